@@ -1,0 +1,135 @@
+#include "app/driver.h"
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/build_info.h"
+#include "app/program_version.h"
+#include "catalogue/cd_list.h"
+#include "csf/csf_line_list.h"
+#include "layout/cd_list_layout.h"
+#include "merge/cd_list_device.h"
+#include "text/console.h"
+
+namespace carousix {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+constexpr std::size_t kOutputBufferSize = 1 << 20;
+
+void printBannerAndUsage() {
+  const std::optional<std::string> version = programVersion();
+  consolePrint("\n");
+  consolePrint("Carousix CD Megachanger list creator for Pronto\n");
+  consolePrint("Copyright (C) 2000 the Carousix authors. Free software under the MIT licence.\n");
+  if (version) consolePrint("Version %s\n", version->c_str());
+  consolePrint("\n");
+  consolePrint("usage:\n");
+  consolePrint("carousix <cd list> <base input csf> <output csf>\n");
+  consolePrint("\n");
+  consolePrint("Mail comments and suggestions to %s\n", kContactEmail);
+  consolePrint("Updates appear at %s\n", kHomePage);
+  consolePrint("Updates are also posted at %s\n", kUpdatesSite);
+}
+
+bool asksForHelp(std::string_view argument) {
+  return argument == "--help" || argument == "-h" || argument == "--version";
+}
+
+// Opens an input; a directory cannot be read as a list of lines either.
+File openInput(const char* path) {
+  File file(std::fopen(path, "rb"));
+  struct stat info {};
+  if (file && fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) file.reset();
+  if (!file) consolePrint("ERROR: Cannot read from %s\n", path);
+  return file;
+}
+
+bool sameFile(const char* path, std::FILE* open) {
+  struct stat pathInfo {};
+  struct stat openInfo {};
+  return stat(path, &pathInfo) == 0 && fstat(fileno(open), &openInfo) == 0 &&
+         pathInfo.st_dev == openInfo.st_dev && pathInfo.st_ino == openInfo.st_ino;
+}
+
+// Writes the whole tree and closes the output, reporting any error the stream met.
+bool writeOutput(const CsfNode& root, File output, const char* path) {
+  bool ok = root.write(output.get(), 0);
+  ok = std::fflush(output.get()) == 0 && ok;
+  ok = std::fclose(output.release()) == 0 && ok;
+  if (!ok) consolePrint("ERROR: Cannot write to %s\n", path);
+  return ok;
+}
+
+int runStages(std::FILE* cdList, std::FILE* baseCsf, File output, const char* outputPath) {
+  ArtistCatalogue catalogue;
+  CsfNode root;
+  if (!loadCdList(cdList, catalogue)) return kExitFailure;
+  consolePrint("CD list read\n");
+  if (!loadBaseCsf(baseCsf, root)) return kExitFailure;
+  consolePrint("Base CSF read\n");
+  const auto layout = std::make_unique<CdListLayout>();
+  layout->layOut(catalogue);
+  consolePrint("Layout done\n");
+  if (!mergeCdListDevice(*layout, root)) return kExitFailure;
+  consolePrint("Merge done\n");
+  if (!writeOutput(root, std::move(output), outputPath)) return kExitFailure;
+  consolePrint("CSF output\n");
+  consolePrint("Completed.\n");
+  return kExitSuccess;
+}
+
+}  // namespace
+
+bool loadCdList(std::FILE* cdList, ArtistCatalogue& catalogue) {
+  CdList list;
+  return list.read(cdList) && list.parseAll() && list.groupInto(catalogue);
+}
+
+bool loadBaseCsf(std::FILE* baseCsf, CsfNode& root) {
+  CsfLineList lines;
+  if (!lines.readLines(baseCsf)) return false;
+  std::size_t cursor = 0;
+  if (!root.parse(lines.lines(), cursor)) return false;
+  const std::size_t ignored = lines.size() - cursor;
+  if (ignored > 0) {
+    consolePrint("WARNING: %zu line%s after the end of the root statement ignored\n", ignored,
+                 ignored == 1 ? "" : "s");
+  }
+  return true;
+}
+
+int runCarousix(int argc, const char* const* argv) {
+  if (argc != 4) {
+    printBannerAndUsage();
+    return argc == 2 && asksForHelp(argv[1]) ? kExitSuccess : kExitUsage;
+  }
+  const char* cdListPath = argv[1];
+  const char* baseCsfPath = argv[2];
+  const char* outputPath = argv[3];
+  const File cdList = openInput(cdListPath);
+  if (!cdList) return kExitFailure;
+  const File baseCsf = openInput(baseCsfPath);
+  if (!baseCsf) return kExitFailure;
+  if (sameFile(outputPath, cdList.get()) || sameFile(outputPath, baseCsf.get())) {
+    consolePrint("ERROR: Output file %s is also an input file\n", outputPath);
+    return kExitFailure;
+  }
+  File output(std::fopen(outputPath, "wb"));
+  if (!output) {
+    consolePrint("ERROR: Cannot create new file %s\n", outputPath);
+    return kExitFailure;
+  }
+  std::setvbuf(output.get(), nullptr, _IOFBF, kOutputBufferSize);
+  return runStages(cdList.get(), baseCsf.get(), std::move(output), outputPath);
+}
+
+}  // namespace carousix

@@ -1,0 +1,27 @@
+// The command-line driver: checks the command line, opens the three files and runs the stages
+// of a run in order, CD list, base CSF, layout, merge and output, printing a progress line
+// after each one that succeeds. The first stage that fails ends the run.
+#pragma once
+
+#include <cstdio>
+
+#include "catalogue/artist_catalogue.h"
+#include "csf/csf_node.h"
+
+namespace carousix {
+
+// Exit statuses.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// Runs the tool as its main() would, printing to the console; returns the exit status.
+int runCarousix(int argc, const char* const* argv);
+
+// Reads, parses and groups the CD list into `catalogue`.
+[[nodiscard]] bool loadCdList(std::FILE* cdList, ArtistCatalogue& catalogue);
+
+// Reads the base CSF into the tree under `root`.
+[[nodiscard]] bool loadBaseCsf(std::FILE* baseCsf, CsfNode& root);
+
+}  // namespace carousix

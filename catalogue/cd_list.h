@@ -1,0 +1,81 @@
+// The CD list: one disc of the megachanger per line, four columns separated by "~":
+//
+//   <disc number> ~ <artist> ~ <short artist> ~ <title>
+//
+// Lines are trimmed; blank lines and lines beginning with "//" are skipped. White space around a
+// column is dropped. An empty disc number is the previous line's plus 1 (1 on the first line), an
+// empty artist the previous line's ("Unknown Artist" on the first), an empty short artist none.
+// The title is required. Anything after the fourth column is ignored.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace carousix {
+
+class ArtistCatalogue;
+
+inline constexpr std::string_view kUnknownArtist = "Unknown Artist";
+
+class CdListEntry {
+ public:
+  explicit CdListEntry(std::string line) : line_(std::move(line)) {}
+  virtual ~CdListEntry() = default;
+
+  // Reads the four columns, taking the defaults from the line before. Prints the message for
+  // a bad line and returns false.
+  [[nodiscard]] bool parse(std::int32_t previousNumber, std::string_view previousArtist);
+
+  const std::optional<std::string>& line() const { return line_; }
+  const std::optional<std::string>& artist() const { return artist_; }
+  const std::optional<std::string>& shortArtist() const { return shortArtist_; }
+  const std::optional<std::string>& title() const { return title_; }
+  std::int32_t discNumber() const { return discNumber_; }
+  // The artist in force: this line's own, or the one carried from the lines before. Valid while
+  // the list that holds the entry lives.
+  std::string_view effectiveArtist() const { return effectiveArtist_; }
+  std::string_view effectiveTitle() const { return title_ ? std::string_view(*title_) : ""; }
+
+ private:
+  std::optional<std::string> line_;
+  std::optional<std::string> artist_;
+  std::optional<std::string> shortArtist_;
+  std::optional<std::string> title_;
+  std::int32_t discNumber_ = 0;
+  std::string_view effectiveArtist_;
+};
+
+class CdList {
+ public:
+  CdList() = default;
+  virtual ~CdList() = default;
+  CdList(const CdList&) = delete;
+  CdList& operator=(const CdList&) = delete;
+
+  // Appends an unparsed entry for each disc line. Prints "ERROR: Cannot read input file" and
+  // returns false on a read error.
+  [[nodiscard]] bool read(std::FILE* stream);
+  // The same for a CD list held in memory.
+  void addText(std::string_view text);
+  // Parses every entry in order; stops at the first bad line, which has printed its message.
+  [[nodiscard]] bool parseAll();
+  // Adds every parsed entry to `catalogue` and sorts it. Always true.
+  [[nodiscard]] bool groupInto(ArtistCatalogue& catalogue) const;
+
+  const std::vector<CdListEntry>& entries() const { return entries_; }
+
+ private:
+  void addLine(std::string_view rawLine);
+
+  std::vector<CdListEntry> entries_;
+};
+
+// Reads a disc number as atoi does (white space, sign, digits up to the first other byte;
+// none gives 0), saturating at the limits of a signed 32-bit number.
+std::int32_t readDiscNumber(std::string_view column);
+
+}  // namespace carousix

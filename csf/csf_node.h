@@ -1,0 +1,114 @@
+// The CSF configuration of the remote held as a tree: one CsfNode per statement line, with the
+// statements of its braced block as children. The root owns the whole tree and the
+// CsfDocumentContext that all its nodes share.
+//
+// CSF text, as read: each line is trimmed; blank lines and lines beginning with "//" are
+// dropped. A line beginning with "{" opens the block of the statement before it and one
+// beginning with "}" closes it; anything after the brace on such a line is discarded. The first
+// statement is the root; lines after the root's block are ignored. As written: one tab per level,
+// the statement, then its block with each brace on a line of its own.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "csf/csf_line_list.h"
+
+namespace carousix {
+
+class ButtonAlias;
+
+inline constexpr std::uint32_t kMaxButtonNumber = 0xFFFFFFFFu;
+
+// State shared by the nodes of one tree: the button number the next generated button takes and
+// the aliases of the CD device's Disc, Enter and digit buttons that disc buttons replay.
+class CsfDocumentContext {
+ public:
+  CsfDocumentContext();
+  virtual ~CsfDocumentContext();
+  CsfDocumentContext(const CsfDocumentContext&) = delete;
+  CsfDocumentContext& operator=(const CsfDocumentContext&) = delete;
+
+  // One above the largest button number in use; 2^32 once 4294967295 is taken.
+  std::uint64_t nextButtonNumber() const { return nextButtonNumber_; }
+  // The next free number, or none once every number up to 4294967295 is in use. Asking when
+  // none is left is remembered (see ranOutOfButtonNumbers).
+  std::optional<std::uint32_t> takeButtonNumber();
+  void noteButtonNumber(std::uint32_t number);
+  bool ranOutOfButtonNumbers() const { return ranOut_; }
+
+  const ButtonAlias* discAlias() const { return discAlias_.get(); }
+  const ButtonAlias* enterAlias() const { return enterAlias_.get(); }
+  const ButtonAlias* digitAlias(unsigned digit) const;
+  void setDiscAlias(std::unique_ptr<ButtonAlias> alias);
+  void setEnterAlias(std::unique_ptr<ButtonAlias> alias);
+  void setDigitAlias(unsigned digit, std::unique_ptr<ButtonAlias> alias);
+
+ private:
+  std::uint64_t nextButtonNumber_ = 1;
+  bool ranOut_ = false;
+  std::unique_ptr<ButtonAlias> discAlias_;
+  std::unique_ptr<ButtonAlias> enterAlias_;
+  std::unique_ptr<ButtonAlias> digitAliases_[10];
+};
+
+// One statement with its optional braced block. Nodes are made only as the root or through
+// addChild, so every node but the root belongs to its parent. Reading, writing and destroying
+// use explicit stacks: a tree of any depth works without deep recursion.
+class CsfNode {
+ public:
+  // A root: no parent, a new document context.
+  CsfNode();
+  virtual ~CsfNode();
+  CsfNode(const CsfNode&) = delete;
+  CsfNode& operator=(const CsfNode&) = delete;
+
+  CsfNode* parent() const { return parent_; }
+  const std::optional<std::string>& text() const { return text_; }
+  bool hasBlock() const { return hasBlock_; }
+  CsfDocumentContext& context() const { return *context_; }
+  const std::vector<std::unique_ptr<CsfNode>>& children() const { return children_; }
+
+  // Stores the statement text; a Button statement raises the document's button counter.
+  void setText(std::string text);
+  void clearText() { text_.reset(); }
+  [[gnu::format(printf, 2, 3)]] void setTextFormatted(const char* format, ...);
+
+  CsfNode& addChild();
+  CsfNode& addChildText(std::string text);
+  [[gnu::format(printf, 2, 3)]] CsfNode& addChildFormatted(const char* format, ...);
+  // Unlinks `child` from this node's block and destroys it with its block; the block stays,
+  // possibly empty. Does nothing when this node has no block.
+  void removeChild(const CsfNode& child);
+
+  // Builds this node (which has no text yet) from lines[cursor...]: the statement and, when an
+  // opening brace follows, its whole block. Moves the texts out of the lines. Prints a message
+  // per open block on a structure error. `cursor` ends on the first line not taken.
+  [[nodiscard]] bool parse(std::vector<CsfLine>& lines, std::size_t& cursor);
+
+  // Writes this node and its block at `depth` tabs; false when the stream reports an error.
+  [[nodiscard]] bool write(std::FILE* stream, unsigned depth) const;
+  // The text write() puts out, for tests and tools that want it in memory.
+  std::string toText() const;
+
+ private:
+  explicit CsfNode(CsfNode* parent);
+
+  template <typename Sink>
+  void writeTo(Sink& sink, unsigned depth) const;
+
+  CsfNode* parent_;
+  std::optional<std::string> text_;
+  bool hasBlock_ = false;
+  std::unique_ptr<CsfDocumentContext> ownedContext_;
+  CsfDocumentContext* context_;
+  std::vector<std::unique_ptr<CsfNode>> children_;
+};
+
+}  // namespace carousix

@@ -1,0 +1,127 @@
+#include "csf/csf_statement.h"
+
+#include "text/ascii.h"
+#include "text/byte_text.h"
+#include "text/console.h"
+
+namespace carousix {
+namespace {
+
+// The text between the prefix and the first ")" after it, if the text is such a header.
+bool headerParameters(const CsfNode& node, std::string_view prefix, std::string_view& params) {
+  if (!node.text()) return false;
+  const std::string_view text = *node.text();
+  if (!startsWithFolded(text, prefix)) return false;
+  const std::size_t close = text.find(')', prefix.size());
+  if (close == std::string_view::npos) return false;
+  params = text.substr(prefix.size(), close - prefix.size());
+  return true;
+}
+
+std::string_view unquotedName(std::string_view field) {
+  if (field.size() > 1 && field.front() == '"' && field.back() == '"') {
+    return field.substr(1, field.size() - 2);
+  }
+  return field;
+}
+
+// White space, then decimal digits up to the first other character; 1 to 4294967295.
+bool readButtonNumber(std::string_view field, std::uint32_t& number) {
+  std::size_t i = 0;
+  while (i < field.size() && isCSpace(static_cast<unsigned char>(field[i]))) ++i;
+  const std::size_t first = i;
+  std::uint64_t value = 0;
+  for (; i < field.size() && isAsciiDigit(static_cast<unsigned char>(field[i])); ++i) {
+    value = value * 10 + static_cast<std::uint64_t>(field[i] - '0');
+    if (value > kMaxButtonNumber) return false;
+  }
+  if (i == first || value == 0) return false;
+  number = static_cast<std::uint32_t>(value);
+  return true;
+}
+
+bool parseNamedHeader(const CsfNode& node, std::string_view prefix, std::string* name,
+                      std::string_view& rest) {
+  if (name != nullptr) name->clear();
+  if (!headerParameters(node, prefix, rest)) return false;
+  std::string first;
+  if (!nextField(rest, ",", &first)) return false;
+  if (name != nullptr) name->assign(unquotedName(first));
+  return true;
+}
+
+}  // namespace
+
+bool parseButtonHeader(const CsfNode& node, std::string* name, std::uint32_t* number) {
+  std::string_view rest;
+  if (!parseNamedHeader(node, "Button(", name, rest)) return false;
+  std::string field;
+  bool ok = true;
+  for (int i = 2; i <= 6 && ok; ++i) ok = nextField(rest, ",", &field);
+  std::uint32_t value = 0;
+  if (ok) ok = readButtonNumber(field, value);
+  if (!ok) {
+    if (name != nullptr) name->clear();
+    return false;
+  }
+  if (number != nullptr) *number = value;
+  return true;
+}
+
+bool parseDeviceHeader(const CsfNode& node, std::string* name) {
+  std::string_view rest;
+  return parseNamedHeader(node, "Device(", name, rest);
+}
+
+bool parsePanelHeader(const CsfNode& node, std::string* name) {
+  std::string_view rest;
+  return parseNamedHeader(node, "Panel(", name, rest);
+}
+
+void trackButtonNumber(const CsfNode& node) {
+  std::uint32_t number = 0;
+  if (parseButtonHeader(node, nullptr, &number)) node.context().noteButtonNumber(number);
+}
+
+CsfNode* findChild(const CsfNode& node, std::string_view text) {
+  for (const auto& child : node.children()) {
+    if (child->text() && equalsFolded(*child->text(), text)) return child.get();
+  }
+  return nullptr;
+}
+
+CsfNode* findChildByPrefix(const CsfNode& node, std::string_view prefix) {
+  for (const auto& child : node.children()) {
+    if (child->text() && startsWithFolded(*child->text(), prefix)) return child.get();
+  }
+  return nullptr;
+}
+
+bool buttonQualifies(const CsfNode& button, ButtonSearchType type) {
+  switch (type) {
+    case ButtonSearchType::AnyButton:
+      return true;
+    case ButtonSearchType::InactiveButton:
+      return findChild(button, "Action()") == nullptr;
+    case ButtonSearchType::AliasFreeButton: {
+      const CsfNode* action = findChild(button, "Action()");
+      return action != nullptr && findChildByPrefix(*action, "AliasDeviceButton(") == nullptr;
+    }
+  }
+  consolePrint("WARNING: Internal error, unknown button search type\n");
+  return false;
+}
+
+CsfNode* findButton(const CsfNode& device, std::string_view name, ButtonSearchType type) {
+  std::string candidateName;
+  for (const auto& panel : device.children()) {
+    for (const auto& candidate : panel->children()) {
+      if (!parseButtonHeader(*candidate, &candidateName, nullptr)) continue;
+      if (!equalsFolded(candidateName, name)) continue;
+      if (buttonQualifies(*candidate, type)) return candidate.get();
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace carousix

@@ -1,0 +1,48 @@
+// The statements Carousix understands in a CSF file, and the queries on the tree.
+//
+// Header grammar (prefix letter case ignored, parameters up to the first ")"):
+//   Button(<name>, <x>, <y>, <width>, <height>, <number> ...) ...
+//   Device(<name> ...) ...      Panel(<name> ...) ...
+// Parameters are split at every comma; quotes do not protect a comma or a ")". A name field that
+// begins and ends with a double quote loses them. A button number is white space and decimal
+// digits, 1 to 4294967295; a Button statement without one is not a button at all.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "csf/csf_node.h"
+
+namespace carousix {
+
+enum class ButtonSearchType : int {
+  AnyButton = 0,
+  // No "Action()" statement in its block.
+  InactiveButton = 1,
+  // Its first "Action()" statement holds no "AliasDeviceButton(" statement.
+  AliasFreeButton = 2,
+};
+
+// Each gives true when the node's text is such a header; `name` and `number` may be null. On
+// failure `name` is left empty.
+bool parseButtonHeader(const CsfNode& node, std::string* name, std::uint32_t* number);
+bool parseDeviceHeader(const CsfNode& node, std::string* name);
+bool parsePanelHeader(const CsfNode& node, std::string* name);
+
+// Raises the document's button counter above the number of the node's Button header, if any.
+void trackButtonNumber(const CsfNode& node);
+
+// The first direct child whose whole text equals `text`, ASCII letter case ignored.
+CsfNode* findChild(const CsfNode& node, std::string_view text);
+// The first direct child whose text begins with `prefix`, ASCII letter case ignored.
+CsfNode* findChildByPrefix(const CsfNode& node, std::string_view prefix);
+// The first button named `name` (case ignored) that qualifies for `type`, among the statements
+// one block below the device's children (the buttons of its panels), first panel first.
+CsfNode* findButton(const CsfNode& device, std::string_view name, ButtonSearchType type);
+// Whether `button` (a node with a Button header) qualifies for `type`.
+bool buttonQualifies(const CsfNode& button, ButtonSearchType type);
+
+inline void removeChild(CsfNode& node, const CsfNode& child) { node.removeChild(child); }
+
+}  // namespace carousix

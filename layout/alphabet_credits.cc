@@ -1,0 +1,93 @@
+#include "layout/alphabet_credits.h"
+
+#include <string>
+
+#include "app/build_info.h"
+#include "app/program_version.h"
+#include "csf/csf_elements.h"
+#include "layout/list_page.h"
+#include "text/ascii.h"
+
+namespace carousix {
+namespace {
+
+constexpr std::uint32_t kKeyWidth = 38;
+constexpr std::uint32_t kKeyHeight = 35;
+constexpr std::uint32_t kKeyFont = 8;
+constexpr char kKeyPicture[] = "BMP\\SmallRoundBlackButton.bmp";
+
+int slotOf(char letter) {
+  const auto c = static_cast<unsigned char>(letter);
+  if (letter == '#') return 0;
+  if (isAsciiLetter(c)) return asciiUpper(c) - 'A' + 1;
+  return -1;
+}
+
+// Five rows of keys: six 40 apart, three rows of five 50 apart, six 40 apart.
+void keyPosition(unsigned slot, std::uint32_t& x, std::uint32_t& y) {
+  if (slot <= 5) {
+    x = 40 * slot;
+    y = 0;
+  } else if (slot <= 20) {
+    x = 50 * ((slot - 6) % 5);
+    y = 40 * (1 + (slot - 6) / 5);
+  } else {
+    x = 40 * (slot - 21);
+    y = 160;
+  }
+}
+
+}  // namespace
+
+void AlphabetIndex::registerLetter(char letter, std::uint32_t artistPage) {
+  const int slot = slotOf(letter);
+  if (slot < 0 || slots_[slot]) return;
+  slots_[slot] = std::make_unique<AlphabetEntry>(letter, artistPage);
+}
+
+void AlphabetIndex::render(CsfNode& device) const {
+  CsfNode& panel = device.addChild();
+  panel.setText("Panel(\"Alphabet\")");
+  addListPanelStatements(panel);
+  for (unsigned slot = 0; slot < kSlotCount; ++slot) {
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    keyPosition(slot, x, y);
+    if (const AlphabetEntry* filled = slots_[slot].get()) {
+      addButton(panel, std::string(1, filled->letter()), x, y, kKeyWidth, kKeyHeight, kKeyFont,
+                TextColour::White, kKeyPicture, ActionKind::JumpArtistPage, filled->artistPage());
+    } else {
+      addFrame(panel, ".", x, y, kKeyWidth, kKeyHeight, kKeyFont, TextColour::DarkGray,
+               kKeyPicture);
+    }
+  }
+  const std::optional<std::string> version = programVersion();
+  const std::string footer = version ? "[Carousix " + *version + "]" : "[Carousix]";
+  addFrame(panel, footer, 0, 204, 120, 15, 8, TextColour::Black, "BMP\\FinalBarLeft.bmp");
+  addButton(panel, "Credits", 120, 204, 120, 15, 8, TextColour::Black, "BMP\\FinalBarRight.bmp",
+            ActionKind::JumpCredits, 0);
+}
+
+void CreditsPanel::render(CsfNode& device) const {
+  CsfNode& panel = device.addChild();
+  panel.setText("Panel(\"Credits\")");
+  panel.addChildText("Font(8)");
+  panel.addChildText("BackColor(White);");
+  panel.addChildText("TextColor(DarkGray);");
+  panel.addChildText("InactiveUnselectedColor(LightGray,DarkGray);");
+  panel.addChildText("InactiveSelectedColor(DarkGray,Black);");
+  panel.addChildText("ActiveUnselectedColor(LightGray,Black);");
+  panel.addChildText("ActiveSelectedColor(LightGray,White);");
+  addFrame(panel, "", 37, 15, 167, 71, 0, TextColour::Black, "BMP\\TansyPronto.bmp");
+  addFrame(panel, "Carousix by the Carousix authors", 10, 90, 221, 21, 10, TextColour::Black, "");
+  addFrame(panel, kContactEmail, 100, 115, 131, 16, 8, TextColour::Black, "");
+  addFrame(panel, kHomePage, 30, 133, 200, 16, 8, TextColour::Black, "");
+  addFrame(panel, "Free software under the MIT licence", 10, 165, 221, 16, 8, TextColour::Black,
+           "");
+  addButton(panel, "Alphabet", 0, 204, 120, 15, 8, TextColour::Black, "BMP\\FinalBarLeft.bmp",
+            ActionKind::JumpAlphabet, 0);
+  addFrame(panel, "[Tansy, I love you!]", 120, 204, 120, 15, 8, TextColour::Black,
+           "BMP\\FinalBarRight.bmp");
+}
+
+}  // namespace carousix

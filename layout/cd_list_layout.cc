@@ -1,0 +1,143 @@
+#include "layout/cd_list_layout.h"
+
+#include "text/ascii.h"
+
+namespace carousix {
+namespace {
+
+constexpr auto kJumpArtistPage = ActionKind::JumpArtistPage;
+constexpr auto kJumpDiscPage = ActionKind::JumpDiscPage;
+
+}  // namespace
+
+char indexLetter(std::string_view name) {
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (isAsciiDigit(byte)) return '#';
+    if (isAsciiLetter(byte)) return static_cast<char>(asciiUpper(byte));
+  }
+  return '\0';
+}
+
+CdListLayout::~CdListLayout() {
+  // Pages go from the last made to the first, the artist pages before the disc pages.
+  while (!artistPages_.empty()) artistPages_.pop_back();
+  while (!discPages_.empty()) discPages_.pop_back();
+}
+
+ListPage& CdListLayout::newArtistPage() {
+  const auto number = static_cast<std::uint32_t>(artistPages_.size());
+  artistPages_.push_back(std::make_unique<ListPage>('A', number));
+  return *artistPages_.back();
+}
+
+ListPage& CdListLayout::newDiscPage() {
+  const auto number = static_cast<std::uint32_t>(discPages_.size());
+  discPages_.push_back(std::make_unique<ListPage>('D', number));
+  return *discPages_.back();
+}
+
+void CdListLayout::layOut(const ArtistCatalogue& catalogue) {
+  newArtistPage().setLeftFooter(ActionKind::NoAction, 0, "[Artists Start]");
+  newDiscPage().setLeftFooter(ActionKind::NoAction, 0, "[Discs Start]");
+  paginateArtists(catalogue);
+  artistPages_.back()->setRightFooter(ActionKind::NoAction, 0, "[Artists End]");
+  discPages_.back()->setRightFooter(ActionKind::NoAction, 0, "[Discs End]");
+}
+
+void CdListLayout::paginateArtists(const ArtistCatalogue& catalogue) {
+  const auto& artists = catalogue.artists();
+  char previousLetter = '\0';
+  bool pending = false;
+  const Artist* previousArtist = nullptr;
+  std::uint32_t previousDiscPage = 0;
+  if (!artists.empty()) {
+    previousLetter = indexLetter(artists.front()->name());
+    artistPages_.back()->addRow(std::make_unique<LetterHeaderRow>(previousLetter));
+    alphabet_.registerLetter(previousLetter, artistPages_.back()->number());
+  }
+  for (const auto& entry : artists) {
+    const Artist& artist = *entry;
+    const char letter = indexLetter(artist.name());
+    if (letter != previousLetter) {
+      // A new letter always opens a new page.
+      if (pending) {
+        artistPages_.back()->addRow(
+            std::make_unique<ArtistPairRow>(previousArtist, previousDiscPage, nullptr, 0));
+        pending = false;
+      }
+      ListPage& last = *artistPages_.back();
+      last.setRightFooter(kJumpArtistPage, last.number() + 1, "%c", letter);
+      ListPage& next = newArtistPage();
+      next.addRow(std::make_unique<LetterHeaderRow>(letter));
+      alphabet_.registerLetter(letter, next.number());
+      next.setLeftFooter(kJumpArtistPage, next.number() - 1, "%c", previousLetter);
+    } else if (artistPages_.back()->rowsLeft() == 1 && pending) {
+      // The last row of the page never holds a pair: the waiting artist leads on instead.
+      ListPage& last = *artistPages_.back();
+      last.addRow(std::make_unique<ArtistContinuationRow>(previousArtist, previousDiscPage,
+                                                          last.number() + 1));
+      pending = false;
+      last.setRightFooter(kJumpArtistPage, last.number() + 1, "...%c", letter);
+      ListPage& next = newArtistPage();
+      next.addRow(std::make_unique<LetterContinuedHeaderRow>(letter, next.number() - 1));
+      next.setLeftFooter(kJumpArtistPage, next.number() - 1, "%c...", previousLetter);
+    }
+    const std::uint32_t discPage = paginateDiscs(artist, artist.discs(), previousArtist,
+                                                 artist.discs().size(),
+                                                 artistPages_.back()->number());
+    if (pending) {
+      artistPages_.back()->addRow(
+          std::make_unique<ArtistPairRow>(previousArtist, previousDiscPage, &artist, discPage));
+      pending = false;
+    } else {
+      pending = true;
+    }
+    previousDiscPage = discPage;
+    previousLetter = letter;
+    previousArtist = &artist;
+  }
+  if (pending) {
+    artistPages_.back()->addRow(
+        std::make_unique<ArtistPairRow>(previousArtist, previousDiscPage, nullptr, 0));
+  }
+}
+
+std::uint32_t CdListLayout::paginateDiscs(const Artist& artist,
+                                          const std::vector<ArtistDisc>& discs,
+                                          const Artist* previous, std::size_t discCount,
+                                          std::uint32_t artistPage) {
+  if (!discPages_.back()->isEmpty()) {
+    ListPage& last = *discPages_.back();
+    last.setRightFooter(kJumpDiscPage, last.number() + 1, "%s", artist.caption().c_str());
+    ListPage& next = newDiscPage();
+    if (previous != nullptr) {
+      next.setLeftFooter(kJumpDiscPage, next.number() - 1, "%s", previous->caption().c_str());
+    }
+  }
+  const std::uint32_t firstPage = discPages_.back()->number();
+  discPages_.back()->addRow(std::make_unique<ArtistHeaderRow>(&artist, artistPage));
+
+  std::size_t taken = 0;
+  while (taken < discCount) {
+    const ArtistDisc& disc = discs[taken++];
+    const std::size_t remaining = discCount - taken;
+    if (remaining >= 2 && discPages_.back()->rowsLeft() == 1) {
+      // The page's last row takes one disc and leads on to the rest.
+      ListPage& last = *discPages_.back();
+      last.addRow(std::make_unique<DiscContinuationRow>(&disc, last.number() + 1));
+      last.setRightFooter(kJumpDiscPage, last.number() + 1, "%s [%zu]", artist.caption().c_str(),
+                          remaining);
+      ListPage& next = newDiscPage();
+      next.setLeftFooter(kJumpDiscPage, next.number() - 1, "%s [%zu]", artist.caption().c_str(),
+                         taken);
+      next.addRow(std::make_unique<ArtistContinuedHeaderRow>(&artist, next.number() - 1));
+    } else {
+      const ArtistDisc* right = taken < discCount ? &discs[taken++] : nullptr;
+      discPages_.back()->addRow(std::make_unique<DiscPairRow>(&disc, right));
+    }
+  }
+  return firstPage;
+}
+
+}  // namespace carousix

@@ -1,0 +1,88 @@
+#include "layout/list_page.h"
+
+#include <cstdarg>
+
+#include "text/console.h"
+#include "text/text_format.h"
+
+namespace carousix {
+namespace {
+
+constexpr std::uint32_t kFooterY = 204;
+constexpr std::uint32_t kFooterWidth = 120;
+constexpr std::uint32_t kFooterHeight = 15;
+constexpr std::uint32_t kFooterFont = 8;
+
+void setFooter(FooterPart& part, ActionKind kind, std::uint32_t target, const char* format,
+               va_list args) {
+  part.text.reset();
+  part.kind = kind;
+  part.target = target;
+  if (format != nullptr) part.text = formatTextV(format, args);
+}
+
+void renderFooterPart(CsfNode& panel, const FooterPart& part, std::uint32_t x,
+                      std::string_view picture) {
+  const std::string_view text = part.text ? std::string_view(*part.text) : std::string_view();
+  if (part.kind != ActionKind::NoAction) {
+    addButton(panel, text, x, kFooterY, kFooterWidth, kFooterHeight, kFooterFont,
+              TextColour::Black, picture, part.kind, part.target);
+  } else {
+    addFrame(panel, text, x, kFooterY, kFooterWidth, kFooterHeight, kFooterFont,
+             TextColour::Black, picture);
+  }
+}
+
+}  // namespace
+
+void ListPage::addRow(std::unique_ptr<PageRow> row) {
+  if (rowsLeft_ <= 0) {
+    consolePrint("WARNING: Internal error. Line added to full panel ignored.\n");
+    return;
+  }
+  rows_.push_back(std::move(row));
+  --rowsLeft_;
+}
+
+void ListPage::setLeftFooter(ActionKind kind, std::uint32_t target, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  setFooter(leftFooter_, kind, target, format, args);
+  va_end(args);
+}
+
+void ListPage::setRightFooter(ActionKind kind, std::uint32_t target, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  setFooter(rightFooter_, kind, target, format, args);
+  va_end(args);
+}
+
+void addListPanelStatements(CsfNode& panel) {
+  panel.addChildText("Font(0)");
+  panel.addChildText("BackColor(DarkGray);");
+  panel.addChildText("TextColor(Black);");
+  panel.addChildText("InactiveUnselectedColor(LightGray,DarkGray);");
+  panel.addChildText("InactiveSelectedColor(DarkGray,Black);");
+  panel.addChildText("ActiveUnselectedColor(LightGray,Black);");
+  panel.addChildText("ActiveSelectedColor(LightGray,DarkGray);");
+}
+
+void renderFooter(CsfNode& panel, const FooterPart& left, const FooterPart& right) {
+  renderFooterPart(panel, left, 0, "BMP\\FinalBarLeft.bmp");
+  renderFooterPart(panel, right, kFooterWidth, "BMP\\FinalBarRight.bmp");
+}
+
+void ListPage::render(CsfNode& device) const {
+  CsfNode& panel = device.addChild();
+  panel.setTextFormatted("Panel(\"%c%u\")", letter_, number_);
+  addListPanelStatements(panel);
+  std::uint32_t y = 0;
+  for (const auto& row : rows_) {
+    if (row) row->render(panel, y);
+    y += kRowHeight;
+  }
+  renderFooter(panel, leftFooter_, rightFooter_);
+}
+
+}  // namespace carousix

@@ -1,0 +1,154 @@
+// The rows of the generated list pages. A row is 240 wide and 34 high: a square button at each
+// edge (x 0 and x 204, 36 by 34) and between them two strips of 17, the upper one for the item
+// of the left button, the lower one for the item of the right button. Heading rows are a single
+// button across the whole row. Rows refer to the catalogue's artists and discs; the catalogue
+// outlives every page.
+#pragma once
+
+#include <cstdint>
+
+#include "catalogue/artist_catalogue.h"
+#include "csf/csf_node.h"
+
+namespace carousix {
+
+inline constexpr std::uint32_t kPanelWidth = 240;
+inline constexpr std::uint32_t kRowHeight = 34;
+inline constexpr std::uint32_t kRowsPerPage = 6;
+
+class PageRow {
+ public:
+  virtual ~PageRow() = default;
+  // Appends the row's frames and buttons to `panel` with the row's top edge at `y`.
+  virtual void render(CsfNode& panel, std::uint32_t y) const = 0;
+};
+
+// Up to two artists, each with a button to its first disc page.
+class ArtistPairRow : public PageRow {
+ public:
+  ArtistPairRow(const Artist* leftArtist, std::uint32_t leftDiscPage, const Artist* rightArtist,
+                std::uint32_t rightDiscPage)
+      : leftArtist_(leftArtist),
+        rightArtist_(rightArtist),
+        leftDiscPage_(leftDiscPage),
+        rightDiscPage_(rightDiscPage) {}
+  void render(CsfNode& panel, std::uint32_t y) const override;
+
+  const Artist* leftArtist() const { return leftArtist_; }
+  const Artist* rightArtist() const { return rightArtist_; }
+  std::uint32_t leftDiscPage() const { return leftDiscPage_; }
+  std::uint32_t rightDiscPage() const { return rightDiscPage_; }
+
+ private:
+  const Artist* leftArtist_;
+  const Artist* rightArtist_;
+  std::uint32_t leftDiscPage_;
+  std::uint32_t rightDiscPage_;
+};
+
+// The last artist of a full artist page, and a button on to the next artist page.
+class ArtistContinuationRow : public PageRow {
+ public:
+  ArtistContinuationRow(const Artist* artist, std::uint32_t discPage,
+                        std::uint32_t nextArtistPage)
+      : artist_(artist), discPage_(discPage), nextArtistPage_(nextArtistPage) {}
+  void render(CsfNode& panel, std::uint32_t y) const override;
+
+  const Artist* artist() const { return artist_; }
+  std::uint32_t discPage() const { return discPage_; }
+  std::uint32_t nextArtistPage() const { return nextArtistPage_; }
+
+ private:
+  const Artist* artist_;
+  std::uint32_t discPage_;
+  std::uint32_t nextArtistPage_;
+};
+
+// The heading of a new index letter; leads to the Alphabet panel.
+class LetterHeaderRow : public PageRow {
+ public:
+  explicit LetterHeaderRow(char letter) : letter_(letter) {}
+  void render(CsfNode& panel, std::uint32_t y) const override;
+
+  char letter() const { return letter_; }
+
+ private:
+  char letter_;
+};
+
+// The heading of an artist page that goes on with a letter; leads back a page.
+class LetterContinuedHeaderRow : public PageRow {
+ public:
+  LetterContinuedHeaderRow(char letter, std::uint32_t previousArtistPage)
+      : letter_(letter), previousArtistPage_(previousArtistPage) {}
+  void render(CsfNode& panel, std::uint32_t y) const override;
+
+  char letter() const { return letter_; }
+  std::uint32_t previousArtistPage() const { return previousArtistPage_; }
+
+ private:
+  char letter_;
+  std::uint32_t previousArtistPage_;
+};
+
+// The heading of an artist's first disc page; leads back to the artist's artist page.
+class ArtistHeaderRow : public PageRow {
+ public:
+  ArtistHeaderRow(const Artist* artist, std::uint32_t artistPage)
+      : artist_(artist), artistPage_(artistPage) {}
+  void render(CsfNode& panel, std::uint32_t y) const override;
+
+  const Artist* artist() const { return artist_; }
+  std::uint32_t artistPage() const { return artistPage_; }
+
+ private:
+  const Artist* artist_;
+  std::uint32_t artistPage_;
+};
+
+// The heading of a disc page that goes on with an artist; leads back a page.
+class ArtistContinuedHeaderRow : public PageRow {
+ public:
+  ArtistContinuedHeaderRow(const Artist* artist, std::uint32_t previousDiscPage)
+      : artist_(artist), previousDiscPage_(previousDiscPage) {}
+  void render(CsfNode& panel, std::uint32_t y) const override;
+
+  const Artist* artist() const { return artist_; }
+  std::uint32_t previousDiscPage() const { return previousDiscPage_; }
+
+ private:
+  const Artist* artist_;
+  std::uint32_t previousDiscPage_;
+};
+
+// The last disc of a full disc page, and a button on to the next disc page.
+class DiscContinuationRow : public PageRow {
+ public:
+  DiscContinuationRow(const ArtistDisc* disc, std::uint32_t nextDiscPage)
+      : disc_(disc), nextDiscPage_(nextDiscPage) {}
+  void render(CsfNode& panel, std::uint32_t y) const override;
+
+  const ArtistDisc* disc() const { return disc_; }
+  std::uint32_t nextDiscPage() const { return nextDiscPage_; }
+
+ private:
+  const ArtistDisc* disc_;
+  std::uint32_t nextDiscPage_;
+};
+
+// Up to two discs, each with a button that plays it on the changer.
+class DiscPairRow : public PageRow {
+ public:
+  DiscPairRow(const ArtistDisc* leftDisc, const ArtistDisc* rightDisc)
+      : leftDisc_(leftDisc), rightDisc_(rightDisc) {}
+  void render(CsfNode& panel, std::uint32_t y) const override;
+
+  const ArtistDisc* leftDisc() const { return leftDisc_; }
+  const ArtistDisc* rightDisc() const { return rightDisc_; }
+
+ private:
+  const ArtistDisc* leftDisc_;
+  const ArtistDisc* rightDisc_;
+};
+
+}  // namespace carousix

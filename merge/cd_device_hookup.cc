@@ -1,0 +1,133 @@
+#include "merge/cd_device_hookup.h"
+
+#include <string>
+
+#include "csf/csf_statement.h"
+#include "text/ascii.h"
+#include "text/console.h"
+
+namespace carousix {
+namespace {
+
+constexpr std::string_view kListButton = "List";
+
+// Calls `visit` with every List button of the device, in the order findButton visits them.
+template <typename Visit>
+void forEachListButton(const CsfNode& device, Visit visit) {
+  std::string name;
+  for (const auto& panel : device.children()) {
+    for (const auto& candidate : panel->children()) {
+      if (parseButtonHeader(*candidate, &name, nullptr) && equalsFolded(name, kListButton)) {
+        visit(*candidate);
+      }
+    }
+  }
+}
+
+// Links every List button without action. Each link makes its button active, so one pass over
+// the buttons links exactly the buttons that repeated searches from the top would find.
+unsigned linkInactiveListButtons(const CsfNode& device) {
+  unsigned count = 0;
+  forEachListButton(device, [&count](CsfNode& button) {
+    if (!buttonQualifies(button, ButtonSearchType::InactiveButton)) return;
+    button.addChildText("Action()").addChildText("JumpDevicePanel(\"CD List\", \"Alphabet\");");
+    ++count;
+  });
+  return count;
+}
+
+// Removes the actions of List buttons whose first action holds no alias, one Action() at a time
+// until the button no longer qualifies.
+void stripNonAliasListButtons(const CsfNode& device) {
+  forEachListButton(device, [](CsfNode& button) {
+    while (buttonQualifies(button, ButtonSearchType::AliasFreeButton)) {
+      button.removeChild(*findChild(button, "Action()"));
+    }
+  });
+}
+
+}  // namespace
+
+CsfNode* findCdDevice(const CsfNode& root) { return findChild(root, "Device(\"CD\")"); }
+
+void linkListButtons(const CsfNode& root) {
+  const CsfNode* device = findCdDevice(root);
+  if (device == nullptr) {
+    consolePrint("WARNING: No \"CD\" device, no button linked to CD list\n");
+    return;
+  }
+  unsigned count = linkInactiveListButtons(*device);
+  if (count > 0) {
+    consolePrint("Linked inactive CD \"List\" button%s to CD List\n", count == 1 ? "" : "s");
+    return;
+  }
+  stripNonAliasListButtons(*device);
+  count = linkInactiveListButtons(*device);
+  if (count > 0) {
+    consolePrint("WARNING: Replaced non-alias CD \"List\" button%s action%s\n",
+                 count == 1 ? "'s" : "s'", count == 1 ? "" : "s");
+  } else {
+    consolePrint("WARNING: No inactive or non-alias CD \"List\" buttons, no link to CD List.\n");
+  }
+}
+
+std::unique_ptr<ButtonAlias> resolveAlias(const CsfNode& device, std::string_view buttonName) {
+  std::string deviceName;
+  if (!parseDeviceHeader(device, &deviceName)) {
+    consolePrint("INTERNAL ERROR: Expected CSF device section\n");
+    return nullptr;
+  }
+  const CsfNode* button = findButton(device, buttonName, ButtonSearchType::AliasFreeButton);
+  if (button == nullptr) {
+    const bool named = !deviceName.empty();
+    consolePrint("ERROR: %s%s%s device has no alias-free \"%s\" button\n", named ? "\"" : "<",
+                 named ? deviceName.c_str() : "unnamed", named ? "\"" : ">",
+                 std::string(buttonName).c_str());
+    return nullptr;
+  }
+  std::string name;
+  std::uint32_t number = 0;
+  if (!parseButtonHeader(*button, &name, &number)) {
+    consolePrint("INTERNAL ERROR: Found CSF button section which isn't a button\n");
+    return nullptr;
+  }
+  const CsfNode* panel = button->parent();
+  if (panel == nullptr) {
+    consolePrint("INERNAL ERROR: Found CSF button section with no parent\n");
+    return nullptr;
+  }
+  std::string panelName;
+  if (!parsePanelHeader(*panel, &panelName)) {
+    consolePrint("INTERNAL ERROR: Found CSF button in section which isn't a panel\n");
+    consolePrint("                (New CSF format?)\n");
+    return nullptr;
+  }
+  return std::make_unique<ButtonAlias>(std::move(deviceName), std::move(panelName),
+                                       std::move(name), number);
+}
+
+bool resolveAliases(const CsfNode& root) {
+  const CsfNode* device = findCdDevice(root);
+  if (device == nullptr) {
+    consolePrint("ERROR: No \"CD\" device, cannot alias to number buttons\n");
+    return false;
+  }
+  CsfDocumentContext& context = root.context();
+  bool success = true;
+  auto store = [&success](std::unique_ptr<ButtonAlias> alias, auto setter) {
+    if (!alias) success = false;
+    if (alias) setter(std::move(alias));
+  };
+  store(resolveAlias(*device, "Disc"),
+        [&context](auto alias) { context.setDiscAlias(std::move(alias)); });
+  store(resolveAlias(*device, "Enter"),
+        [&context](auto alias) { context.setEnterAlias(std::move(alias)); });
+  for (unsigned digit = 0; digit <= 9; ++digit) {
+    const std::string name(1, static_cast<char>('0' + digit));
+    store(resolveAlias(*device, name),
+          [&context, digit](auto alias) { context.setDigitAlias(digit, std::move(alias)); });
+  }
+  return success;
+}
+
+}  // namespace carousix

@@ -1,0 +1,30 @@
+// Connects the changer's own device, Device("CD"), to the generated CD List device: its List
+// buttons jump to the Alphabet panel, and its Disc, Enter and digit buttons become the aliases
+// that every generated disc button replays.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "csf/csf_elements.h"
+#include "csf/csf_node.h"
+
+namespace carousix {
+
+// The first child of the root whose text is Device("CD") (letter case ignored), or null.
+CsfNode* findCdDevice(const CsfNode& root);
+
+// Gives the CD device's List buttons a jump to the Alphabet panel: buttons without action first;
+// only when there are none, buttons whose action holds no alias have it replaced. Prints one
+// summary line.
+void linkListButtons(const CsfNode& root);
+
+// Stores the aliases of Disc, Enter and 0 to 9 in the document context. Each button that cannot
+// be found prints its own message; false when any is missing.
+[[nodiscard]] bool resolveAliases(const CsfNode& root);
+
+// An alias of the first alias-free button named `buttonName` in `device`, or null (with a
+// message).
+std::unique_ptr<ButtonAlias> resolveAlias(const CsfNode& device, std::string_view buttonName);
+
+}  // namespace carousix

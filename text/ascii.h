@@ -1,0 +1,47 @@
+// Character tests and name comparison on single bytes. Only the ASCII letters A to Z fold onto
+// a to z; every other byte, including those of 128 and above, stands for itself.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace carousix {
+
+constexpr bool isAsciiUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool isAsciiLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
+constexpr bool isAsciiLetter(unsigned char c) { return isAsciiUpper(c) || isAsciiLower(c); }
+constexpr bool isAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// White space as the "C" locale knows it: space, tab, line feed, vertical tab, form feed and
+// carriage return.
+constexpr bool isCSpace(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+constexpr unsigned char asciiLower(unsigned char c) {
+  return isAsciiUpper(c) ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+constexpr unsigned char asciiUpper(unsigned char c) {
+  return isAsciiLower(c) ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+// Orders two names byte by byte as unsigned values after folding A to Z; a name that is the
+// beginning of a longer one comes first. Negative, zero or positive like strcmp.
+constexpr int compareNamesFolded(std::string_view a, std::string_view b) {
+  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < common; ++i) {
+    const unsigned char ca = asciiLower(static_cast<unsigned char>(a[i]));
+    const unsigned char cb = asciiLower(static_cast<unsigned char>(b[i]));
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+constexpr bool equalsFolded(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && compareNamesFolded(a, b) == 0;
+}
+
+constexpr bool startsWithFolded(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && equalsFolded(text.substr(0, prefix.size()), prefix);
+}
+
+}  // namespace carousix

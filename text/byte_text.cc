@@ -1,0 +1,65 @@
+#include "text/byte_text.h"
+
+#include "text/ascii.h"
+
+namespace carousix {
+namespace {
+
+bool isDelimiter(char c, std::string_view delimiters) {
+  return delimiters.find(c) != std::string_view::npos;
+}
+
+void skipSpaces(std::string_view& cursor) {
+  std::size_t i = 0;
+  while (i < cursor.size() && isCSpace(static_cast<unsigned char>(cursor[i]))) ++i;
+  cursor.remove_prefix(i);
+}
+
+}  // namespace
+
+std::string_view trimSpaces(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size() && isCSpace(static_cast<unsigned char>(text[begin]))) ++begin;
+  std::size_t end = text.size();
+  while (end > begin && isCSpace(static_cast<unsigned char>(text[end - 1]))) --end;
+  return text.substr(begin, end - begin);
+}
+
+bool nextField(std::string_view& cursor, std::string_view delimiters, std::string* field,
+               std::size_t size, bool skipDelimiters) {
+  std::size_t start = 0;
+  while (start < cursor.size()) {
+    const char c = cursor[start];
+    if (!isCSpace(static_cast<unsigned char>(c)) &&
+        !(skipDelimiters && isDelimiter(c, delimiters))) {
+      break;
+    }
+    ++start;
+  }
+  cursor.remove_prefix(start);
+  if (cursor.empty()) return false;
+
+  std::size_t length = 0;
+  while (length < cursor.size() && !isDelimiter(cursor[length], delimiters)) ++length;
+  if (field != nullptr && size >= 1) {
+    const std::size_t stored = length < size - 1 ? length : size - 1;
+    std::string_view value = cursor.substr(0, stored);
+    while (!value.empty() && isCSpace(static_cast<unsigned char>(value.back()))) {
+      value.remove_suffix(1);
+    }
+    field->assign(value);
+  }
+  cursor.remove_prefix(length);
+  if (!cursor.empty()) cursor.remove_prefix(1);  // the one delimiter that ended the field
+  skipSpaces(cursor);
+  return true;
+}
+
+std::size_t copyBounded(std::string& destination, std::string_view source, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t copied = source.size() < size - 1 ? source.size() : size - 1;
+  destination.assign(source.substr(0, copied));
+  return copied;
+}
+
+}  // namespace carousix

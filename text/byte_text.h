@@ -1,0 +1,30 @@
+// Trimming, field splitting and bounded copying of byte texts. Nothing here allocates beyond
+// the destination strings the caller hands in.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace carousix {
+
+// A destination size that never cuts a field or a copy.
+inline constexpr std::size_t kUnbounded = SIZE_MAX;
+
+// The text without the white space at either end.
+std::string_view trimSpaces(std::string_view text);
+
+// Takes the next field of `cursor` up to one of the `delimiters` and advances the cursor past
+// that delimiter and the white space after it. The field loses the white space at both ends and
+// is cut to size - 1 bytes (size counts a terminator, as for a C buffer); `field` may be null.
+// With `skipDelimiters`, delimiters before the field are skipped too. Returns false, storing
+// nothing, when no field begins before the end of the text.
+bool nextField(std::string_view& cursor, std::string_view delimiters, std::string* field,
+               std::size_t size = kUnbounded, bool skipDelimiters = false);
+
+// Copies at most size - 1 bytes of `source` into `destination`; returns how many were copied.
+// A size of 0 leaves the destination as it was.
+std::size_t copyBounded(std::string& destination, std::string_view source, std::size_t size);
+
+}  // namespace carousix

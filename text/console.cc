@@ -1,0 +1,29 @@
+#include "text/console.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "text/text_format.h"
+
+namespace carousix {
+namespace {
+
+std::string* g_capture = nullptr;
+
+}  // namespace
+
+void consolePrint(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = formatTextV(format, args);
+  va_end(args);
+  if (g_capture != nullptr) {
+    g_capture->append(text);
+  } else {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  }
+}
+
+void setConsoleCapture(std::string* capture) { g_capture = capture; }
+
+}  // namespace carousix

@@ -1,0 +1,66 @@
+#include "text/text_format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/test_support.h"
+#include "text/ascii.h"
+#include "text/console.h"
+
+namespace carousix {
+namespace {
+
+TEST(FormatBoundedTest, CutsToSizeMinusOne) {
+  struct Case {
+    std::size_t size;
+    std::size_t kept;
+    std::string text;
+  };
+  for (const Case& c : {Case{11, 10, "0123456789"}, Case{10, 9, "012345678"},
+                        Case{5, 4, "0123"}, Case{1, 0, ""}}) {
+    SCOPED_TRACE(c.size);
+    std::string destination;
+    EXPECT_EQ(formatBounded(destination, c.size, "%s%d", "01234567", 89), c.kept);
+    EXPECT_EQ(destination, c.text);
+  }
+  std::string untouched = "same";
+  EXPECT_EQ(formatBounded(untouched, 0, "%s", "x"), 0u);
+  EXPECT_EQ(untouched, "same");
+}
+
+TEST(FormatTextTest, NeverCutsAndEndsAtNul) {
+  const std::string long_name(20000, 'n');
+  EXPECT_EQ(formatText("[%s]", long_name.c_str()).size(), 20002u);
+  EXPECT_EQ(formatText("%c...", 0), "");
+  EXPECT_EQ(formatText("...%c", 0), "...");
+}
+
+TEST(ConsoleTest, CaptureCollectsLines) {
+  testing::ConsoleCapture capture;
+  consolePrint("ERROR: Cannot read from %s\n", "x.txt");
+  consolePrint("done\n");
+  EXPECT_EQ(capture.text(), "ERROR: Cannot read from x.txt\ndone\n");
+}
+
+TEST(AsciiTest, ComparesNamesFoldingOnlyAToZ) {
+  struct Case {
+    const char* lower;
+    const char* higher;
+  };
+  for (const Case& c : {Case{"abba", "Zappa"}, Case{"10 Pines", "Abba"}, Case{"_Hidden", "Abba"},
+                        Case{"[Brackets]", "Abba"}, Case{"AC/DC", "ACDC"},
+                        Case{"Abba", "Abba Gold"}, Case{"Zed", "\xC4lg"},
+                        Case{"Grey Owls", "The Grey Owls"}}) {
+    SCOPED_TRACE(c.lower);
+    EXPECT_LT(compareNamesFolded(c.lower, c.higher), 0);
+    EXPECT_GT(compareNamesFolded(c.higher, c.lower), 0);
+  }
+  EXPECT_TRUE(equalsFolded("Blue Harbour", "bLUE hARBOUR"));
+  EXPECT_FALSE(equalsFolded("\xC4", "\xE4"));
+  EXPECT_TRUE(startsWithFolded("aliasdevicebutton(x)", "AliasDeviceButton("));
+  EXPECT_FALSE(startsWithFolded("Alias", "AliasDeviceButton("));
+}
+
+}  // namespace
+}  // namespace carousix

@@ -1,0 +1,31 @@
+// Uncompressed Windows BMP files as the Pronto's editor takes them: a BITMAPFILEHEADER, a
+// BITMAPINFOHEADER, a palette and the pixel rows from the bottom up, each row padded to a
+// multiple of 4 bytes. All numbers are little-endian.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/bmpgen/gray_picture.h"
+
+namespace carousix {
+
+// 4 bits per pixel, two pixels a byte with the left one in the high half, and a palette of
+// exactly the four grays, palette index = Gray value.
+std::string encodeBmp(const GrayPicture& picture);
+
+// A decoded picture: every pixel as 0xRRGGBB, row by row from the top.
+struct DecodedBmp {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+// Reads an indexed (4 or 8 bits per pixel) uncompressed BMP, bottom-up or top-down. On a file
+// that is not one, or is cut short or inconsistent, prints why and gives nothing.
+std::optional<DecodedBmp> decodeBmp(std::string_view bytes);
+
+}  // namespace carousix
