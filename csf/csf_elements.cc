@@ -1,6 +1,7 @@
 #include "csf/csf_elements.h"
 
 #include <cassert>
+#include <charconv>
 
 #include "text/text_format.h"
 
@@ -14,6 +15,44 @@ std::string concat(std::initializer_list<std::string_view> pieces) {
   text.reserve(size);
   for (std::string_view piece : pieces) text.append(piece);
   return text;
+}
+
+// Builds the statements of generated elements; reused, so a panel of buttons costs no
+// allocation per statement.
+class StatementBuilder {
+ public:
+  StatementBuilder& add(std::string_view piece) {
+    text_.append(piece);
+    return *this;
+  }
+  StatementBuilder& number(std::uint32_t value) {
+    char digits[10];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text_.append(digits, end);
+    return *this;
+  }
+  // "<x>,<y>,<width>,<height>"
+  StatementBuilder& box(std::uint32_t x, std::uint32_t y, std::uint32_t width,
+                        std::uint32_t height) {
+    return number(x).add(",").number(y).add(",").number(width).add(",").number(height);
+  }
+  std::string_view text() const { return text_; }
+  StatementBuilder& clear() {
+    text_.clear();
+    return *this;
+  }
+
+ private:
+  std::string text_;
+};
+
+StatementBuilder& builder() {
+  static StatementBuilder statement;
+  return statement.clear();
+}
+
+void addFontStatement(CsfNode& element, std::uint32_t font) {
+  element.addChildText(builder().add("Font(").number(font).add(");").text());
 }
 
 void addDiscPlayMacro(CsfNode& action, std::uint32_t discNumber) {
@@ -40,10 +79,12 @@ void addDiscPlayMacro(CsfNode& action, std::uint32_t discNumber) {
 void addAction(CsfNode& action, ActionKind kind, std::uint32_t target) {
   switch (kind) {
     case ActionKind::JumpArtistPage:
-      action.addChildFormatted("JumpDevicePanel(\"this\", \"A%u\");", target);
+      action.addChildText(
+          builder().add("JumpDevicePanel(\"this\", \"A").number(target).add("\");").text());
       return;
     case ActionKind::JumpDiscPage:
-      action.addChildFormatted("JumpDevicePanel(\"this\", \"D%u\");", target);
+      action.addChildText(
+          builder().add("JumpDevicePanel(\"this\", \"D").number(target).add("\");").text());
       return;
     case ActionKind::JumpAlphabet:
       action.addChildText("JumpDevicePanel(\"this\", \"Alphabet\");");
@@ -91,31 +132,39 @@ unsigned DigitString::digitAt(std::uint32_t position) const {
 }
 
 CsfNode& addFrame(CsfNode& parent, std::string_view text, std::uint32_t x, std::uint32_t y,
-                  std::uint32_t width, std::uint32_t height, std::uint32_t font,
-                  TextColour colour, std::string_view icon) {
+                  std::uint32_t width, std::uint32_t height, std::uint32_t font, TextColour colour,
+                  std::string_view icon) {
   CsfNode& frame = parent.addChild();
-  frame.setText(concat({"Frame(\"", text, "\",",
-                        formatText("%u,%u,%u,%u)", x, y, width, height)}));
-  frame.addChildFormatted("TextColor(%s)", colourWord(colour));
-  frame.addChildFormatted("Font(%u);", font);
-  if (!icon.empty()) frame.addChildText(concat({"Icon(\"", icon, "\");"}));
+  frame.setText(
+      builder().add("Frame(\"").add(text).add("\",").box(x, y, width, height).add(")").text());
+  frame.addChildText(builder().add("TextColor(").add(colourWord(colour)).add(")").text());
+  addFontStatement(frame, font);
+  if (!icon.empty()) frame.addChildText(builder().add("Icon(\"").add(icon).add("\");").text());
   return frame;
 }
 
 CsfNode* addButton(CsfNode& parent, std::string_view name, std::uint32_t x, std::uint32_t y,
-                   std::uint32_t width, std::uint32_t height, std::uint32_t font,
-                   TextColour colour, std::string_view icons, ActionKind kind,
-                   std::uint32_t target) {
+                   std::uint32_t width, std::uint32_t height, std::uint32_t font, TextColour colour,
+                   std::string_view icons, ActionKind kind, std::uint32_t target) {
   const std::optional<std::uint32_t> number = parent.context().takeButtonNumber();
   if (!number) return nullptr;
   CsfNode& button = parent.addChild();
-  button.setText(concat({"Button(\"", name, "\",",
-                         formatText("%u,%u,%u,%u,%u) /* Button %u */", x, y, width, height,
-                                    *number, *number)}));
-  button.addChildFormatted("ActiveUnselectedColor(LightGray,%s);", colourWord(colour));
-  button.addChildFormatted("ActiveSelectedColor(LightGray,%s);", colourWord(colour));
-  button.addChildFormatted("Font(%u);", font);
-  button.addChildText(concat({"ActiveIcons(\"", icons, "\");"}));
+  button.setText(builder()
+                     .add("Button(\"")
+                     .add(name)
+                     .add("\",")
+                     .box(x, y, width, height)
+                     .add(",")
+                     .number(*number)
+                     .add(") /* Button ")
+                     .number(*number)
+                     .add(" */")
+                     .text());
+  const std::string_view word = colourWord(colour);
+  button.addChildText(builder().add("ActiveUnselectedColor(LightGray,").add(word).add(");").text());
+  button.addChildText(builder().add("ActiveSelectedColor(LightGray,").add(word).add(");").text());
+  addFontStatement(button, font);
+  button.addChildText(builder().add("ActiveIcons(\"").add(icons).add("\");").text());
   addAction(button.addChildText("Action()"), kind, target);
   return &button;
 }

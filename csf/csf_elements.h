@@ -66,15 +66,14 @@ class DigitString {
 // Appends Frame("<text>",x,y,width,height) with its colour, font and, when `icon` is not
 // empty, its picture. Returns the Frame.
 CsfNode& addFrame(CsfNode& parent, std::string_view text, std::uint32_t x, std::uint32_t y,
-                  std::uint32_t width, std::uint32_t height, std::uint32_t font,
-                  TextColour colour, std::string_view icon);
+                  std::uint32_t width, std::uint32_t height, std::uint32_t font, TextColour colour,
+                  std::string_view icon);
 
 // Appends a Button with the document's next button number, its colours, font, picture and an
 // Action() block for `kind` (PlayDisc plays disc `target`; the jumps go to page `target`).
 // Returns the Button, or null when the document has no button number left.
 CsfNode* addButton(CsfNode& parent, std::string_view name, std::uint32_t x, std::uint32_t y,
-                   std::uint32_t width, std::uint32_t height, std::uint32_t font,
-                   TextColour colour, std::string_view icons, ActionKind kind,
-                   std::uint32_t target);
+                   std::uint32_t width, std::uint32_t height, std::uint32_t font, TextColour colour,
+                   std::string_view icons, ActionKind kind, std::uint32_t target);
 
 }  // namespace carousix

@@ -9,7 +9,7 @@ namespace carousix {
 void CsfLineList::addLine(std::string_view rawLine) {
   const std::string_view line = trimSpaces(rawLine);
   if (line.empty() || line.starts_with("//")) return;
-  lines_.emplace_back(std::string(line));
+  lines_.emplace_back(texts_.store(line));
 }
 
 bool CsfLineList::readLines(std::FILE* stream) {

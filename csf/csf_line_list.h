@@ -3,22 +3,23 @@
 #pragma once
 
 #include <cstdio>
-#include <string>
+#include <string_view>
 #include <vector>
+
+#include "text/text_arena.h"
 
 namespace carousix {
 
+// One significant line; its text belongs to the list that holds the line.
 class CsfLine {
  public:
-  explicit CsfLine(std::string text) : text_(std::move(text)) {}
+  explicit CsfLine(std::string_view text) : text_(text) {}
   virtual ~CsfLine() = default;
 
-  const std::string& text() const { return text_; }
-  // Hands the text over to the tree that keeps it; the line is empty afterwards.
-  std::string takeText() { return std::move(text_); }
+  std::string_view text() const { return text_; }
 
  private:
-  std::string text_;
+  std::string_view text_;
 };
 
 class CsfLineList {
@@ -40,6 +41,7 @@ class CsfLineList {
  private:
   void addLine(std::string_view rawLine);
 
+  TextArena texts_;
   std::vector<CsfLine> lines_;
 };
 

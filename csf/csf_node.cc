@@ -58,8 +58,9 @@ CsfNode::~CsfNode() {
   }
 }
 
-void CsfNode::setText(std::string text) {
-  text_ = std::move(text);
+void CsfNode::setText(std::string_view text) {
+  text_ = context_->storeText(text);
+  hasText_ = true;
   trackButtonNumber(*this);
 }
 
@@ -68,7 +69,7 @@ void CsfNode::setTextFormatted(const char* format, ...) {
   va_start(args, format);
   std::string text = formatTextV(format, args);
   va_end(args);
-  setText(std::move(text));
+  setText(text);
 }
 
 CsfNode& CsfNode::addChild() {
@@ -77,9 +78,9 @@ CsfNode& CsfNode::addChild() {
   return *children_.back();
 }
 
-CsfNode& CsfNode::addChildText(std::string text) {
+CsfNode& CsfNode::addChildText(std::string_view text) {
   CsfNode& child = addChild();
-  child.setText(std::move(text));
+  child.setText(text);
   return child;
 }
 
@@ -88,7 +89,7 @@ CsfNode& CsfNode::addChildFormatted(const char* format, ...) {
   va_start(args, format);
   std::string text = formatTextV(format, args);
   va_end(args);
-  return addChildText(std::move(text));
+  return addChildText(text);
 }
 
 void CsfNode::removeChild(const CsfNode& child) {
@@ -112,7 +113,7 @@ bool CsfNode::parse(std::vector<CsfLine>& lines, std::size_t& cursor) {
     consolePrint("ERROR: End of input CSF file reached unexpectedly\n");
     return false;
   }
-  setText(lines[cursor++].takeText());
+  setText(lines[cursor++].text());
   if (cursor >= lines.size() || !opensBlock(lines[cursor])) return true;
   ++cursor;
   hasBlock_ = true;
@@ -135,7 +136,7 @@ bool CsfNode::parse(std::vector<CsfLine>& lines, std::size_t& cursor) {
       open.pop_back();
     } else {
       CsfNode& child = open.back()->addChild();
-      child.setText(lines[cursor++].takeText());
+      child.setText(lines[cursor++].text());
       if (cursor < lines.size() && opensBlock(lines[cursor])) {
         ++cursor;
         child.hasBlock_ = true;
@@ -148,13 +149,27 @@ bool CsfNode::parse(std::vector<CsfLine>& lines, std::size_t& cursor) {
 
 namespace {
 
+// Collects the output in large pieces, so the stream sees few, big writes.
 class FileSink {
  public:
-  explicit FileSink(std::FILE* stream) : stream_(stream) {}
-  void put(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stream_); }
+  explicit FileSink(std::FILE* stream) : stream_(stream) { buffer_.reserve(kPiece); }
+  ~FileSink() { flush(); }
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+
+  void put(std::string_view bytes) {
+    buffer_.append(bytes);
+    if (buffer_.size() >= kPiece) flush();
+  }
+  void flush() {
+    std::fwrite(buffer_.data(), 1, buffer_.size(), stream_);
+    buffer_.clear();
+  }
 
  private:
+  static constexpr std::size_t kPiece = 1 << 20;
   std::FILE* stream_;
+  std::string buffer_;
 };
 
 class StringSink {
@@ -179,7 +194,66 @@ void putIndent(Sink& sink, std::size_t depth) {
 
 bool isWritten(const CsfNode& node) { return node.text() && !node.text()->empty(); }
 
+// Blocks of one size handed out from large chunks, single-threaded like the tool. Chunks go back
+// to the system when the last block is returned, so a finished document leaves nothing behind.
+class NodePool {
+ public:
+  void* allocate(std::size_t size) {
+    if (size != blockSize_ && blockSize_ != 0) return ::operator new(size);
+    blockSize_ = size < sizeof(FreeBlock) ? sizeof(FreeBlock) : size;
+    if (free_ == nullptr) addChunk();
+    FreeBlock* block = free_;
+    free_ = block->next;
+    ++live_;
+    return block;
+  }
+
+  void release(void* pointer, std::size_t size) {
+    if (size != blockSize_) {
+      ::operator delete(pointer);
+      return;
+    }
+    auto* block = static_cast<FreeBlock*>(pointer);
+    block->next = free_;
+    free_ = block;
+    if (--live_ == 0) {
+      chunks_.clear();
+      free_ = nullptr;
+    }
+  }
+
+ private:
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+  static constexpr std::size_t kBlocksPerChunk = 4096;
+
+  void addChunk() {
+    chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize_ * kBlocksPerChunk));
+    std::byte* base = chunks_.back().get();
+    for (std::size_t i = kBlocksPerChunk; i-- > 0;) {
+      auto* block = reinterpret_cast<FreeBlock*>(base + i * blockSize_);
+      block->next = free_;
+      free_ = block;
+    }
+  }
+
+  std::size_t blockSize_ = 0;
+  std::size_t live_ = 0;
+  FreeBlock* free_ = nullptr;
+  std::vector<std::unique_ptr<std::byte[]>> chunks_;
+};
+
+NodePool& nodePool() {
+  static NodePool pool;
+  return pool;
+}
+
 }  // namespace
+
+void* CsfNode::operator new(std::size_t size) { return nodePool().allocate(size); }
+
+void CsfNode::operator delete(void* block, std::size_t size) { nodePool().release(block, size); }
 
 template <typename Sink>
 void CsfNode::writeTo(Sink& sink, unsigned depth) const {
@@ -191,7 +265,7 @@ void CsfNode::writeTo(Sink& sink, unsigned depth) const {
   };
   auto openNode = [&sink](const CsfNode& node, std::size_t level) {
     putIndent(sink, level);
-    sink.put(*node.text_);
+    sink.put(node.text_);
     sink.put("\n");
     if (!node.hasBlock_) return false;
     putIndent(sink, level);
@@ -215,8 +289,10 @@ void CsfNode::writeTo(Sink& sink, unsigned depth) const {
 }
 
 bool CsfNode::write(std::FILE* stream, unsigned depth) const {
-  FileSink sink(stream);
-  writeTo(sink, depth);
+  {
+    FileSink sink(stream);
+    writeTo(sink, depth);
+  }
   return std::ferror(stream) == 0;
 }
 

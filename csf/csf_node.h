@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "csf/csf_line_list.h"
+#include "text/text_arena.h"
 
 namespace carousix {
 
@@ -50,7 +51,11 @@ class CsfDocumentContext {
   void setEnterAlias(std::unique_ptr<ButtonAlias> alias);
   void setDigitAlias(unsigned digit, std::unique_ptr<ButtonAlias> alias);
 
+  // Keeps a statement text for as long as the document lives.
+  std::string_view storeText(std::string_view text) { return texts_.store(text); }
+
  private:
+  TextArena texts_;
   std::uint64_t nextButtonNumber_ = 1;
   bool ranOut_ = false;
   std::unique_ptr<ButtonAlias> discAlias_;
@@ -70,18 +75,24 @@ class CsfNode {
   CsfNode& operator=(const CsfNode&) = delete;
 
   CsfNode* parent() const { return parent_; }
-  const std::optional<std::string>& text() const { return text_; }
+  std::optional<std::string_view> text() const {
+    return hasText_ ? std::optional<std::string_view>(text_) : std::nullopt;
+  }
   bool hasBlock() const { return hasBlock_; }
   CsfDocumentContext& context() const { return *context_; }
   const std::vector<std::unique_ptr<CsfNode>>& children() const { return children_; }
 
-  // Stores the statement text; a Button statement raises the document's button counter.
-  void setText(std::string text);
-  void clearText() { text_.reset(); }
+  // Stores a copy of the statement text; a Button statement raises the document's button
+  // counter.
+  void setText(std::string_view text);
+  void clearText() {
+    text_ = {};
+    hasText_ = false;
+  }
   [[gnu::format(printf, 2, 3)]] void setTextFormatted(const char* format, ...);
 
   CsfNode& addChild();
-  CsfNode& addChildText(std::string text);
+  CsfNode& addChildText(std::string_view text);
   [[gnu::format(printf, 2, 3)]] CsfNode& addChildFormatted(const char* format, ...);
   // Unlinks `child` from this node's block and destroys it with its block; the block stays,
   // possibly empty. Does nothing when this node has no block.
@@ -97,6 +108,10 @@ class CsfNode {
   // The text write() puts out, for tests and tools that want it in memory.
   std::string toText() const;
 
+  // Nodes come from a pool of equal-sized blocks: a configuration holds millions of them.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size);
+
  private:
   explicit CsfNode(CsfNode* parent);
 
@@ -104,7 +119,8 @@ class CsfNode {
   void writeTo(Sink& sink, unsigned depth) const;
 
   CsfNode* parent_;
-  std::optional<std::string> text_;
+  std::string_view text_;  // kept by the document context
+  bool hasText_ = false;
   bool hasBlock_ = false;
   std::unique_ptr<CsfDocumentContext> ownedContext_;
   CsfDocumentContext* context_;

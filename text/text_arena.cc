@@ -1,0 +1,27 @@
+#include "text/text_arena.h"
+
+#include <cstring>
+
+namespace carousix {
+
+std::string_view TextArena::store(std::string_view text) {
+  if (text.empty()) return {};
+  if (text.size() > freeSize_) {
+    if (text.size() > kBlockSize / 4) {
+      // A long text gets a block of its own and leaves the current block in use.
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
+      std::memcpy(blocks_.back().get(), text.data(), text.size());
+      return {blocks_.back().get(), text.size()};
+    }
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
+    free_ = blocks_.back().get();
+    freeSize_ = kBlockSize;
+  }
+  char* copy = free_;
+  std::memcpy(copy, text.data(), text.size());
+  free_ += text.size();
+  freeSize_ -= text.size();
+  return {copy, text.size()};
+}
+
+}  // namespace carousix
