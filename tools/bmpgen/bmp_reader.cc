@@ -1,5 +1,4 @@
 #include "tools/bmpgen/bmp_file.h"
-
 #include "tools/bmpgen/report.h"
 
 namespace carousix {
@@ -86,7 +85,9 @@ std::uint32_t pixelIndex(std::string_view row, std::uint32_t x, unsigned bitsPer
 
 // A palette entry is stored blue, green, red, reserved.
 std::uint32_t paletteColour(std::string_view bytes, std::size_t entry) {
-  const auto byte = [&](std::size_t at) { return std::uint32_t{static_cast<unsigned char>(bytes[at])}; };
+  const auto byte = [&](std::size_t at) {
+    return std::uint32_t{static_cast<unsigned char>(bytes[at])};
+  };
   return byte(entry + 2) << 16 | byte(entry + 1) << 8 | byte(entry);
 }
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <vector>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tools/bmpgen/artwork_list.h"
 #include "tools/bmpgen/bmp_file.h"
@@ -44,13 +44,13 @@ TEST(BmpEncoding, WritesHeadersPaletteAndPaddedRowsBottomUp) {
   picture.set(2, 0, Gray::LightGray);
   picture.set(1, 1, Gray::Black);
   const std::string expected =
-      "BM\x4E\0\0\0\0\0\0\0\x46\0\0\0"s                  // file header: 78 bytes, pixels at 70
-      "\x28\0\0\0\x03\0\0\0\x02\0\0\0\x01\0\x04\0"s      // 40-byte header, 3 by 2, 1 plane, 4 bits
-      "\0\0\0\0\x08\0\0\0\x13\x0B\0\0\x13\x0B\0\0"s      // BI_RGB, 8 pixel bytes, 2835 per metre
-      "\x04\0\0\0\x04\0\0\0"s                            // four colours used, four important
+      "BM\x4E\0\0\0\0\0\0\0\x46\0\0\0"s              // file header: 78 bytes, pixels at 70
+      "\x28\0\0\0\x03\0\0\0\x02\0\0\0\x01\0\x04\0"s  // 40-byte header, 3 by 2, 1 plane, 4 bits
+      "\0\0\0\0\x08\0\0\0\x13\x0B\0\0\x13\x0B\0\0"s  // BI_RGB, 8 pixel bytes, 2835 per metre
+      "\x04\0\0\0\x04\0\0\0"s                        // four colours used, four important
       "\0\0\0\0\x50\x50\x50\0\xB0\xB0\xB0\0\xFF\xFF\xFF\0"s  // black, dark, light, white
-      "\x30\x30\0\0"s                                    // bottom row: white, black, white
-      "\x01\x20\0\0"s;                                   // top row: black, dark, light
+      "\x30\x30\0\0"s                                        // bottom row: white, black, white
+      "\x01\x20\0\0"s;                                       // top row: black, dark, light
   EXPECT_EQ(encodeBmp(picture), expected);
 }
 
@@ -72,11 +72,12 @@ TEST(BmpEncoding, DecodesBackAtEveryRowPadding) {
 
 TEST(BmpDecoder, ReadsEightBitTopDownFiles) {
   const std::string bytes =
-      "BM\x46\0\0\0\0\0\0\0\x3E\0\0\0"s                   // 70 bytes, pixels at 62
+      "BM\x46\0\0\0\0\0\0\0\x3E\0\0\0"s                    // 70 bytes, pixels at 62
       "\x28\0\0\0\x02\0\0\0\xFE\xFF\xFF\xFF\x01\0\x08\0"s  // 2 wide, height -2: top row first
-      "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x02\0\0\0\0\0\0\0"s
-      "\x30\x20\x10\0\xFF\xFF\xFF\0"s                      // blue 0x30, green 0x20, red 0x10
-      "\x01\x00\0\0\x00\x01\0\0"s;
+      "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"s                  // BI_RGB; image size, resolution left 0
+      "\x02\0\0\0\0\0\0\0"s                                // two colours used
+      "\x30\x20\x10\0\xFF\xFF\xFF\0"s                      // blue 0x30, green 0x20, red 0x10; white
+      "\x01\x00\0\0\x00\x01\0\0"s;                         // rows of indexes 1 0 and 0 1
   const std::optional<DecodedBmp> decoded = decodeBmp(bytes);
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->width, 2U);
@@ -96,9 +97,9 @@ TEST(BmpDecoder, RefusesBrokenFiles) {
   };
   const std::vector<Case> cases = {
       {"signature", 0, "BN"},        {"file size field", 2, "\x57"},
-      {"pixel offset", 10, "\xFF"}, {"info header size", 14, "\x0C"},
-      {"zero height", 22, "\0"s},   {"two planes", 26, "\x02"},
-      {"24 bits", 28, "\x18"},      {"RLE4", 30, "\x02"},
+      {"pixel offset", 10, "\xFF"},  {"info header size", 14, "\x0C"},
+      {"zero height", 22, "\0"s},    {"two planes", 26, "\x02"},
+      {"24 bits", 28, "\x18"},       {"RLE4", 30, "\x02"},
       {"palette of 17", 46, "\x11"}, {"pixel past the palette", 70, "\x77"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -138,9 +139,9 @@ TEST(ArtworkList, ReadsNamesAndSizesInOrder) {
 }
 
 TEST(ArtworkList, RefusesMalformedLines) {
-  for (const char* text : {"Bar 120\n", "Bar 0 15\n", "Bar 120 1025\n", "Bar 120 15 3\n",
-                           "Bar.bmp 120 15\n", "Bar 12x 15\n", "Bar -1 15\n", "\n",
-                           "Bar 120 15\nBar 120 15\n"}) {
+  for (const char* text :
+       {"Bar 120\n", "Bar 0 15\n", "Bar 120 1025\n", "Bar 120 15 3\n", "Bar.bmp 120 15\n",
+        "Bar 12x 15\n", "Bar -1 15\n", "\n", "Bar 120 15\nBar 120 15\n"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(readArtworkList(text));
   }

@@ -43,8 +43,8 @@ std::string_view nextGridRow(std::string_view& rest) {
   for (std::uint32_t x = 0; x < picture.width(); ++x) {
     const std::optional<Gray> gray = grayOfGridChar(row[x]);
     if (!gray) {
-      reportError("%s line %u column %u: '%c' is not one of # + . -", label.c_str(), y + 1,
-                  x + 1, row[x]);
+      reportError("%s line %u column %u: '%c' is not one of # + . -", label.c_str(), y + 1, x + 1,
+                  row[x]);
       return false;
     }
     picture.set(x, y, *gray);
@@ -74,7 +74,7 @@ std::optional<GrayPicture> readGrayGrid(std::string_view text, std::string_view 
   }
   if (rows != height) {
     const std::string label(name);
-    reportError("%s: %u rows, expected %u", label.c_str(), rows, height);
+    reportError("%s: height %u, expected %u", label.c_str(), rows, height);
     return std::nullopt;
   }
   return picture;

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/bmpgen/artwork_list.h"
 #include "tools/bmpgen/bmp_file.h"
@@ -48,29 +50,34 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
   return true;
 }
 
-[[nodiscard]] bool generatePicture(const ArtworkSize& entry, const std::filesystem::path& from,
-                                   const std::filesystem::path& to) {
+std::optional<GrayPicture> readPicture(const ArtworkSize& entry,
+                                       const std::filesystem::path& from) {
   const std::optional<std::string> grid = readFile(from / (entry.name + ".txt"));
-  if (!grid) return false;
-  const std::optional<GrayPicture> picture =
-      readGrayGrid(*grid, entry.name + ".txt", entry.width, entry.height);
-  return picture && writeFile(to / (entry.name + ".bmp"), encodeBmp(*picture));
+  if (!grid) return std::nullopt;
+  return readGrayGrid(*grid, entry.name + ".txt", entry.width, entry.height);
 }
 
-[[nodiscard]] bool generateSet(const std::filesystem::path& from,
-                               const std::filesystem::path& to) {
+// Every grid is read and checked, each fault reported, before any file is written, so a broken
+// grid leaves the previous set untouched.
+[[nodiscard]] bool generateSet(const std::filesystem::path& from, const std::filesystem::path& to) {
   const std::optional<std::string> sizes = readFile(from / "sizes.txt");
   if (!sizes) return false;
   const std::optional<std::vector<ArtworkSize>> list = readArtworkList(*sizes);
   if (!list) return false;
+  std::vector<GrayPicture> pictures;
+  for (const ArtworkSize& entry : *list) {
+    std::optional<GrayPicture> picture = readPicture(entry, from);
+    if (picture) pictures.push_back(std::move(*picture));
+  }
+  if (pictures.size() != list->size()) return false;
   std::error_code error;
   std::filesystem::create_directories(to, error);
   if (error) {
     reportError("cannot make %s: %s", to.c_str(), error.message().c_str());
     return false;
   }
-  for (const ArtworkSize& entry : *list) {
-    if (!generatePicture(entry, from, to)) return false;
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    if (!writeFile(to / ((*list)[i].name + ".bmp"), encodeBmp(pictures[i]))) return false;
   }
   return true;
 }
