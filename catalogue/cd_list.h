@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <deque>
 
 namespace carousix {
 
@@ -66,12 +66,13 @@ class CdList {
   // Adds every parsed entry to `catalogue` and sorts it. Always true.
   [[nodiscard]] bool groupInto(ArtistCatalogue& catalogue) const;
 
-  const std::vector<CdListEntry>& entries() const { return entries_; }
+  // A deque: entries refer to the artists of the entries before them, so they never move.
+  const std::deque<CdListEntry>& entries() const { return entries_; }
 
  private:
   void addLine(std::string_view rawLine);
 
-  std::vector<CdListEntry> entries_;
+  std::deque<CdListEntry> entries_;
 };
 
 // Reads a disc number as atoi does (white space, sign, digits up to the first other byte;
