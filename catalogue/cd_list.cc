@@ -65,8 +65,7 @@ bool CdListEntry::parse(std::int32_t previousNumber, std::string_view previousAr
 
   const Column shortArtist = takeColumn(cursor, value);
   if (shortArtist == Column::Missing) {
-    consolePrint("ERROR: invalid line in input file (no short artist column):\n%s\n",
-                 line.c_str());
+    consolePrint("ERROR: invalid line in input file (no short artist column):\n%s\n", line.c_str());
     return false;
   }
   if (shortArtist == Column::Present) shortArtist_ = std::move(value);
@@ -84,25 +83,12 @@ bool CdListEntry::parse(std::int32_t previousNumber, std::string_view previousAr
   return true;
 }
 
-void CdList::addLine(std::string_view rawLine) {
-  const std::string_view line = trimSpaces(rawLine);
-  if (line.empty() || line.starts_with("//")) return;
-  entries_.emplace_back(std::string(line));
-}
-
 bool CdList::read(std::FILE* stream) {
-  LineReader reader(stream);
-  std::string_view line;
-  while (reader.next(line)) addLine(line);
-  if (reader.failed()) {
-    consolePrint("ERROR: Cannot read input file\n");
-    return false;
-  }
-  return true;
+  return readSignificantLines(stream, [this](std::string_view line) { addLine(line); });
 }
 
 void CdList::addText(std::string_view text) {
-  forEachLine(text, [this](std::string_view line) { addLine(line); });
+  forEachSignificantLine(text, [this](std::string_view line) { addLine(line); });
 }
 
 bool CdList::parseAll() {

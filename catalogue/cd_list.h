@@ -10,10 +10,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <deque>
 
 namespace carousix {
 
@@ -70,7 +70,7 @@ class CdList {
   const std::deque<CdListEntry>& entries() const { return entries_; }
 
  private:
-  void addLine(std::string_view rawLine);
+  void addLine(std::string_view line) { entries_.emplace_back(std::string(line)); }
 
   std::deque<CdListEntry> entries_;
 };

@@ -39,7 +39,7 @@ class CsfLineList {
   std::size_t size() const { return lines_.size(); }
 
  private:
-  void addLine(std::string_view rawLine);
+  void addLine(std::string_view line) { lines_.emplace_back(texts_.store(line)); }
 
   TextArena texts_;
   std::vector<CsfLine> lines_;

@@ -19,8 +19,9 @@ bool LineReader::next(std::string_view& line) {
     return false;
   }
   const void* nul = std::memchr(buffer_, '\0', static_cast<std::size_t>(length));
-  const std::size_t kept = nul == nullptr ? static_cast<std::size_t>(length)
-                                          : static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_);
+  const std::size_t kept = nul == nullptr
+                               ? static_cast<std::size_t>(length)
+                               : static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_);
   line = std::string_view(buffer_, kept);
   return true;
 }

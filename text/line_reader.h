@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <string_view>
 
+#include "text/byte_text.h"
+#include "text/console.h"
+
 namespace carousix {
 
 class LineReader {
@@ -36,6 +39,34 @@ void forEachLine(std::string_view text, Visit visit) {
     visit(nul == std::string_view::npos ? line : line.substr(0, nul));
     text.remove_prefix(length);
   }
+}
+
+// The lines that carry content in both of the tool's input formats: trimmed of white space,
+// neither blank nor beginning with "//".
+template <typename Visit>
+void visitIfSignificant(std::string_view rawLine, Visit& visit) {
+  const std::string_view line = trimSpaces(rawLine);
+  if (!line.empty() && !line.starts_with("//")) visit(line);
+}
+
+// Calls `visit` with each significant line of `text`.
+template <typename Visit>
+void forEachSignificantLine(std::string_view text, Visit visit) {
+  forEachLine(text, [&visit](std::string_view line) { visitIfSignificant(line, visit); });
+}
+
+// Calls `visit` with each significant line of `stream`. Prints "ERROR: Cannot read input file"
+// and returns false when the stream reports a read error.
+template <typename Visit>
+[[nodiscard]] bool readSignificantLines(std::FILE* stream, Visit visit) {
+  LineReader reader(stream);
+  std::string_view line;
+  while (reader.next(line)) visitIfSignificant(line, visit);
+  if (reader.failed()) {
+    consolePrint("ERROR: Cannot read input file\n");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace carousix
