@@ -1,0 +1,384 @@
+#include "csf/csf_node.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "csf/csf_elements.h"
+#include "csf/csf_line_list.h"
+#include "csf/csf_testing.h"
+#include "tests/support/test_support.h"
+
+namespace carousix {
+namespace {
+
+using testing::ConsoleCapture;
+using testing::readCsf;
+using testing::ReadDocument;
+using testing::TempDir;
+
+constexpr const char* kEndOfInput = "ERROR: End of input CSF file reached unexpectedly\n";
+constexpr const char* kUnexpectedBrace = "ERROR: Unexpected '{' in input CSF file\n";
+
+std::string repeated(const char* message, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += message;
+  return text;
+}
+
+std::string readStream(std::FILE* stream) {
+  std::rewind(stream);
+  std::string text;
+  char piece[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(piece, 1, sizeof piece, stream)) > 0) text.append(piece, got);
+  return text;
+}
+
+TEST(CsfReadWriteTest, StructureOfTheText) {
+  struct Case {
+    const char* name;
+    std::string input;
+    bool ok;
+    std::string written;
+    std::string console;
+    std::size_t cursor;
+  };
+  constexpr char kWithNul[] = "Root\n{\nAB\0CD\n\0{\n}\n";
+  const std::string nested = "Root\n{\n\tA\n\t{\n\t\tB\n\t}\n}\n";
+  const std::vector<Case> cases = {
+      {"empty file", "", false, "", kEndOfInput, 0},
+      {"only blank and comment lines", "\n   \n// header\n\t  // indented\r\n\r\n", false, "",
+       kEndOfInput, 0},
+      {"one statement", "Device(\"CD\")\n", true, "Device(\"CD\")\n", "", 1},
+      {"one statement without a line end", "Device(\"CD\")", true, "Device(\"CD\")\n", "", 1},
+      {"root followed by a statement", "Root\nSecond\n{\nChild\n}\n", true, "Root\n", "", 1},
+      {"lines after the root's block", "Root\n{\nA\n}\nB\n{\nC\n}\n}\n{\n", true,
+       "Root\n{\n\tA\n}\n", "", 4},
+      {"second block for one statement", "Root\n{\nX\n{\nA\n}\n{\nB\n}\n}\n", false,
+       "Root\n{\n\tX\n\t{\n\t\tA\n\t}\n}\n", kUnexpectedBrace, 6},
+      {"second block with two blocks open", "Root\n{\nPanel\n{\nX\n{\n}\n{\n}\n}\n}\n", false,
+       "Root\n{\n\tPanel\n\t{\n\t\tX\n\t\t{\n\t\t}\n\t}\n}\n", repeated(kUnexpectedBrace, 2), 7},
+      {"opening brace where a statement belongs", "Root\n{\n{\n}\n}\n", false, "Root\n{\n}\n",
+       kUnexpectedBrace, 2},
+      {"stops three blocks deep", "A\n{\nB\n{\nC\n{\nD\n", false,
+       "A\n{\n\tB\n\t{\n\t\tC\n\t\t{\n\t\t\tD\n\t\t}\n\t}\n}\n", repeated(kEndOfInput, 3), 7},
+      {"root without its closing brace", "A\n{\n", false, "A\n{\n}\n", kEndOfInput, 2},
+      {"empty block", "A\n{\n}\n", true, "A\n{\n}\n", "", 3},
+      {"empty inner block", "A\n{\nB\n{\n}\nC\n}\n", true, "A\n{\n\tB\n\t{\n\t}\n\tC\n}\n", "", 7},
+      {"text after a brace is lost", "Root\n{ Lost(1);\nA\n}  // end of A\n", true,
+       "Root\n{\n\tA\n}\n", "", 4},
+      {"doubled braces count once", "Root\n{{\nA\n}}\n", true, "Root\n{\n\tA\n}\n", "", 4},
+      {"comments inside a statement are its text",
+       "Root\n{\nFont(3); // big\n/* note */\nA /* x */ // y\n}\n", true,
+       "Root\n{\n\tFont(3); // big\n\t/* note */\n\tA /* x */ // y\n}\n", "", 6},
+      {"opening brace as the root", "{\nA\n", true, "{\n", "", 1},
+      {"closing brace as the root", "}\n{\nA\n}\n", true, "}\n{\n\tA\n}\n", "", 4},
+      {"opening brace as the root with a block", "{\n{\nA\n}\n", true, "{\n{\n\tA\n}\n", "", 4},
+      {"tab indentation", "Root\n{\n\tA\n\t{\n\t\tB\n\t}\n}\n", true, nested, "", 7},
+      {"space indentation", "Root\n{\n    A\n    {\n        B\n    }\n}\n", true, nested, "", 7},
+      {"carriage returns and mixed blanks",
+       "  Root \r\n\t{\r\n \t A\t\r\n\t{\r\n B\r\n   }\r\n}\r\n", true, nested, "", 7},
+      {"form feeds and vertical tabs", "\fRoot\v\n{\n\vA\n{\nB\n}\n}", true, nested, "", 7},
+      {"a line ends at its first NUL", std::string(kWithNul, sizeof kWithNul - 1), true,
+       "Root\n{\n\tAB\n}\n", "", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConsoleCapture console;
+    const ReadDocument document = readCsf(c.input);
+    EXPECT_EQ(document.ok, c.ok);
+    EXPECT_EQ(console.text(), c.console);
+    EXPECT_EQ(document.cursor, c.cursor);
+    EXPECT_EQ(document.root->toText(), c.written);
+  }
+}
+
+TEST(CsfReadWriteTest, RootAfterItsBlockLeavesTheRestUnread) {
+  ConsoleCapture console;
+  const ReadDocument document = readCsf("Root\n{\nA\n}\nLater\n}\n}\n{\nMore\n");
+  EXPECT_TRUE(document.ok);
+  // The driver counts the lines left over and warns about them.
+  EXPECT_EQ(document.lineCount - document.cursor, 5u);
+  EXPECT_EQ(console.text(), "");
+}
+
+TEST(CsfReadWriteTest, ReadsAndWritesStreams) {
+  const std::string longName(20000, 'n');
+  std::FILE* input = std::tmpfile();
+  ASSERT_NE(input, nullptr);
+  const std::string base = "Root\r\n  {\r\nFrame(\"" + longName + "\")\r\n}\r\n";
+  std::fwrite(base.data(), 1, base.size(), input);
+  std::rewind(input);
+  CsfLineList lines;
+  ConsoleCapture console;
+  EXPECT_TRUE(lines.readLines(input));
+  std::fclose(input);
+  CsfNode root;
+  std::size_t cursor = 0;
+  ASSERT_TRUE(root.parse(lines.lines(), cursor));
+
+  std::FILE* output = std::tmpfile();
+  ASSERT_NE(output, nullptr);
+  EXPECT_TRUE(root.write(output, 0));
+  EXPECT_TRUE(root.children().front()->write(output, 2));
+  EXPECT_EQ(readStream(output),
+            "Root\n{\n\tFrame(\"" + longName + "\")\n}\n\t\tFrame(\"" + longName + "\")\n");
+  std::fclose(output);
+  EXPECT_EQ(console.text(), "");
+}
+
+TEST(CsfReadWriteTest, ReportsStreamErrors) {
+  const TempDir dir;
+  const auto path = dir.write("base.csf", "Root\n");
+  ConsoleCapture console;
+
+  std::FILE* writeOnly = std::fopen(path.c_str(), "w");
+  ASSERT_NE(writeOnly, nullptr);
+  CsfLineList lines;
+  EXPECT_FALSE(lines.readLines(writeOnly));
+  std::fclose(writeOnly);
+  EXPECT_EQ(console.text(), "ERROR: Cannot read input file\n");
+
+  std::FILE* readOnly = std::fopen(path.c_str(), "r");
+  ASSERT_NE(readOnly, nullptr);
+  CsfNode root;
+  root.setText("Root");
+  EXPECT_FALSE(root.write(readOnly, 0));
+  std::fclose(readOnly);
+}
+
+TEST(CsfWriteTest, NodesWithoutTextHideTheirBlocks) {
+  CsfNode root;
+  root.setText("Root");
+  root.addChildText("A");
+  root.addChildText("").addChildText("HiddenUnderEmpty");
+  root.addChild().addChildText("HiddenUnderNone");
+  CsfNode& later = root.addChildText("Later");
+  later.addChildText("");
+  root.addChildText("B");
+  EXPECT_EQ(root.toText(), "Root\n{\n\tA\n\tLater\n\t{\n\t}\n\tB\n}\n");
+
+  later.clearText();
+  EXPECT_FALSE(later.text().has_value());
+  EXPECT_EQ(root.toText(), "Root\n{\n\tA\n\tB\n}\n");
+
+  root.setText("");
+  EXPECT_EQ(root.text(), std::optional<std::string_view>(""));
+  EXPECT_EQ(root.toText(), "");
+}
+
+TEST(CsfWriteTest, AddedChildrenOpenTheBlockInOrder) {
+  CsfNode root;
+  EXPECT_FALSE(root.hasBlock());
+  root.setText("Device(\"CD List\")");
+  CsfNode& panel = root.addChildText("Panel(\"A0\")");
+  EXPECT_TRUE(root.hasBlock());
+  EXPECT_FALSE(panel.hasBlock());
+  EXPECT_EQ(panel.parent(), &root);
+  EXPECT_EQ(&panel.context(), &root.context());
+  root.addChildFormatted("Panel(\"D%u\")", 7u);
+  panel.addChildText("Frame(\"\",0,0,240,34)");
+  EXPECT_EQ(root.toText(),
+            "Device(\"CD List\")\n{\n\tPanel(\"A0\")\n\t{\n\t\tFrame(\"\",0,0,240,34)\n\t}\n"
+            "\tPanel(\"D7\")\n}\n");
+}
+
+TEST(CsfWriteTest, FormattedTextsAreNeverCut) {
+  const std::string title(6000, 't');
+  CsfNode root;
+  root.setTextFormatted("Frame(\"%s\",0,0,240,34)", title.c_str());
+  const CsfNode& child = root.addChildFormatted("Label(\"%s\");", title.c_str());
+  EXPECT_EQ(*root.text(), "Frame(\"" + title + "\",0,0,240,34)");
+  EXPECT_EQ(*child.text(), "Label(\"" + title + "\");");
+}
+
+TEST(CsfDocumentContextTest, NoteButtonNumberRaisesOnlyFromTheNextNumber) {
+  struct Case {
+    std::uint32_t noted;
+    std::uint64_t next;
+  };
+  // The context has seen button 57 before each note.
+  for (const Case& c : {Case{0, 58}, Case{10, 58}, Case{57, 58}, Case{58, 59}, Case{200, 201},
+                        Case{kMaxButtonNumber, std::uint64_t{kMaxButtonNumber} + 1}}) {
+    SCOPED_TRACE(c.noted);
+    CsfDocumentContext context;
+    context.noteButtonNumber(57);
+    context.noteButtonNumber(c.noted);
+    EXPECT_EQ(context.nextButtonNumber(), c.next);
+  }
+  CsfDocumentContext fresh;
+  EXPECT_EQ(fresh.nextButtonNumber(), 1u);
+  EXPECT_EQ(fresh.takeButtonNumber(), 1u);
+  EXPECT_EQ(fresh.takeButtonNumber(), 2u);
+  fresh.noteButtonNumber(2);
+  EXPECT_EQ(fresh.takeButtonNumber(), 3u);
+}
+
+TEST(CsfDocumentContextTest, ReadingRaisesTheCounterAboveEveryButton) {
+  struct Case {
+    const char* name;
+    const char* base;
+    std::uint32_t firstGenerated;
+  };
+  const std::vector<Case> cases = {
+      {"highest button 57", R"csf(Device("CD")
+{
+  Panel("Main")
+  {
+    Button("Disc",0,0,10,10,12)
+    Button("Holder",0,0,10,10,30)
+    {
+      Action()
+      {
+        Button("Nested",0,0,10,10,57)
+      }
+    }
+    Button("Zero",0,0,10,10,0)
+    Frame("Button(\"Quoted\",0,0,10,10,99)",0,0,10,10)
+    Button("Enter",0,0,10,10,13)
+  }
+}
+)csf",
+       58},
+      {"no buttons", "Device(\"CD\")\n{\nPanel(\"Main\")\n{\nFrame(\"x\",0,0,1,1)\n}\n}\n", 1},
+      {"only a button as the root", "Button(\"Solo\",0,0,10,10,9)\n", 10},
+      {"a button after the root is not read", "Root\nButton(\"Late\",0,0,10,10,99)\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReadDocument document = readCsf(c.base);
+    ASSERT_TRUE(document.ok);
+    EXPECT_EQ(document.root->context().takeButtonNumber(), c.firstGenerated);
+  }
+}
+
+TEST(CsfDocumentContextTest, KeepsTheTwelveAliases) {
+  CsfDocumentContext context;
+  EXPECT_EQ(context.discAlias(), nullptr);
+  context.setDiscAlias(std::make_unique<ButtonAlias>("CD", "Main", "Disc", 12));
+  context.setDiscAlias(std::make_unique<ButtonAlias>("CD", "Main", "DISC", 14));
+  context.setEnterAlias(std::make_unique<ButtonAlias>("CD", "Main", "Enter", 13));
+  context.setDigitAlias(9, std::make_unique<ButtonAlias>("CD", "Main", "9", 29));
+  context.setDigitAlias(10, std::make_unique<ButtonAlias>("CD", "Main", "10", 30));
+  EXPECT_EQ(context.discAlias()->number(), 14u);
+  EXPECT_EQ(context.enterAlias()->button(), "Enter");
+  EXPECT_EQ(context.digitAlias(9)->number(), 29u);
+  EXPECT_EQ(context.digitAlias(0), nullptr);
+  EXPECT_EQ(context.digitAlias(10), nullptr);
+}
+
+// Runs `work` on a thread with a stack of `bytes` and waits for it. The tests give it a quarter
+// of what `ulimit -s 256` leaves the tool: far too little for one call per level of nesting.
+void runOnStackOf(std::size_t bytes, std::function<void()> work) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, bytes), 0);
+  pthread_t thread;
+  const int created = pthread_create(
+      &thread, &attributes,
+      [](void* job) -> void* {
+        (*static_cast<std::function<void()>*>(job))();
+        return nullptr;
+      },
+      &work);
+  pthread_attr_destroy(&attributes);
+  ASSERT_EQ(created, 0);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+}
+
+constexpr std::size_t kSmallStack = 64 * 1024;
+
+// `depth` statements, each in the block of the one before.
+std::string nestedCsf(std::size_t depth) {
+  std::string text;
+  text.reserve(depth * 10);
+  for (std::size_t i = 0; i < depth; ++i) text += "Level\n{\n";
+  for (std::size_t i = 0; i < depth; ++i) text += "}\n";
+  return text;
+}
+
+std::string nestedWritten(std::size_t depth) {
+  std::string text;
+  for (std::size_t i = 0; i < depth; ++i) {
+    text.append(i, '\t').append("Level\n").append(i, '\t').append("{\n");
+  }
+  for (std::size_t i = depth; i-- > 0;) text.append(i, '\t').append("}\n");
+  return text;
+}
+
+struct DeepRun {
+  bool ok = false;
+  std::string console;
+  std::string written;
+  std::string streamed;
+  bool streamOk = false;
+};
+
+// Reads, writes (in memory and to a stream) and destroys `text` on a small stack.
+DeepRun readWriteDestroy(const std::string& text, bool writeOut) {
+  CsfLineList lines;
+  lines.addText(text);
+  DeepRun run;
+  runOnStackOf(kSmallStack, [&] {
+    ConsoleCapture console;
+    auto root = std::make_unique<CsfNode>();
+    std::size_t cursor = 0;
+    run.ok = root->parse(lines.lines(), cursor);
+    if (writeOut) {
+      run.written = root->toText();
+      std::FILE* stream = std::tmpfile();
+      if (stream != nullptr) {
+        run.streamOk = root->write(stream, 0);
+        run.streamed = readStream(stream);
+        std::fclose(stream);
+      }
+    }
+    root.reset();
+    run.console = console.text();
+  });
+  return run;
+}
+
+TEST(CsfDepthTest, SmallNestingOnASmallStack) {
+  const DeepRun run = readWriteDestroy(nestedCsf(3), true);
+  EXPECT_TRUE(run.ok);
+  EXPECT_EQ(run.console, "");
+  EXPECT_EQ(run.written, "Level\n{\n\tLevel\n\t{\n\t\tLevel\n\t\t{\n\t\t}\n\t}\n}\n");
+  EXPECT_TRUE(run.streamOk);
+  EXPECT_EQ(run.streamed, run.written);
+}
+
+TEST(CsfDepthTest, WritesThousandsOfLevelsOnASmallStack) {
+  constexpr std::size_t kDepth = 3000;
+  const DeepRun run = readWriteDestroy(nestedCsf(kDepth), true);
+  EXPECT_TRUE(run.ok);
+  EXPECT_EQ(run.console, "");
+  const std::string expected = nestedWritten(kDepth);
+  EXPECT_TRUE(run.written == expected) << "the in-memory text differs";
+  EXPECT_TRUE(run.streamOk);
+  EXPECT_TRUE(run.streamed == expected) << "the stream text differs";
+}
+
+TEST(CsfDepthTest, ReadsAndDestroysAMillionLevelsOnASmallStack) {
+  const DeepRun run = readWriteDestroy(nestedCsf(1000000), false);
+  EXPECT_TRUE(run.ok);
+  EXPECT_EQ(run.console, "");
+}
+
+TEST(CsfDepthTest, EveryOneOfManyOpenBlocksReportsTheEnd) {
+  constexpr int kDepth = 100000;
+  std::string text;
+  for (int i = 0; i < kDepth; ++i) text += "Level\n{\n";
+  const DeepRun run = readWriteDestroy(text, false);
+  EXPECT_FALSE(run.ok);
+  EXPECT_TRUE(run.console == repeated(kEndOfInput, kDepth));
+}
+
+}  // namespace
+}  // namespace carousix
