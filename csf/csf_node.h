@@ -99,7 +99,7 @@ class CsfNode {
   void removeChild(const CsfNode& child);
 
   // Builds this node (which has no text yet) from lines[cursor...]: the statement and, when an
-  // opening brace follows, its whole block. Moves the texts out of the lines. Prints a message
+  // opening brace follows, its whole block. Copies the texts into the document. Prints a message
   // per open block on a structure error. `cursor` ends on the first line not taken.
   [[nodiscard]] bool parse(std::vector<CsfLine>& lines, std::size_t& cursor);
 
