@@ -249,11 +249,33 @@ NodePool& nodePool() {
   return pool;
 }
 
+// Under AddressSanitizer every node is an allocation of its own, so that a node used after its
+// destruction is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolNodes = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolNodes = false;
+#else
+constexpr bool kPoolNodes = true;
+#endif
+#else
+constexpr bool kPoolNodes = true;
+#endif
+
 }  // namespace
 
-void* CsfNode::operator new(std::size_t size) { return nodePool().allocate(size); }
+void* CsfNode::operator new(std::size_t size) {
+  return kPoolNodes ? nodePool().allocate(size) : ::operator new(size);
+}
 
-void CsfNode::operator delete(void* block, std::size_t size) { nodePool().release(block, size); }
+void CsfNode::operator delete(void* block, std::size_t size) {
+  if (kPoolNodes) {
+    nodePool().release(block, size);
+  } else {
+    ::operator delete(block, size);
+  }
+}
 
 template <typename Sink>
 void CsfNode::writeTo(Sink& sink, unsigned depth) const {

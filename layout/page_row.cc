@@ -30,8 +30,7 @@ constexpr char kNinPicture[] = "BMP\\NINClassicPronto.bmp";
 // The left item: a button at the left edge and its text on the upper strip, in white.
 void addLeftItem(CsfNode& panel, std::uint32_t y, std::string_view text, ActionKind kind,
                  std::uint32_t target) {
-  addButton(panel, "", 0, y, kSquare, kRowHeight, 0, TextColour::Black, kLeftButton, kind,
-            target);
+  addButton(panel, "", 0, y, kSquare, kRowHeight, 0, TextColour::Black, kLeftButton, kind, target);
   addFrame(panel, text, kStripX, y, kStripWidth, kStripHeight, kListFont, TextColour::White,
            kLeftStrip);
 }
@@ -69,12 +68,11 @@ void addArtistHeader(CsfNode& panel, std::uint32_t y, const Artist* artist,
                      std::string_view picture, ActionKind kind, std::uint32_t target) {
   if (artist == nullptr) return;
   if (!isShownAsPicture(*artist)) {
-    addButton(panel, artist->name(), 0, y, kPanelWidth, kRowHeight, kHeaderFont,
-              TextColour::Black, picture, kind, target);
+    addButton(panel, artist->name(), 0, y, kPanelWidth, kRowHeight, kHeaderFont, TextColour::Black,
+              picture, kind, target);
     return;
   }
-  addButton(panel, "", 0, y, kPanelWidth, kRowHeight, 0, TextColour::Black, picture, kind,
-            target);
+  addButton(panel, "", 0, y, kPanelWidth, kRowHeight, 0, TextColour::Black, picture, kind, target);
   addButton(panel, "", 92, y + 5, 57, 24, 0, TextColour::Black, kNinPicture, kind, target);
 }
 
@@ -95,7 +93,8 @@ void ArtistPairRow::render(CsfNode& panel, std::uint32_t y) const {
 }
 
 void ArtistContinuationRow::render(CsfNode& panel, std::uint32_t y) const {
-  if (artist_ != nullptr) addLeftItem(panel, y, artist_->name(), ActionKind::JumpDiscPage, discPage_);
+  if (artist_ != nullptr)
+    addLeftItem(panel, y, artist_->name(), ActionKind::JumpDiscPage, discPage_);
   if (nextArtistPage_ != 0) addContinuation(panel, y, ActionKind::JumpArtistPage, nextArtistPage_);
 }
 
