@@ -1,0 +1,85 @@
+#include "preview/preview_driver.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "csf/csf_line_list.h"
+#include "csf/csf_node.h"
+#include "preview/preview_document.h"
+#include "preview/preview_page.h"
+#include "text/console.h"
+
+namespace carousix {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+void printUsage() {
+  consolePrint("Carousix preview: writes one HTML page that shows the panels of a Pronto CSF\n");
+  consolePrint("configuration and plays their buttons, for any web browser, offline.\n");
+  consolePrint("\n");
+  consolePrint("usage:\n");
+  consolePrint("carousix-preview <csf file> <html file>\n");
+}
+
+bool asksForHelp(std::string_view argument) { return argument == "--help" || argument == "-h"; }
+
+// Reads the whole configuration into the tree under `root`; the reader reports its own errors.
+bool readConfiguration(const char* path, CsfNode& root) {
+  const File file(std::fopen(path, "rb"));
+  struct stat info {};
+  if (!file || fstat(fileno(file.get()), &info) != 0 || S_ISDIR(info.st_mode)) {
+    consolePrint("ERROR: Cannot read from %s\n", path);
+    return false;
+  }
+  CsfLineList lines;
+  if (!lines.readLines(file.get())) return false;
+  std::size_t cursor = 0;
+  return root.parse(lines.lines(), cursor);
+}
+
+bool writePage(const char* path, std::string_view page) {
+  File file(std::fopen(path, "wb"));
+  if (!file) {
+    consolePrint("ERROR: Cannot create new file %s\n", path);
+    return false;
+  }
+  bool ok = std::fwrite(page.data(), 1, page.size(), file.get()) == page.size();
+  ok = std::fflush(file.get()) == 0 && ok;
+  ok = std::fclose(file.release()) == 0 && ok;
+  if (!ok) consolePrint("ERROR: Cannot write to %s\n", path);
+  return ok;
+}
+
+}  // namespace
+
+int runPreview(int argc, const char* const* argv) {
+  if (argc != 3) {
+    printUsage();
+    return argc == 2 && asksForHelp(argv[1]) ? kPreviewExitSuccess : kPreviewExitUsage;
+  }
+  const char* csfPath = argv[1];
+  const char* htmlPath = argv[2];
+  CsfNode root;
+  if (!readConfiguration(csfPath, root)) return kPreviewExitFailure;
+  const std::filesystem::path csfFile(csfPath);
+  const PreviewDocument document =
+      buildPreviewDocument(root, csfFile.parent_path(), csfFile.filename().string());
+  for (const std::string& name : document.missingPictures) {
+    consolePrint("WARNING: Picture %s is missing or not a picture, shown as a marked box\n",
+                 name.c_str());
+  }
+  if (!writePage(htmlPath, previewPage(document.json))) return kPreviewExitFailure;
+  consolePrint("Preview written to %s\n", htmlPath);
+  return kPreviewExitSuccess;
+}
+
+}  // namespace carousix

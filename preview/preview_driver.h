@@ -1,0 +1,14 @@
+// carousix-preview <csf file> <html file>: reads a CSF configuration with the project's reader
+// and writes the page that previews its panels.
+#pragma once
+
+namespace carousix {
+
+inline constexpr int kPreviewExitSuccess = 0;
+inline constexpr int kPreviewExitFailure = 1;
+inline constexpr int kPreviewExitUsage = 2;
+
+// Runs the preview tool as its main() would, printing to the console; returns the exit status.
+int runPreview(int argc, const char* const* argv);
+
+}  // namespace carousix

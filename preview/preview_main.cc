@@ -1,0 +1,14 @@
+// carousix-preview <csf file> <html file>
+#include <cstdio>
+#include <new>
+
+#include "preview/preview_driver.h"
+
+int main(int argc, char** argv) {
+  try {
+    return carousix::runPreview(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("ERROR: Out of memory\n", stdout);
+    return carousix::kPreviewExitFailure;
+  }
+}
