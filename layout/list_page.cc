@@ -1,6 +1,8 @@
 #include "layout/list_page.h"
 
 #include <cstdarg>
+#include <string>
+#include <utility>
 
 #include "text/console.h"
 #include "text/text_format.h"
@@ -12,24 +14,29 @@ constexpr std::uint32_t kFooterY = 204;
 constexpr std::uint32_t kFooterWidth = 120;
 constexpr std::uint32_t kFooterHeight = 15;
 constexpr std::uint32_t kFooterFont = 8;
+// A footer text is formatted through a buffer of this many bytes: it keeps at most 5119.
+constexpr std::size_t kFooterBufferSize = 5120;
 
 void setFooter(FooterPart& part, ActionKind kind, std::uint32_t target, const char* format,
                va_list args) {
   part.text.reset();
   part.kind = kind;
   part.target = target;
-  if (format != nullptr) part.text = formatTextV(format, args);
+  if (format == nullptr) return;
+  std::string text;
+  formatBoundedV(text, kFooterBufferSize, format, args);
+  part.text = std::move(text);
 }
 
 void renderFooterPart(CsfNode& panel, const FooterPart& part, std::uint32_t x,
                       std::string_view picture) {
   const std::string_view text = part.text ? std::string_view(*part.text) : std::string_view();
   if (part.kind != ActionKind::NoAction) {
-    addButton(panel, text, x, kFooterY, kFooterWidth, kFooterHeight, kFooterFont,
-              TextColour::Black, picture, part.kind, part.target);
+    addButton(panel, text, x, kFooterY, kFooterWidth, kFooterHeight, kFooterFont, TextColour::Black,
+              picture, part.kind, part.target);
   } else {
-    addFrame(panel, text, x, kFooterY, kFooterWidth, kFooterHeight, kFooterFont,
-             TextColour::Black, picture);
+    addFrame(panel, text, x, kFooterY, kFooterWidth, kFooterHeight, kFooterFont, TextColour::Black,
+             picture);
   }
 }
 

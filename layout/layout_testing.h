@@ -1,0 +1,123 @@
+// Helpers for the layout unit tests: a "CD List" device to render pages into, with the CD
+// device's button aliases in place; catalogues built in memory; golden texts kept under
+// layout/testdata.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/artist_catalogue.h"
+#include "csf/csf_elements.h"
+#include "csf/csf_node.h"
+#include "tests/support/test_support.h"
+
+namespace carousix::testing {
+
+// An empty "CD List" device in a new document whose CD device has its Disc button at 12, its
+// Enter button at 13 and its digit buttons 0 to 9 at 20 to 29. The generated buttons number
+// from 1.
+class CdListDocument {
+ public:
+  CdListDocument() : device_(root_.addChildText("Device(\"CD List\")")) {
+    CsfDocumentContext& context = root_.context();
+    context.setDiscAlias(std::make_unique<ButtonAlias>("CD", "Main", "Disc", 12));
+    context.setEnterAlias(std::make_unique<ButtonAlias>("CD", "Main", "Enter", 13));
+    for (unsigned digit = 0; digit <= 9; ++digit) {
+      context.setDigitAlias(
+          digit, std::make_unique<ButtonAlias>("CD", "Main", std::to_string(digit), 20 + digit));
+    }
+  }
+
+  CsfNode& device() { return device_; }
+  // The device as the writer puts it into the output file, tab-indented.
+  std::string text() const { return device_.toText(); }
+
+ private:
+  CsfNode root_;
+  CsfNode& device_;
+};
+
+// Adds artists to a catalogue with consecutive disc numbers from 1, titled "Title <number>".
+class CatalogueBuilder {
+ public:
+  Artist& add(std::string_view name, int discCount,
+              std::optional<std::string_view> shortName = std::nullopt) {
+    Artist& artist = catalogue_.findOrAdd(name);
+    if (shortName) artist.setShortName(*shortName);
+    for (int i = 0; i < discCount; ++i, ++nextDisc_) {
+      artist.addDisc(nextDisc_, "Title " + std::to_string(nextDisc_));
+    }
+    return artist;
+  }
+
+  // The catalogue sorted by name, as the layout receives it.
+  const ArtistCatalogue& sorted() {
+    catalogue_.sortByName();
+    return catalogue_;
+  }
+
+ private:
+  ArtistCatalogue catalogue_;
+  std::int32_t nextDisc_ = 1;
+};
+
+// One line per Frame or Button of `panel`, in order: its statement and, for a button, what its
+// Action() does: "play <digits>" for the disc-play macro, else the jump statement.
+inline std::vector<std::string> elementSummary(const CsfNode& panel) {
+  const CsfDocumentContext& context = panel.context();
+  std::vector<std::string> lines;
+  for (const auto& child : panel.children()) {
+    const std::string_view text = child->text().value_or("");
+    if (!text.starts_with("Frame(") && !text.starts_with("Button(")) continue;
+    std::string line(text);
+    for (const auto& statement : child->children()) {
+      if (statement->text() != "Action()") continue;
+      std::string action;
+      for (const auto& step : statement->children()) {
+        const std::string_view stepText = step->text().value_or("");
+        if (stepText == context.discAlias()->actionText()) action += "play ";
+        for (unsigned digit = 0; digit <= 9; ++digit) {
+          if (stepText == context.digitAlias(digit)->actionText()) {
+            action += context.digitAlias(digit)->button();
+          }
+        }
+        if (stepText.starts_with("JumpDevicePanel(\"this\"")) action += stepText;
+      }
+      line += " -> " + action;
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+inline std::filesystem::path goldenPath(std::string_view name) {
+  return std::filesystem::path(CAROUSIX_LAYOUT_TESTDATA) / name;
+}
+
+inline std::string readGolden(std::string_view name) { return readWholeFile(goldenPath(name)); }
+
+// Compares a rendered text with its golden text; on a difference the rendered text is kept in
+// the test's temporary folder for a look side by side.
+inline void expectGoldenText(std::string_view name, const std::string& actual,
+                             const std::string& expected) {
+  if (actual == expected) return;
+  const std::filesystem::path kept = std::filesystem::path(::testing::TempDir()) / name;
+  std::ofstream(kept, std::ios::binary) << actual;
+  ADD_FAILURE() << "rendered text differs from " << goldenPath(name).string() << "; it is kept in "
+                << kept.string();
+  EXPECT_EQ(actual, expected);
+}
+
+inline void expectGolden(std::string_view name, const std::string& actual) {
+  expectGoldenText(name, actual, readGolden(name));
+}
+
+}  // namespace carousix::testing
