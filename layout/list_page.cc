@@ -1,8 +1,6 @@
 #include "layout/list_page.h"
 
 #include <cstdarg>
-#include <string>
-#include <utility>
 
 #include "text/console.h"
 #include "text/text_format.h"
@@ -14,18 +12,14 @@ constexpr std::uint32_t kFooterY = 204;
 constexpr std::uint32_t kFooterWidth = 120;
 constexpr std::uint32_t kFooterHeight = 15;
 constexpr std::uint32_t kFooterFont = 8;
-// A footer text is formatted through a buffer of this many bytes: it keeps at most 5119.
-constexpr std::size_t kFooterBufferSize = 5120;
 
 void setFooter(FooterPart& part, ActionKind kind, std::uint32_t target, const char* format,
                va_list args) {
   part.text.reset();
   part.kind = kind;
   part.target = target;
-  if (format == nullptr) return;
-  std::string text;
-  formatBoundedV(text, kFooterBufferSize, format, args);
-  part.text = std::move(text);
+  // A caption is shown whole, however long: nothing the user wrote is cut.
+  if (format != nullptr) part.text = formatTextV(format, args);
 }
 
 void renderFooterPart(CsfNode& panel, const FooterPart& part, std::uint32_t x,

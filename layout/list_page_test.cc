@@ -227,16 +227,15 @@ TEST(ListPageTest, SettingAFooterAgainReplacesTextKindAndTarget) {
 }
 
 // A footer text is formatted through a buffer of 5120 bytes.
-TEST(ListPageTest, LongFooterTextIsCutAfter5119Characters) {
-  for (const std::size_t length : {5118u, 5119u, 5120u, 9000u}) {
+TEST(ListPageTest, LongFooterTextIsKeptWhole) {
+  for (const std::size_t length : {5118u, 5119u, 5120u, 9000u, 100000u}) {
     SCOPED_TRACE(length);
     const std::string caption(length, 'x');
     ListPage page('D', 0);
     page.setLeftFooter(ActionKind::NoAction, 0, "%s", caption.c_str());
     page.setRightFooter(ActionKind::NoAction, 0, "%s [%d]", caption.c_str(), 3);
-    const std::size_t kept = length < 5119 ? length : 5119;
-    EXPECT_EQ(page.leftFooter().text, caption.substr(0, kept));
-    EXPECT_EQ(page.rightFooter().text, (caption + " [3]").substr(0, 5119));
+    EXPECT_EQ(page.leftFooter().text, caption);
+    EXPECT_EQ(page.rightFooter().text, caption + " [3]");
   }
 }
 
