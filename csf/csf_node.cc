@@ -273,7 +273,7 @@ void CsfNode::operator delete(void* block, std::size_t size) {
   if (kPoolNodes) {
     nodePool().release(block, size);
   } else {
-    ::operator delete(block, size);
+    ::operator delete(block);
   }
 }
 
