@@ -1,0 +1,85 @@
+// Fuzz target: a CSF file read into a tree and written back.
+//
+// Properties: reading from a stream and from memory gives the same lines; a file that does not
+// parse says why in ERROR lines, one that does prints nothing and keeps every line it took as
+// one statement or one brace of a block; the document's button counter ends one above the
+// largest button number in the tree; writing to a stream and to a string give the same text;
+// that text reads back whole and writes again byte for byte (a fixed point), with the same
+// button counter.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "csf/csf_line_list.h"
+#include "csf/csf_node.h"
+#include "csf/csf_statement.h"
+#include "fuzz/fuzz_support.h"
+
+namespace carousix {
+namespace {
+
+void checkStreamReading(std::string_view text, CsfLineList& fromMemory) {
+  const MemoryStream stream(text);
+  CsfLineList fromStream;
+  fuzzCheck(fromStream.readLines(stream.get()), "a CSF stream reads");
+  auto& expected = fromMemory.lines();
+  auto& actual = fromStream.lines();
+  fuzzCheck(std::equal(expected.begin(), expected.end(), actual.begin(), actual.end(),
+                       [](const CsfLine& a, const CsfLine& b) { return a.text() == b.text(); }),
+            "a stream and a text give the same lines");
+}
+
+// Each statement line became one node, and each block took an opening and a closing line.
+void checkLinesTaken(const CsfNode& root, std::size_t taken) {
+  auto linesOf = [](const CsfNode& node) -> std::size_t { return node.hasBlock() ? 3 : 1; };
+  std::size_t lines = linesOf(root);
+  for (const CsfNode* node : descendants(root)) lines += linesOf(*node);
+  fuzzCheck(lines == taken, "every line the parse took is in the tree once");
+}
+
+void checkButtonCounter(const CsfNode& root) {
+  std::uint64_t largest = 0;
+  auto note = [&largest](const CsfNode& node) {
+    std::uint32_t number = 0;
+    if (parseButtonHeader(node, nullptr, &number))
+      largest = std::max<std::uint64_t>(largest, number);
+  };
+  note(root);
+  for (const CsfNode* node : descendants(root)) note(*node);
+  fuzzCheck(root.context().nextButtonNumber() == largest + 1,
+            "the button counter is one above the largest button number");
+}
+
+}  // namespace
+
+int fuzzOne(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  QuietConsole console;
+  CsfLineList lines;
+  lines.addText(text);
+  checkStreamReading(text, lines);
+  CsfNode root;
+  std::size_t cursor = 0;
+  if (!root.parse(lines.lines(), cursor)) {
+    fuzzCheck(console.text().starts_with("ERROR: "), "a structure error is reported");
+    return 0;
+  }
+  fuzzCheck(console.text().empty(), "a good CSF file prints nothing");
+  fuzzCheck(cursor <= lines.size(), "the parse ends inside the file");
+  checkLinesTaken(root, cursor);
+  checkButtonCounter(root);
+
+  const std::string written = root.toText();
+  checkStreamWrite(root, written);
+  CsfNode again;
+  fuzzCheck(readCsfText(written, again), "the written CSF reads back whole");
+  fuzzCheck(console.text().empty(), "reading the written CSF prints nothing");
+  fuzzCheck(again.toText() == written, "writing, reading and writing again is a fixed point");
+  fuzzCheck(again.context().nextButtonNumber() == root.context().nextButtonNumber(),
+            "the written CSF has the same button counter");
+  return 0;
+}
+
+}  // namespace carousix

@@ -1,0 +1,80 @@
+#include "fuzz/fuzz_support.h"
+
+#include <stdio.h>
+
+#include <cstdlib>
+
+#include "csf/csf_line_list.h"
+#include "text/console.h"
+
+namespace carousix {
+
+void fuzzCheck(bool holds, const char* property) {
+  if (holds) return;
+  std::fprintf(stderr, "Property broken: %s\n", property);
+  std::abort();
+}
+
+QuietConsole::QuietConsole() { setConsoleCapture(&text_); }
+QuietConsole::~QuietConsole() { setConsoleCapture(nullptr); }
+
+bool hasErrorLine(std::string_view console) {
+  for (std::size_t start = 0; start < console.size();) {
+    const std::string_view line = console.substr(start);
+    for (std::string_view prefix : {"ERROR: ", "INTERNAL ERROR: ", "INERNAL ERROR: "}) {
+      if (line.starts_with(prefix)) return true;
+    }
+    const std::size_t end = console.find('\n', start);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return false;
+}
+
+MemoryStream::MemoryStream(std::string_view bytes)
+    : bytes_(bytes), stream_(fmemopen(bytes_.data(), bytes_.size(), "r")) {
+  fuzzCheck(stream_ != nullptr, "a memory stream opens");
+}
+
+MemoryStream::~MemoryStream() { std::fclose(stream_); }
+
+std::vector<const CsfNode*> descendants(const CsfNode& node) {
+  std::vector<const CsfNode*> found;
+  std::vector<const CsfNode*> pending;
+  auto pushChildren = [&pending](const CsfNode& parent) {
+    const auto& children = parent.children();
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+      pending.push_back(child->get());
+    }
+  };
+  pushChildren(node);
+  while (!pending.empty()) {
+    const CsfNode* next = pending.back();
+    pending.pop_back();
+    found.push_back(next);
+    pushChildren(*next);
+  }
+  return found;
+}
+
+bool readCsfText(std::string_view text, CsfNode& root) {
+  CsfLineList lines;
+  lines.addText(text);
+  std::size_t cursor = 0;
+  return root.parse(lines.lines(), cursor) && cursor == lines.size();
+}
+
+void checkStreamWrite(const CsfNode& root, const std::string& expected) {
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* stream = open_memstream(&buffer, &size);
+  fuzzCheck(stream != nullptr, "a memory output stream opens");
+  const bool written = root.write(stream, 0);
+  std::fclose(stream);
+  const bool same = std::string_view(buffer, size) == expected;
+  std::free(buffer);
+  fuzzCheck(written, "writing to a stream succeeds");
+  fuzzCheck(same, "a stream gets the same text as toText()");
+}
+
+}  // namespace carousix

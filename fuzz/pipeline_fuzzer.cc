@@ -1,0 +1,176 @@
+// Fuzz target: the whole job on a CD list and a base CSF cut from one input at its first NUL
+// byte, the CD list before it and the base after it (an input without NUL is all CD list, with
+// an empty base). The stages run as the driver runs them, on streams over the two texts.
+//
+// Properties: a run that fails says why in an ERROR line. A run that succeeds writes CSF that
+// reads back whole and writes again byte for byte; the root keeps its other statements in
+// order and ends with the one Device("CD List"), each old one having been reported as replaced;
+// every jump in the new device goes to one of its own panels or to the changer's Main panel;
+// its buttons take consecutive numbers from one above the base's largest; it has one play
+// button per disc.
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/driver.h"
+#include "catalogue/artist_catalogue.h"
+#include "csf/csf_node.h"
+#include "csf/csf_statement.h"
+#include "fuzz/fuzz_support.h"
+#include "layout/cd_list_layout.h"
+#include "merge/cd_list_device.h"
+#include "text/ascii.h"
+
+namespace carousix {
+namespace {
+
+constexpr std::string_view kCdListDevice = "Device(\"CD List\")";
+
+// What a successful run leaves to check.
+struct JobResult {
+  std::vector<std::string> keptStatements;  // the base root's children that stay, in order
+  std::size_t oldDevices = 0;
+  std::size_t discs = 0;
+  std::uint64_t firstButtonNumber = 0;
+  std::string output;
+};
+
+void noteBase(const CsfNode& root, JobResult& result) {
+  result.firstButtonNumber = root.context().nextButtonNumber();
+  for (const auto& child : root.children()) {
+    if (child->text() && equalsFolded(*child->text(), kCdListDevice)) {
+      ++result.oldDevices;
+    } else {
+      result.keptStatements.emplace_back(child->text().value_or(""));
+    }
+  }
+}
+
+bool runJob(std::string_view cdListText, std::string_view baseText, JobResult& result) {
+  ArtistCatalogue catalogue;
+  CsfNode root;
+  const MemoryStream cdList(cdListText);
+  if (!loadCdList(cdList.get(), catalogue)) return false;
+  const MemoryStream base(baseText);
+  if (!loadBaseCsf(base.get(), root)) return false;
+  noteBase(root, result);
+  for (const auto& artist : catalogue.artists()) result.discs += artist->discs().size();
+  CdListLayout layout;
+  layout.layOut(catalogue);
+  if (!mergeCdListDevice(layout, root)) return false;
+  result.output = root.toText();
+  return true;
+}
+
+std::size_t countLines(std::string_view text, std::string_view line) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(line); at != text.npos; at = text.find(line, at + 1)) ++count;
+  return count;
+}
+
+// Splits JumpDevicePanel("<device>", "<panel>"); into its two names.
+bool parseJump(std::string_view text, std::string& device, std::string& panel) {
+  constexpr std::string_view kOpen = "JumpDevicePanel(\"";
+  constexpr std::string_view kBetween = "\", \"";
+  constexpr std::string_view kClose = "\");";
+  if (!text.starts_with(kOpen) || !text.ends_with(kClose)) return false;
+  text = text.substr(kOpen.size(), text.size() - kOpen.size() - kClose.size());
+  const std::size_t between = text.find(kBetween);
+  if (between == text.npos) return false;
+  device = text.substr(0, between);
+  panel = text.substr(between + kBetween.size());
+  return true;
+}
+
+// The number a generated Button statement ends with: ... /* Button <number> */
+bool generatedButtonNumber(std::string_view text, std::uint64_t& number) {
+  constexpr std::string_view kComment = " /* Button ";
+  const std::size_t at = text.rfind(kComment);
+  if (at == text.npos || !text.ends_with(" */")) return false;
+  const std::string_view digits =
+      text.substr(at + kComment.size(), text.size() - at - kComment.size() - 3);
+  if (digits.empty()) return false;
+  number = 0;
+  for (const char c : digits) {
+    if (!isAsciiDigit(static_cast<unsigned char>(c))) return false;
+    number = number * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return true;
+}
+
+std::set<std::string> panelNames(const CsfNode& device) {
+  std::set<std::string> names;
+  std::string name;
+  for (const auto& child : device.children()) {
+    if (!parsePanelHeader(*child, &name)) continue;
+    fuzzCheck(names.insert(name).second, "the CD List panels have distinct names");
+  }
+  for (const char* fixed : {"Alphabet", "Credits", "A0", "D0"}) {
+    fuzzCheck(names.count(fixed) == 1, "the CD List device has its fixed panels");
+  }
+  return names;
+}
+
+void checkDevice(const CsfNode& device, const JobResult& result) {
+  const std::set<std::string> panels = panelNames(device);
+  std::uint64_t nextNumber = result.firstButtonNumber;
+  std::size_t playButtons = 0;
+  std::string target;
+  std::string panel;
+  for (const CsfNode* node : descendants(device)) {
+    const std::string_view text = node->text().value_or("");
+    if (text.starts_with("JumpDevicePanel(")) {
+      fuzzCheck(parseJump(text, target, panel), "a generated jump is well formed");
+      if (target == "this") {
+        fuzzCheck(panels.count(panel) == 1, "a jump within the CD List device finds its panel");
+      } else {
+        fuzzCheck(target == "CD" && panel == "Main", "a jump out of the device goes to CD Main");
+        if (node->parent()->text() == "Action()") ++playButtons;
+      }
+    } else if (text.starts_with("Button(")) {
+      std::uint64_t number = 0;
+      fuzzCheck(generatedButtonNumber(text, number), "a generated button shows its number");
+      fuzzCheck(number == nextNumber++, "generated buttons take consecutive numbers");
+    }
+  }
+  fuzzCheck(nextNumber - 1 <= kMaxButtonNumber, "no button number is above 4294967295");
+  fuzzCheck(playButtons == result.discs, "every disc has one play button");
+}
+
+void checkOutput(const JobResult& result, std::string_view console) {
+  CsfNode back;
+  fuzzCheck(readCsfText(result.output, back), "the output reads back whole");
+  fuzzCheck(back.toText() == result.output, "the output writes again byte for byte");
+  fuzzCheck(countLines(console, "WARNING: Existing CD List device replaced\n") == result.oldDevices,
+            "each old CD List device is reported as replaced");
+  const auto& children = back.children();
+  fuzzCheck(children.size() == result.keptStatements.size() + 1 &&
+                children.back()->text() == kCdListDevice,
+            "the new CD List device is the root's last statement");
+  for (std::size_t i = 0; i < result.keptStatements.size(); ++i) {
+    fuzzCheck(children[i]->text() == result.keptStatements[i],
+              "the base's other statements stay in order");
+  }
+  checkDevice(*children.back(), result);
+}
+
+}  // namespace
+
+int fuzzOne(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::size_t cut = input.find('\0');
+  const std::string_view cdList = input.substr(0, cut);
+  const std::string_view base = cut == input.npos ? std::string_view() : input.substr(cut + 1);
+  QuietConsole console;
+  JobResult result;
+  if (!runJob(cdList, base, result)) {
+    fuzzCheck(hasErrorLine(console.text()), "a failed run says why");
+    return 0;
+  }
+  checkOutput(result, console.text());
+  return 0;
+}
+
+}  // namespace carousix
