@@ -5,23 +5,29 @@
 #include "text/ascii.h"
 
 namespace carousix {
-namespace {
 
-std::string foldedKey(std::string_view name) {
-  std::string key(name);
-  for (char& c : key) c = static_cast<char>(asciiLower(static_cast<unsigned char>(c)));
-  return key;
+std::size_t ArtistCatalogue::FoldedNameHash::operator()(std::string_view name) const {
+  // FNV-1a over the folded bytes.
+  std::uint64_t hash = 14695981039346656037u;
+  for (const char c : name) {
+    hash ^= asciiLower(static_cast<unsigned char>(c));
+    hash *= 1099511628211u;
+  }
+  return static_cast<std::size_t>(hash);
 }
 
-}  // namespace
+bool ArtistCatalogue::FoldedNameEqual::operator()(std::string_view a,
+                                                  std::string_view b) const noexcept {
+  return equalsFolded(a, b);
+}
 
 Artist& ArtistCatalogue::findOrAdd(std::string_view name) {
-  auto [slot, added] = index_.try_emplace(foldedKey(name), nullptr);
-  if (added) {
-    artists_.push_back(std::make_unique<Artist>(std::string(name)));
-    slot->second = artists_.back().get();
-  }
-  return *slot->second;
+  const auto found = index_.find(name);
+  if (found != index_.end()) return *found->second;
+  artists_.push_back(std::make_unique<Artist>(std::string(name)));
+  Artist* artist = artists_.back().get();
+  index_.emplace(artist->name(), artist);
+  return *artist;
 }
 
 void ArtistCatalogue::sortByName() {

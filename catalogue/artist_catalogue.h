@@ -17,6 +17,11 @@ class ArtistDisc {
   ArtistDisc(std::int32_t discNumber, std::string title)
       : discNumber_(discNumber), title_(std::move(title)) {}
   virtual ~ArtistDisc() = default;
+  // Movable, so that an artist's growing list of discs moves its titles instead of copying them.
+  ArtistDisc(const ArtistDisc&) = default;
+  ArtistDisc& operator=(const ArtistDisc&) = default;
+  ArtistDisc(ArtistDisc&&) noexcept = default;
+  ArtistDisc& operator=(ArtistDisc&&) noexcept = default;
 
   std::int32_t discNumber() const { return discNumber_; }
   const std::string& title() const { return title_; }
@@ -68,9 +73,19 @@ class ArtistCatalogue {
   std::size_t size() const { return artists_.size(); }
 
  private:
+  // Hashes and compares names with A to Z folded onto a to z, so that a lookup needs no folded
+  // copy of the name. The hash is not noexcept so that the map keeps each hash code instead of
+  // hashing names again while it walks a bucket.
+  struct FoldedNameHash {
+    std::size_t operator()(std::string_view name) const;
+  };
+  struct FoldedNameEqual {
+    bool operator()(std::string_view a, std::string_view b) const noexcept;
+  };
+
   std::vector<std::unique_ptr<Artist>> artists_;
-  // Folded name to artist.
-  std::unordered_map<std::string, Artist*> index_;
+  // Each artist under its own name, which it keeps unchanged as long as it lives.
+  std::unordered_map<std::string_view, Artist*, FoldedNameHash, FoldedNameEqual> index_;
 };
 
 }  // namespace carousix

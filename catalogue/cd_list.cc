@@ -103,10 +103,17 @@ bool CdList::parseAll() {
 }
 
 bool CdList::groupInto(ArtistCatalogue& catalogue) const {
+  Artist* artist = nullptr;
+  std::string_view artistName;
   for (const CdListEntry& entry : entries_) {
-    Artist& artist = catalogue.findOrAdd(entry.effectiveArtist());
-    if (entry.shortArtist()) artist.setShortName(*entry.shortArtist());
-    artist.addDisc(entry.discNumber(), entry.effectiveTitle());
+    // Runs of lines by one artist, most of them carrying the artist of the line before, need
+    // no lookup.
+    if (artist == nullptr || entry.effectiveArtist() != artistName) {
+      artistName = entry.effectiveArtist();
+      artist = &catalogue.findOrAdd(artistName);
+    }
+    if (entry.shortArtist()) artist->setShortName(*entry.shortArtist());
+    artist->addDisc(entry.discNumber(), entry.effectiveTitle());
   }
   catalogue.sortByName();
   return true;

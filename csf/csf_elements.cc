@@ -124,7 +124,7 @@ ButtonAlias::ButtonAlias(std::string device, std::string panel, std::string butt
                         digits, "); /* Reference to Button ", digits, " */"});
 }
 
-DigitString::DigitString(std::uint32_t value) : value_(value), text_(formatText("%u", value)) {}
+DigitString::DigitString(std::uint32_t value) : value_(value), text_(std::to_string(value)) {}
 
 unsigned DigitString::digitAt(std::uint32_t position) const {
   if (position >= text_.size()) return 0;

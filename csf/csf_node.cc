@@ -1,6 +1,7 @@
 #include "csf/csf_node.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "csf/csf_elements.h"
 #include "csf/csf_statement.h"
@@ -11,6 +12,30 @@ namespace carousix {
 
 CsfDocumentContext::CsfDocumentContext() = default;
 CsfDocumentContext::~CsfDocumentContext() = default;
+
+namespace {
+
+// Mixes the length and the first and last eight bytes: enough to tell apart the few statements
+// that repeat, and cheap whatever the length of the text.
+std::size_t endsHash(std::string_view text) {
+  const std::size_t n = std::min<std::size_t>(text.size(), 8);
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+  std::memcpy(&head, text.data(), n);
+  std::memcpy(&tail, text.data() + text.size() - n, n);
+  const std::uint64_t mixed =
+      (head * 0x9E3779B97F4A7C15u) ^ ((tail + text.size()) * 0xC2B2AE3D27D4EB4Fu);
+  return static_cast<std::size_t>(mixed >> 32);
+}
+
+}  // namespace
+
+std::string_view CsfDocumentContext::storeText(std::string_view text) {
+  if (text.empty()) return {};
+  std::string_view& recent = recentTexts_[endsHash(text) % kRecentTexts];
+  if (recent != text) recent = texts_.store(text);
+  return recent;
+}
 
 std::optional<std::uint32_t> CsfDocumentContext::takeButtonNumber() {
   if (nextButtonNumber_ > kMaxButtonNumber) {
@@ -48,13 +73,21 @@ CsfNode::CsfNode()
 CsfNode::CsfNode(CsfNode* parent) : parent_(parent), context_(parent->context_) {}
 
 CsfNode::~CsfNode() {
-  // Flatten the subtree so that no destructor below this one has children to destroy.
-  std::vector<std::unique_ptr<CsfNode>> pending = std::move(children_);
-  while (!pending.empty()) {
-    std::unique_ptr<CsfNode> node = std::move(pending.back());
-    pending.pop_back();
-    for (auto& child : node->children_) pending.push_back(std::move(child));
-    node->children_.clear();
+  // Leaves first, climbing back through the parent links: no destructor below this one has
+  // children to destroy, and no stack is needed however deep the tree is.
+  CsfNode* node = this;
+  while (true) {
+    auto& children = node->children_;
+    // A run of leaves goes in one tight loop, whose loads do not wait for one another.
+    while (!children.empty() && children.back()->children_.empty()) children.pop_back();
+    if (!children.empty()) {
+      node = children.back().get();
+    } else if (node == this) {
+      break;
+    } else {
+      node = node->parent_;
+      node->children_.pop_back();
+    }
   }
 }
 
@@ -74,6 +107,8 @@ void CsfNode::setTextFormatted(const char* format, ...) {
 
 CsfNode& CsfNode::addChild() {
   hasBlock_ = true;
+  // Most blocks hold a few statements: room for four at once saves the first regrowths.
+  if (children_.capacity() == 0) children_.reserve(4);
   children_.push_back(std::unique_ptr<CsfNode>(new CsfNode(this)));
   return *children_.back();
 }
@@ -152,45 +187,60 @@ namespace {
 // Collects the output in large pieces, so the stream sees few, big writes.
 class FileSink {
  public:
-  explicit FileSink(std::FILE* stream) : stream_(stream) { buffer_.reserve(kPiece); }
+  explicit FileSink(std::FILE* stream)
+      : stream_(stream), buffer_(std::make_unique_for_overwrite<char[]>(kPiece)) {}
   ~FileSink() { flush(); }
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
 
-  void put(std::string_view bytes) {
-    buffer_.append(bytes);
-    if (buffer_.size() >= kPiece) flush();
-  }
-  void flush() {
-    std::fwrite(buffer_.data(), 1, buffer_.size(), stream_);
-    buffer_.clear();
+  // `depth` tabs, the text and a line end.
+  void putLine(std::size_t depth, std::string_view text) {
+    const std::size_t size = depth + text.size() + 1;
+    if (size > kPiece - used_) {
+      flush();
+      if (size > kPiece) {
+        putLongLine(depth, text);
+        return;
+      }
+    }
+    char* out = buffer_.get() + used_;
+    std::memset(out, '\t', depth);
+    std::memcpy(out + depth, text.data(), text.size());
+    out[depth + text.size()] = '\n';
+    used_ += size;
   }
 
  private:
   static constexpr std::size_t kPiece = 1 << 20;
+
+  void flush() {
+    std::fwrite(buffer_.get(), 1, used_, stream_);
+    used_ = 0;
+  }
+  // A line longer than the buffer goes to the stream in pieces.
+  void putLongLine(std::size_t depth, std::string_view text) {
+    for (; depth > 0; --depth) std::fputc('\t', stream_);
+    std::fwrite(text.data(), 1, text.size(), stream_);
+    std::fputc('\n', stream_);
+  }
+
   std::FILE* stream_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
 };
 
 class StringSink {
  public:
   explicit StringSink(std::string& out) : out_(out) {}
-  void put(std::string_view bytes) { out_.append(bytes); }
+  void putLine(std::size_t depth, std::string_view text) {
+    out_.append(depth, '\t');
+    out_.append(text);
+    out_ += '\n';
+  }
 
  private:
   std::string& out_;
 };
-
-template <typename Sink>
-void putIndent(Sink& sink, std::size_t depth) {
-  static constexpr std::string_view kTabs =
-      "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
-  while (depth > 0) {
-    const std::size_t n = std::min(depth, kTabs.size());
-    sink.put(kTabs.substr(0, n));
-    depth -= n;
-  }
-}
 
 bool isWritten(const CsfNode& node) { return node.text() && !node.text()->empty(); }
 
@@ -286,12 +336,9 @@ void CsfNode::writeTo(Sink& sink, unsigned depth) const {
     std::size_t nextChild;
   };
   auto openNode = [&sink](const CsfNode& node, std::size_t level) {
-    putIndent(sink, level);
-    sink.put(node.text_);
-    sink.put("\n");
+    sink.putLine(level, node.text_);
     if (!node.hasBlock_) return false;
-    putIndent(sink, level);
-    sink.put("{\n");
+    sink.putLine(level, "{");
     return true;
   };
   std::vector<Frame> stack;
@@ -299,8 +346,7 @@ void CsfNode::writeTo(Sink& sink, unsigned depth) const {
   while (!stack.empty()) {
     Frame& top = stack.back();
     if (top.nextChild == top.node->children_.size()) {
-      putIndent(sink, top.depth);
-      sink.put("}\n");
+      sink.putLine(top.depth, "}");
       stack.pop_back();
       continue;
     }

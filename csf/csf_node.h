@@ -9,6 +9,7 @@
 // the statement, then its block with each brace on a line of its own.
 #pragma once
 
+#include <array>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -51,11 +52,17 @@ class CsfDocumentContext {
   void setEnterAlias(std::unique_ptr<ButtonAlias> alias);
   void setDigitAlias(unsigned digit, std::unique_ptr<ButtonAlias> alias);
 
-  // Keeps a statement text for as long as the document lives.
-  std::string_view storeText(std::string_view text) { return texts_.store(text); }
+  // Keeps a statement text for as long as the document lives. A text equal to one kept
+  // recently shares that copy: the generated panels repeat the same colour, font, icon and
+  // alias statements hundreds of thousands of times.
+  std::string_view storeText(std::string_view text);
 
  private:
+  static constexpr std::size_t kRecentTexts = 1024;
+
   TextArena texts_;
+  // Texts kept lately, each in the slot of a cheap hash of its length and its two ends.
+  std::array<std::string_view, kRecentTexts> recentTexts_{};
   std::uint64_t nextButtonNumber_ = 1;
   bool ranOut_ = false;
   std::unique_ptr<ButtonAlias> discAlias_;

@@ -44,9 +44,10 @@ bool parseNamedHeader(const CsfNode& node, std::string_view prefix, std::string*
                       std::string_view& rest) {
   if (name != nullptr) name->clear();
   if (!headerParameters(node, prefix, rest)) return false;
+  if (name == nullptr) return nextField(rest, ",", nullptr);
   std::string first;
   if (!nextField(rest, ",", &first)) return false;
-  if (name != nullptr) name->assign(unquotedName(first));
+  name->assign(unquotedName(first));
   return true;
 }
 
@@ -55,9 +56,11 @@ bool parseNamedHeader(const CsfNode& node, std::string_view prefix, std::string*
 bool parseButtonHeader(const CsfNode& node, std::string* name, std::uint32_t* number) {
   std::string_view rest;
   if (!parseNamedHeader(node, "Button(", name, rest)) return false;
-  std::string field;
+  // Only the sixth field, the number, is kept.
   bool ok = true;
-  for (int i = 2; i <= 6 && ok; ++i) ok = nextField(rest, ",", &field);
+  for (int i = 2; i <= 5 && ok; ++i) ok = nextField(rest, ",", nullptr);
+  std::string field;
+  if (ok) ok = nextField(rest, ",", &field);
   std::uint32_t value = 0;
   if (ok) ok = readButtonNumber(field, value);
   if (!ok) {

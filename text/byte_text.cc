@@ -9,6 +9,14 @@ bool isDelimiter(char c, std::string_view delimiters) {
   return delimiters.find(c) != std::string_view::npos;
 }
 
+// The length of the text before its first delimiter; a lone delimiter is found with one
+// memchr instead of a search of the delimiters per byte.
+std::size_t lengthBeforeDelimiter(std::string_view text, std::string_view delimiters) {
+  const std::size_t end = delimiters.size() == 1 ? text.find(delimiters.front())
+                                                 : text.find_first_of(delimiters);
+  return end == std::string_view::npos ? text.size() : end;
+}
+
 void skipSpaces(std::string_view& cursor) {
   std::size_t i = 0;
   while (i < cursor.size() && isCSpace(static_cast<unsigned char>(cursor[i]))) ++i;
@@ -39,8 +47,7 @@ bool nextField(std::string_view& cursor, std::string_view delimiters, std::strin
   cursor.remove_prefix(start);
   if (cursor.empty()) return false;
 
-  std::size_t length = 0;
-  while (length < cursor.size() && !isDelimiter(cursor[length], delimiters)) ++length;
+  const std::size_t length = lengthBeforeDelimiter(cursor, delimiters);
   if (field != nullptr && size >= 1) {
     const std::size_t stored = length < size - 1 ? length : size - 1;
     std::string_view value = cursor.substr(0, stored);
