@@ -6,6 +6,7 @@
 #include "csf/csf_elements.h"
 #include "csf/csf_statement.h"
 #include "text/console.h"
+#include "text/large_block.h"
 #include "text/text_format.h"
 
 namespace carousix {
@@ -276,12 +277,10 @@ class NodePool {
   struct FreeBlock {
     FreeBlock* next;
   };
-  static constexpr std::size_t kBlocksPerChunk = 4096;
-
   void addChunk() {
-    chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize_ * kBlocksPerChunk));
+    chunks_.push_back(allocateLargeBlock());
     std::byte* base = chunks_.back().get();
-    for (std::size_t i = kBlocksPerChunk; i-- > 0;) {
+    for (std::size_t i = kLargeBlockSize / blockSize_; i-- > 0;) {
       auto* block = reinterpret_cast<FreeBlock*>(base + i * blockSize_);
       block->next = free_;
       free_ = block;
@@ -291,7 +290,7 @@ class NodePool {
   std::size_t blockSize_ = 0;
   std::size_t live_ = 0;
   FreeBlock* free_ = nullptr;
-  std::vector<std::unique_ptr<std::byte[]>> chunks_;
+  std::vector<LargeBlock> chunks_;
 };
 
 NodePool& nodePool() {

@@ -9,12 +9,12 @@ std::string_view TextArena::store(std::string_view text) {
   if (text.size() > freeSize_) {
     if (text.size() > kBlockSize / 4) {
       // A long text gets a block of its own and leaves the current block in use.
-      blocks_.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
-      std::memcpy(blocks_.back().get(), text.data(), text.size());
-      return {blocks_.back().get(), text.size()};
+      longTexts_.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
+      std::memcpy(longTexts_.back().get(), text.data(), text.size());
+      return {longTexts_.back().get(), text.size()};
     }
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
-    free_ = blocks_.back().get();
+    blocks_.push_back(allocateLargeBlock());
+    free_ = reinterpret_cast<char*>(blocks_.back().get());
     freeSize_ = kBlockSize;
   }
   char* copy = free_;

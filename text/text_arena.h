@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/large_block.h"
+
 namespace carousix {
 
 class TextArena {
@@ -21,9 +23,11 @@ class TextArena {
   std::string_view store(std::string_view text);
 
  private:
-  static constexpr std::size_t kBlockSize = 256 * 1024;
+  static constexpr std::size_t kBlockSize = kLargeBlockSize;
 
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<LargeBlock> blocks_;
+  // Texts longer than a quarter of a block, each in a block of its own size.
+  std::vector<std::unique_ptr<char[]>> longTexts_;
   char* free_ = nullptr;
   std::size_t freeSize_ = 0;
 };
