@@ -1,0 +1,43 @@
+// The inputs the benchmarks share: generated once per process and kept, so that a benchmark
+// times the tool and not the generator.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace carousix {
+
+// A collector's CD list of `discs` discs over discs / 5 artists.
+const std::string& benchCdList(std::size_t discs);
+// A base CSF of about `megabytes` MB; 0 gives the smallest one, the CD device and one other.
+const std::string& benchBaseCsf(std::size_t megabytes);
+
+// A folder of the system's temporary folder for this process, removed at exit.
+const std::filesystem::path& benchScratchDir();
+// Writes `bytes` to `name` in the scratch folder once and returns its path.
+std::filesystem::path benchFile(const std::string& name, const std::string& bytes);
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Keeps what the tool prints away from the benchmark's report while it lives.
+class QuietConsole {
+ public:
+  QuietConsole();
+  ~QuietConsole();
+  QuietConsole(const QuietConsole&) = delete;
+  QuietConsole& operator=(const QuietConsole&) = delete;
+
+ private:
+  std::string printed_;
+};
+
+// A stream reading `text` from memory, as the tool reads its files.
+File openMemory(const std::string& text);
+
+}  // namespace carousix
