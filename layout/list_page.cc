@@ -13,8 +13,9 @@ constexpr std::uint32_t kFooterWidth = 120;
 constexpr std::uint32_t kFooterHeight = 15;
 constexpr std::uint32_t kFooterFont = 8;
 
-void setFooter(FooterPart& part, ActionKind kind, std::uint32_t target, const char* format,
-               va_list args) {
+[[gnu::format(printf, 4, 0)]] void setFooter(FooterPart& part, ActionKind kind,
+                                             std::uint32_t target, const char* format,
+                                             va_list args) {
   part.text.reset();
   part.kind = kind;
   part.target = target;

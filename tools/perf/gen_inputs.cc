@@ -30,9 +30,10 @@ int main(int argc, char** argv) {
   std::size_t baseBytes = 0;
   if (argc != 6 || !readCount(argv[1], discs) || !readCount(argv[2], artists) ||
       !readCount(argv[3], baseBytes) || artists == 0 || discs < artists) {
-    std::fputs("usage: carousix-gen-inputs <discs> <artists> <base CSF bytes> <cd list out> "
-               "<base CSF out>\n(discs >= artists >= 1)\n",
-               stderr);
+    std::fputs(
+        "usage: carousix-gen-inputs <discs> <artists> <base CSF bytes> <cd list out> "
+        "<base CSF out>\n(discs >= artists >= 1)\n",
+        stderr);
     return 2;
   }
   if (!writeFile(argv[4], carousix::generateCdList(discs, artists))) {

@@ -46,32 +46,33 @@ void appendNumber(std::string& out, std::uint64_t value) {
 
 // Bytes above 127 are Latin-1, the remote editor's own encoding.
 constexpr std::string_view kFirstNames[] = {
-    "Ada",  "Bram",   "Cleo",  "Dario", "Edda",        "Finn",   "Greta",   "Hugo",
-    "Ines", "Jasper", "Kira",  "Lev",   "Mara",        "Nico",   "Odile",   "Pavel",
-    "Quinn", "Rosa",  "Soren", "Tilda", "Ugo",         "Vera",   "Wim",     "Xenia",
-    "Yusuf", "Zora",  "Jos\xe9", "Bj\xf6rn", "Ang\xe9lique", "J\xfcrgen", "Mo", "Al",
-    "Ed",   "Bo",     "Lou",   "Dee"};
+    "Ada",      "Bram",         "Cleo",      "Dario", "Edda", "Finn",  "Greta", "Hugo",  "Ines",
+    "Jasper",   "Kira",         "Lev",       "Mara",  "Nico", "Odile", "Pavel", "Quinn", "Rosa",
+    "Soren",    "Tilda",        "Ugo",       "Vera",  "Wim",  "Xenia", "Yusuf", "Zora",  "Jos\xe9",
+    "Bj\xf6rn", "Ang\xe9lique", "J\xfcrgen", "Mo",    "Al",   "Ed",    "Bo",    "Lou",   "Dee"};
 constexpr std::string_view kSurnames[] = {
-    "Abbot",   "Brandt",  "Castell",     "Dunmore",    "Eriksen",  "Falk",     "Garrow",
-    "Holm",    "Ivers",   "Jansen",      "Kowal",      "Lindqvist", "Moreau",  "Navarro",
-    "O'Hara",  "Petrov",  "Quayle",      "Rask",       "Sandoval", "Thorne",   "Ulman",
-    "Vidal",   "Whitlock", "Yates",      "Zell",       "MacAllister", "van der Berg",
-    "de la Cruz", "M\xfcller", "Ch\xe2telet", "St. James", "Smith-Jones"};
+    "Abbot",     "Brandt",      "Castell",      "Dunmore",    "Eriksen",   "Falk",
+    "Garrow",    "Holm",        "Ivers",        "Jansen",     "Kowal",     "Lindqvist",
+    "Moreau",    "Navarro",     "O'Hara",       "Petrov",     "Quayle",    "Rask",
+    "Sandoval",  "Thorne",      "Ulman",        "Vidal",      "Whitlock",  "Yates",
+    "Zell",      "MacAllister", "van der Berg", "de la Cruz", "M\xfcller", "Ch\xe2telet",
+    "St. James", "Smith-Jones"};
 constexpr std::string_view kAdjectives[] = {
-    "Blue",   "Grey",    "Silent",   "Electric", "Velvet", "Broken", "Golden", "Paper",
-    "Iron",   "Hollow",  "Crimson",  "Northern", "Lazy",   "Wild",   "Midnight", "Copper",
-    "Quiet",  "Neon",    "Rusty",    "Frozen",   "Little", "Big",    "Lost",   "Sunday"};
+    "Blue",  "Grey",   "Silent",  "Electric", "Velvet", "Broken", "Golden",   "Paper",
+    "Iron",  "Hollow", "Crimson", "Northern", "Lazy",   "Wild",   "Midnight", "Copper",
+    "Quiet", "Neon",   "Rusty",   "Frozen",   "Little", "Big",    "Lost",     "Sunday"};
 constexpr std::string_view kNouns[] = {
-    "Harbour", "Owl",    "Lantern", "Pine",   "River",  "Engine", "Comet",  "Orchard",
-    "Tide",    "Falcon", "Mirror",  "Lane",   "Ghost",  "Signal", "Garden", "Parade",
-    "Circus",  "Radio",  "Anchor",  "Tram",   "Meadow", "Cactus", "Violin", "Rocket"};
-constexpr std::string_view kArticles[] = {"The", "A",  "An", "Los", "Las", "Les",
+    "Harbour", "Owl",    "Lantern", "Pine", "River",  "Engine", "Comet",  "Orchard",
+    "Tide",    "Falcon", "Mirror",  "Lane", "Ghost",  "Signal", "Garden", "Parade",
+    "Circus",  "Radio",  "Anchor",  "Tram", "Meadow", "Cactus", "Violin", "Rocket"};
+constexpr std::string_view kArticles[] = {"The", "A",   "An", "Los", "Las", "Les",
                                           "Die", "Das", "El", "La",  "Il"};
 constexpr std::string_view kEnsembles[] = {" Quartet", " Trio",  " Ensemble", " Orchestra",
                                            " Band",    " Choir", " Sextet",   " Big Band"};
 constexpr std::string_view kSymbolNames[] = {"!!!", "***", "+/-", "?!", "...", "#&%", "(  )"};
-constexpr std::string_view kPlaces[] = {"Dawn",    "the Roundhouse", "Budokan Hall", "Red Rocks",
-                                        "the Pier", "St. Ann's",     "Montreux",     "the Caf\xe9 Noir"};
+constexpr std::string_view kPlaces[] = {"Dawn",      "the Roundhouse",  "Budokan Hall",
+                                        "Red Rocks", "the Pier",        "St. Ann's",
+                                        "Montreux",  "the Caf\xe9 Noir"};
 
 void appendWords(std::string& out, std::initializer_list<std::string_view> words) {
   for (std::string_view word : words) out.append(word);
@@ -374,15 +375,15 @@ class CdListWriter {
 
 // --- Base CSF -------------------------------------------------------------------------------
 
-constexpr std::string_view kDeviceKinds[] = {"TV",        "VCR",   "Amplifier", "Tuner",
-                                             "DVD",       "Satellite", "Lights", "Projector",
-                                             "Cassette",  "Laserdisc", "Screen", "Cable Box"};
+constexpr std::string_view kDeviceKinds[] = {"TV",       "VCR",       "Amplifier", "Tuner",
+                                             "DVD",      "Satellite", "Lights",    "Projector",
+                                             "Cassette", "Laserdisc", "Screen",    "Cable Box"};
 constexpr std::string_view kButtonNames[] = {
-    "Power", "Vol+", "Vol-", "Mute",  "Ch+",   "Ch-",   "Menu",  "Guide",  "Info",  "OK",
-    "Up",    "Down", "Left", "Right", "Play",  "Pause", "Stop",  "Rec",    "FF",    "Rew",
-    "Input", "Sleep", "Exit", "Back", "Red",   "Green", "Yellow", "Blue",  "Text",  "Audio",
-    "Subtitle", "Eject", "Open/Close", "A-B", "Repeat", "Shuffle"};
-constexpr std::string_view kPanelNames[] = {"Main",   "Numbers", "Menu",     "Transport",
+    "Power", "Vol+", "Vol-",  "Mute",     "Ch+",   "Ch-",        "Menu",  "Guide",  "Info",
+    "OK",    "Up",   "Down",  "Left",     "Right", "Play",       "Pause", "Stop",   "Rec",
+    "FF",    "Rew",  "Input", "Sleep",    "Exit",  "Back",       "Red",   "Green",  "Yellow",
+    "Blue",  "Text", "Audio", "Subtitle", "Eject", "Open/Close", "A-B",   "Repeat", "Shuffle"};
+constexpr std::string_view kPanelNames[] = {"Main",   "Numbers", "Menu",       "Transport",
                                             "Sound",  "Picture", "Favourites", "Setup",
                                             "Extras", "Macros"};
 constexpr std::string_view kColours[] = {"Black", "DarkGray", "LightGray", "White"};
@@ -519,8 +520,8 @@ void writeButton(CsfText& csf, std::string_view device, std::string_view name) {
   }
   csf.line("Font(8);");
   if (random.percent(20)) {
-    appendWords(csf.begin(), {"ActiveIcons(\"BMP\\\\", name, "Up.bmp\",\"BMP\\\\", name,
-                              "Down.bmp\");"});
+    appendWords(csf.begin(),
+                {"ActiveIcons(\"BMP\\\\", name, "Up.bmp\",\"BMP\\\\", name, "Down.bmp\");"});
     csf.end();
   }
   if (random.percent(90)) writeAction(csf, device, number);
