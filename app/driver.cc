@@ -14,14 +14,10 @@
 #include "layout/cd_list_layout.h"
 #include "merge/cd_list_device.h"
 #include "text/console.h"
+#include "text/file.h"
 
 namespace carousix {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 constexpr std::size_t kOutputBufferSize = 1 << 20;
 

@@ -62,9 +62,6 @@ std::filesystem::path benchFile(const std::string& name, const std::string& byte
   return entry->second;
 }
 
-QuietConsole::QuietConsole() { setConsoleCapture(&printed_); }
-QuietConsole::~QuietConsole() { setConsoleCapture(nullptr); }
-
 File openMemory(const std::string& text) {
   // fmemopen takes a writable buffer even for reading; the stream never writes to it.
   return File(fmemopen(const_cast<char*>(text.data()), text.size(), "r"));

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "text/file.h"
+
 namespace carousix {
 
 // A collector's CD list of `discs` discs over discs / 5 artists.
@@ -19,23 +21,6 @@ const std::string& benchBaseCsf(std::size_t megabytes);
 const std::filesystem::path& benchScratchDir();
 // Writes `bytes` to `name` in the scratch folder once and returns its path.
 std::filesystem::path benchFile(const std::string& name, const std::string& bytes);
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// Keeps what the tool prints away from the benchmark's report while it lives.
-class QuietConsole {
- public:
-  QuietConsole();
-  ~QuietConsole();
-  QuietConsole(const QuietConsole&) = delete;
-  QuietConsole& operator=(const QuietConsole&) = delete;
-
- private:
-  std::string printed_;
-};
 
 // A stream reading `text` from memory, as the tool reads its files.
 File openMemory(const std::string& text);

@@ -10,6 +10,7 @@
 #include "csf/csf_node.h"
 #include "layout/cd_list_layout.h"
 #include "merge/cd_list_device.h"
+#include "text/console.h"
 
 namespace carousix {
 namespace {
@@ -43,7 +44,7 @@ void BM_Render(benchmark::State& state) {
   CdListLayout layout;
   layout.layOut(benchCatalogue());
   const std::string& base = benchBaseCsf(0);
-  const QuietConsole quiet;
+  const ConsoleCapture quiet;
   for (auto _ : state) {
     state.PauseTiming();
     auto root = std::make_unique<CsfNode>();

@@ -6,6 +6,7 @@
 
 #include "app/driver.h"
 #include "bench/bench_inputs.h"
+#include "text/console.h"
 
 namespace carousix {
 namespace {
@@ -19,7 +20,7 @@ void BM_WholeRun(benchmark::State& state) {
   const std::string base = benchFile("base10.csf", benchBaseCsf(kBaseMegabytes)).string();
   const std::string output = (benchScratchDir() / "out.csf").string();
   const char* const argv[] = {"carousix", cdList.c_str(), base.c_str(), output.c_str()};
-  const QuietConsole quiet;
+  const ConsoleCapture quiet;
   for (auto _ : state) {
     if (runCarousix(4, argv) != kExitSuccess) state.SkipWithError("the run failed");
   }

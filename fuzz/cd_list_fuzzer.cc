@@ -15,6 +15,7 @@
 #include "catalogue/cd_list.h"
 #include "fuzz/fuzz_support.h"
 #include "text/ascii.h"
+#include "text/console.h"
 
 namespace carousix {
 namespace {
@@ -112,7 +113,7 @@ void checkCatalogue(const CdList& list, const ArtistCatalogue& catalogue) {
 
 int fuzzOne(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  QuietConsole console;
+  ConsoleCapture console;
   CdList list;
   list.addText(text);
   checkStreamReading(text, list);

@@ -16,6 +16,7 @@
 #include "csf/csf_node.h"
 #include "csf/csf_statement.h"
 #include "fuzz/fuzz_support.h"
+#include "text/console.h"
 
 namespace carousix {
 namespace {
@@ -56,7 +57,7 @@ void checkButtonCounter(const CsfNode& root) {
 
 int fuzzOne(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  QuietConsole console;
+  ConsoleCapture console;
   CsfLineList lines;
   lines.addText(text);
   checkStreamReading(text, lines);

@@ -15,9 +15,6 @@ void fuzzCheck(bool holds, const char* property) {
   std::abort();
 }
 
-QuietConsole::QuietConsole() { setConsoleCapture(&text_); }
-QuietConsole::~QuietConsole() { setConsoleCapture(nullptr); }
-
 bool hasErrorLine(std::string_view console) {
   for (std::size_t start = 0; start < console.size();) {
     const std::string_view line = console.substr(start);

@@ -21,21 +21,6 @@ int fuzzOne(const std::uint8_t* data, std::size_t size);
 // keeps the input as a crash and a replay run fails.
 void fuzzCheck(bool holds, const char* property);
 
-// Collects everything the tool prints while it lives, so that a run stays quiet and its
-// messages can be checked.
-class QuietConsole {
- public:
-  QuietConsole();
-  ~QuietConsole();
-  QuietConsole(const QuietConsole&) = delete;
-  QuietConsole& operator=(const QuietConsole&) = delete;
-
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
-};
-
 // Whether some line of `console` reports a failure: "ERROR: ", or "INTERNAL ERROR: " (spelt
 // "INERNAL ERROR: " in one message) for a base the tool's lookups did not expect.
 bool hasErrorLine(std::string_view console);

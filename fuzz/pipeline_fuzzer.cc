@@ -22,6 +22,7 @@
 #include "layout/cd_list_layout.h"
 #include "merge/cd_list_device.h"
 #include "text/ascii.h"
+#include "text/console.h"
 
 namespace carousix {
 namespace {
@@ -163,7 +164,7 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   const std::size_t cut = input.find('\0');
   const std::string_view cdList = input.substr(0, cut);
   const std::string_view base = cut == input.npos ? std::string_view() : input.substr(cut + 1);
-  QuietConsole console;
+  ConsoleCapture console;
   JobResult result;
   if (!runJob(cdList, base, result)) {
     fuzzCheck(hasErrorLine(console.text()), "a failed run says why");

@@ -7,13 +7,10 @@
 
 #include "preview/json_text.h"
 #include "text/ascii.h"
+#include "text/file.h"
 
 namespace carousix {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 bool endsWithFolded(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() &&
@@ -21,7 +18,7 @@ bool endsWithFolded(std::string_view text, std::string_view suffix) {
 }
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  const File file(std::fopen(path.c_str(), "rb"));
   struct stat info {};
   if (!file || fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) {
     return std::nullopt;

@@ -13,14 +13,10 @@
 #include "preview/preview_document.h"
 #include "preview/preview_page.h"
 #include "text/console.h"
+#include "text/file.h"
 
 namespace carousix {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 void printUsage() {
   consolePrint("Carousix preview: writes one HTML page that shows the panels of a Pronto CSF\n");

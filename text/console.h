@@ -12,4 +12,19 @@ namespace carousix {
 // standard output.
 void setConsoleCapture(std::string* capture);
 
+// Collects everything the tool prints while it is alive, instead of standard output.
+class ConsoleCapture {
+ public:
+  ConsoleCapture() { setConsoleCapture(&text_); }
+  ~ConsoleCapture() { setConsoleCapture(nullptr); }
+  ConsoleCapture(const ConsoleCapture&) = delete;
+  ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+
+  const std::string& text() const { return text_; }
+  void clear() { text_.clear(); }
+
+ private:
+  std::string text_;
+};
+
 }  // namespace carousix

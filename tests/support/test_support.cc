@@ -10,9 +10,6 @@
 
 namespace carousix::testing {
 
-ConsoleCapture::ConsoleCapture() { setConsoleCapture(&text_); }
-ConsoleCapture::~ConsoleCapture() { setConsoleCapture(nullptr); }
-
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "carousix-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

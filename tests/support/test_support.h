@@ -5,22 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "text/console.h"
+
 namespace carousix::testing {
 
-// Collects everything the tool prints while it is alive.
-class ConsoleCapture {
- public:
-  ConsoleCapture();
-  ~ConsoleCapture();
-  ConsoleCapture(const ConsoleCapture&) = delete;
-  ConsoleCapture& operator=(const ConsoleCapture&) = delete;
-
-  const std::string& text() const { return text_; }
-  void clear() { text_.clear(); }
-
- private:
-  std::string text_;
-};
+using carousix::ConsoleCapture;
 
 // A fresh directory under the system's temporary folder, removed with everything in it.
 class TempDir {
