@@ -43,7 +43,13 @@ class Artist {
   const std::optional<std::string>& shortName() const { return shortName_; }
   // The short name when one is set, else the name: what the disc-page footers show.
   const std::string& caption() const { return shortName_ ? *shortName_ : name_; }
-  void setShortName(std::string_view shortName) { shortName_ = std::string(shortName); }
+  void setShortName(std::string_view shortName) {
+    if (shortName_) {
+      shortName_->assign(shortName);
+    } else {
+      shortName_.emplace(shortName);
+    }
+  }
 
   void addDisc(std::int32_t discNumber, std::string_view title) {
     discs_.emplace_back(discNumber, std::string(title));
