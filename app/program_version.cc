@@ -53,9 +53,9 @@ std::optional<std::string> versionFromRecord(const VersionRecord* record) {
   const auto* translations = record->translations();
   if (translations == nullptr) return std::nullopt;
   const VersionTranslation first = translations->front();
-  const std::string path = formatText(
-      "\\StringFileInfo\\%02x%02x%02x%02x\\FileVersion", (first.language >> 8) & 0xFFu,
-      first.language & 0xFFu, (first.codePage >> 8) & 0xFFu, first.codePage & 0xFFu);
+  const std::string path =
+      formatText("\\StringFileInfo\\%02x%02x%02x%02x\\FileVersion", (first.language >> 8) & 0xFFu,
+                 first.language & 0xFFu, (first.codePage >> 8) & 0xFFu, first.codePage & 0xFFu);
   const auto fileVersion = record->queryString(path);
   if (!fileVersion) return std::nullopt;
   return versionFromFileVersion(*fileVersion);

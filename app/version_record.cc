@@ -22,10 +22,9 @@ std::optional<std::string_view> VersionRecord::queryString(std::string_view path
 
 const VersionRecord* ownVersionRecord() {
   // UK English, Unicode code page: the translation the program has always been released with.
-  static const VersionRecord record(
-      {{0x0809, 0x04b0}},
-      {{"\\StringFileInfo\\080904b0\\FileVersion", kBuildFileVersion},
-       {"\\StringFileInfo\\080904b0\\ProductName", "Carousix"}});
+  static const VersionRecord record({{0x0809, 0x04b0}},
+                                    {{"\\StringFileInfo\\080904b0\\FileVersion", kBuildFileVersion},
+                                     {"\\StringFileInfo\\080904b0\\ProductName", "Carousix"}});
   return &record;
 }
 

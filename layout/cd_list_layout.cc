@@ -83,9 +83,9 @@ void CdListLayout::paginateArtists(const ArtistCatalogue& catalogue) {
       next.addRow(std::make_unique<LetterContinuedHeaderRow>(letter, next.number() - 1));
       next.setLeftFooter(kJumpArtistPage, next.number() - 1, "%c...", previousLetter);
     }
-    const std::uint32_t discPage = paginateDiscs(artist, artist.discs(), previousArtist,
-                                                 artist.discs().size(),
-                                                 artistPages_.back()->number());
+    const std::uint32_t discPage =
+        paginateDiscs(artist, artist.discs(), previousArtist, artist.discs().size(),
+                      artistPages_.back()->number());
     if (pending) {
       artistPages_.back()->addRow(
           std::make_unique<ArtistPairRow>(previousArtist, previousDiscPage, &artist, discPage));

@@ -49,8 +49,7 @@ class ArtistPairRow : public PageRow {
 // The last artist of a full artist page, and a button on to the next artist page.
 class ArtistContinuationRow : public PageRow {
  public:
-  ArtistContinuationRow(const Artist* artist, std::uint32_t discPage,
-                        std::uint32_t nextArtistPage)
+  ArtistContinuationRow(const Artist* artist, std::uint32_t discPage, std::uint32_t nextArtistPage)
       : artist_(artist), discPage_(discPage), nextArtistPage_(nextArtistPage) {}
   void render(CsfNode& panel, std::uint32_t y) const override;
 

@@ -102,8 +102,8 @@ std::unique_ptr<ButtonAlias> resolveAlias(const CsfNode& device, std::string_vie
     consolePrint("                (New CSF format?)\n");
     return nullptr;
   }
-  return std::make_unique<ButtonAlias>(std::move(deviceName), std::move(panelName),
-                                       std::move(name), number);
+  return std::make_unique<ButtonAlias>(std::move(deviceName), std::move(panelName), std::move(name),
+                                       number);
 }
 
 bool resolveAliases(const CsfNode& root) {

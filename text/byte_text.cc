@@ -12,8 +12,8 @@ bool isDelimiter(char c, std::string_view delimiters) {
 // The length of the text before its first delimiter; a lone delimiter is found with one
 // memchr instead of a search of the delimiters per byte.
 std::size_t lengthBeforeDelimiter(std::string_view text, std::string_view delimiters) {
-  const std::size_t end = delimiters.size() == 1 ? text.find(delimiters.front())
-                                                 : text.find_first_of(delimiters);
+  const std::size_t end =
+      delimiters.size() == 1 ? text.find(delimiters.front()) : text.find_first_of(delimiters);
   return end == std::string_view::npos ? text.size() : end;
 }
 

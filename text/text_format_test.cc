@@ -17,8 +17,8 @@ TEST(FormatBoundedTest, CutsToSizeMinusOne) {
     std::size_t kept;
     std::string text;
   };
-  for (const Case& c : {Case{11, 10, "0123456789"}, Case{10, 9, "012345678"},
-                        Case{5, 4, "0123"}, Case{1, 0, ""}}) {
+  for (const Case& c :
+       {Case{11, 10, "0123456789"}, Case{10, 9, "012345678"}, Case{5, 4, "0123"}, Case{1, 0, ""}}) {
     SCOPED_TRACE(c.size);
     std::string destination;
     EXPECT_EQ(formatBounded(destination, c.size, "%s%d", "01234567", 89), c.kept);
@@ -48,10 +48,10 @@ TEST(AsciiTest, ComparesNamesFoldingOnlyAToZ) {
     const char* lower;
     const char* higher;
   };
-  for (const Case& c : {Case{"abba", "Zappa"}, Case{"10 Pines", "Abba"}, Case{"_Hidden", "Abba"},
-                        Case{"[Brackets]", "Abba"}, Case{"AC/DC", "ACDC"},
-                        Case{"Abba", "Abba Gold"}, Case{"Zed", "\xC4lg"},
-                        Case{"Grey Owls", "The Grey Owls"}}) {
+  for (const Case& c :
+       {Case{"abba", "Zappa"}, Case{"10 Pines", "Abba"}, Case{"_Hidden", "Abba"},
+        Case{"[Brackets]", "Abba"}, Case{"AC/DC", "ACDC"}, Case{"Abba", "Abba Gold"},
+        Case{"Zed", "\xC4lg"}, Case{"Grey Owls", "The Grey Owls"}}) {
     SCOPED_TRACE(c.lower);
     EXPECT_LT(compareNamesFolded(c.lower, c.higher), 0);
     EXPECT_GT(compareNamesFolded(c.higher, c.lower), 0);
