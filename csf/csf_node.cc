@@ -6,7 +6,7 @@
 #include "csf/csf_elements.h"
 #include "csf/csf_statement.h"
 #include "text/console.h"
-#include "text/large_block.h"
+#include "text/pool_block.h"
 #include "text/text_format.h"
 
 namespace carousix {
@@ -278,9 +278,10 @@ class NodePool {
     FreeBlock* next;
   };
   void addChunk() {
-    chunks_.push_back(allocateLargeBlock());
+    const std::size_t chunkSize = nextPoolBlockSize(chunks_.size());
+    chunks_.push_back(allocatePoolBlock(chunkSize));
     std::byte* base = chunks_.back().get();
-    for (std::size_t i = kLargeBlockSize / blockSize_; i-- > 0;) {
+    for (std::size_t i = chunkSize / blockSize_; i-- > 0;) {
       auto* block = reinterpret_cast<FreeBlock*>(base + i * blockSize_);
       block->next = free_;
       free_ = block;
@@ -290,7 +291,7 @@ class NodePool {
   std::size_t blockSize_ = 0;
   std::size_t live_ = 0;
   FreeBlock* free_ = nullptr;
-  std::vector<LargeBlock> chunks_;
+  std::vector<PoolBlock> chunks_;
 };
 
 NodePool& nodePool() {

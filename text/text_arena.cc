@@ -7,15 +7,16 @@ namespace carousix {
 std::string_view TextArena::store(std::string_view text) {
   if (text.empty()) return {};
   if (text.size() > freeSize_) {
-    if (text.size() > kBlockSize / 4) {
+    const std::size_t blockSize = nextPoolBlockSize(blocks_.size());
+    if (text.size() > blockSize / 4) {
       // A long text gets a block of its own and leaves the current block in use.
       longTexts_.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
       std::memcpy(longTexts_.back().get(), text.data(), text.size());
       return {longTexts_.back().get(), text.size()};
     }
-    blocks_.push_back(allocateLargeBlock());
+    blocks_.push_back(allocatePoolBlock(blockSize));
     free_ = reinterpret_cast<char*>(blocks_.back().get());
-    freeSize_ = kBlockSize;
+    freeSize_ = blockSize;
   }
   char* copy = free_;
   std::memcpy(copy, text.data(), text.size());

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/large_block.h"
+#include "text/pool_block.h"
 
 namespace carousix {
 
@@ -23,10 +23,8 @@ class TextArena {
   std::string_view store(std::string_view text);
 
  private:
-  static constexpr std::size_t kBlockSize = kLargeBlockSize;
-
-  std::vector<LargeBlock> blocks_;
-  // Texts longer than a quarter of a block, each in a block of its own size.
+  std::vector<PoolBlock> blocks_;
+  // Texts longer than a quarter of the next block, each in a block of its own size.
   std::vector<std::unique_ptr<char[]>> longTexts_;
   char* free_ = nullptr;
   std::size_t freeSize_ = 0;
