@@ -1,5 +1,7 @@
 #include "csf/csf_statement.h"
 
+#include <optional>
+
 #include "text/ascii.h"
 #include "text/byte_text.h"
 #include "text/console.h"
@@ -51,6 +53,35 @@ bool parseNamedHeader(const CsfNode& node, std::string_view prefix, std::string*
   return true;
 }
 
+// The number of a Button statement read with its quoted name taken whole: the number a name
+// with a comma or a ")" in it hides from the header reading. Nothing when the name is not
+// quoted or the statement does not have that shape.
+std::optional<std::uint32_t> numberBehindQuotedName(std::string_view text) {
+  constexpr std::string_view kPrefix = "Button(";
+  if (!startsWithFolded(text, kPrefix)) return std::nullopt;
+  std::string_view rest = text.substr(kPrefix.size());
+  while (!rest.empty() && isCSpace(static_cast<unsigned char>(rest.front()))) rest.remove_prefix(1);
+  if (rest.empty() || rest.front() != '"') return std::nullopt;
+  const std::size_t quote = rest.find('"', 1);
+  if (quote == std::string_view::npos) return std::nullopt;
+  rest.remove_prefix(quote + 1);
+  const std::size_t close = rest.find(')');
+  if (close == std::string_view::npos) return std::nullopt;
+  rest = rest.substr(0, close);
+  // Blanks, then the five fields after the name, each behind its comma.
+  std::string_view field;
+  for (int i = 0; i <= 5; ++i) {
+    const std::size_t comma = rest.find(',');
+    field = rest.substr(0, comma);
+    if (i == 0 && !trimSpaces(field).empty()) return std::nullopt;
+    if (i < 5 && comma == std::string_view::npos) return std::nullopt;
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  }
+  std::uint32_t number = 0;
+  if (!readButtonNumber(field, number)) return std::nullopt;
+  return number;
+}
+
 }  // namespace
 
 bool parseButtonHeader(const CsfNode& node, std::string* name, std::uint32_t* number) {
@@ -84,6 +115,13 @@ bool parsePanelHeader(const CsfNode& node, std::string* name) {
 void trackButtonNumber(const CsfNode& node) {
   std::uint32_t number = 0;
   if (parseButtonHeader(node, nullptr, &number)) node.context().noteButtonNumber(number);
+  // A quoted name with a comma or a ")" in it makes the header reading miss the button's own
+  // number. The counter goes past that number too, so that no new button is given it.
+  if (node.text()) {
+    if (const auto hidden = numberBehindQuotedName(*node.text())) {
+      node.context().noteButtonNumber(*hidden);
+    }
+  }
 }
 
 CsfNode* findChild(const CsfNode& node, std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ TEST(StatementHeaderTest, RecognisesButtonDeviceAndPanelHeaders) {
     std::string text;
     std::optional<std::string> name;  // none: not such a header
     std::uint32_t number = 0;
+    // The number behind a quoted name that the header reading splits, which the button
+    // counter also goes past.
+    std::uint32_t hiddenNumber = 0;
   };
   const std::vector<Case> cases = {
       {Header::Button, "BUTTON(\"List\",10,20,40,30,7)", "List", 7},
@@ -40,8 +44,10 @@ TEST(StatementHeaderTest, RecognisesButtonDeviceAndPanelHeaders) {
       {Header::Button, "Button(\"List\",10,20,40,30,12) // old list", "List", 12},
       {Header::Button, "Button(\"List\",10,20,40,30,12,99,\"x\")", "List", 12},
       {Header::Button, "Button(\"List\",,,,,8)", "List", 8},
-      {Header::Button, "Button(\"A,B\",1,2,3,4,5)", "\"A", 4},
-      {Header::Button, "Button(\"x)y\",1,2,3,4,5)", std::nullopt},
+      {Header::Button, "Button(\"A,B\",1,2,3,4,5)", "\"A", 4, 5},
+      {Header::Button, "Button(\"x)y\",1,2,3,4,5)", std::nullopt, 0, 5},
+      {Header::Button, "Button(\"A,B\",1,2,3,4,2)", "\"A", 4, 2},
+      {Header::Button, "Button(\"A\"B,C\",1,2,3,4,5)", "\"A\"B", 4},
       {Header::Button, "Button(\"\",1,2,3,4,9)", "", 9},
       {Header::Button, "Button(\",1,2,3,4,9)", "\"", 9},
       {Header::Button, "Button(\"List,1,2,3,4,9)", "\"List", 9},
@@ -88,7 +94,8 @@ TEST(StatementHeaderTest, RecognisesButtonDeviceAndPanelHeaders) {
         found = parseButtonHeader(node, &name, &number);
         foundWithoutOutputs = parseButtonHeader(node, nullptr, nullptr);
         // Only a Button header with a valid number raises the document's counter.
-        EXPECT_EQ(node.context().nextButtonNumber(), std::uint64_t{c.number} + 1);
+        EXPECT_EQ(node.context().nextButtonNumber(),
+                  std::uint64_t{std::max(c.number, c.hiddenNumber)} + 1);
         break;
       case Header::Device:
         found = parseDeviceHeader(node, &name);
@@ -140,6 +147,28 @@ TEST(ButtonCounterTest, NeverWrapsNorRepeatsANumber) {
   EXPECT_EQ(context.takeButtonNumber(), std::nullopt);
   context.noteButtonNumber(1);
   EXPECT_EQ(context.takeButtonNumber(), std::nullopt);
+}
+
+TEST(ButtonCounterTest, NewButtonsGoPastANumberHiddenByACommaInAName) {
+  ReadDocument document = readCsf(R"csf(Device("CD")
+{
+  Panel("Main")
+  {
+    Button("Crosby, Stills",0,0,80,30,500)
+    Button("Disc",0,0,80,30,12)
+  }
+}
+)csf");
+  ASSERT_TRUE(document.ok);
+  // The header reading takes 30 for the first button's number; its own number is 500.
+  EXPECT_EQ(document.root->context().nextButtonNumber(), 501u);
+  CsfNode& panel = *document.root->children().front();
+  ASSERT_NE(addButton(panel, "New", 0, 0, 10, 10, 0, TextColour::Black, "BMP\\x.bmp",
+                      ActionKind::JumpAlphabet, 0),
+            nullptr);
+  std::uint32_t number = 0;
+  ASSERT_TRUE(parseButtonHeader(*panel.children().back(), nullptr, &number));
+  EXPECT_EQ(number, 501u);
 }
 
 TEST(ButtonCounterTest, HandsOutTheLastNumberOnce) {
