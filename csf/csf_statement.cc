@@ -112,15 +112,22 @@ bool parsePanelHeader(const CsfNode& node, std::string* name) {
   return parseNamedHeader(node, "Panel(", name, rest);
 }
 
-void trackButtonNumber(const CsfNode& node) {
+std::optional<std::uint32_t> buttonNumberInUse(const CsfNode& node) {
+  std::optional<std::uint32_t> inUse;
   std::uint32_t number = 0;
-  if (parseButtonHeader(node, nullptr, &number)) node.context().noteButtonNumber(number);
+  if (parseButtonHeader(node, nullptr, &number)) inUse = number;
   // A quoted name with a comma or a ")" in it makes the header reading miss the button's own
   // number. The counter goes past that number too, so that no new button is given it.
   if (node.text()) {
-    if (const auto hidden = numberBehindQuotedName(*node.text())) {
-      node.context().noteButtonNumber(*hidden);
-    }
+    const std::optional<std::uint32_t> hidden = numberBehindQuotedName(*node.text());
+    if (hidden && (!inUse || *hidden > *inUse)) inUse = hidden;
+  }
+  return inUse;
+}
+
+void trackButtonNumber(const CsfNode& node) {
+  if (const std::optional<std::uint32_t> number = buttonNumberInUse(node)) {
+    node.context().noteButtonNumber(*number);
   }
 }
 

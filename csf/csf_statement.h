@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,7 +31,12 @@ bool parseButtonHeader(const CsfNode& node, std::string* name, std::uint32_t* nu
 bool parseDeviceHeader(const CsfNode& node, std::string* name);
 bool parsePanelHeader(const CsfNode& node, std::string* name);
 
-// Raises the document's button counter above the number of the node's Button header, if any.
+// The largest number a Button statement puts in use: its header's number, or the number behind
+// a quoted name that holds a comma or a ")", which the header reading splits. None for a
+// statement that is no such button.
+std::optional<std::uint32_t> buttonNumberInUse(const CsfNode& node);
+
+// Raises the document's button counter above buttonNumberInUse(node), if any.
 void trackButtonNumber(const CsfNode& node);
 
 // The first direct child whose whole text equals `text`, ASCII letter case ignored.

@@ -3,11 +3,12 @@
 // Properties: reading from a stream and from memory gives the same lines; a file that does not
 // parse says why in ERROR lines, one that does prints nothing and keeps every line it took as
 // one statement or one brace of a block; the document's button counter ends one above the
-// largest button number in the tree; writing to a stream and to a string give the same text;
-// that text reads back whole and writes again byte for byte (a fixed point), with the same
-// button counter.
+// largest button number in use in the tree; writing to a stream and to a string give the same
+// text; that text reads back whole and writes again byte for byte (a fixed point), with the
+// same button counter.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,10 +43,11 @@ void checkLinesTaken(const CsfNode& root, std::size_t taken) {
 
 void checkButtonCounter(const CsfNode& root) {
   std::uint64_t largest = 0;
+  // A button's number in use is its header's, or the one a comma in its quoted name hides.
   auto note = [&largest](const CsfNode& node) {
-    std::uint32_t number = 0;
-    if (parseButtonHeader(node, nullptr, &number))
-      largest = std::max<std::uint64_t>(largest, number);
+    if (const std::optional<std::uint32_t> inUse = buttonNumberInUse(node)) {
+      largest = std::max<std::uint64_t>(largest, *inUse);
+    }
   };
   note(root);
   for (const CsfNode* node : descendants(root)) note(*node);
