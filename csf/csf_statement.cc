@@ -53,32 +53,34 @@ bool parseNamedHeader(const CsfNode& node, std::string_view prefix, std::string*
   return true;
 }
 
+// The button number in the parameters that follow a Button statement's name: the fifth field
+// after it.
+bool readNumberAfterName(std::string_view rest, std::uint32_t& number) {
+  bool ok = true;
+  for (int i = 2; i <= 5 && ok; ++i) ok = nextField(rest, ",", nullptr);
+  std::string field;
+  return ok && nextField(rest, ",", &field) && readButtonNumber(field, number);
+}
+
 // The number of a Button statement read with its quoted name taken whole: the number a name
 // with a comma or a ")" in it hides from the header reading. Nothing when the name is not
 // quoted or the statement does not have that shape.
 std::optional<std::uint32_t> numberBehindQuotedName(std::string_view text) {
   constexpr std::string_view kPrefix = "Button(";
   if (!startsWithFolded(text, kPrefix)) return std::nullopt;
-  std::string_view rest = text.substr(kPrefix.size());
-  while (!rest.empty() && isCSpace(static_cast<unsigned char>(rest.front()))) rest.remove_prefix(1);
+  std::string_view rest = trimSpaces(text.substr(kPrefix.size()));
   if (rest.empty() || rest.front() != '"') return std::nullopt;
   const std::size_t quote = rest.find('"', 1);
   if (quote == std::string_view::npos) return std::nullopt;
   rest.remove_prefix(quote + 1);
   const std::size_t close = rest.find(')');
-  if (close == std::string_view::npos) return std::nullopt;
-  rest = rest.substr(0, close);
-  // Blanks, then the five fields after the name, each behind its comma.
-  std::string_view field;
-  for (int i = 0; i <= 5; ++i) {
-    const std::size_t comma = rest.find(',');
-    field = rest.substr(0, comma);
-    if (i == 0 && !trimSpaces(field).empty()) return std::nullopt;
-    if (i < 5 && comma == std::string_view::npos) return std::nullopt;
-    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  const std::size_t comma = rest.find(',');
+  if (close == std::string_view::npos || comma > close ||
+      !trimSpaces(rest.substr(0, comma)).empty()) {
+    return std::nullopt;
   }
   std::uint32_t number = 0;
-  if (!readButtonNumber(field, number)) return std::nullopt;
+  if (!readNumberAfterName(rest.substr(comma + 1, close - comma - 1), number)) return std::nullopt;
   return number;
 }
 
@@ -88,13 +90,8 @@ bool parseButtonHeader(const CsfNode& node, std::string* name, std::uint32_t* nu
   std::string_view rest;
   if (!parseNamedHeader(node, "Button(", name, rest)) return false;
   // Only the sixth field, the number, is kept.
-  bool ok = true;
-  for (int i = 2; i <= 5 && ok; ++i) ok = nextField(rest, ",", nullptr);
-  std::string field;
-  if (ok) ok = nextField(rest, ",", &field);
   std::uint32_t value = 0;
-  if (ok) ok = readButtonNumber(field, value);
-  if (!ok) {
+  if (!readNumberAfterName(rest, value)) {
     if (name != nullptr) name->clear();
     return false;
   }
