@@ -19,8 +19,6 @@
 namespace carousix {
 namespace {
 
-constexpr std::size_t kOutputBufferSize = 1 << 20;
-
 void printBannerAndUsage() {
   const std::optional<std::string> version = programVersion();
   consolePrint("\n");
@@ -124,7 +122,6 @@ int runCarousix(int argc, const char* const* argv) {
     consolePrint("ERROR: Cannot create new file %s\n", outputPath);
     return kExitFailure;
   }
-  std::setvbuf(output.get(), nullptr, _IOFBF, kOutputBufferSize);
   return runStages(cdList.get(), baseCsf.get(), std::move(output), outputPath);
 }
 
