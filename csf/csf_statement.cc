@@ -158,15 +158,8 @@ bool buttonQualifies(const CsfNode& button, ButtonSearchType type) {
 }
 
 CsfNode* findButton(const CsfNode& device, std::string_view name, ButtonSearchType type) {
-  std::string candidateName;
-  for (const auto& panel : device.children()) {
-    for (const auto& candidate : panel->children()) {
-      if (!parseButtonHeader(*candidate, &candidateName, nullptr)) continue;
-      if (!equalsFolded(candidateName, name)) continue;
-      if (buttonQualifies(*candidate, type)) return candidate.get();
-    }
-  }
-  return nullptr;
+  return visitButtonsNamed(device, name,
+                           [type](const CsfNode& button) { return buttonQualifies(button, type); });
 }
 
 }  // namespace carousix

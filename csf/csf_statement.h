@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "csf/csf_node.h"
+#include "text/ascii.h"
 
 namespace carousix {
 
@@ -48,6 +49,22 @@ CsfNode* findChildByPrefix(const CsfNode& node, std::string_view prefix);
 CsfNode* findButton(const CsfNode& device, std::string_view name, ButtonSearchType type);
 // Whether `button` (a node with a Button header) qualifies for `type`.
 bool buttonQualifies(const CsfNode& button, ButtonSearchType type);
+
+// Calls `stop` with each button named `name` (case ignored) in findButton's order, until it
+// returns true; returns that button, or null when `stop` never does.
+template <typename Stop>
+CsfNode* visitButtonsNamed(const CsfNode& device, std::string_view name, Stop stop) {
+  std::string candidateName;
+  for (const auto& panel : device.children()) {
+    for (const auto& candidate : panel->children()) {
+      if (parseButtonHeader(*candidate, &candidateName, nullptr) &&
+          equalsFolded(candidateName, name) && stop(*candidate)) {
+        return candidate.get();
+      }
+    }
+  }
+  return nullptr;
+}
 
 inline void removeChild(CsfNode& node, const CsfNode& child) { node.removeChild(child); }
 

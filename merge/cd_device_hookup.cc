@@ -14,14 +14,10 @@ constexpr std::string_view kListButton = "List";
 // Calls `visit` with every List button of the device, in the order findButton visits them.
 template <typename Visit>
 void forEachListButton(const CsfNode& device, Visit visit) {
-  std::string name;
-  for (const auto& panel : device.children()) {
-    for (const auto& candidate : panel->children()) {
-      if (parseButtonHeader(*candidate, &name, nullptr) && equalsFolded(name, kListButton)) {
-        visit(*candidate);
-      }
-    }
-  }
+  visitButtonsNamed(device, kListButton, [&visit](CsfNode& button) {
+    visit(button);
+    return false;
+  });
 }
 
 // Links every List button without action. Each link makes its button active, so one pass over
