@@ -3,7 +3,6 @@
 #include <string>
 
 #include "csf/csf_statement.h"
-#include "text/ascii.h"
 #include "text/console.h"
 
 namespace carousix {
