@@ -109,18 +109,17 @@ bool resolveAliases(const CsfNode& root) {
   }
   CsfDocumentContext& context = root.context();
   bool success = true;
-  auto store = [&success](std::unique_ptr<ButtonAlias> alias, auto setter) {
+  // A button not found has printed its error; the others are still looked up.
+  auto resolve = [device, &success](std::string_view name) {
+    std::unique_ptr<ButtonAlias> alias = resolveAlias(*device, name);
     if (!alias) success = false;
-    if (alias) setter(std::move(alias));
+    return alias;
   };
-  store(resolveAlias(*device, "Disc"),
-        [&context](auto alias) { context.setDiscAlias(std::move(alias)); });
-  store(resolveAlias(*device, "Enter"),
-        [&context](auto alias) { context.setEnterAlias(std::move(alias)); });
+  if (auto alias = resolve("Disc")) context.setDiscAlias(std::move(alias));
+  if (auto alias = resolve("Enter")) context.setEnterAlias(std::move(alias));
   for (unsigned digit = 0; digit <= 9; ++digit) {
     const std::string name(1, static_cast<char>('0' + digit));
-    store(resolveAlias(*device, name),
-          [&context, digit](auto alias) { context.setDigitAlias(digit, std::move(alias)); });
+    if (auto alias = resolve(name)) context.setDigitAlias(digit, std::move(alias));
   }
   return success;
 }
