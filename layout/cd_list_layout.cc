@@ -51,6 +51,13 @@ void CdListLayout::paginateArtists(const ArtistCatalogue& catalogue) {
   bool pending = false;
   const Artist* previousArtist = nullptr;
   std::uint32_t previousDiscPage = 0;
+  // An artist still waiting for a partner takes a row of its own.
+  auto placePendingAlone = [&] {
+    if (!pending) return;
+    artistPages_.back()->addRow(
+        std::make_unique<ArtistPairRow>(previousArtist, previousDiscPage, nullptr, 0));
+    pending = false;
+  };
   if (!artists.empty()) {
     previousLetter = indexLetter(artists.front()->name());
     artistPages_.back()->addRow(std::make_unique<LetterHeaderRow>(previousLetter));
@@ -61,11 +68,7 @@ void CdListLayout::paginateArtists(const ArtistCatalogue& catalogue) {
     const char letter = indexLetter(artist.name());
     if (letter != previousLetter) {
       // A new letter always opens a new page.
-      if (pending) {
-        artistPages_.back()->addRow(
-            std::make_unique<ArtistPairRow>(previousArtist, previousDiscPage, nullptr, 0));
-        pending = false;
-      }
+      placePendingAlone();
       ListPage& last = *artistPages_.back();
       last.setRightFooter(kJumpArtistPage, last.number() + 1, "%c", letter);
       ListPage& next = newArtistPage();
@@ -97,10 +100,7 @@ void CdListLayout::paginateArtists(const ArtistCatalogue& catalogue) {
     previousLetter = letter;
     previousArtist = &artist;
   }
-  if (pending) {
-    artistPages_.back()->addRow(
-        std::make_unique<ArtistPairRow>(previousArtist, previousDiscPage, nullptr, 0));
-  }
+  placePendingAlone();
 }
 
 std::uint32_t CdListLayout::paginateDiscs(const Artist& artist,
