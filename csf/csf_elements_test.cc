@@ -79,7 +79,7 @@ TEST_F(CsfElementsTest, LeftDiscButtonOfDisc112) {
   const CsfNode* button = addButton(panel(), "", 0, 34, 36, 34, 0, TextColour::Black,
                                     "BMP\\TwoDiscLeftButton.bmp", ActionKind::PlayDisc, 112);
   ASSERT_NE(button, nullptr);
-  EXPECT_EQ(button, panel().children().front().get());
+  EXPECT_EQ(button, panel().children().front());
   EXPECT_EQ(panel().toText(), tabbed(R"csf(Panel("D0")
 {
   Button("",0,34,36,34,58) /* Button 58 */
@@ -200,7 +200,7 @@ TEST_F(CsfElementsTest, FrameStatements) {
   Font(4294967295);
 }
 )csf"));
-  EXPECT_EQ(panel().children().size(), 2u);
+  EXPECT_EQ(testing::childList(panel()).size(), 2u);
   EXPECT_EQ(context().nextButtonNumber(), 58u);
 }
 
@@ -219,9 +219,9 @@ TEST_F(CsfElementsTest, ColourWords) {
     const CsfNode* button =
         addButton(panel(), "x", 0, 0, 1, 1, 0, colour, "BMP\\x.bmp", ActionKind::JumpCredits, 0);
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(*button->children()[0]->text(),
+    EXPECT_EQ(*testing::childList(*button)[0]->text(),
               std::string("ActiveUnselectedColor(LightGray,") + c.word + ");");
-    EXPECT_EQ(*button->children()[1]->text(),
+    EXPECT_EQ(*testing::childList(*button)[1]->text(),
               std::string("ActiveSelectedColor(LightGray,") + c.word + ");");
   }
 }

@@ -38,6 +38,10 @@ std::string_view CsfDocumentContext::storeText(std::string_view text) {
   return recent;
 }
 
+const std::string_view* CsfDocumentContext::keepLongTextView(std::string_view stored) {
+  return &longTextViews_.emplace_back(stored);
+}
+
 std::optional<std::uint32_t> CsfDocumentContext::takeButtonNumber() {
   if (nextButtonNumber_ > kMaxButtonNumber) {
     ranOut_ = true;
@@ -66,34 +70,52 @@ void CsfDocumentContext::setDigitAlias(unsigned digit, std::unique_ptr<ButtonAli
   if (digit <= 9) digitAliases_[digit] = std::move(alias);
 }
 
-CsfNode::CsfNode()
-    : parent_(nullptr),
-      ownedContext_(std::make_unique<CsfDocumentContext>()),
-      context_(ownedContext_.get()) {}
+static_assert(sizeof(void*) != 8 || sizeof(CsfNode) <= 64,
+              "a node fits a cache line: the tree holds millions of them");
+
+// The root's context is made here and released in the destructor; a unique_ptr member would
+// cost every node eight bytes more for the one node that owns it.
+CsfNode::CsfNode() : parent_(nullptr), context_(std::make_unique<CsfDocumentContext>().release()) {}
 
 CsfNode::CsfNode(CsfNode* parent) : parent_(parent), context_(parent->context_) {}
 
 CsfNode::~CsfNode() {
-  // Leaves first, climbing back through the parent links: no destructor below this one has
-  // children to destroy, and no stack is needed however deep the tree is.
+  // Leaves first, always the first child, climbing back through the parent links: no destructor
+  // below this one has children or siblings to destroy, and no stack is needed however deep or
+  // wide the tree is.
   CsfNode* node = this;
   while (true) {
-    auto& children = node->children_;
-    // A run of leaves goes in one tight loop, whose loads do not wait for one another.
-    while (!children.empty() && children.back()->children_.empty()) children.pop_back();
-    if (!children.empty()) {
-      node = children.back().get();
-    } else if (node == this) {
-      break;
-    } else {
-      node = node->parent_;
-      node->children_.pop_back();
+    if (CsfNode* first = node->firstChild_.get()) {
+      node = first;
+      continue;
     }
+    if (node == this) break;
+    CsfNode* parent = node->parent_;
+    std::unique_ptr<CsfNode> leaf = std::move(parent->firstChild_);
+    parent->firstChild_ = std::move(leaf->nextSibling_);
+    leaf.reset();
+    if (parent->firstChild_ == nullptr) {
+      parent->lastChild_ = nullptr;
+      node = parent;
+    } else {
+      node = parent->firstChild_.get();
+    }
+  }
+  if (parent_ == nullptr) std::unique_ptr<CsfDocumentContext> owned(context_);
+}
+
+void CsfNode::setTextView(std::string_view stored) {
+  if (stored.size() < kLongText) [[likely]] {
+    textBytes_.bytes = stored.data();
+    textSize_ = static_cast<std::uint32_t>(stored.size());
+  } else {
+    textBytes_.longText = context_->keepLongTextView(stored);
+    textSize_ = kLongText;
   }
 }
 
 void CsfNode::setText(std::string_view text) {
-  text_ = context_->storeText(text);
+  setTextView(context_->storeText(text));
   hasText_ = true;
   trackButtonNumber(*this);
 }
@@ -108,10 +130,10 @@ void CsfNode::setTextFormatted(const char* format, ...) {
 
 CsfNode& CsfNode::addChild() {
   hasBlock_ = true;
-  // Most blocks hold a few statements: room for four at once saves the first regrowths.
-  if (children_.capacity() == 0) children_.reserve(4);
-  children_.push_back(std::unique_ptr<CsfNode>(new CsfNode(this)));
-  return *children_.back();
+  std::unique_ptr<CsfNode>& slot = lastChild_ ? lastChild_->nextSibling_ : firstChild_;
+  slot.reset(new CsfNode(this));
+  lastChild_ = slot.get();
+  return *lastChild_;
 }
 
 CsfNode& CsfNode::addChildText(std::string_view text) {
@@ -130,11 +152,17 @@ CsfNode& CsfNode::addChildFormatted(const char* format, ...) {
 
 void CsfNode::removeChild(const CsfNode& child) {
   if (!hasBlock_) return;
-  const auto found = std::find_if(children_.begin(), children_.end(),
-                                  [&child](const auto& entry) { return entry.get() == &child; });
-  if (found == children_.end()) return;
-  std::unique_ptr<CsfNode> removed = std::move(*found);
-  children_.erase(found);
+  CsfNode* before = nullptr;
+  for (std::unique_ptr<CsfNode>* slot = &firstChild_; *slot; slot = &(*slot)->nextSibling_) {
+    if (slot->get() != &child) {
+      before = slot->get();
+      continue;
+    }
+    std::unique_ptr<CsfNode> removed = std::move(*slot);
+    *slot = std::move(removed->nextSibling_);
+    if (lastChild_ == &child) lastChild_ = before;
+    return;
+  }
 }
 
 namespace {
@@ -331,28 +359,30 @@ template <typename Sink>
 void CsfNode::writeTo(Sink& sink, unsigned depth) const {
   if (!isWritten(*this)) return;
   struct Frame {
-    const CsfNode* node;
+    const CsfNode* nextChild;
     std::size_t depth;
-    std::size_t nextChild;
   };
   auto openNode = [&sink](const CsfNode& node, std::size_t level) {
-    sink.putLine(level, node.text_);
+    sink.putLine(level, node.textView());
     if (!node.hasBlock_) return false;
     sink.putLine(level, "{");
     return true;
   };
   std::vector<Frame> stack;
-  if (openNode(*this, depth)) stack.push_back({this, depth, 0});
+  if (openNode(*this, depth)) stack.push_back({firstChild_.get(), depth});
   while (!stack.empty()) {
     Frame& top = stack.back();
-    if (top.nextChild == top.node->children_.size()) {
+    if (top.nextChild == nullptr) {
       sink.putLine(top.depth, "}");
       stack.pop_back();
       continue;
     }
-    const CsfNode& child = *top.node->children_[top.nextChild++];
+    const CsfNode& child = *top.nextChild;
+    top.nextChild = child.nextSibling_.get();
     const std::size_t childDepth = top.depth + 1;
-    if (isWritten(child) && openNode(child, childDepth)) stack.push_back({&child, childDepth, 0});
+    if (isWritten(child) && openNode(child, childDepth)) {
+      stack.push_back({child.firstChild_.get(), childDepth});
+    }
   }
 }
 

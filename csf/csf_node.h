@@ -13,6 +13,8 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,11 +58,15 @@ class CsfDocumentContext {
   // recently shares that copy: the generated panels repeat the same colour, font, icon and
   // alias statements hundreds of thousands of times.
   std::string_view storeText(std::string_view text);
+  // A place for the view of a stored text of 4 GiB or more, which a node's 32-bit length cannot
+  // hold; it lives as long as the document.
+  const std::string_view* keepLongTextView(std::string_view stored);
 
  private:
   static constexpr std::size_t kRecentTexts = 1024;
 
   TextArena texts_;
+  std::deque<std::string_view> longTextViews_;
   // Texts kept lately, each in the slot of a cheap hash of its length and its two ends.
   std::array<std::string_view, kRecentTexts> recentTexts_{};
   std::uint64_t nextButtonNumber_ = 1;
@@ -71,10 +77,55 @@ class CsfDocumentContext {
 };
 
 // One statement with its optional braced block. Nodes are made only as the root or through
-// addChild, so every node but the root belongs to its parent. Reading, writing and destroying
-// use explicit stacks: a tree of any depth works without deep recursion.
+// addChild, so every node but the root belongs to its parent. A block is a singly linked list:
+// each node owns its first child and its next sibling, and keeps a plain pointer to its last
+// child for appending. Reading, writing and destroying use explicit stacks or parent links: a
+// tree of any depth or width works without deep recursion.
+//
+// A configuration holds tens of millions of nodes, so a node is kept to 64 bytes: the text is a
+// pointer with a 32-bit length, and only the root's context pointer owns its context.
 class CsfNode {
  public:
+  // The statements of one block, first to last; iterating gives each child as a CsfNode*.
+  class Children {
+   public:
+    class Iterator {
+     public:
+      using iterator_concept = std::forward_iterator_tag;
+      using iterator_category = std::input_iterator_tag;
+      using value_type = CsfNode*;
+      using difference_type = std::ptrdiff_t;
+      using reference = CsfNode*;
+
+      Iterator() = default;
+      explicit Iterator(CsfNode* node) : node_(node) {}
+      CsfNode* operator*() const { return node_; }
+      Iterator& operator++() {
+        node_ = node_->nextSibling_.get();
+        return *this;
+      }
+      Iterator operator++(int) {
+        Iterator before = *this;
+        ++*this;
+        return before;
+      }
+      friend bool operator==(Iterator, Iterator) = default;
+
+     private:
+      CsfNode* node_ = nullptr;
+    };
+
+    explicit Children(const CsfNode& parent) : parent_(&parent) {}
+    Iterator begin() const { return Iterator(parent_->firstChild_.get()); }
+    Iterator end() const { return Iterator(); }
+    bool empty() const { return parent_->firstChild_ == nullptr; }
+    CsfNode* front() const { return parent_->firstChild_.get(); }
+    CsfNode* back() const { return parent_->lastChild_; }
+
+   private:
+    const CsfNode* parent_;
+  };
+
   // A root: no parent, a new document context.
   CsfNode();
   virtual ~CsfNode();
@@ -83,17 +134,18 @@ class CsfNode {
 
   CsfNode* parent() const { return parent_; }
   std::optional<std::string_view> text() const {
-    return hasText_ ? std::optional<std::string_view>(text_) : std::nullopt;
+    return hasText_ ? std::optional<std::string_view>(textView()) : std::nullopt;
   }
   bool hasBlock() const { return hasBlock_; }
   CsfDocumentContext& context() const { return *context_; }
-  const std::vector<std::unique_ptr<CsfNode>>& children() const { return children_; }
+  Children children() const { return Children(*this); }
+  CsfNode* nextSibling() const { return nextSibling_.get(); }
 
   // Stores a copy of the statement text; a Button statement raises the document's button
   // counter.
   void setText(std::string_view text);
   void clearText() {
-    text_ = {};
+    setTextView({});
     hasText_ = false;
   }
   [[gnu::format(printf, 2, 3)]] void setTextFormatted(const char* format, ...);
@@ -120,18 +172,35 @@ class CsfNode {
   static void operator delete(void* block, std::size_t size);
 
  private:
+  // The length that marks a text of 4 GiB or more, whose view the document keeps.
+  static constexpr std::uint32_t kLongText = 0xFFFFFFFFu;
+
   explicit CsfNode(CsfNode* parent);
+
+  std::string_view textView() const {
+    if (textSize_ != kLongText) [[likely]]
+      return {textBytes_.bytes, textSize_};
+    return *textBytes_.longText;
+  }
+  // Points the node at a text the document context keeps.
+  void setTextView(std::string_view stored);
 
   template <typename Sink>
   void writeTo(Sink& sink, unsigned depth) const;
 
   CsfNode* parent_;
-  std::string_view text_;  // kept by the document context
+  union {
+    const char* bytes;                 // when textSize_ is below kLongText
+    const std::string_view* longText;  // when it is kLongText
+  } textBytes_{nullptr};
+  std::uint32_t textSize_ = 0;
   bool hasText_ = false;
   bool hasBlock_ = false;
-  std::unique_ptr<CsfDocumentContext> ownedContext_;
+  // The root's own context, released with the root; every other node's root's.
   CsfDocumentContext* context_;
-  std::vector<std::unique_ptr<CsfNode>> children_;
+  std::unique_ptr<CsfNode> firstChild_;
+  std::unique_ptr<CsfNode> nextSibling_;
+  CsfNode* lastChild_ = nullptr;
 };
 
 }  // namespace carousix

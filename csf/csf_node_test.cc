@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/mman.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -198,6 +200,50 @@ TEST(CsfWriteTest, FormattedTextsAreNeverCut) {
   EXPECT_EQ(*child.text(), "Label(\"" + title + "\");");
 }
 
+// Appending after removals: the block's end moves back when its last statement goes.
+TEST(CsfWriteTest, RemovingStatementsKeepsTheBlockInOrder) {
+  CsfNode root;
+  root.setText("Root");
+  const CsfNode& a = root.addChildText("A");
+  const CsfNode& b = root.addChildText("B");
+  const CsfNode& c = root.addChildText("C");
+  root.removeChild(c);
+  root.addChildText("D");
+  root.removeChild(a);
+  EXPECT_EQ(root.toText(), "Root\n{\n\tB\n\tD\n}\n");
+  root.removeChild(*root.children().back());
+  root.removeChild(b);
+  EXPECT_TRUE(root.children().empty());
+  EXPECT_EQ(root.children().back(), nullptr);
+  root.addChildText("E");
+  root.addChildText("F");
+  EXPECT_EQ(root.toText(), "Root\n{\n\tE\n\tF\n}\n");
+}
+
+// A statement of 4 GiB or more is kept whole: its length does not fit the node's 32 bits.
+// The source is a lazily mapped region, so only the document's copy takes memory.
+TEST(CsfWriteTest, TextsOfFourGibibytesAndMoreAreKeptWhole) {
+  constexpr std::size_t kSize = (std::size_t{1} << 32) + 5;
+  void* region = mmap(nullptr, kSize, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(region, MAP_FAILED);
+  char* bytes = static_cast<char*>(region);
+  std::memcpy(bytes, "Head", 4);
+  std::memcpy(bytes + kSize - 4, "Tail", 4);
+  {
+    CsfNode root;
+    root.setText(std::string_view(bytes, kSize));
+    const std::string_view kept = *root.text();
+    EXPECT_EQ(kept.size(), kSize);
+    EXPECT_NE(kept.data(), bytes);
+    EXPECT_EQ(kept.substr(0, 4), "Head");
+    EXPECT_EQ(kept.substr(kSize - 4), "Tail");
+    root.addChildText("Next");
+    EXPECT_EQ(root.children().front()->text(), "Next");
+  }
+  munmap(region, kSize);
+}
+
 TEST(CsfDocumentContextTest, NoteButtonNumberRaisesOnlyFromTheNextNumber) {
   struct Case {
     std::uint32_t noted;
@@ -369,6 +415,23 @@ TEST(CsfDepthTest, ReadsAndDestroysAMillionLevelsOnASmallStack) {
   const DeepRun run = readWriteDestroy(nestedCsf(1000000), false);
   EXPECT_TRUE(run.ok);
   EXPECT_EQ(run.console, "");
+}
+
+TEST(CsfDepthTest, ReadsWritesAndDestroysAMillionSiblingsOnASmallStack) {
+  constexpr int kWidth = 1000000;
+  std::string text = "Panel\n{\n";
+  std::string expected = text;
+  for (int i = 0; i < kWidth; ++i) {
+    text += "Button\n{\n}\n";
+    expected += "\tButton\n\t{\n\t}\n";
+  }
+  text += "}\n";
+  expected += "}\n";
+  const DeepRun run = readWriteDestroy(text, true);
+  EXPECT_TRUE(run.ok);
+  EXPECT_EQ(run.console, "");
+  EXPECT_TRUE(run.written == expected) << "the in-memory text differs";
+  EXPECT_TRUE(run.streamed == expected) << "the stream text differs";
 }
 
 TEST(CsfDepthTest, EveryOneOfManyOpenBlocksReportsTheEnd) {

@@ -130,14 +130,14 @@ void trackButtonNumber(const CsfNode& node) {
 
 CsfNode* findChild(const CsfNode& node, std::string_view text) {
   for (const auto& child : node.children()) {
-    if (child->text() && equalsFolded(*child->text(), text)) return child.get();
+    if (child->text() && equalsFolded(*child->text(), text)) return child;
   }
   return nullptr;
 }
 
 CsfNode* findChildByPrefix(const CsfNode& node, std::string_view prefix) {
   for (const auto& child : node.children()) {
-    if (child->text() && startsWithFolded(*child->text(), prefix)) return child.get();
+    if (child->text() && startsWithFolded(*child->text(), prefix)) return child;
   }
   return nullptr;
 }

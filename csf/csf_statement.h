@@ -59,7 +59,7 @@ CsfNode* visitButtonsNamed(const CsfNode& device, std::string_view name, Stop st
     for (const auto& candidate : panel->children()) {
       if (parseButtonHeader(*candidate, &candidateName, nullptr) &&
           equalsFolded(candidateName, name) && stop(*candidate)) {
-        return candidate.get();
+        return candidate;
       }
     }
   }

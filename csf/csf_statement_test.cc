@@ -142,7 +142,7 @@ TEST(ButtonCounterTest, NeverWrapsNorRepeatsANumber) {
                       ActionKind::JumpAlphabet, 0),
             nullptr);
   EXPECT_TRUE(context.ranOutOfButtonNumbers());
-  EXPECT_EQ(panel.children().size(), 1u);
+  EXPECT_EQ(testing::childList(panel).size(), 1u);
   EXPECT_EQ(document.root->toText(), before);
   EXPECT_EQ(context.takeButtonNumber(), std::nullopt);
   context.noteButtonNumber(1);
@@ -297,7 +297,7 @@ TEST(FindButtonTest, SearchTypesLookAtTheActionBlock) {
         readCsf(std::string("Device(\"CD\")\n{\nPanel(\"Main\")\n{\n") + c.button + "}\n}\n");
     ASSERT_TRUE(document.ok);
     const CsfNode& device = *document.root;
-    const CsfNode* button = device.children().front()->children().front().get();
+    const CsfNode* button = device.children().front()->children().front();
     EXPECT_EQ(findButton(device, "List", ButtonSearchType::AnyButton), button);
     EXPECT_EQ(findButton(device, "List", ButtonSearchType::InactiveButton) == button, c.inactive);
     EXPECT_EQ(findButton(device, "List", ButtonSearchType::AliasFreeButton) == button, c.aliasFree);

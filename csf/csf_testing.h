@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "csf/csf_line_list.h"
 #include "csf/csf_node.h"
@@ -28,6 +29,11 @@ inline ReadDocument readCsf(std::string_view text) {
   document.lineCount = lines.size();
   document.ok = document.root->parse(lines.lines(), document.cursor);
   return document;
+}
+
+// The statements of a block as a vector, for tests that count them or pick one by position.
+inline std::vector<CsfNode*> childList(const CsfNode& node) {
+  return {node.children().begin(), node.children().end()};
 }
 
 // Replaces each leading pair of spaces of every line by one tab.

@@ -39,10 +39,8 @@ std::vector<const CsfNode*> descendants(const CsfNode& node) {
   std::vector<const CsfNode*> found;
   std::vector<const CsfNode*> pending;
   auto pushChildren = [&pending](const CsfNode& parent) {
-    const auto& children = parent.children();
-    for (auto child = children.rbegin(); child != children.rend(); ++child) {
-      pending.push_back(child->get());
-    }
+    const std::vector<const CsfNode*> children(parent.children().begin(), parent.children().end());
+    pending.insert(pending.end(), children.rbegin(), children.rend());
   };
   pushChildren(node);
   while (!pending.empty()) {

@@ -149,7 +149,7 @@ void checkOutput(const JobResult& result, std::string_view console) {
   fuzzCheck(back.toText() == result.output, "the output writes again byte for byte");
   fuzzCheck(countLines(console, "WARNING: Existing CD List device replaced\n") == result.oldDevices,
             "each old CD List device is reported as replaced");
-  const auto& children = back.children();
+  const std::vector<const CsfNode*> children(back.children().begin(), back.children().end());
   fuzzCheck(children.size() == result.keptStatements.size() + 1 &&
                 children.back()->text() == kCdListDevice,
             "the new CD List device is the root's last statement");

@@ -16,6 +16,7 @@ namespace carousix {
 namespace {
 
 using testing::CdListDocument;
+using testing::childList;
 using testing::ConsoleCapture;
 using testing::elementSummary;
 using testing::tabbed;
@@ -124,8 +125,8 @@ TEST(ListPageTest, FooterWithAnActionIsAButtonToItsPage) {
   page.setRightFooter(ActionKind::NoAction, 0, "[Artists End]");
   CdListDocument document;
   page.render(document.device());
-  EXPECT_EQ(document.device().children().front()->children().size(), 9u);
-  const std::string footer = document.device().children().front()->children()[7]->toText();
+  EXPECT_EQ(childList(*document.device().children().front()).size(), 9u);
+  const std::string footer = childList(*document.device().children().front())[7]->toText();
   EXPECT_EQ(footer, tabbed(R"csf(Button("B",0,204,120,15,1) /* Button 1 */
 {
   ActiveUnselectedColor(LightGray,Black);
@@ -138,7 +139,7 @@ TEST(ListPageTest, FooterWithAnActionIsAButtonToItsPage) {
   }
 }
 )csf"));
-  EXPECT_EQ(document.device().children().front()->children()[8]->toText(),
+  EXPECT_EQ(childList(*document.device().children().front())[8]->toText(),
             tabbed(R"csf(Frame("[Artists End]",120,204,120,15)
 {
   TextColor(Black)

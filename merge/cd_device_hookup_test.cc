@@ -7,6 +7,7 @@
 
 #include "csf/csf_elements.h"
 #include "csf/csf_statement.h"
+#include "csf/csf_testing.h"
 #include "tests/support/base_csf_text.h"
 #include "tests/support/test_support.h"
 #include "text/ascii.h"
@@ -48,7 +49,7 @@ std::vector<const CsfNode*> listButtons(const CsfNode& root) {
   for (const auto& panel : findCdDevice(root)->children()) {
     for (const auto& node : panel->children()) {
       if (parseButtonHeader(*node, &name, nullptr) && equalsFolded(name, "List")) {
-        buttons.push_back(node.get());
+        buttons.push_back(node);
       }
     }
   }
@@ -62,7 +63,7 @@ bool isLinked(const CsfNode& button) {
     if (child->text() == "Action()") ++actions;
   }
   const CsfNode& last = *button.children().back();
-  return actions == 1 && last.text() == "Action()" && last.children().size() == 1 &&
+  return actions == 1 && last.text() == "Action()" && testing::childList(last).size() == 1 &&
          last.children().front()->text() == kJumpToList;
 }
 
@@ -93,11 +94,11 @@ TEST(LinkListButtonsTest, FirstCdDeviceInAnyLetterCaseIsLinked) {
   ConsoleCapture console;
   linkListButtons(*root);
   EXPECT_EQ(console.text(), kLinkedOne);
-  const CsfNode& first = *root->children()[1];
-  const CsfNode& second = *root->children()[2];
+  const CsfNode& first = *testing::childList(*root)[1];
+  const CsfNode& second = *testing::childList(*root)[2];
   EXPECT_EQ(findCdDevice(*root), &first);
-  EXPECT_TRUE(isLinked(*first.children()[0]->children()[0]));
-  EXPECT_EQ(findChild(*second.children()[0]->children()[0], "Action()"), nullptr);
+  EXPECT_TRUE(isLinked(*first.children().front()->children().front()));
+  EXPECT_EQ(findChild(*second.children().front()->children().front(), "Action()"), nullptr);
 }
 
 TEST(LinkListButtonsTest, InactiveButtonsGetTheJumpAsTheirLastStatement) {

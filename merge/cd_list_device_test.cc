@@ -14,6 +14,7 @@
 #include "catalogue/cd_list.h"
 #include "csf/csf_line_list.h"
 #include "csf/csf_statement.h"
+#include "csf/csf_testing.h"
 #include "layout/cd_list_layout.h"
 #include "merge/cd_device_hookup.h"
 #include "tests/support/base_csf_text.h"
@@ -114,9 +115,8 @@ std::vector<const CsfNode*> descendants(const CsfNode& node) {
     const CsfNode* next = pending.back();
     pending.pop_back();
     if (next != &node) found.push_back(next);
-    for (auto child = next->children().rbegin(); child != next->children().rend(); ++child) {
-      pending.push_back(child->get());
-    }
+    const std::vector<CsfNode*> children = testing::childList(*next);
+    pending.insert(pending.end(), children.rbegin(), children.rend());
   }
   return found;
 }
@@ -142,7 +142,7 @@ std::vector<std::string> panelNames(const CsfNode& device) {
 const CsfNode* findDevice(const CsfNode& root, std::string_view name) {
   std::string deviceName;
   for (const auto& child : root.children()) {
-    if (parseDeviceHeader(*child, &deviceName) && deviceName == name) return child.get();
+    if (parseDeviceHeader(*child, &deviceName) && deviceName == name) return child;
   }
   return nullptr;
 }
@@ -200,7 +200,7 @@ TEST(MergeCdListDeviceTest, MissingDiscKeepsTheOldDeviceAndTheLink) {
   EXPECT_FALSE(mergeCdListDevice(list.layout(), *root));
   EXPECT_EQ(console.text(),
             std::string(kLinkedOne) + "ERROR: \"CD\" device has no alias-free \"Disc\" button\n");
-  ASSERT_EQ(root->children().size(), 2u);
+  ASSERT_EQ(testing::childList(*root).size(), 2u);
   EXPECT_EQ(buttonNumbers(*root->children().back()), std::vector<std::uint32_t>{40});
   const CsfNode& listButton =
       *findButton(*findCdDevice(*root), "List", ButtonSearchType::AnyButton);
@@ -218,7 +218,7 @@ TEST(MergeCdListDeviceTest, NewDeviceIsLastWithHardKeysThenEveryPanelInOrder) {
   ASSERT_TRUE(mergeCdListDevice(list.layout(), *root));
   EXPECT_EQ(console.text(), kLinkedOne);
 
-  ASSERT_EQ(root->children().size(), 3u);
+  ASSERT_EQ(testing::childList(*root).size(), 3u);
   const CsfNode& device = *root->children().back();
   EXPECT_EQ(device.text(), "Device(\"CD List\")");
   const std::string deviceText = device.toText();
@@ -232,7 +232,7 @@ TEST(MergeCdListDeviceTest, NewDeviceIsLastWithHardKeysThenEveryPanelInOrder) {
   // After the four keys come the panels and nothing else.
   const std::vector<std::string> panels = panelNames(device);
   EXPECT_EQ(panels, expectedPanels(list.layout()));
-  EXPECT_EQ(device.children().size(), 4 + panels.size());
+  EXPECT_EQ(testing::childList(device).size(), 4 + panels.size());
 }
 
 TEST(MergeCdListDeviceTest, EmptyCatalogueStillGetsEveryFixedPanel) {
@@ -266,11 +266,11 @@ TEST(MergeCdListDeviceTest, EveryOldCdListDeviceIsReplaced) {
     std::string expected = kLinkedOne;
     for (std::size_t i = 0; i < c.removed; ++i) expected += kReplaced;
     EXPECT_EQ(console.text(), expected);
-    ASSERT_EQ(root->children().size(), 3u);
-    EXPECT_EQ(root->children()[0]->text(), "Device(\"CD\")");
-    EXPECT_EQ(root->children()[1]->text(), "Device(\"Amplifier\")");
-    EXPECT_EQ(root->children()[2]->text(), "Device(\"CD List\")");
-    EXPECT_EQ(panelNames(*root->children()[2]), expectedPanels(list.layout()));
+    ASSERT_EQ(testing::childList(*root).size(), 3u);
+    EXPECT_EQ(testing::childList(*root)[0]->text(), "Device(\"CD\")");
+    EXPECT_EQ(testing::childList(*root)[1]->text(), "Device(\"Amplifier\")");
+    EXPECT_EQ(testing::childList(*root)[2]->text(), "Device(\"CD List\")");
+    EXPECT_EQ(panelNames(*testing::childList(*root)[2]), expectedPanels(list.layout()));
   }
 }
 
@@ -283,7 +283,7 @@ TEST(MergeCdListDeviceTest, DeviceThatOnlyLooksLikeCdListStaysWhereItWas) {
     ConsoleCapture console;
     ASSERT_TRUE(mergeCdListDevice(list.layout(), *root));
     EXPECT_EQ(console.text(), kLinkedOne);
-    ASSERT_EQ(root->children().size(), 4u);
+    ASSERT_EQ(testing::childList(*root).size(), 4u);
     EXPECT_EQ(root->children().front()->text(), header);
     EXPECT_EQ(root->children().back()->text(), "Device(\"CD List\")");
   }
@@ -320,8 +320,8 @@ TEST(MergeCdListDeviceTest, GeneratedNumbersRunOnFromTheLargestOfTheBase) {
       ASSERT_EQ(numbers[i], c.first + i) << "button " << i;
     }
     // The Alphabet panel's keys come first; its footer leads to the Credits panel.
-    EXPECT_EQ(buttonNumbers(*device.children()[4]).front(), c.first);
-    EXPECT_EQ(buttonNumbers(*device.children()[5]).size(), 1u);
+    EXPECT_EQ(buttonNumbers(*testing::childList(device)[4]).front(), c.first);
+    EXPECT_EQ(buttonNumbers(*testing::childList(device)[5]).size(), 1u);
   }
 }
 

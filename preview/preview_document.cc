@@ -79,8 +79,7 @@ void DocumentWriter::notePicture(const std::string& name) {
 // Depth first with an explicit stack, so a deeply nested file needs no deep recursion.
 void DocumentWriter::writeTree(const CsfNode& root) {
   struct Open {
-    const CsfNode* node;
-    std::size_t next;
+    const CsfNode* next;
     bool wroteChild;
   };
   if (!hasText(root)) {
@@ -92,21 +91,22 @@ void DocumentWriter::writeTree(const CsfNode& root) {
     json_ += '}';
     return;
   }
-  std::vector<Open> stack{{&root, 0, false}};
+  std::vector<Open> stack{{root.children().front(), false}};
   while (!stack.empty()) {
     Open& top = stack.back();
-    if (top.next == top.node->children().size()) {
+    if (top.next == nullptr) {
       json_ += "]}";
       stack.pop_back();
       continue;
     }
-    const CsfNode& child = *top.node->children()[top.next++];
+    const CsfNode& child = *top.next;
+    top.next = child.nextSibling();
     if (!hasText(child)) continue;
     if (top.wroteChild) json_ += ',';
     top.wroteChild = true;
     openNode(child);
     if (child.hasBlock()) {
-      stack.push_back({&child, 0, false});
+      stack.push_back({child.children().front(), false});
     } else {
       json_ += '}';
     }

@@ -86,7 +86,7 @@ std::vector<PlacedPicture> picturesOfExampleRun(const testing::TempDir& dir) {
     const CsfNode* node = pending.back();
     pending.pop_back();
     if (node->text()) collectPicture(*node, placed);
-    for (const auto& child : node->children()) pending.push_back(child.get());
+    for (const auto& child : node->children()) pending.push_back(child);
   }
   return placed;
 }
