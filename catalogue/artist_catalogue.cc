@@ -24,7 +24,7 @@ bool ArtistCatalogue::FoldedNameEqual::operator()(std::string_view a,
 Artist& ArtistCatalogue::findOrAdd(std::string_view name) {
   const auto found = index_.find(name);
   if (found != index_.end()) return *found->second;
-  artists_.push_back(std::make_unique<Artist>(std::string(name)));
+  artists_.push_back(std::make_unique<Artist>(texts_.store(name)));
   Artist* artist = artists_.back().get();
   index_.emplace(artist->name(), artist);
   return *artist;

@@ -10,39 +10,43 @@
 #include <unordered_map>
 #include <vector>
 
+#include "text/text_arena.h"
+
 namespace carousix {
 
+// One disc of an artist. Its title is kept by the catalogue.
 class ArtistDisc {
  public:
-  ArtistDisc(std::int32_t discNumber, std::string title)
-      : discNumber_(discNumber), title_(std::move(title)) {}
+  // Requires: `title` stays valid as long as the disc.
+  ArtistDisc(std::int32_t discNumber, std::string_view title)
+      : discNumber_(discNumber), title_(title) {}
   virtual ~ArtistDisc() = default;
-  // Movable, so that an artist's growing list of discs moves its titles instead of copying them.
   ArtistDisc(const ArtistDisc&) = default;
   ArtistDisc& operator=(const ArtistDisc&) = default;
-  ArtistDisc(ArtistDisc&&) noexcept = default;
-  ArtistDisc& operator=(ArtistDisc&&) noexcept = default;
 
   std::int32_t discNumber() const { return discNumber_; }
-  const std::string& title() const { return title_; }
+  std::string_view title() const { return title_; }
 
  private:
   std::int32_t discNumber_;
-  std::string title_;
+  std::string_view title_;
 };
 
+// An artist with its discs. The name and the titles are kept by the catalogue that made the
+// artist; the short name is the artist's own.
 class Artist {
  public:
-  explicit Artist(std::string name) : name_(std::move(name)) {}
+  // Requires: `name` stays valid as long as the artist.
+  explicit Artist(std::string_view name) : name_(name) {}
   virtual ~Artist() = default;
   Artist(const Artist&) = delete;
   Artist& operator=(const Artist&) = delete;
 
   // The name as the first CD-list line of this artist wrote it.
-  const std::string& name() const { return name_; }
+  std::string_view name() const { return name_; }
   const std::optional<std::string>& shortName() const { return shortName_; }
   // The short name when one is set, else the name: what the disc-page footers show.
-  const std::string& caption() const { return shortName_ ? *shortName_ : name_; }
+  std::string_view caption() const { return shortName_ ? *shortName_ : name_; }
   void setShortName(std::string_view shortName) {
     if (shortName_) {
       shortName_->assign(shortName);
@@ -51,14 +55,18 @@ class Artist {
     }
   }
 
-  void addDisc(std::int32_t discNumber, std::string_view title) {
-    discs_.emplace_back(discNumber, std::string(title));
-  }
   // Stable once the catalogue is complete: pages refer to these discs.
   const std::vector<ArtistDisc>& discs() const { return discs_; }
 
  private:
-  std::string name_;
+  friend class ArtistCatalogue;
+
+  // Requires: `title` stays valid as long as the artist.
+  void addDisc(std::int32_t discNumber, std::string_view title) {
+    discs_.emplace_back(discNumber, title);
+  }
+
+  std::string_view name_;
   std::optional<std::string> shortName_;
   std::vector<ArtistDisc> discs_;
 };
@@ -72,6 +80,10 @@ class ArtistCatalogue {
 
   // The artist whose name equals `name` ignoring the case of A to Z, made when there is none.
   Artist& findOrAdd(std::string_view name);
+  // Appends a disc to one of this catalogue's artists, keeping a copy of the title.
+  void addDisc(Artist& artist, std::int32_t discNumber, std::string_view title) {
+    artist.addDisc(discNumber, texts_.store(title));
+  }
   // Ascending by name under compareNamesFolded; the discs keep their order.
   void sortByName();
 
@@ -89,6 +101,8 @@ class ArtistCatalogue {
     bool operator()(std::string_view a, std::string_view b) const noexcept;
   };
 
+  // The names and titles, which the artists and their discs view.
+  TextArena texts_;
   std::vector<std::unique_ptr<Artist>> artists_;
   // Each artist under its own name, which it keeps unchanged as long as it lives.
   std::unordered_map<std::string_view, Artist*, FoldedNameHash, FoldedNameEqual> index_;

@@ -34,7 +34,7 @@ std::ostream& operator<<(std::ostream& out, const ArtistView& artist) {
 std::vector<ArtistView> viewOf(const ArtistCatalogue& catalogue) {
   std::vector<ArtistView> artists;
   for (const auto& artist : catalogue.artists()) {
-    ArtistView view{artist->name(), artist->caption(), {}};
+    ArtistView view{std::string(artist->name()), std::string(artist->caption()), {}};
     for (const ArtistDisc& disc : artist->discs()) {
       view.discs.emplace_back(disc.discNumber(), disc.title());
     }
@@ -45,7 +45,7 @@ std::vector<ArtistView> viewOf(const ArtistCatalogue& catalogue) {
 
 std::vector<std::string> namesOf(const ArtistCatalogue& catalogue) {
   std::vector<std::string> names;
-  for (const auto& artist : catalogue.artists()) names.push_back(artist->name());
+  for (const auto& artist : catalogue.artists()) names.emplace_back(artist->name());
   return names;
 }
 

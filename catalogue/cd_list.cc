@@ -1,6 +1,7 @@
 #include "catalogue/cd_list.h"
 
 #include <limits>
+#include <string>
 
 #include "catalogue/artist_catalogue.h"
 #include "text/ascii.h"
@@ -16,9 +17,9 @@ constexpr std::int64_t kMinDisc = std::numeric_limits<std::int32_t>::min();
 
 enum class Column { Missing, Empty, Present };
 
-Column takeColumn(std::string_view& cursor, std::string& value) {
-  value.clear();
-  if (!nextField(cursor, "~", &value)) return Column::Missing;
+Column takeColumn(std::string_view& cursor, std::string_view& value) {
+  value = {};
+  if (!nextFieldView(cursor, "~", &value)) return Column::Missing;
   return value.empty() ? Column::Empty : Column::Present;
 }
 
@@ -38,13 +39,14 @@ std::int32_t readDiscNumber(std::string_view column) {
 }
 
 bool CdListEntry::parse(std::int32_t previousNumber, std::string_view previousArtist) {
-  const std::string& line = *line_;
+  const std::string_view line = *line_;
   std::string_view cursor = line;
-  std::string value;
+  std::string_view value;
 
   const Column number = takeColumn(cursor, value);
   if (number == Column::Missing) {
-    consolePrint("ERROR: Invalid line in input file (no disc number column):\n%s\n", line.c_str());
+    consolePrint("ERROR: Invalid line in input file (no disc number column):\n%s\n",
+                 std::string(line).c_str());
     return false;
   }
   discNumber_ = number == Column::Empty
@@ -53,32 +55,34 @@ bool CdListEntry::parse(std::int32_t previousNumber, std::string_view previousAr
 
   const Column artist = takeColumn(cursor, value);
   if (artist == Column::Missing) {
-    consolePrint("ERROR: Invalid line in input file (no artist column):\n%s\n", line.c_str());
+    consolePrint("ERROR: Invalid line in input file (no artist column):\n%s\n",
+                 std::string(line).c_str());
     return false;
   }
   if (artist == Column::Present) {
-    artist_ = std::move(value);
-    effectiveArtist_ = *artist_;
+    artist_ = value;
+    effectiveArtist_ = value;
   } else {
     effectiveArtist_ = previousArtist;
   }
 
   const Column shortArtist = takeColumn(cursor, value);
   if (shortArtist == Column::Missing) {
-    consolePrint("ERROR: invalid line in input file (no short artist column):\n%s\n", line.c_str());
+    consolePrint("ERROR: invalid line in input file (no short artist column):\n%s\n",
+                 std::string(line).c_str());
     return false;
   }
-  if (shortArtist == Column::Present) shortArtist_ = std::move(value);
+  if (shortArtist == Column::Present) shortArtist_ = value;
 
   const Column title = takeColumn(cursor, value);
   if (title != Column::Present) {
     consolePrint(title == Column::Missing
                      ? "ERROR: Invalid line in input file (no title column):\n%s\n"
                      : "ERROR: Invalid line in input file (empty title column):\n%s\n",
-                 line.c_str());
+                 std::string(line).c_str());
     return false;
   }
-  title_ = std::move(value);
+  title_ = value;
   line_.reset();
   return true;
 }
@@ -113,7 +117,7 @@ bool CdList::groupInto(ArtistCatalogue& catalogue) const {
       artist = &catalogue.findOrAdd(artistName);
     }
     if (entry.shortArtist()) artist->setShortName(*entry.shortArtist());
-    artist->addDisc(entry.discNumber(), entry.effectiveTitle());
+    catalogue.addDisc(*artist, entry.discNumber(), entry.effectiveTitle());
   }
   catalogue.sortByName();
   return true;

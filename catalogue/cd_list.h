@@ -12,8 +12,9 @@
 #include <cstdio>
 #include <deque>
 #include <optional>
-#include <string>
 #include <string_view>
+
+#include "text/text_arena.h"
 
 namespace carousix {
 
@@ -21,30 +22,33 @@ class ArtistCatalogue;
 
 inline constexpr std::string_view kUnknownArtist = "Unknown Artist";
 
+// One disc line. Its texts are views into the text the list keeps for it.
 class CdListEntry {
  public:
-  explicit CdListEntry(std::string line) : line_(std::move(line)) {}
+  // Requires: `line` stays valid as long as the entry (the list keeps it).
+  explicit CdListEntry(std::string_view line) : line_(line) {}
   virtual ~CdListEntry() = default;
 
   // Reads the four columns, taking the defaults from the line before. Prints the message for
   // a bad line and returns false.
   [[nodiscard]] bool parse(std::int32_t previousNumber, std::string_view previousArtist);
 
-  const std::optional<std::string>& line() const { return line_; }
-  const std::optional<std::string>& artist() const { return artist_; }
-  const std::optional<std::string>& shortArtist() const { return shortArtist_; }
-  const std::optional<std::string>& title() const { return title_; }
+  // The line until it has been parsed.
+  const std::optional<std::string_view>& line() const { return line_; }
+  const std::optional<std::string_view>& artist() const { return artist_; }
+  const std::optional<std::string_view>& shortArtist() const { return shortArtist_; }
+  const std::optional<std::string_view>& title() const { return title_; }
   std::int32_t discNumber() const { return discNumber_; }
   // The artist in force: this line's own, or the one carried from the lines before. Valid while
   // the list that holds the entry lives.
   std::string_view effectiveArtist() const { return effectiveArtist_; }
-  std::string_view effectiveTitle() const { return title_ ? std::string_view(*title_) : ""; }
+  std::string_view effectiveTitle() const { return title_.value_or(std::string_view()); }
 
  private:
-  std::optional<std::string> line_;
-  std::optional<std::string> artist_;
-  std::optional<std::string> shortArtist_;
-  std::optional<std::string> title_;
+  std::optional<std::string_view> line_;
+  std::optional<std::string_view> artist_;
+  std::optional<std::string_view> shortArtist_;
+  std::optional<std::string_view> title_;
   std::int32_t discNumber_ = 0;
   std::string_view effectiveArtist_;
 };
@@ -70,8 +74,10 @@ class CdList {
   const std::deque<CdListEntry>& entries() const { return entries_; }
 
  private:
-  void addLine(std::string_view line) { entries_.emplace_back(std::string(line)); }
+  void addLine(std::string_view line) { entries_.emplace_back(lines_.store(line)); }
 
+  // The lines, which the entries and their columns view.
+  TextArena lines_;
   std::deque<CdListEntry> entries_;
 };
 

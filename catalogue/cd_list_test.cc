@@ -37,7 +37,9 @@ std::ostream& operator<<(std::ostream& out, const Disc& disc) {
 std::vector<Disc> discsOf(const CdList& list) {
   std::vector<Disc> discs;
   for (const CdListEntry& entry : list.entries()) {
-    discs.push_back({entry.discNumber(), std::string(entry.effectiveArtist()), entry.shortArtist(),
+    std::optional<std::string> shortArtist;
+    if (entry.shortArtist()) shortArtist.emplace(*entry.shortArtist());
+    discs.push_back({entry.discNumber(), std::string(entry.effectiveArtist()), shortArtist,
                      std::string(entry.effectiveTitle())});
   }
   return discs;

@@ -56,7 +56,7 @@ void checkBadLineReport(const CdList& list, std::string_view console) {
   fuzzCheck(
       std::all_of(bad, entries.end(), [](const CdListEntry& e) { return e.line().has_value(); }),
       "no line after the bad one is parsed");
-  const std::string tail = ":\n" + *bad->line() + "\n";
+  const std::string tail = ":\n" + std::string(*bad->line()) + "\n";
   fuzzCheck(console.starts_with("ERROR: ") && console.ends_with(tail) &&
                 console.find('\n') == console.size() - tail.size() + 1,
             "a bad disc line is reported once, whole");

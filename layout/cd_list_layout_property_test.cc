@@ -67,7 +67,8 @@ void makeCatalogue(std::mt19937& random, ArtistCatalogue& catalogue) {
     Artist& artist = catalogue.findOrAdd(name);
     if (randomInt(random, 0, 3) == 0) artist.setShortName(randomName(random));
     const int discs = randomInt(random, 0, 30);
-    for (int d = 0; d < discs; ++d, ++disc) artist.addDisc(disc, "T" + std::to_string(disc));
+    for (int d = 0; d < discs; ++d, ++disc)
+      catalogue.addDisc(artist, disc, "T" + std::to_string(disc));
   }
   catalogue.sortByName();
 }

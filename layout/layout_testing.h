@@ -53,7 +53,7 @@ class CatalogueBuilder {
     Artist& artist = catalogue_.findOrAdd(name);
     if (shortName) artist.setShortName(*shortName);
     for (int i = 0; i < discCount; ++i, ++nextDisc_) {
-      artist.addDisc(nextDisc_, "Title " + std::to_string(nextDisc_));
+      catalogue_.addDisc(artist, nextDisc_, "Title " + std::to_string(nextDisc_));
     }
     return artist;
   }

@@ -35,6 +35,17 @@ std::string_view trimSpaces(std::string_view text) {
 
 bool nextField(std::string_view& cursor, std::string_view delimiters, std::string* field,
                std::size_t size, bool skipDelimiters) {
+  std::string_view view;
+  if (!nextFieldView(cursor, delimiters, field != nullptr ? &view : nullptr, size,
+                     skipDelimiters)) {
+    return false;
+  }
+  if (field != nullptr && size >= 1) field->assign(view);
+  return true;
+}
+
+bool nextFieldView(std::string_view& cursor, std::string_view delimiters, std::string_view* field,
+                   std::size_t size, bool skipDelimiters) {
   std::size_t start = 0;
   while (start < cursor.size()) {
     const char c = cursor[start];
@@ -54,7 +65,7 @@ bool nextField(std::string_view& cursor, std::string_view delimiters, std::strin
     while (!value.empty() && isCSpace(static_cast<unsigned char>(value.back()))) {
       value.remove_suffix(1);
     }
-    field->assign(value);
+    *field = value;
   }
   cursor.remove_prefix(length);
   if (!cursor.empty()) cursor.remove_prefix(1);  // the one delimiter that ended the field

@@ -22,6 +22,9 @@ std::string_view trimSpaces(std::string_view text);
 // nothing, when no field begins before the end of the text.
 bool nextField(std::string_view& cursor, std::string_view delimiters, std::string* field,
                std::size_t size = kUnbounded, bool skipDelimiters = false);
+// The same, giving the field as a view into the cursor's text.
+bool nextFieldView(std::string_view& cursor, std::string_view delimiters, std::string_view* field,
+                   std::size_t size = kUnbounded, bool skipDelimiters = false);
 
 // Copies at most size - 1 bytes of `source` into `destination`; returns how many were copied.
 // A size of 0 leaves the destination as it was.
