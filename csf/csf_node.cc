@@ -70,14 +70,15 @@ void CsfDocumentContext::setDigitAlias(unsigned digit, std::unique_ptr<ButtonAli
   if (digit <= 9) digitAliases_[digit] = std::move(alias);
 }
 
-static_assert(sizeof(void*) != 8 || sizeof(CsfNode) <= 64,
+static_assert(sizeof(void*) != 8 || sizeof(CsfNode) <= 56,
               "a node fits a cache line: the tree holds millions of them");
 
 // The root's context is made here and released in the destructor; a unique_ptr member would
 // cost every node eight bytes more for the one node that owns it.
-CsfNode::CsfNode() : parent_(nullptr), context_(std::make_unique<CsfDocumentContext>().release()) {}
+CsfNode::CsfNode()
+    : up_{.context = std::make_unique<CsfDocumentContext>().release()}, isRoot_(true) {}
 
-CsfNode::CsfNode(CsfNode* parent) : parent_(parent), context_(parent->context_) {}
+CsfNode::CsfNode(CsfNode* parent) : up_{.parent = parent}, isRoot_(false) {}
 
 CsfNode::~CsfNode() {
   // Leaves first, always the first child, climbing back through the parent links: no destructor
@@ -90,7 +91,7 @@ CsfNode::~CsfNode() {
       continue;
     }
     if (node == this) break;
-    CsfNode* parent = node->parent_;
+    CsfNode* parent = node->up_.parent;
     std::unique_ptr<CsfNode> leaf = std::move(parent->firstChild_);
     parent->firstChild_ = std::move(leaf->nextSibling_);
     leaf.reset();
@@ -101,24 +102,23 @@ CsfNode::~CsfNode() {
       node = parent->firstChild_.get();
     }
   }
-  if (parent_ == nullptr) std::unique_ptr<CsfDocumentContext> owned(context_);
+  if (isRoot_) std::unique_ptr<CsfDocumentContext> owned(up_.context);
 }
 
-void CsfNode::setTextView(std::string_view stored) {
+void CsfNode::storeText(CsfDocumentContext& context, std::string_view text) {
+  const std::string_view stored = context.storeText(text);
   if (stored.size() < kLongText) [[likely]] {
     textBytes_.bytes = stored.data();
     textSize_ = static_cast<std::uint32_t>(stored.size());
   } else {
-    textBytes_.longText = context_->keepLongTextView(stored);
+    textBytes_.longText = context.keepLongTextView(stored);
     textSize_ = kLongText;
   }
+  hasText_ = true;
+  trackButtonNumber(*this, context);
 }
 
-void CsfNode::setText(std::string_view text) {
-  setTextView(context_->storeText(text));
-  hasText_ = true;
-  trackButtonNumber(*this);
-}
+void CsfNode::setText(std::string_view text) { storeText(context(), text); }
 
 void CsfNode::setTextFormatted(const char* format, ...) {
   va_list args;
@@ -177,7 +177,8 @@ bool CsfNode::parse(std::vector<CsfLine>& lines, std::size_t& cursor) {
     consolePrint("ERROR: End of input CSF file reached unexpectedly\n");
     return false;
   }
-  setText(lines[cursor++].text());
+  CsfDocumentContext& document = context();
+  storeText(document, lines[cursor++].text());
   if (cursor >= lines.size() || !opensBlock(lines[cursor])) return true;
   ++cursor;
   hasBlock_ = true;
@@ -200,7 +201,7 @@ bool CsfNode::parse(std::vector<CsfLine>& lines, std::size_t& cursor) {
       open.pop_back();
     } else {
       CsfNode& child = open.back()->addChild();
-      child.setText(lines[cursor++].text());
+      child.storeText(document, lines[cursor++].text());
       if (cursor < lines.size() && opensBlock(lines[cursor])) {
         ++cursor;
         child.hasBlock_ = true;

@@ -82,8 +82,9 @@ class CsfDocumentContext {
 // child for appending. Reading, writing and destroying use explicit stacks or parent links: a
 // tree of any depth or width works without deep recursion.
 //
-// A configuration holds tens of millions of nodes, so a node is kept to 64 bytes: the text is a
-// pointer with a 32-bit length, and only the root's context pointer owns its context.
+// A configuration holds tens of millions of nodes, so a node is kept to 56 bytes: the text is a
+// pointer with a 32-bit length, and only the root holds the document context, which the other
+// nodes reach through their parents (a handful of steps in any real configuration).
 class CsfNode {
  public:
   // The statements of one block, first to last; iterating gives each child as a CsfNode*.
@@ -132,12 +133,16 @@ class CsfNode {
   CsfNode(const CsfNode&) = delete;
   CsfNode& operator=(const CsfNode&) = delete;
 
-  CsfNode* parent() const { return parent_; }
+  CsfNode* parent() const { return isRoot_ ? nullptr : up_.parent; }
   std::optional<std::string_view> text() const {
     return hasText_ ? std::optional<std::string_view>(textView()) : std::nullopt;
   }
   bool hasBlock() const { return hasBlock_; }
-  CsfDocumentContext& context() const { return *context_; }
+  CsfDocumentContext& context() const {
+    const CsfNode* node = this;
+    while (!node->isRoot_) node = node->up_.parent;
+    return *node->up_.context;
+  }
   Children children() const { return Children(*this); }
   CsfNode* nextSibling() const { return nextSibling_.get(); }
 
@@ -145,7 +150,8 @@ class CsfNode {
   // counter.
   void setText(std::string_view text);
   void clearText() {
-    setTextView({});
+    textBytes_.bytes = nullptr;
+    textSize_ = 0;
     hasText_ = false;
   }
   [[gnu::format(printf, 2, 3)]] void setTextFormatted(const char* format, ...);
@@ -182,13 +188,16 @@ class CsfNode {
       return {textBytes_.bytes, textSize_};
     return *textBytes_.longText;
   }
-  // Points the node at a text the document context keeps.
-  void setTextView(std::string_view stored);
+  // setText with the document context at hand.
+  void storeText(CsfDocumentContext& context, std::string_view text);
 
   template <typename Sink>
   void writeTo(Sink& sink, unsigned depth) const;
 
-  CsfNode* parent_;
+  union {
+    CsfNode* parent;              // every node but the root
+    CsfDocumentContext* context;  // the root's own, released with it
+  } up_;
   union {
     const char* bytes;                 // when textSize_ is below kLongText
     const std::string_view* longText;  // when it is kLongText
@@ -196,8 +205,7 @@ class CsfNode {
   std::uint32_t textSize_ = 0;
   bool hasText_ = false;
   bool hasBlock_ = false;
-  // The root's own context, released with the root; every other node's root's.
-  CsfDocumentContext* context_;
+  bool isRoot_;
   std::unique_ptr<CsfNode> firstChild_;
   std::unique_ptr<CsfNode> nextSibling_;
   CsfNode* lastChild_ = nullptr;

@@ -39,6 +39,8 @@ std::optional<std::uint32_t> buttonNumberInUse(const CsfNode& node);
 
 // Raises the document's button counter above buttonNumberInUse(node), if any.
 void trackButtonNumber(const CsfNode& node);
+// The same with the node's document context at hand.
+void trackButtonNumber(const CsfNode& node, CsfDocumentContext& context);
 
 // The first direct child whose whole text equals `text`, ASCII letter case ignored.
 CsfNode* findChild(const CsfNode& node, std::string_view text);
