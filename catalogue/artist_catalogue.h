@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "catalogue/folded_name_index.h"
 #include "text/text_arena.h"
 
 namespace carousix {
@@ -91,21 +91,11 @@ class ArtistCatalogue {
   std::size_t size() const { return artists_.size(); }
 
  private:
-  // Hashes and compares names with A to Z folded onto a to z, so that a lookup needs no folded
-  // copy of the name. The hash is not noexcept so that the map keeps each hash code instead of
-  // hashing names again while it walks a bucket.
-  struct FoldedNameHash {
-    std::size_t operator()(std::string_view name) const;
-  };
-  struct FoldedNameEqual {
-    bool operator()(std::string_view a, std::string_view b) const noexcept;
-  };
-
   // The names and titles, which the artists and their discs view.
   TextArena texts_;
   std::vector<std::unique_ptr<Artist>> artists_;
   // Each artist under its own name, which it keeps unchanged as long as it lives.
-  std::unordered_map<std::string_view, Artist*, FoldedNameHash, FoldedNameEqual> index_;
+  FoldedNameIndex<Artist> index_;
 };
 
 }  // namespace carousix

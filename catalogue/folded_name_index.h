@@ -1,0 +1,74 @@
+// An index from names, with A to Z folded onto a to z, to the objects that carry them. One flat
+// table with linear probing: a lookup touches one slot, which holds the name's hash and view,
+// and the name's bytes, so a list of a million discs over a couple of hundred thousand artists
+// is grouped with a few cache misses per line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "text/ascii.h"
+
+namespace carousix {
+
+// FNV-1a over the folded bytes: names equal ignoring the case of A to Z hash alike.
+std::uint64_t foldedNameHash(std::string_view name);
+
+template <typename Value>
+class FoldedNameIndex {
+ public:
+  // The value filed under `name` ignoring the case of A to Z, or null.
+  Value* find(std::string_view name) const {
+    if (slots_.empty()) return nullptr;
+    const std::uint64_t hash = foldedNameHash(name);
+    return slots_[slotOf(name, hash)].value;
+  }
+
+  // Files `value` under `name`, which must not be in the index yet and must stay valid as long
+  // as the index.
+  void insert(std::string_view name, Value* value) {
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    const std::uint64_t hash = foldedNameHash(name);
+    slots_[slotOf(name, hash)] = {hash, name, value};
+    ++count_;
+  }
+
+  std::size_t size() const { return count_; }
+
+ private:
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::string_view name;
+    Value* value = nullptr;  // null: the slot is free
+  };
+
+  // The slot that holds `name`, or the free slot where it belongs.
+  std::size_t slotOf(std::string_view name, std::uint64_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots_[i];
+      if (slot.value == nullptr) return i;
+      if (slot.hash == hash && equalsFolded(slot.name, name)) return i;
+    }
+  }
+
+  // Doubles the table (at least 16 slots), keeping it at most half full.
+  void grow() {
+    std::vector<Slot> old(slots_.empty() ? 16 : 2 * slots_.size());
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.value == nullptr) continue;
+      std::size_t i = static_cast<std::size_t>(slot.hash) & mask;
+      while (slots_[i].value != nullptr) i = (i + 1) & mask;
+      slots_[i] = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;  // a power of two in size, or empty
+  std::size_t count_ = 0;
+};
+
+}  // namespace carousix
