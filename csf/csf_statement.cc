@@ -47,8 +47,8 @@ bool parseNamedHeader(const CsfNode& node, std::string_view prefix, std::string*
   if (name != nullptr) name->clear();
   if (!headerParameters(node, prefix, rest)) return false;
   if (name == nullptr) return nextField(rest, ",", nullptr);
-  std::string first;
-  if (!nextField(rest, ",", &first)) return false;
+  std::string_view first;
+  if (!nextFieldView(rest, ",", &first)) return false;
   name->assign(unquotedName(first));
   return true;
 }
@@ -58,8 +58,8 @@ bool parseNamedHeader(const CsfNode& node, std::string_view prefix, std::string*
 bool readNumberAfterName(std::string_view rest, std::uint32_t& number) {
   bool ok = true;
   for (int i = 2; i <= 5 && ok; ++i) ok = nextField(rest, ",", nullptr);
-  std::string field;
-  return ok && nextField(rest, ",", &field) && readButtonNumber(field, number);
+  std::string_view field;
+  return ok && nextFieldView(rest, ",", &field) && readButtonNumber(field, number);
 }
 
 // The number of a Button statement read with its quoted name taken whole: the number a name
