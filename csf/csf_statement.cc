@@ -72,6 +72,8 @@ std::optional<std::uint32_t> numberBehindQuotedName(std::string_view text) {
   if (rest.empty() || rest.front() != '"') return std::nullopt;
   const std::size_t quote = rest.find('"', 1);
   if (quote == std::string_view::npos) return std::nullopt;
+  // A name without a comma or a ")" hides nothing: the header reading finds the same number.
+  if (rest.substr(1, quote - 1).find_first_of(",)") == std::string_view::npos) return std::nullopt;
   rest.remove_prefix(quote + 1);
   const std::size_t close = rest.find(')');
   const std::size_t comma = rest.find(',');
