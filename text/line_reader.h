@@ -2,7 +2,9 @@
 // its first NUL byte, as it would for a C text; the bytes after it up to the line end are lost.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string_view>
 
 #include "text/byte_text.h"
@@ -23,9 +25,18 @@ class LineReader {
   bool failed() const { return std::ferror(stream_) != 0; }
 
  private:
+  static constexpr std::size_t kFirstCapacity = std::size_t{1} << 20;
+
+  // Reads more of the stream behind the unread bytes, first moving them to the front and
+  // doubling the buffer when a line fills it all; false once nothing more comes.
+  bool fill();
+
   std::FILE* stream_;
-  char* buffer_ = nullptr;
+  std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
+  std::size_t begin_ = 0;    // the first byte not handed out
+  std::size_t scanned_ = 0;  // bytes from begin_ known to hold no line end
+  std::size_t end_ = 0;      // the end of the bytes read
 };
 
 // Calls `visit` with each line of `text`, line end included.
