@@ -92,7 +92,7 @@ bool loadBaseCsf(std::FILE* baseCsf, CsfNode& root) {
   CsfLineList lines;
   if (!lines.readLines(baseCsf)) return false;
   std::size_t cursor = 0;
-  if (!root.parse(lines.lines(), cursor)) return false;
+  if (!root.parse(lines, cursor)) return false;
   const std::size_t ignored = lines.size() - cursor;
   if (ignored > 0) {
     consolePrint("WARNING: %zu line%s after the end of the root statement ignored\n", ignored,

@@ -36,6 +36,8 @@ class CsfLineList {
   void addText(std::string_view text);
 
   std::vector<CsfLine>& lines() { return lines_; }
+  // Hands over the texts of the lines, which stay valid as long as the arena returned.
+  TextArena takeTexts() { return std::move(texts_); }
   std::size_t size() const { return lines_.size(); }
 
  private:

@@ -105,8 +105,8 @@ CsfNode::~CsfNode() {
   if (isRoot_) std::unique_ptr<CsfDocumentContext> owned(up_.context);
 }
 
-void CsfNode::storeText(CsfDocumentContext& context, std::string_view text) {
-  const std::string_view stored = context.storeText(text);
+void CsfNode::storeText(CsfDocumentContext& context, std::string_view text, bool copy) {
+  const std::string_view stored = copy ? context.storeText(text) : text;
   if (stored.size() < kLongText) [[likely]] {
     textBytes_.bytes = stored.data();
     textSize_ = static_cast<std::uint32_t>(stored.size());
@@ -173,12 +173,21 @@ bool closesBlock(const CsfLine& line) { return line.text().starts_with('}'); }
 }  // namespace
 
 bool CsfNode::parse(std::vector<CsfLine>& lines, std::size_t& cursor) {
+  return parseLines(lines, cursor, true);
+}
+
+bool CsfNode::parse(CsfLineList& lines, std::size_t& cursor) {
+  context().keepTexts(lines.takeTexts());
+  return parseLines(lines.lines(), cursor, false);
+}
+
+bool CsfNode::parseLines(std::vector<CsfLine>& lines, std::size_t& cursor, bool copyTexts) {
   if (cursor >= lines.size()) {
     consolePrint("ERROR: End of input CSF file reached unexpectedly\n");
     return false;
   }
   CsfDocumentContext& document = context();
-  storeText(document, lines[cursor++].text());
+  storeText(document, lines[cursor++].text(), copyTexts);
   if (cursor >= lines.size() || !opensBlock(lines[cursor])) return true;
   ++cursor;
   hasBlock_ = true;
@@ -201,7 +210,7 @@ bool CsfNode::parse(std::vector<CsfLine>& lines, std::size_t& cursor) {
       open.pop_back();
     } else {
       CsfNode& child = open.back()->addChild();
-      child.storeText(document, lines[cursor++].text());
+      child.storeText(document, lines[cursor++].text(), copyTexts);
       if (cursor < lines.size() && opensBlock(lines[cursor])) {
         ++cursor;
         child.hasBlock_ = true;

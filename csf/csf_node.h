@@ -58,6 +58,8 @@ class CsfDocumentContext {
   // recently shares that copy: the generated panels repeat the same colour, font, icon and
   // alias statements hundreds of thousands of times.
   std::string_view storeText(std::string_view text);
+  // Keeps texts that nodes of the document view without a copy of their own.
+  void keepTexts(TextArena texts) { keptTexts_.push_back(std::move(texts)); }
   // A place for the view of a stored text of 4 GiB or more, which a node's 32-bit length cannot
   // hold; it lives as long as the document.
   const std::string_view* keepLongTextView(std::string_view stored);
@@ -66,6 +68,7 @@ class CsfDocumentContext {
   static constexpr std::size_t kRecentTexts = 1024;
 
   TextArena texts_;
+  std::vector<TextArena> keptTexts_;
   std::deque<std::string_view> longTextViews_;
   // Texts kept lately, each in the slot of a cheap hash of its length and its two ends.
   std::array<std::string_view, kRecentTexts> recentTexts_{};
@@ -167,6 +170,9 @@ class CsfNode {
   // opening brace follows, its whole block. Copies the texts into the document. Prints a message
   // per open block on a structure error. `cursor` ends on the first line not taken.
   [[nodiscard]] bool parse(std::vector<CsfLine>& lines, std::size_t& cursor);
+  // The same, taking over the texts of the list instead of copying them: the lines of a large
+  // base file are held once.
+  [[nodiscard]] bool parse(CsfLineList& lines, std::size_t& cursor);
 
   // Writes this node and its block at `depth` tabs; false when the stream reports an error.
   [[nodiscard]] bool write(std::FILE* stream, unsigned depth) const;
@@ -188,8 +194,10 @@ class CsfNode {
       return {textBytes_.bytes, textSize_};
     return *textBytes_.longText;
   }
-  // setText with the document context at hand.
-  void storeText(CsfDocumentContext& context, std::string_view text);
+  // setText with the document context at hand; `copy` false when the document keeps the text
+  // already.
+  void storeText(CsfDocumentContext& context, std::string_view text, bool copy = true);
+  bool parseLines(std::vector<CsfLine>& lines, std::size_t& cursor, bool copyTexts);
 
   template <typename Sink>
   void writeTo(Sink& sink, unsigned depth) const;

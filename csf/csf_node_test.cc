@@ -98,6 +98,18 @@ TEST(CsfReadWriteTest, StructureOfTheText) {
     EXPECT_EQ(console.text(), c.console);
     EXPECT_EQ(document.cursor, c.cursor);
     EXPECT_EQ(document.root->toText(), c.written);
+
+    // Taking over the texts of the list, as the driver does, builds the same tree, which
+    // outlives the list.
+    CsfNode adopted;
+    {
+      CsfLineList lines;
+      lines.addText(c.input);
+      std::size_t cursor = 0;
+      EXPECT_EQ(adopted.parse(lines, cursor), c.ok);
+      EXPECT_EQ(cursor, c.cursor);
+    }
+    EXPECT_EQ(adopted.toText(), c.written);
   }
 }
 

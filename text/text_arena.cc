@@ -1,8 +1,18 @@
 #include "text/text_arena.h"
 
 #include <cstring>
+#include <utility>
 
 namespace carousix {
+
+TextArena::TextArena(TextArena&& other) noexcept
+    : blocks_(std::move(other.blocks_)),
+      longTexts_(std::move(other.longTexts_)),
+      free_(std::exchange(other.free_, nullptr)),
+      freeSize_(std::exchange(other.freeSize_, 0)) {
+  other.blocks_.clear();
+  other.longTexts_.clear();
+}
 
 std::string_view TextArena::store(std::string_view text) {
   if (text.empty()) return {};

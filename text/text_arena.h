@@ -17,6 +17,8 @@ class TextArena {
   TextArena() = default;
   ~TextArena() = default;
   TextArena(const TextArena&) = delete;
+  // Takes over every text of `other`, which is left empty; the views stay valid.
+  TextArena(TextArena&& other) noexcept;
   TextArena& operator=(const TextArena&) = delete;
 
   // A copy of `text` that stays valid as long as the arena.

@@ -1,46 +1,81 @@
 #!/usr/bin/env bash
-# Times the carousix binary end to end on large generated inputs: for each size it writes a CD
-# list and a base CSF (the same bytes on every run), runs the tool under /usr/bin/time -v and
-# prints the wall time, the processor time (user and system), the peak memory, the output's
-# size and the ratio of the two. Wall times of the largest size swing with the disk, which
-# takes 1.4 GB of output; the processor time swings less.
+# Times the carousix binary end to end on large generated inputs. For each size it writes a CD
+# list and a base CSF (the same bytes on every run), then runs the tool RUNS times under
+# /usr/bin/time -v, taking the sizes in turns so that a slow spell of the machine weighs on all
+# of them alike. The disk is synced before each run, so that the writeback of one run's output
+# does not fall into the next. Per size it prints the median and the fastest wall time, the
+# median processor time (user and system), the peak memory, the output's size and the ratio of
+# the two; then the growth of the wall time from each size to the next.
 #
-#   tools/perf/run.sh [DISCS ...]      default: 10000 100000 1000000
+#   [RUNS=N] tools/perf/run.sh [DISCS ...]      default: RUNS=3, 10000 100000 1000000
 #
 # Each size has DISCS / 5 artists and a 10 MB base CSF. Builds with the bench preset
-# (build/bench); the inputs and outputs go to build/bench/perf.
+# (build/bench); the inputs, outputs and timings go to build/bench/perf.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$root/build/bench
 work=$build/perf
+runs=${RUNS:-3}
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000 1000000)
 
 cmake --preset bench -S "$root" >/dev/null
 cmake --build --preset bench --target carousix carousix-gen-inputs >/dev/null
 mkdir -p "$work"
-
-printf '%10s %8s %9s %9s %10s %12s %9s\n' discs artists 'wall (s)' 'cpu (s)' 'peak (MB)' \
-  'output (MB)' peak/out
+base=$work/base-10mb.csf
 for discs in "${sizes[@]}"; do
-  artists=$((discs / 5))
-  list=$work/cd-$discs.txt
-  base=$work/base-10mb.csf
-  output=$work/out-$discs.csf
-  "$build/tools/perf/carousix-gen-inputs" "$discs" "$artists" 10000000 "$list" "$base"
-  rm -f "$output"
-  /usr/bin/time -v -o "$work/time-$discs.txt" "$build/app/carousix" "$list" "$base" "$output" \
-    >"$work/console-$discs.txt"
-  wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/time-$discs.txt")
-  peak_kb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time-$discs.txt")
-  user=$(sed -n 's/.*User time (seconds): //p' "$work/time-$discs.txt")
-  system=$(sed -n 's/.*System time (seconds): //p' "$work/time-$discs.txt")
-  out_bytes=$(stat -c %s "$output")
-  awk -v d="$discs" -v a="$artists" -v w="$wall" -v u="$user" -v y="$system" -v p="$peak_kb" \
-    -v o="$out_bytes" 'BEGIN {
-    n = split(w, part, ":"); s = 0; for (i = 1; i <= n; ++i) s = s * 60 + part[i];
-    printf "%10d %8d %9.2f %9.2f %10.0f %12.1f %9.2f\n", d, a, s, u + y, p / 1024, o / 1e6,
-      p * 1024 / o }'
-  rm -f "$output"
+  "$build/tools/perf/carousix-gen-inputs" "$discs" $((discs / 5)) 10000000 "$work/cd-$discs.txt" \
+    "$base"
 done
+
+# One line per run: discs, wall (s), processor (s), peak (kB), output (bytes).
+results=$work/runs.txt
+: >"$results"
+for ((run = 1; run <= runs; ++run)); do
+  for discs in "${sizes[@]}"; do
+    output=$work/out-$discs.csf
+    rm -f "$output"
+    sync
+    /usr/bin/time -v -o "$work/time-$discs.txt" "$build/app/carousix" "$work/cd-$discs.txt" \
+      "$base" "$output" >"$work/console-$discs.txt"
+    awk -v d="$discs" -v o="$(stat -c %s "$output")" '
+      /Elapsed \(wall clock\)/ { n = split($NF, part, ":"); wall = 0;
+                                 for (i = 1; i <= n; ++i) wall = wall * 60 + part[i] }
+      /User time \(seconds\)/ { cpu += $NF }
+      /System time \(seconds\)/ { cpu += $NF }
+      /Maximum resident set size/ { peak = $NF }
+      END { printf "%d %.2f %.2f %d %d\n", d, wall, cpu, peak, o }' \
+      "$work/time-$discs.txt" >>"$results"
+    rm -f "$output"
+  done
+done
+
+sort -n -k1,1 -k2,2 "$results" | awk -v runs="$runs" '
+  function median(list, count,   sorted, n, i, j, t) {
+    n = split(list, sorted, " ");
+    for (i = 2; i <= n; ++i) for (j = i; j > 1 && sorted[j - 1] > sorted[j]; --j) {
+      t = sorted[j]; sorted[j] = sorted[j - 1]; sorted[j - 1] = t }
+    return n % 2 ? sorted[(n + 1) / 2] : (sorted[n / 2] + sorted[n / 2 + 1]) / 2
+  }
+  {
+    if (!($1 in walls)) { order[++sizes] = $1; fastest[$1] = $2 }
+    walls[$1] = walls[$1] " " $2; cpus[$1] = cpus[$1] " " $3
+    if ($4 > peak[$1]) peak[$1] = $4
+    output[$1] = $5
+  }
+  END {
+    printf "%d runs of each size\n", runs
+    printf "%10s %8s %10s %10s %9s %10s %12s %9s\n", "discs", "artists", "wall (s)", "fastest",
+      "cpu (s)", "peak (MB)", "output (MB)", "peak/out"
+    for (i = 1; i <= sizes; ++i) {
+      d = order[i]; wall[d] = median(walls[d]);
+      printf "%10d %8d %10.2f %10.2f %9.2f %10.0f %12.1f %9.2f\n", d, d / 5, wall[d], fastest[d],
+        median(cpus[d]), peak[d] / 1024, output[d] / 1e6, peak[d] * 1024 / output[d]
+    }
+    for (i = 2; i <= sizes; ++i) {
+      a = order[i - 1]; b = order[i]
+      printf "%d to %d discs: wall time %.1f times (median), %.1f times (fastest)\n", a, b,
+        wall[b] / wall[a], fastest[b] / fastest[a]
+    }
+  }'
