@@ -33,9 +33,14 @@ std::size_t endsHash(std::string_view text) {
 
 std::string_view CsfDocumentContext::storeText(std::string_view text) {
   if (text.empty()) return {};
-  std::string_view& recent = recentTexts_[endsHash(text) % kRecentTexts];
-  if (recent != text) recent = texts_.store(text);
-  return recent;
+  // Two places per hash, the newer first: two texts used in turn that hash alike, such as
+  // "Font(8);" and "Font(0);", both keep their copies.
+  std::string_view* pair = &recentTexts_[endsHash(text) % kRecentTexts & ~std::size_t{1}];
+  if (pair[0] == text) return pair[0];
+  if (pair[1] == text) return pair[1];
+  pair[1] = pair[0];
+  pair[0] = texts_.store(text);
+  return pair[0];
 }
 
 const std::string_view* CsfDocumentContext::keepLongTextView(std::string_view stored) {

@@ -70,7 +70,8 @@ class CsfDocumentContext {
   TextArena texts_;
   std::vector<TextArena> keptTexts_;
   std::deque<std::string_view> longTextViews_;
-  // Texts kept lately, each in the slot of a cheap hash of its length and its two ends.
+  // Texts kept lately, each in one of the two slots of a cheap hash of its length and its two
+  // ends.
   std::array<std::string_view, kRecentTexts> recentTexts_{};
   std::uint64_t nextButtonNumber_ = 1;
   bool ranOut_ = false;

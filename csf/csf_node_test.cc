@@ -256,6 +256,22 @@ TEST(CsfWriteTest, TextsOfFourGibibytesAndMoreAreKeptWhole) {
   munmap(region, kSize);
 }
 
+// Repeated statements share one copy, even two used in turn whose cheap hashes agree.
+TEST(CsfDocumentContextTest, RepeatedTextsShareOneCopy) {
+  CsfDocumentContext context;
+  const std::string_view font8 = context.storeText("Font(8);");
+  const std::string_view font0 = context.storeText("Font(0);");
+  EXPECT_EQ(font8, "Font(8);");
+  EXPECT_EQ(font0, "Font(0);");
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(context.storeText("Font(8);").data(), font8.data());
+    EXPECT_EQ(context.storeText("Font(0);").data(), font0.data());
+  }
+  const std::string unique = "Frame(\"Title\",36,34,168,17)";
+  EXPECT_NE(context.storeText(unique).data(), unique.data());
+  EXPECT_TRUE(context.storeText("").empty());
+}
+
 TEST(CsfDocumentContextTest, NoteButtonNumberRaisesOnlyFromTheNextNumber) {
   struct Case {
     std::uint32_t noted;
