@@ -70,7 +70,7 @@ class CdList {
   // Adds every parsed entry to `catalogue` and sorts it. Always true.
   [[nodiscard]] bool groupInto(ArtistCatalogue& catalogue) const;
 
-  // A deque: entries refer to the artists of the entries before them, so they never move.
+  // A deque: appending moves no entry, and a long list needs no single large block.
   const std::deque<CdListEntry>& entries() const { return entries_; }
 
  private:
