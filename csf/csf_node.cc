@@ -76,7 +76,7 @@ void CsfDocumentContext::setDigitAlias(unsigned digit, std::unique_ptr<ButtonAli
 }
 
 static_assert(sizeof(void*) != 8 || sizeof(CsfNode) <= 56,
-              "a node fits a cache line: the tree holds millions of them");
+              "a node stays at 56 bytes: the tree holds tens of millions of them");
 
 // The root's context is made here and released in the destructor; a unique_ptr member would
 // cost every node eight bytes more for the one node that owns it.
