@@ -2,12 +2,16 @@
 # Times the carousix binary end to end on large generated inputs. For each size it writes a CD
 # list and a base CSF (the same bytes on every run), then runs the tool RUNS times under
 # /usr/bin/time -v, taking the sizes in turns so that a slow spell of the machine weighs on all
-# of them alike. The disk is synced before each run, so that the writeback of one run's output
-# does not fall into the next. Per size it prints the median and the fastest wall time, the
-# median processor time (user and system), the peak memory, the output's size and the ratio of
-# the two; then the growth of the wall time from each size to the next.
+# of them alike. Before each run the disk is synced, so that the writeback of one run's output
+# does not fall into the next, and the machine is left alone for SETTLE seconds. On a virtual
+# machine that hands freed memory back to its host, a run started right after another reuses
+# the pages that one freed, which are cheaper to touch than fresh ones; with SETTLE=5 every run
+# starts as a user's run on a machine at rest does. Per size it prints the median and the
+# fastest wall time, the median processor time (user and system), the peak memory, the output's
+# size and the ratio of the two; then the growth of the wall time from each size to the next.
 #
-#   [RUNS=N] tools/perf/run.sh [DISCS ...]      default: RUNS=3, 10000 100000 1000000
+#   [RUNS=N] [SETTLE=S] tools/perf/run.sh [DISCS ...]
+#                                 default: RUNS=3, SETTLE=0, 10000 100000 1000000
 #
 # Each size has DISCS / 5 artists and a 10 MB base CSF. Builds with the bench preset
 # (build/bench); the inputs, outputs and timings go to build/bench/perf.
@@ -17,6 +21,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$root/build/bench
 work=$build/perf
 runs=${RUNS:-3}
+settle=${SETTLE:-0}
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000 1000000)
 
@@ -37,6 +42,7 @@ for ((run = 1; run <= runs; ++run)); do
     output=$work/out-$discs.csf
     rm -f "$output"
     sync
+    sleep "$settle"
     /usr/bin/time -v -o "$work/time-$discs.txt" "$build/app/carousix" "$work/cd-$discs.txt" \
       "$base" "$output" >"$work/console-$discs.txt"
     awk -v d="$discs" -v o="$(stat -c %s "$output")" '
@@ -51,7 +57,7 @@ for ((run = 1; run <= runs; ++run)); do
   done
 done
 
-sort -n -k1,1 -k2,2 "$results" | awk -v runs="$runs" '
+sort -n -k1,1 -k2,2 "$results" | awk -v runs="$runs" -v settle="$settle" '
   function median(list, count,   sorted, n, i, j, t) {
     n = split(list, sorted, " ");
     for (i = 2; i <= n; ++i) for (j = i; j > 1 && sorted[j - 1] > sorted[j]; --j) {
@@ -65,7 +71,7 @@ sort -n -k1,1 -k2,2 "$results" | awk -v runs="$runs" '
     output[$1] = $5
   }
   END {
-    printf "%d runs of each size\n", runs
+    printf "%d runs of each size, %s s of rest before each\n", runs, settle
     printf "%10s %8s %10s %10s %9s %10s %12s %9s\n", "discs", "artists", "wall (s)", "fastest",
       "cpu (s)", "peak (MB)", "output (MB)", "peak/out"
     for (i = 1; i <= sizes; ++i) {
