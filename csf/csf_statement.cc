@@ -124,8 +124,6 @@ std::optional<std::uint32_t> buttonNumberInUse(const CsfNode& node) {
   return inUse;
 }
 
-void trackButtonNumber(const CsfNode& node) { trackButtonNumber(node, node.context()); }
-
 void trackButtonNumber(const CsfNode& node, CsfDocumentContext& context) {
   if (const std::optional<std::uint32_t> number = buttonNumberInUse(node)) {
     context.noteButtonNumber(*number);

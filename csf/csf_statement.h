@@ -37,9 +37,8 @@ bool parsePanelHeader(const CsfNode& node, std::string* name);
 // statement that is no such button.
 std::optional<std::uint32_t> buttonNumberInUse(const CsfNode& node);
 
-// Raises the document's button counter above buttonNumberInUse(node), if any.
-void trackButtonNumber(const CsfNode& node);
-// The same with the node's document context at hand.
+// Raises the button counter of the node's document, `context`, above buttonNumberInUse(node),
+// if any. The caller passes the context it has at hand: finding it from a node climbs the tree.
 void trackButtonNumber(const CsfNode& node, CsfDocumentContext& context);
 
 // The first direct child whose whole text equals `text`, ASCII letter case ignored.
