@@ -107,10 +107,10 @@ std::uint32_t CdListLayout::paginateDiscs(const Artist& artist,
                                           const std::vector<ArtistDisc>& discs,
                                           const Artist* previous, std::size_t discCount,
                                           std::uint32_t artistPage) {
+  const std::string caption(artist.caption());
   if (!discPages_.back()->isEmpty()) {
     ListPage& last = *discPages_.back();
-    last.setRightFooter(kJumpDiscPage, last.number() + 1, "%s",
-                        std::string(artist.caption()).c_str());
+    last.setRightFooter(kJumpDiscPage, last.number() + 1, "%s", caption.c_str());
     ListPage& next = newDiscPage();
     if (previous != nullptr) {
       next.setLeftFooter(kJumpDiscPage, next.number() - 1, "%s",
@@ -128,11 +128,9 @@ std::uint32_t CdListLayout::paginateDiscs(const Artist& artist,
       // The page's last row takes one disc and leads on to the rest.
       ListPage& last = *discPages_.back();
       last.addRow(std::make_unique<DiscContinuationRow>(&disc, last.number() + 1));
-      last.setRightFooter(kJumpDiscPage, last.number() + 1, "%s [%zu]",
-                          std::string(artist.caption()).c_str(), remaining);
+      last.setRightFooter(kJumpDiscPage, last.number() + 1, "%s [%zu]", caption.c_str(), remaining);
       ListPage& next = newDiscPage();
-      next.setLeftFooter(kJumpDiscPage, next.number() - 1, "%s [%zu]",
-                         std::string(artist.caption()).c_str(), taken);
+      next.setLeftFooter(kJumpDiscPage, next.number() - 1, "%s [%zu]", caption.c_str(), taken);
       next.addRow(std::make_unique<ArtistContinuedHeaderRow>(&artist, next.number() - 1));
     } else {
       const ArtistDisc* right = taken < discCount ? &discs[taken++] : nullptr;
