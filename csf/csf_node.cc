@@ -1,7 +1,9 @@
 #include "csf/csf_node.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <new>
 
 #include "csf/csf_elements.h"
 #include "csf/csf_statement.h"
@@ -47,6 +49,19 @@ const std::string_view* CsfDocumentContext::keepLongTextView(std::string_view st
   return &longTextViews_.emplace_back(stored);
 }
 
+void* CsfDocumentContext::allocateNode(std::size_t size) {
+  if (nodeFreeSize_ < size) {
+    const std::size_t blockSize = nextPoolBlockSize(nodeBlocks_.size());
+    nodeBlocks_.push_back(allocatePoolBlock(blockSize));
+    nodeFree_ = nodeBlocks_.back().get();
+    nodeFreeSize_ = blockSize;
+  }
+  void* node = nodeFree_;
+  nodeFree_ += size;
+  nodeFreeSize_ -= size;
+  return node;
+}
+
 std::optional<std::uint32_t> CsfDocumentContext::takeButtonNumber() {
   if (nextButtonNumber_ > kMaxButtonNumber) {
     ranOut_ = true;
@@ -75,8 +90,9 @@ void CsfDocumentContext::setDigitAlias(unsigned digit, std::unique_ptr<ButtonAli
   if (digit <= 9) digitAliases_[digit] = std::move(alias);
 }
 
-static_assert(sizeof(void*) != 8 || sizeof(CsfNode) <= 56,
-              "a node stays at 56 bytes: the tree holds tens of millions of them");
+static_assert(sizeof(void*) != 8 || sizeof(CsfNode) <= 40,
+              "a node stays at 40 bytes: the tree holds tens of millions of them");
+static_assert(alignof(CsfNode) <= alignof(std::max_align_t));
 
 // The root's context is made here and released in the destructor; a unique_ptr member would
 // cost every node eight bytes more for the one node that owns it.
@@ -85,28 +101,8 @@ CsfNode::CsfNode()
 
 CsfNode::CsfNode(CsfNode* parent) : up_{.parent = parent}, isRoot_(false) {}
 
+// The other nodes own nothing but their place in the context's pool, which goes with it.
 CsfNode::~CsfNode() {
-  // Leaves first, always the first child, climbing back through the parent links: no destructor
-  // below this one has children or siblings to destroy, and no stack is needed however deep or
-  // wide the tree is.
-  CsfNode* node = this;
-  while (true) {
-    if (CsfNode* first = node->firstChild_.get()) {
-      node = first;
-      continue;
-    }
-    if (node == this) break;
-    CsfNode* parent = node->up_.parent;
-    std::unique_ptr<CsfNode> leaf = std::move(parent->firstChild_);
-    parent->firstChild_ = std::move(leaf->nextSibling_);
-    leaf.reset();
-    if (parent->firstChild_ == nullptr) {
-      parent->lastChild_ = nullptr;
-      node = parent;
-    } else {
-      node = parent->firstChild_.get();
-    }
-  }
   if (isRoot_) std::unique_ptr<CsfDocumentContext> owned(up_.context);
 }
 
@@ -133,17 +129,26 @@ void CsfNode::setTextFormatted(const char* format, ...) {
   setText(text);
 }
 
-CsfNode& CsfNode::addChild() {
+CsfNode& CsfNode::addChild() { return addChild(context()); }
+
+CsfNode& CsfNode::addChild(CsfDocumentContext& context) {
   hasBlock_ = true;
-  std::unique_ptr<CsfNode>& slot = lastChild_ ? lastChild_->nextSibling_ : firstChild_;
-  slot.reset(new CsfNode(this));
-  lastChild_ = slot.get();
-  return *lastChild_;
+  // Each node's size is a multiple of its alignment, and the pool's blocks start aligned.
+  CsfNode* child = new (context.allocateNode(sizeof(CsfNode))) CsfNode(this);
+  if (lastChild_ == nullptr) {
+    child->nextSibling_ = child;
+  } else {
+    child->nextSibling_ = lastChild_->nextSibling_;
+    lastChild_->nextSibling_ = child;
+  }
+  lastChild_ = child;
+  return *child;
 }
 
 CsfNode& CsfNode::addChildText(std::string_view text) {
-  CsfNode& child = addChild();
-  child.setText(text);
+  CsfDocumentContext& document = context();
+  CsfNode& child = addChild(document);
+  child.storeText(document, text);
   return child;
 }
 
@@ -156,18 +161,22 @@ CsfNode& CsfNode::addChildFormatted(const char* format, ...) {
 }
 
 void CsfNode::removeChild(const CsfNode& child) {
-  if (!hasBlock_) return;
-  CsfNode* before = nullptr;
-  for (std::unique_ptr<CsfNode>* slot = &firstChild_; *slot; slot = &(*slot)->nextSibling_) {
-    if (slot->get() != &child) {
-      before = slot->get();
-      continue;
+  if (lastChild_ == nullptr) return;
+  CsfNode* before = lastChild_;
+  do {
+    CsfNode* node = before->nextSibling_;
+    if (node == &child) {
+      if (node == before) {
+        lastChild_ = nullptr;
+      } else {
+        before->nextSibling_ = node->nextSibling_;
+        if (node == lastChild_) lastChild_ = before;
+      }
+      node->nextSibling_ = nullptr;
+      return;
     }
-    std::unique_ptr<CsfNode> removed = std::move(*slot);
-    *slot = std::move(removed->nextSibling_);
-    if (lastChild_ == &child) lastChild_ = before;
-    return;
-  }
+    before = node;
+  } while (before != lastChild_);
 }
 
 namespace {
@@ -214,7 +223,7 @@ bool CsfNode::parseLines(std::vector<CsfLine>& lines, std::size_t& cursor, bool 
       ++cursor;
       open.pop_back();
     } else {
-      CsfNode& child = open.back()->addChild();
+      CsfNode& child = open.back()->addChild(document);
       child.storeText(document, lines[cursor++].text(), copyTexts);
       if (cursor < lines.size() && opensBlock(lines[cursor])) {
         ++cursor;
@@ -288,93 +297,16 @@ class StringSink {
 
 bool isWritten(const CsfNode& node) { return node.text() && !node.text()->empty(); }
 
-// Blocks of one size handed out from large chunks, single-threaded like the tool. Chunks go back
-// to the system when the last block is returned, so a finished document leaves nothing behind.
-class NodePool {
- public:
-  void* allocate(std::size_t size) {
-    if (size != blockSize_ && blockSize_ != 0) return ::operator new(size);
-    blockSize_ = size < sizeof(FreeBlock) ? sizeof(FreeBlock) : size;
-    if (free_ == nullptr) addChunk();
-    FreeBlock* block = free_;
-    free_ = block->next;
-    ++live_;
-    return block;
-  }
-
-  void release(void* pointer, std::size_t size) {
-    if (size != blockSize_) {
-      ::operator delete(pointer);
-      return;
-    }
-    auto* block = static_cast<FreeBlock*>(pointer);
-    block->next = free_;
-    free_ = block;
-    if (--live_ == 0) {
-      chunks_.clear();
-      free_ = nullptr;
-    }
-  }
-
- private:
-  struct FreeBlock {
-    FreeBlock* next;
-  };
-  void addChunk() {
-    const std::size_t chunkSize = nextPoolBlockSize(chunks_.size());
-    chunks_.push_back(allocatePoolBlock(chunkSize));
-    std::byte* base = chunks_.back().get();
-    for (std::size_t i = chunkSize / blockSize_; i-- > 0;) {
-      auto* block = reinterpret_cast<FreeBlock*>(base + i * blockSize_);
-      block->next = free_;
-      free_ = block;
-    }
-  }
-
-  std::size_t blockSize_ = 0;
-  std::size_t live_ = 0;
-  FreeBlock* free_ = nullptr;
-  std::vector<PoolBlock> chunks_;
-};
-
-NodePool& nodePool() {
-  static NodePool pool;
-  return pool;
-}
-
-// Under AddressSanitizer every node is an allocation of its own, so that a node used after its
-// destruction is caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolNodes = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPoolNodes = false;
-#else
-constexpr bool kPoolNodes = true;
-#endif
-#else
-constexpr bool kPoolNodes = true;
-#endif
-
 }  // namespace
-
-void* CsfNode::operator new(std::size_t size) {
-  return kPoolNodes ? nodePool().allocate(size) : ::operator new(size);
-}
-
-void CsfNode::operator delete(void* block, std::size_t size) {
-  if (kPoolNodes) {
-    nodePool().release(block, size);
-  } else {
-    ::operator delete(block);
-  }
-}
 
 template <typename Sink>
 void CsfNode::writeTo(Sink& sink, unsigned depth) const {
   if (!isWritten(*this)) return;
+  // One per open block: the child to write next (none once the block is done), its last child
+  // and its depth.
   struct Frame {
     const CsfNode* nextChild;
+    const CsfNode* lastChild;
     std::size_t depth;
   };
   auto openNode = [&sink](const CsfNode& node, std::size_t level) {
@@ -384,7 +316,7 @@ void CsfNode::writeTo(Sink& sink, unsigned depth) const {
     return true;
   };
   std::vector<Frame> stack;
-  if (openNode(*this, depth)) stack.push_back({firstChild_.get(), depth});
+  if (openNode(*this, depth)) stack.push_back({firstChild(), lastChild_, depth});
   while (!stack.empty()) {
     Frame& top = stack.back();
     if (top.nextChild == nullptr) {
@@ -393,10 +325,10 @@ void CsfNode::writeTo(Sink& sink, unsigned depth) const {
       continue;
     }
     const CsfNode& child = *top.nextChild;
-    top.nextChild = child.nextSibling_.get();
+    top.nextChild = &child == top.lastChild ? nullptr : child.nextSibling_;
     const std::size_t childDepth = top.depth + 1;
     if (isWritten(child) && openNode(child, childDepth)) {
-      stack.push_back({child.firstChild_.get(), childDepth});
+      stack.push_back({child.firstChild(), child.lastChild_, childDepth});
     }
   }
 }

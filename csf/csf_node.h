@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "csf/csf_line_list.h"
+#include "text/pool_block.h"
 #include "text/text_arena.h"
 
 namespace carousix {
@@ -63,6 +64,8 @@ class CsfDocumentContext {
   // A place for the view of a stored text of 4 GiB or more, which a node's 32-bit length cannot
   // hold; it lives as long as the document.
   const std::string_view* keepLongTextView(std::string_view stored);
+  // Uninitialised room for one node of `size` bytes, which the document keeps until it ends.
+  void* allocateNode(std::size_t size);
 
  private:
   static constexpr std::size_t kRecentTexts = 1024;
@@ -70,6 +73,9 @@ class CsfDocumentContext {
   TextArena texts_;
   std::vector<TextArena> keptTexts_;
   std::deque<std::string_view> longTextViews_;
+  std::vector<PoolBlock> nodeBlocks_;
+  std::byte* nodeFree_ = nullptr;
+  std::size_t nodeFreeSize_ = 0;
   // Texts kept lately, each in one of the two slots of a cheap hash of its length and its two
   // ends.
   std::array<std::string_view, kRecentTexts> recentTexts_{};
@@ -81,14 +87,16 @@ class CsfDocumentContext {
 };
 
 // One statement with its optional braced block. Nodes are made only as the root or through
-// addChild, so every node but the root belongs to its parent. A block is a singly linked list:
-// each node owns its first child and its next sibling, and keeps a plain pointer to its last
-// child for appending. Reading, writing and destroying use explicit stacks or parent links: a
-// tree of any depth or width works without deep recursion.
+// addChild. The root owns the document context, and the context owns every other node of the
+// tree: they live in its pool and go with it at once, so a tree of any depth or width is
+// destroyed without walking it. Reading and writing use explicit stacks: no deep recursion.
 //
-// A configuration holds tens of millions of nodes, so a node is kept to 56 bytes: the text is a
-// pointer with a 32-bit length, and only the root holds the document context, which the other
-// nodes reach through their parents (a handful of steps in any real configuration).
+// A configuration holds tens of millions of nodes, so a node is kept to 40 bytes:
+// - a block is a ring: each child points to the next, the last one back to the first, and the
+//   parent points to its last child, which gives first, last and appending at once;
+// - the text is a pointer with a 32-bit length;
+// - only the root holds the document context, which the other nodes reach through their
+//   parents (a handful of steps in any real configuration).
 class CsfNode {
  public:
   // The statements of one block, first to last; iterating gives each child as a CsfNode*.
@@ -103,10 +111,10 @@ class CsfNode {
       using reference = CsfNode*;
 
       Iterator() = default;
-      explicit Iterator(CsfNode* node) : node_(node) {}
+      Iterator(CsfNode* node, const CsfNode* last) : node_(node), last_(last) {}
       CsfNode* operator*() const { return node_; }
       Iterator& operator++() {
-        node_ = node_->nextSibling_.get();
+        node_ = node_ == last_ ? nullptr : node_->nextSibling_;
         return *this;
       }
       Iterator operator++(int) {
@@ -114,17 +122,18 @@ class CsfNode {
         ++*this;
         return before;
       }
-      friend bool operator==(Iterator, Iterator) = default;
+      friend bool operator==(Iterator a, Iterator b) { return a.node_ == b.node_; }
 
      private:
       CsfNode* node_ = nullptr;
+      const CsfNode* last_ = nullptr;
     };
 
     explicit Children(const CsfNode& parent) : parent_(&parent) {}
-    Iterator begin() const { return Iterator(parent_->firstChild_.get()); }
+    Iterator begin() const { return Iterator(front(), parent_->lastChild_); }
     Iterator end() const { return Iterator(); }
-    bool empty() const { return parent_->firstChild_ == nullptr; }
-    CsfNode* front() const { return parent_->firstChild_.get(); }
+    bool empty() const { return parent_->lastChild_ == nullptr; }
+    CsfNode* front() const { return parent_->firstChild(); }
     CsfNode* back() const { return parent_->lastChild_; }
 
    private:
@@ -133,7 +142,8 @@ class CsfNode {
 
   // A root: no parent, a new document context.
   CsfNode();
-  virtual ~CsfNode();
+  // Only a root is ever destroyed: it takes the context, and with it every other node.
+  ~CsfNode();
   CsfNode(const CsfNode&) = delete;
   CsfNode& operator=(const CsfNode&) = delete;
 
@@ -148,7 +158,11 @@ class CsfNode {
     return *node->up_.context;
   }
   Children children() const { return Children(*this); }
-  CsfNode* nextSibling() const { return nextSibling_.get(); }
+  // The statement after this one in its parent's block; none after the last, for the root and
+  // for a removed statement.
+  CsfNode* nextSibling() const {
+    return isRoot_ || up_.parent->lastChild_ == this ? nullptr : nextSibling_;
+  }
 
   // Stores a copy of the statement text; a Button statement raises the document's button
   // counter.
@@ -163,8 +177,9 @@ class CsfNode {
   CsfNode& addChild();
   CsfNode& addChildText(std::string_view text);
   [[gnu::format(printf, 2, 3)]] CsfNode& addChildFormatted(const char* format, ...);
-  // Unlinks `child` from this node's block and destroys it with its block; the block stays,
-  // possibly empty. Does nothing when this node has no block.
+  // Unlinks `child` from this node's block; the block stays, possibly empty. Does nothing when
+  // `child` is not in the block. The statement and its block stay readable, outside the tree,
+  // until the document ends.
   void removeChild(const CsfNode& child);
 
   // Builds this node (which has no text yet) from lines[cursor...]: the statement and, when an
@@ -180,21 +195,20 @@ class CsfNode {
   // The text write() puts out, for tests and tools that want it in memory.
   std::string toText() const;
 
-  // Nodes come from a pool of equal-sized blocks: a configuration holds millions of them.
-  static void* operator new(std::size_t size);
-  static void operator delete(void* block, std::size_t size);
-
  private:
   // The length that marks a text of 4 GiB or more, whose view the document keeps.
   static constexpr std::uint32_t kLongText = 0xFFFFFFFFu;
 
   explicit CsfNode(CsfNode* parent);
 
+  CsfNode* firstChild() const { return lastChild_ ? lastChild_->nextSibling_ : nullptr; }
   std::string_view textView() const {
     if (textSize_ != kLongText) [[likely]]
       return {textBytes_.bytes, textSize_};
     return *textBytes_.longText;
   }
+  // addChild with the document context at hand.
+  CsfNode& addChild(CsfDocumentContext& context);
   // setText with the document context at hand; `copy` false when the document keeps the text
   // already.
   void storeText(CsfDocumentContext& context, std::string_view text, bool copy = true);
@@ -211,13 +225,13 @@ class CsfNode {
     const char* bytes;                 // when textSize_ is below kLongText
     const std::string_view* longText;  // when it is kLongText
   } textBytes_{nullptr};
+  CsfNode* lastChild_ = nullptr;
+  // The next child of the parent's block; the last child's is the first.
+  CsfNode* nextSibling_ = nullptr;
   std::uint32_t textSize_ = 0;
   bool hasText_ = false;
   bool hasBlock_ = false;
   bool isRoot_;
-  std::unique_ptr<CsfNode> firstChild_;
-  std::unique_ptr<CsfNode> nextSibling_;
-  CsfNode* lastChild_ = nullptr;
 };
 
 }  // namespace carousix
