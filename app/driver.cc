@@ -54,27 +54,35 @@ bool sameFile(const char* path, std::FILE* open) {
          pathInfo.st_dev == openInfo.st_dev && pathInfo.st_ino == openInfo.st_ino;
 }
 
-// Writes the whole tree and closes the output, reporting any error the stream met.
-bool writeOutput(const CsfNode& root, File output, const char* path) {
-  bool ok = root.write(output.get(), 0);
+// Writes the whole tree and closes the output, reporting any error the stream met. Writing is
+// the tree's last use: its memory goes back as the writing passes it.
+bool writeOutput(CsfNode& root, File output, const char* path) {
+  bool ok = root.writeAndRelease(output.get());
   ok = std::fflush(output.get()) == 0 && ok;
   ok = std::fclose(output.release()) == 0 && ok;
   if (!ok) consolePrint("ERROR: Cannot write to %s\n", path);
   return ok;
 }
 
-int runStages(std::FILE* cdList, std::FILE* baseCsf, File output, const char* outputPath) {
+// Reads both inputs and merges the CD List device into `root`. The catalogue and the layout end
+// here, before the output is written, so that their memory can serve the output.
+bool buildConfiguration(std::FILE* cdList, std::FILE* baseCsf, CsfNode& root) {
   ArtistCatalogue catalogue;
-  CsfNode root;
-  if (!loadCdList(cdList, catalogue)) return kExitFailure;
+  if (!loadCdList(cdList, catalogue)) return false;
   consolePrint("CD list read\n");
-  if (!loadBaseCsf(baseCsf, root)) return kExitFailure;
+  if (!loadBaseCsf(baseCsf, root)) return false;
   consolePrint("Base CSF read\n");
   const auto layout = std::make_unique<CdListLayout>();
   layout->layOut(catalogue);
   consolePrint("Layout done\n");
-  if (!mergeCdListDevice(*layout, root)) return kExitFailure;
+  if (!mergeCdListDevice(*layout, root)) return false;
   consolePrint("Merge done\n");
+  return true;
+}
+
+int runStages(std::FILE* cdList, std::FILE* baseCsf, File output, const char* outputPath) {
+  CsfNode root;
+  if (!buildConfiguration(cdList, baseCsf, root)) return kExitFailure;
   if (!writeOutput(root, std::move(output), outputPath)) return kExitFailure;
   consolePrint("CSF output\n");
   consolePrint("Completed.\n");

@@ -49,19 +49,6 @@ const std::string_view* CsfDocumentContext::keepLongTextView(std::string_view st
   return &longTextViews_.emplace_back(stored);
 }
 
-void* CsfDocumentContext::allocateNode(std::size_t size) {
-  if (nodeFreeSize_ < size) {
-    const std::size_t blockSize = nextPoolBlockSize(nodeBlocks_.size());
-    nodeBlocks_.push_back(allocatePoolBlock(blockSize));
-    nodeFree_ = nodeBlocks_.back().get();
-    nodeFreeSize_ = blockSize;
-  }
-  void* node = nodeFree_;
-  nodeFree_ += size;
-  nodeFreeSize_ -= size;
-  return node;
-}
-
 std::optional<std::uint32_t> CsfDocumentContext::takeButtonNumber() {
   if (nextButtonNumber_ > kMaxButtonNumber) {
     ranOut_ = true;
@@ -134,7 +121,7 @@ CsfNode& CsfNode::addChild() { return addChild(context()); }
 CsfNode& CsfNode::addChild(CsfDocumentContext& context) {
   hasBlock_ = true;
   // Each node's size is a multiple of its alignment, and the pool's blocks start aligned.
-  CsfNode* child = new (context.allocateNode(sizeof(CsfNode))) CsfNode(this);
+  CsfNode* child = new (context.nodePool().allocate(sizeof(CsfNode))) CsfNode(this);
   if (lastChild_ == nullptr) {
     child->nextSibling_ = child;
   } else {
@@ -299,8 +286,8 @@ bool isWritten(const CsfNode& node) { return node.text() && !node.text()->empty(
 
 }  // namespace
 
-template <typename Sink>
-void CsfNode::writeTo(Sink& sink, unsigned depth) const {
+template <typename Sink, typename Passed>
+void CsfNode::writeTo(Sink& sink, unsigned depth, Passed passed) const {
   if (!isWritten(*this)) return;
   // One per open block: the child to write next (none once the block is done), its last child
   // and its depth.
@@ -330,21 +317,36 @@ void CsfNode::writeTo(Sink& sink, unsigned depth) const {
     if (isWritten(child) && openNode(child, childDepth)) {
       stack.push_back({child.firstChild(), child.lastChild_, childDepth});
     }
+    passed(child);
   }
 }
 
 bool CsfNode::write(std::FILE* stream, unsigned depth) const {
   {
     FileSink sink(stream);
-    writeTo(sink, depth);
+    writeTo(sink, depth, [](const CsfNode&) {});
   }
+  return std::ferror(stream) == 0;
+}
+
+bool CsfNode::writeAndRelease(std::FILE* stream) {
+  if (!isRoot_) return write(stream, 0);
+  NodePool& pool = up_.context->nodePool();
+  pool.startLastPass();
+  {
+    FileSink sink(stream);
+    writeTo(sink, 0, [&pool](const CsfNode& node) { pool.done(&node); });
+  }
+  // Some blocks are gone: nothing below the root may be reached any more. Those left (holding
+  // statements not written, such as removed ones) go with the context.
+  lastChild_ = nullptr;
   return std::ferror(stream) == 0;
 }
 
 std::string CsfNode::toText() const {
   std::string out;
   StringSink sink(out);
-  writeTo(sink, 0);
+  writeTo(sink, 0, [](const CsfNode&) {});
   return out;
 }
 

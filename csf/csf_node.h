@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "csf/csf_line_list.h"
-#include "text/pool_block.h"
+#include "csf/node_pool.h"
 #include "text/text_arena.h"
 
 namespace carousix {
@@ -64,8 +64,8 @@ class CsfDocumentContext {
   // A place for the view of a stored text of 4 GiB or more, which a node's 32-bit length cannot
   // hold; it lives as long as the document.
   const std::string_view* keepLongTextView(std::string_view stored);
-  // Uninitialised room for one node of `size` bytes, which the document keeps until it ends.
-  void* allocateNode(std::size_t size);
+  // The room for the document's nodes, which it keeps until it ends.
+  NodePool& nodePool() { return nodes_; }
 
  private:
   static constexpr std::size_t kRecentTexts = 1024;
@@ -73,9 +73,7 @@ class CsfDocumentContext {
   TextArena texts_;
   std::vector<TextArena> keptTexts_;
   std::deque<std::string_view> longTextViews_;
-  std::vector<PoolBlock> nodeBlocks_;
-  std::byte* nodeFree_ = nullptr;
-  std::size_t nodeFreeSize_ = 0;
+  NodePool nodes_;
   // Texts kept lately, each in one of the two slots of a cheap hash of its length and its two
   // ends.
   std::array<std::string_view, kRecentTexts> recentTexts_{};
@@ -194,6 +192,10 @@ class CsfNode {
   [[nodiscard]] bool write(std::FILE* stream, unsigned depth) const;
   // The text write() puts out, for tests and tools that want it in memory.
   std::string toText() const;
+  // Writes the whole tree from the root as write() does, as the document's last use: the memory
+  // of the nodes goes back to the system as the writing passes them, and the root is left with
+  // an empty block. Any other node is written as write() does.
+  [[nodiscard]] bool writeAndRelease(std::FILE* stream);
 
  private:
   // The length that marks a text of 4 GiB or more, whose view the document keeps.
@@ -214,8 +216,10 @@ class CsfNode {
   void storeText(CsfDocumentContext& context, std::string_view text, bool copy = true);
   bool parseLines(std::vector<CsfLine>& lines, std::size_t& cursor, bool copyTexts);
 
-  template <typename Sink>
-  void writeTo(Sink& sink, unsigned depth) const;
+  // Puts the node and its block to `sink`, calling `passed` with each node below this one once
+  // the writing needs nothing more from it.
+  template <typename Sink, typename Passed>
+  void writeTo(Sink& sink, unsigned depth, Passed passed) const;
 
   union {
     CsfNode* parent;              // every node but the root

@@ -19,6 +19,7 @@
 namespace carousix {
 namespace {
 
+using testing::childList;
 using testing::ConsoleCapture;
 using testing::readCsf;
 using testing::ReadDocument;
@@ -145,6 +146,37 @@ TEST(CsfReadWriteTest, ReadsAndWritesStreams) {
             "Root\n{\n\tFrame(\"" + longName + "\")\n}\n\t\tFrame(\"" + longName + "\")\n");
   std::fclose(output);
   EXPECT_EQ(console.text(), "");
+}
+
+// The final write gives the pool's blocks back as it passes them. Statements it does not write
+// (removed ones, and the block of one without text) keep their blocks; the output is the same.
+TEST(CsfReadWriteTest, WritingAndReleasingGivesTheSameText) {
+  std::string text = "Root\n{\n";
+  for (int panel = 0; panel < 300; ++panel) {
+    text += "Panel(\"P" + std::to_string(panel) + "\")\n{\n";
+    for (int button = 0; button < 20; ++button)
+      text += "Button(\"B\",0,0,1,1," + std::to_string(button + 1) + ")\n{\nFont(8);\n}\n";
+    text += "}\n";
+  }
+  text += "}\n";
+  ReadDocument document = readCsf(text);
+  ASSERT_TRUE(document.ok);
+  CsfNode& root = *document.root;
+  root.removeChild(*childList(root)[7]);
+  childList(root)[9]->clearText();
+  const std::string expected = root.toText();
+
+  std::FILE* output = std::tmpfile();
+  ASSERT_NE(output, nullptr);
+  const NodePool& pool = root.context().nodePool();
+  ASSERT_GE(pool.blockCount(), 4u);
+  EXPECT_TRUE(root.writeAndRelease(output));
+  EXPECT_EQ(readStream(output), expected);
+  std::fclose(output);
+  EXPECT_GT(pool.releasedBlockCount(), 0u);
+  EXPECT_LT(pool.releasedBlockCount(), pool.blockCount());
+  EXPECT_TRUE(root.children().empty());
+  EXPECT_EQ(root.toText(), "Root\n{\n}\n");
 }
 
 TEST(CsfReadWriteTest, ReportsStreamErrors) {

@@ -3,6 +3,10 @@
 // 2 MiB blocks are aligned so that the kernel can back them with huge pages: a big configuration
 // touches gigabytes of them, and one fault per huge page instead of one per small page saves a
 // good part of a run's time.
+//
+// On Linux the 2 MiB blocks are mappings of their own rather than heap blocks. A freed mapping
+// goes back to the kernel at once, and its pages, already backed, serve what the run needs next
+// (more blocks, the output file's cache); a freed heap block may stay with the heap.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +25,8 @@ constexpr std::size_t nextPoolBlockSize(std::size_t blocks) {
 }
 
 struct PoolBlockDeleter {
+  // The size of the block's own mapping; 0 for a block from the heap.
+  std::size_t mappedSize = 0;
   void operator()(std::byte* block) const;
 };
 using PoolBlock = std::unique_ptr<std::byte[], PoolBlockDeleter>;
