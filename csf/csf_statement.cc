@@ -125,6 +125,11 @@ std::optional<std::uint32_t> buttonNumberInUse(const CsfNode& node) {
 }
 
 void trackButtonNumber(const CsfNode& node, CsfDocumentContext& context) {
+  // Every statement passes here: most are not buttons, and their first byte tells.
+  const std::optional<std::string_view> text = node.text();
+  if (!text || text->empty() || asciiLower(static_cast<unsigned char>(text->front())) != 'b') {
+    return;
+  }
   if (const std::optional<std::uint32_t> number = buttonNumberInUse(node)) {
     context.noteButtonNumber(*number);
   }
