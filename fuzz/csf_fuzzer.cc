@@ -5,7 +5,7 @@
 // one statement or one brace of a block; the document's button counter ends one above the
 // largest button number in use in the tree; writing to a stream and to a string give the same
 // text; that text reads back whole and writes again byte for byte (a fixed point), with the
-// same button counter.
+// same button counter, and the final write, which releases the tree, gives it too.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -82,6 +82,7 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   fuzzCheck(again.toText() == written, "writing, reading and writing again is a fixed point");
   fuzzCheck(again.context().nextButtonNumber() == root.context().nextButtonNumber(),
             "the written CSF has the same button counter");
+  checkReleasingWrite(again, written);
   return 0;
 }
 

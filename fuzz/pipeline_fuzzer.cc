@@ -3,7 +3,8 @@
 // an empty base). The stages run as the driver runs them, on streams over the two texts.
 //
 // Properties: a run that fails says why in an ERROR line. A run that succeeds writes CSF that
-// reads back whole and writes again byte for byte; the root keeps its other statements in
+// the final write, releasing the tree, gives too, and that reads back whole and writes again
+// byte for byte; the root keeps its other statements in
 // order and ends with the one Device("CD List"), each old one having been reported as replaced;
 // every jump in the new device goes to one of its own panels or to the changer's Main panel;
 // its buttons take rising numbers from one above the base's largest; it has one play
@@ -62,6 +63,7 @@ bool runJob(std::string_view cdListText, std::string_view baseText, JobResult& r
   layout.layOut(catalogue);
   if (!mergeCdListDevice(layout, root)) return false;
   result.output = root.toText();
+  checkReleasingWrite(root, result.output);
   return true;
 }
 
