@@ -10,7 +10,6 @@ void* NodePool::allocate(std::size_t size) {
     lastPass_ = false;
     byAddress_.clear();
     recent_ = nullptr;
-    freeSize_ = 0;
   }
   if (freeSize_ < size) {
     const std::size_t blockSize = std::max(nextPoolBlockSize(blocks_.size()), size);
@@ -42,13 +41,13 @@ void NodePool::startLastPass() {
 }
 
 NodePool::Block* NodePool::blockOf(std::uintptr_t address) {
-  if (recent_ != nullptr && address >= recent_->begin && address < recent_->end) return recent_;
+  if (recent_ != nullptr && recent_->holds(address)) return recent_;
   const auto after = std::upper_bound(
       byAddress_.begin(), byAddress_.end(), address,
       [](std::uintptr_t value, const Block* block) { return value < block->begin; });
   if (after == byAddress_.begin()) return nullptr;
   Block* block = *(after - 1);
-  if (address >= block->end) return nullptr;
+  if (!block->holds(address)) return nullptr;
   recent_ = block;
   return block;
 }
@@ -56,7 +55,8 @@ NodePool::Block* NodePool::blockOf(std::uintptr_t address) {
 void NodePool::doneElsewhere(std::uintptr_t address) {
   if (!lastPass_) return;
   Block* block = blockOf(address);
-  if (block == nullptr || !block->memory || block->live == 0) return;
+  // A block whose memory is gone has no node left to be done.
+  if (block == nullptr || !block->memory) return;
   if (--block->live == 0) {
     block->memory.reset();
     ++released_;

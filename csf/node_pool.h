@@ -30,8 +30,7 @@ class NodePool {
   void done(const void* node) {
     // Nodes are mostly written in the order they were made: the block of the one before.
     const auto address = reinterpret_cast<std::uintptr_t>(node);
-    if (recent_ != nullptr && address - recent_->begin < recent_->end - recent_->begin &&
-        recent_->live > 1) {
+    if (recent_ != nullptr && recent_->holds(address) && recent_->live > 1) {
       --recent_->live;
       return;
     }
@@ -47,6 +46,8 @@ class NodePool {
     std::uintptr_t begin;
     std::uintptr_t end;
     std::size_t live;  // nodes handed out and not done
+
+    bool holds(std::uintptr_t address) const { return address - begin < end - begin; }
   };
 
   Block* blockOf(std::uintptr_t address);
