@@ -11,6 +11,7 @@
 #include "app/program_version.h"
 #include "catalogue/cd_list.h"
 #include "csf/csf_line_list.h"
+#include "io/output_file.h"
 #include "layout/cd_list_layout.h"
 #include "merge/cd_list_device.h"
 #include "text/console.h"
@@ -54,14 +55,12 @@ bool sameFile(const char* path, std::FILE* open) {
          pathInfo.st_dev == openInfo.st_dev && pathInfo.st_ino == openInfo.st_ino;
 }
 
-// Writes the whole tree and closes the output, reporting any error the stream met. Writing is
-// the tree's last use: its memory goes back as the writing passes it.
-bool writeOutput(CsfNode& root, File output, const char* path) {
-  bool ok = root.writeAndRelease(output.get());
-  ok = std::fflush(output.get()) == 0 && ok;
-  ok = std::fclose(output.release()) == 0 && ok;
-  if (!ok) consolePrint("ERROR: Cannot write to %s\n", path);
-  return ok;
+// Writes the whole tree and puts it in place of the output; commit() finds and reports any
+// error the stream met. Writing is the tree's last use: its memory goes back as the writing
+// passes it.
+bool writeOutput(CsfNode& root, OutputFile& output) {
+  const bool written = root.writeAndRelease(output.stream());
+  return output.commit() && written;
 }
 
 // Reads both inputs and merges the CD List device into `root`. The catalogue and the layout end
@@ -80,10 +79,10 @@ bool buildConfiguration(std::FILE* cdList, std::FILE* baseCsf, CsfNode& root) {
   return true;
 }
 
-int runStages(std::FILE* cdList, std::FILE* baseCsf, File output, const char* outputPath) {
+int runStages(std::FILE* cdList, std::FILE* baseCsf, OutputFile& output) {
   CsfNode root;
   if (!buildConfiguration(cdList, baseCsf, root)) return kExitFailure;
-  if (!writeOutput(root, std::move(output), outputPath)) return kExitFailure;
+  if (!writeOutput(root, output)) return kExitFailure;
   consolePrint("CSF output\n");
   consolePrint("Completed.\n");
   return kExitSuccess;
@@ -125,12 +124,11 @@ int runCarousix(int argc, const char* const* argv) {
     consolePrint("ERROR: Output file %s is also an input file\n", outputPath);
     return kExitFailure;
   }
-  File output(std::fopen(outputPath, "wb"));
-  if (!output) {
-    consolePrint("ERROR: Cannot create new file %s\n", outputPath);
-    return kExitFailure;
-  }
-  return runStages(cdList.get(), baseCsf.get(), std::move(output), outputPath);
+  // The output is made now, before any stage, so that a run that cannot write it says so at
+  // once; the old file stands until the whole new text is written.
+  OutputFile output;
+  if (!output.open(outputPath)) return kExitFailure;
+  return runStages(cdList.get(), baseCsf.get(), output);
 }
 
 }  // namespace carousix

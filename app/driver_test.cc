@@ -194,7 +194,7 @@ TEST_F(DriverTest, OutputThatIsAnInputIsRefused) {
   }
 }
 
-TEST_F(DriverTest, FailingStageLeavesAnEmptyOutput) {
+TEST_F(DriverTest, FailingStageKeepsTheEarlierOutput) {
   using testing::baseCsf;
   using testing::csfBlock;
   const std::string goodBase = testing::typicalBaseCsf();
@@ -233,10 +233,23 @@ TEST_F(DriverTest, FailingStageLeavesAnEmptyOutput) {
     SCOPED_TRACE(c.name);
     dir_.write("cdlist.txt", c.cdList);
     dir_.write("base.csf", c.base);
-    dir_.write("out.csf", kEarlierContent);
-    EXPECT_EQ(run(), 1);
-    EXPECT_EQ(console_.text(), c.console);
-    EXPECT_EQ(readWholeFile(output_), "");
+    for (const bool outputExists : {false, true}) {
+      if (outputExists) dir_.write("out.csf", kEarlierContent);
+      EXPECT_EQ(run(), 1);
+      EXPECT_EQ(console_.text(), c.console);
+      if (outputExists) {
+        EXPECT_EQ(readWholeFile(output_), kEarlierContent);
+      } else {
+        EXPECT_FALSE(std::filesystem::exists(output_));
+      }
+      // Nothing is left beside the output.
+      std::size_t files = 0;
+      for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+        ++files;
+      }
+      EXPECT_EQ(files, outputExists ? 3u : 2u);
+    }
+    std::filesystem::remove(output_);
   }
 }
 

@@ -62,16 +62,17 @@ bool readNumberAfterName(std::string_view rest, std::uint32_t& number) {
   return ok && nextFieldView(rest, ",", &field) && readButtonNumber(field, number);
 }
 
-// The number of a Button statement read with its quoted name taken whole: the number a name
-// with a comma or a ")" in it hides from the header reading. Nothing when the name is not
-// quoted or the statement does not have that shape.
+// The number of a Button statement read with its quoted name taken whole, up to the
+// statement's last double quote: the number a name with a comma or a ")" in it hides from the
+// header reading, quotes inside the name or not. Nothing when the name is not quoted or the
+// statement does not have that shape.
 std::optional<std::uint32_t> numberBehindQuotedName(std::string_view text) {
   constexpr std::string_view kPrefix = "Button(";
   if (!startsWithFolded(text, kPrefix)) return std::nullopt;
   std::string_view rest = trimSpaces(text.substr(kPrefix.size()));
   if (rest.empty() || rest.front() != '"') return std::nullopt;
-  const std::size_t quote = rest.find('"', 1);
-  if (quote == std::string_view::npos) return std::nullopt;
+  const std::size_t quote = rest.rfind('"');
+  if (quote == 0) return std::nullopt;
   // A name without a comma or a ")" hides nothing: the header reading finds the same number.
   if (rest.substr(1, quote - 1).find_first_of(",)") == std::string_view::npos) return std::nullopt;
   rest.remove_prefix(quote + 1);

@@ -10,6 +10,7 @@
 
 #include "csf/csf_line_list.h"
 #include "csf/csf_node.h"
+#include "io/output_file.h"
 #include "preview/preview_document.h"
 #include "preview/preview_page.h"
 #include "text/console.h"
@@ -42,17 +43,12 @@ bool readConfiguration(const char* path, CsfNode& root) {
   return root.parse(lines.lines(), cursor);
 }
 
+// The page replaces an older one only once it is written whole.
 bool writePage(const char* path, std::string_view page) {
-  File file(std::fopen(path, "wb"));
-  if (!file) {
-    consolePrint("ERROR: Cannot create new file %s\n", path);
-    return false;
-  }
-  bool ok = std::fwrite(page.data(), 1, page.size(), file.get()) == page.size();
-  ok = std::fflush(file.get()) == 0 && ok;
-  ok = std::fclose(file.release()) == 0 && ok;
-  if (!ok) consolePrint("ERROR: Cannot write to %s\n", path);
-  return ok;
+  OutputFile file;
+  if (!file.open(path)) return false;
+  const bool written = std::fwrite(page.data(), 1, page.size(), file.stream()) == page.size();
+  return file.commit() && written;
 }
 
 }  // namespace

@@ -20,7 +20,10 @@ void consolePrint(const char* format, ...) {
   if (g_capture != nullptr) {
     g_capture->append(text);
   } else {
+    // Each message goes out at once, so that the log of a run that is stopped shows how far
+    // it got.
     std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
   }
 }
 

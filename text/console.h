@@ -1,5 +1,5 @@
 // The one sink for everything the tool tells its user: standard output, one printf-style call
-// per message. Tests redirect it into a string with ConsoleCapture.
+// per message, each flushed as it is printed. Tests redirect it into a string with ConsoleCapture.
 #pragma once
 
 #include <string>

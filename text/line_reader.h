@@ -60,19 +60,32 @@ void visitIfSignificant(std::string_view rawLine, Visit& visit) {
   if (!line.empty() && !line.starts_with("//")) visit(line);
 }
 
+// A UTF-8 byte order mark, which some editors write at the start of a text file: it belongs to
+// no line, and is dropped. The rest of the text stays bytes.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+inline std::string_view withoutByteOrderMark(std::string_view text) {
+  return text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
+}
+
 // Calls `visit` with each significant line of `text`.
 template <typename Visit>
 void forEachSignificantLine(std::string_view text, Visit visit) {
-  forEachLine(text, [&visit](std::string_view line) { visitIfSignificant(line, visit); });
+  forEachLine(withoutByteOrderMark(text),
+              [&visit](std::string_view line) { visitIfSignificant(line, visit); });
 }
 
-// Calls `visit` with each significant line of `stream`. Prints "ERROR: Cannot read input file"
+// Calls `visit` with each significant line of `stream`, a byte order mark at its start dropped.
+// Prints "ERROR: Cannot read input file"
 // and returns false when the stream reports a read error.
 template <typename Visit>
 [[nodiscard]] bool readSignificantLines(std::FILE* stream, Visit visit) {
   LineReader reader(stream);
   std::string_view line;
-  while (reader.next(line)) visitIfSignificant(line, visit);
+  if (reader.next(line)) {
+    visitIfSignificant(withoutByteOrderMark(line), visit);
+    while (reader.next(line)) visitIfSignificant(line, visit);
+  }
   if (reader.failed()) {
     consolePrint("ERROR: Cannot read input file\n");
     return false;

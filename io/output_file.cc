@@ -1,0 +1,219 @@
+#include "io/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+#include <utility>
+
+#include "io/signal_cleanup.h"
+#include "text/console.h"
+
+namespace carousix {
+namespace {
+
+// Symbolic links followed before a chain counts as a loop, as the system counts them.
+constexpr int kMaxLinks = 40;
+// The hidden name keeps this much of the output's own name at most, so that it stays within the
+// length a name may have.
+constexpr std::size_t kMaxNameKept = 200;
+// Names tried before giving up, each taken already by another file.
+constexpr int kMaxNameAttempts = 1000;
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string_view nameOf(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool readLink(const std::string& path, std::string& link) {
+  std::string buffer(256, '\0');
+  while (true) {
+    const ssize_t size = readlink(path.c_str(), buffer.data(), buffer.size());
+    if (size <= 0) return false;
+    if (static_cast<std::size_t>(size) < buffer.size()) {
+      link.assign(buffer.data(), static_cast<std::size_t>(size));
+      return true;
+    }
+    buffer.resize(2 * buffer.size());
+  }
+}
+
+// The file `path` names once the symbolic links that it is are followed; it need not exist yet.
+// False for a chain of links that does not end.
+bool followLinks(std::string path, std::string& target) {
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    struct stat info {};
+    std::string link;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode) || !readLink(path, link)) {
+      target = std::move(path);
+      return true;
+    }
+    const bool fromHere = link.front() == '/' || path.find('/') == std::string::npos;
+    path = fromHere ? std::move(link) : folderOf(path) + "/" + link;
+  }
+  return false;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether `info` is the file the console goes to: replacing it would lose the console's lines.
+bool isStandardOutput(const struct stat& info) {
+  struct stat console {};
+  return fstat(STDOUT_FILENO, &console) == 0 && sameFile(info, console);
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() { discard(); }
+
+bool OutputFile::open(const char* path, [[maybe_unused]] NewFile newFile) {
+  discard();
+  path_ = path;
+  prepareSignalsForOutput();
+  struct stat info {};
+  const bool exists = stat(path, &info) == 0;
+  struct stat targetInfo {};
+  // A chain of links that the system itself follows in its own way (the links of /proc) ends
+  // somewhere else than the plain reading of its names: such an output is written in place.
+  if (!followLinks(path_, target_) ||
+      (exists && (!S_ISREG(info.st_mode) || isStandardOutput(info) ||
+                  stat(target_.c_str(), &targetInfo) != 0 || !sameFile(info, targetInfo)))) {
+    return openInPlace();
+  }
+  if (exists && faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+    return cannotCreate();
+  }
+  int fd = -1;
+#ifdef O_TMPFILE
+  if (newFile == NewFile::Anonymous) {
+    fd = ::open(folderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    // A file system without anonymous files refuses them with one of these.
+    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return cannotCreate();
+  }
+#endif
+  if (fd < 0 && !createHidden(fd)) return cannotCreate();
+  if (exists && fchmod(fd, info.st_mode & 0777) != 0) {
+    close(fd);
+    return cannotCreate();
+  }
+  stream_.reset(fdopen(fd, "wb"));
+  if (!stream_) {
+    close(fd);
+    return cannotCreate();
+  }
+  return true;
+}
+
+bool OutputFile::commit() {
+  bool ok = stream_ != nullptr;
+  if (ok) {
+    std::FILE* stream = stream_.get();
+    ok = std::fflush(stream) == 0 && std::ferror(stream) == 0;
+    // The text reaches the disk before it takes the output's name, so that not even a crash of
+    // the system can leave the name to a file that is not whole.
+    if (!inPlace_) ok = ok && fsync(fileno(stream)) == 0 && linkHidden(fileno(stream));
+    ok = std::fclose(stream_.release()) == 0 && ok;
+    ok = ok && (inPlace_ || renameOver());
+  }
+  if (!ok) {
+    removeHidden();
+    consolePrint("ERROR: Cannot write to %s\n", path_.c_str());
+  }
+  inPlace_ = false;
+  return ok;
+}
+
+void OutputFile::discard() {
+  stream_.reset();
+  removeHidden();
+  inPlace_ = false;
+}
+
+bool OutputFile::openInPlace() {
+  inPlace_ = true;
+  stream_.reset(std::fopen(path_.c_str(), "wb"));
+  return stream_ ? true : cannotCreate();
+}
+
+std::string OutputFile::hiddenName(int attempt) const {
+  const std::string_view name = nameOf(target_);
+  return folderOf(target_) + "/." + std::string(name.substr(0, kMaxNameKept)) + "." +
+         std::to_string(getpid()) + "-" + std::to_string(attempt);
+}
+
+bool OutputFile::createHidden(int& fd) {
+  for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+    std::string name = hiddenName(attempt);
+    const SignalHold hold;
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      keepHidden(std::move(name));
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+bool OutputFile::linkHidden([[maybe_unused]] int fd) {
+  if (!hidden_.empty()) return true;
+#ifdef O_TMPFILE
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+    std::string name = hiddenName(attempt);
+    const SignalHold hold;
+    int linked = linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+    // Without /proc, the file itself; that needs more rights.
+    if (linked != 0 && errno == ENOENT)
+      linked = linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+    if (linked == 0) {
+      keepHidden(std::move(name));
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+#endif
+  return false;
+}
+
+void OutputFile::keepHidden(std::string name) {
+  hidden_ = std::move(name);
+  removeOnSignal(hidden_.c_str());
+}
+
+bool OutputFile::renameOver() {
+  const SignalHold hold;
+  if (std::rename(hidden_.c_str(), target_.c_str()) != 0) return false;
+  removeOnSignal(nullptr);
+  hidden_.clear();
+  return true;
+}
+
+void OutputFile::removeHidden() {
+  if (hidden_.empty()) return;
+  const SignalHold hold;
+  unlink(hidden_.c_str());
+  removeOnSignal(nullptr);
+  hidden_.clear();
+}
+
+bool OutputFile::cannotCreate() {
+  stream_.reset();
+  removeHidden();
+  inPlace_ = false;
+  consolePrint("ERROR: Cannot create new file %s\n", path_.c_str());
+  return false;
+}
+
+}  // namespace carousix

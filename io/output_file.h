@@ -1,0 +1,74 @@
+// The file a tool writes, replaced whole or not at all.
+//
+// An output path that names a regular file, or nothing yet, is written to a new file in the
+// same folder, which takes the output's name only once commit() has found every byte written
+// and the file closed without error. Until then the old file stands as it was, and a run that
+// fails, or ends by SIGINT, SIGTERM or SIGHUP, leaves nothing beside it. On Linux the new file
+// has no name at all while it is written (O_TMPFILE), so that not even SIGKILL leaves anything
+// behind; it gets a hidden name beside the output just before the rename. Elsewhere it has that
+// hidden name from the start. Two runs writing the same output each put a whole file in place,
+// the last to finish winning.
+//
+// The new file takes the permission bits of the file it replaces. A path that is a symbolic link
+// replaces the file the link names, and the link stays. A device, a pipe or any other file that
+// is not a regular file is written in place.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <string>
+
+#include "text/file.h"
+
+namespace carousix {
+
+class OutputFile {
+ public:
+  // How the new file of a regular output is made: without a name where the system allows it,
+  // falling back to a hidden name; or under a hidden name from the start.
+  enum class NewFile { Anonymous, HiddenName };
+
+  OutputFile() = default;
+  // Discards what was not committed.
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Opens `path` for writing. Prints "ERROR: Cannot create new file <path>" and gives false
+  // when the file cannot be made: the folder cannot be written, or the existing file cannot be
+  // written by the user.
+  [[nodiscard]] bool open(const char* path, NewFile newFile = NewFile::Anonymous);
+
+  // The stream to write to, while the file is open.
+  std::FILE* stream() const { return stream_.get(); }
+
+  // Puts what was written in place of the output. Prints "ERROR: Cannot write to <path>" and
+  // gives false when the stream met an error or flushing, closing or renaming fails; the old
+  // file then stands.
+  [[nodiscard]] bool commit();
+
+  // Drops what was written; the old file stands and nothing is left beside it.
+  void discard();
+
+ private:
+  bool openInPlace();
+  // The hidden name beside the output, unique among the runs at work at once.
+  std::string hiddenName(int attempt) const;
+  bool createHidden(int& fd);
+  // Gives the anonymous file `fd` its hidden name, if it has none yet.
+  bool linkHidden(int fd);
+  // Records the hidden name, for removal when the run fails or a signal ends it.
+  void keepHidden(std::string name);
+  bool renameOver();
+  void removeHidden();
+  bool cannotCreate();
+
+  std::string path_;    // as given: the messages name it
+  std::string target_;  // the file replaced, symbolic links followed
+  std::string hidden_;  // the new file's hidden name, while it has one
+  File stream_;
+  bool inPlace_ = false;
+};
+
+}  // namespace carousix
