@@ -1,7 +1,8 @@
 // The real carousix binary on hostile input: nesting a million blocks deep, single lines of
 // 50 MB, NUL bytes and bytes above 127, a hundred thousand List buttons, and paths that cannot
 // be read or written. Every run ends with its clear message and exit status, and no run changes
-// an input file.
+// an input file. And the output is replaced whole or not at all: a run that fails, fills the
+// disk or is killed while writing leaves the earlier output as it was, with nothing beside it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -9,9 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -29,29 +34,42 @@ struct RunResult {
   std::string console;
 };
 
-// Runs the binary on three paths with its standard output in `consoleFile`; a non-zero
-// `stackBytes` limits the stack as `ulimit -s` would.
-RunResult runCarousix(const fs::path& cdList, const fs::path& base, const fs::path& output,
-                      const fs::path& consoleFile, rlim_t stackBytes) {
+// Starts the binary on three paths with its standard output in `consoleFile`; `prepare` runs in
+// the child just before the binary, to set its limits or its user.
+template <typename Prepare>
+pid_t startCarousix(const fs::path& cdList, const fs::path& base, const fs::path& output,
+                    const fs::path& consoleFile, Prepare prepare) {
   std::string args[] = {CAROUSIX_BINARY, cdList.string(), base.string(), output.string()};
   char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), nullptr};
   const pid_t child = fork();
   if (child == 0) {
-    rlimit stack{};
-    getrlimit(RLIMIT_STACK, &stack);
-    if (stackBytes != 0) stack.rlim_cur = stackBytes;
     const int console = open(consoleFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (console < 0 || dup2(console, STDOUT_FILENO) < 0 || setrlimit(RLIMIT_STACK, &stack) != 0) {
-      _exit(127);
-    }
+    if (console < 0 || dup2(console, STDOUT_FILENO) < 0 || !prepare()) _exit(127);
     execv(argv[0], argv);
     _exit(127);
   }
-  RunResult run;
+  return child;
+}
+
+// The exit status of the child, or minus the signal that ended it.
+int waitForEnd(pid_t child) {
   int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child) {
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-  }
+  if (child <= 0 || waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+// Runs the binary on three paths with its standard output in `consoleFile`; a non-zero
+// `stackBytes` limits the stack as `ulimit -s` would.
+RunResult runCarousix(const fs::path& cdList, const fs::path& base, const fs::path& output,
+                      const fs::path& consoleFile, rlim_t stackBytes) {
+  const pid_t child = startCarousix(cdList, base, output, consoleFile, [stackBytes] {
+    rlimit stack{};
+    getrlimit(RLIMIT_STACK, &stack);
+    if (stackBytes != 0) stack.rlim_cur = stackBytes;
+    return setrlimit(RLIMIT_STACK, &stack) == 0;
+  });
+  RunResult run;
+  run.status = waitForEnd(child);
   run.console = testing::readWholeFile(consoleFile);
   return run;
 }
@@ -191,8 +209,7 @@ TEST_F(HostileInputTest, MillionNestedBlocksAreReadSearchedAndDestroyed) {
   EXPECT_EQ(result.console, std::string(kProgressToLayout) +
                                 "WARNING: No \"CD\" device, no button linked to CD list\n"
                                 "ERROR: No \"CD\" device, cannot alias to number buttons\n");
-  EXPECT_TRUE(fs::exists(output));
-  EXPECT_EQ(fs::file_size(output), 0u);
+  EXPECT_FALSE(fs::exists(output));
 }
 
 TEST_F(HostileInputTest, ThousandsOfNestedBlocksAreWrittenUnderSmallStack) {
@@ -367,6 +384,244 @@ TEST_F(HostileInputTest, OutputNamingAnInputIsRefused) {
               "ERROR: Output file " + path(name).string() + " is also an input file\n");
   }
   EXPECT_TRUE(fs::is_symlink(path("to-cdlist.csf")));
+}
+
+// --- The output: replaced whole or not at all ---------------------------------------------------
+
+constexpr std::string_view kEarlierOutput = "an earlier output\n";
+
+// `count` discs by a few hundred artists whose names begin with `artist`.
+std::string manyDiscs(unsigned count, std::string_view artist = "Artist ") {
+  std::string list;
+  for (unsigned disc = 1; disc <= count; ++disc) {
+    list += std::to_string(disc) + "~" + std::string(artist) + std::to_string(disc % 300) +
+            "~~Title " + std::to_string(disc) + "\n";
+  }
+  return list;
+}
+
+std::set<std::string> namesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// The size of the regular file that the running `child` has open in `folder` (its new output),
+// or -1 while it has none.
+long long newFileSize(pid_t child, const fs::path& folder) {
+  const std::string prefix = fs::canonical(folder).string() + "/";
+  std::error_code error;
+  for (const auto& entry :
+       fs::directory_iterator("/proc/" + std::to_string(child) + "/fd", error)) {
+    std::error_code linkError;
+    const std::string target = fs::read_symlink(entry.path(), linkError).string();
+    struct stat info {};
+    if (!linkError && target.starts_with(prefix) && stat(entry.path().c_str(), &info) == 0 &&
+        S_ISREG(info.st_mode)) {
+      return info.st_size;
+    }
+  }
+  return -1;
+}
+
+bool noPreparation() { return true; }
+
+// The console of a run that got as far as writing its output.
+const std::string kUpToTheWrite =
+    std::string(kProgressToLayout) + std::string(kNoListButton) + "Merge done\n";
+
+TEST_F(HostileInputTest, FailedWriteOnAFullDiskLeavesTheOldOutput) {
+  const fs::path cdList = input("cdlist.txt", manyDiscs(3000));
+  const fs::path base = input("base.csf", baseCsf());
+  const fs::path old = input("old.csf", std::string(kEarlierOutput));
+  const fs::path disk = path("disk");
+  fs::create_directory(disk);
+  // A small disk of the run's own, which only the run sees; 77 when it cannot be had here.
+  const char* script = R"(mount -t tmpfs -o size=256k carousix-test "$1" || exit 77
+cp "$2" "$1/out.csf" || exit 77
+"$3" "$4" "$5" "$1/out.csf" > "$6"
+status=$?
+ls -A "$1" > "$7"
+cp "$1/out.csf" "$8"
+exit $status)";
+  const fs::path console = path("console.txt");
+  const fs::path listing = path("listing.txt");
+  const fs::path after = path("after.csf");
+  const std::string args[] = {disk.string(), old.string(),     CAROUSIX_BINARY,  cdList.string(),
+                              base.string(), console.string(), listing.string(), after.string()};
+  const pid_t child = fork();
+  if (child == 0) {
+    execlp("unshare", "unshare", "-rm", "sh", "-c", script, "sh", args[0].c_str(), args[1].c_str(),
+           args[2].c_str(), args[3].c_str(), args[4].c_str(), args[5].c_str(), args[6].c_str(),
+           args[7].c_str(), nullptr);
+    _exit(77);
+  }
+  const int status = waitForEnd(child);
+  if (status == 77) GTEST_SKIP() << "no small disk can be mounted here";
+  EXPECT_EQ(status, 1);
+  const std::string output = (disk / "out.csf").string();
+  EXPECT_EQ(testing::readWholeFile(console),
+            kUpToTheWrite + "ERROR: Cannot write to " + output + "\n");
+  EXPECT_EQ(testing::readWholeFile(listing), "out.csf\n");
+  EXPECT_EQ(testing::readWholeFile(after), kEarlierOutput);
+}
+
+// Waits until the running `child` has written a megabyte of its new output in `folder`; false
+// when it ended before that.
+bool waitUntilWriting(pid_t child, const fs::path& folder) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (newFileSize(child, folder) < (1 << 20)) {
+    siginfo_t ended{};
+    if (waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+        ended.si_pid != 0 || std::chrono::steady_clock::now() > deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// SIGKILL and SIGTERM while the new output is written: the earlier output stands, nothing is left
+// beside it, and the console shows how far the run got.
+TEST_F(HostileInputTest, RunKilledWhileWritingLeavesTheOldOutput) {
+  const fs::path cdList = input("cdlist.txt", manyDiscs(50000));
+  const fs::path base = input("base.csf", baseCsf());
+  const fs::path folder = path("out");
+  fs::create_directory(folder);
+  const fs::path output = folder / "out.csf";
+  for (const int signal : {SIGKILL, SIGTERM}) {
+    SCOPED_TRACE(signal == SIGKILL ? "SIGKILL" : "SIGTERM");
+    dir_.write("out/out.csf", kEarlierOutput);
+    // The signal goes once a megabyte of the new output is written; a run that ends first (it
+    // never has so far) is tried again.
+    int status = 0;
+    for (int attempt = 0; attempt < 3 && status != -signal; ++attempt) {
+      const pid_t child = startCarousix(cdList, base, output, path("console.txt"), noPreparation);
+      if (waitUntilWriting(child, folder)) kill(child, signal);
+      status = waitForEnd(child);
+    }
+    EXPECT_EQ(status, -signal);
+    EXPECT_EQ(testing::readWholeFile(path("console.txt")), kUpToTheWrite);
+    EXPECT_EQ(testing::readWholeFile(output), kEarlierOutput);
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"out.csf"});
+  }
+}
+
+// The second run starts while the first is writing a large output, and ends first.
+TEST_F(HostileInputTest, TwoRunsAtOnceEachLeaveAWholeOutput) {
+  const fs::path base = input("base.csf", baseCsf());
+  const fs::path large = input("large.txt", manyDiscs(50000));
+  const fs::path small = input("small.txt", "1~Blue Harbour~BH~Tides\n");
+  const std::string largeOutput = completedOutput(large, base, kNoListButton);
+  const std::string smallOutput = completedOutput(small, base, kNoListButton);
+  const fs::path folder = path("out");
+  fs::create_directory(folder);
+  const fs::path output = folder / "out.csf";
+  const pid_t first = startCarousix(large, base, output, path("first.txt"), noPreparation);
+  EXPECT_TRUE(waitUntilWriting(first, folder));
+  const pid_t second = startCarousix(small, base, output, path("second.txt"), noPreparation);
+  EXPECT_EQ(waitForEnd(second), 0);
+  EXPECT_EQ(waitForEnd(first), 0);
+  const std::string complete = kUpToTheWrite + "CSF output\nCompleted.\n";
+  EXPECT_EQ(testing::readWholeFile(path("first.txt")), complete);
+  EXPECT_EQ(testing::readWholeFile(path("second.txt")), complete);
+  const std::string written = testing::readWholeFile(output);
+  EXPECT_TRUE(written == largeOutput || written == smallOutput) << "the output is a mix";
+  EXPECT_EQ(namesIn(folder), std::set<std::string>{"out.csf"});
+}
+
+TEST_F(HostileInputTest, SymbolicLinkOutputReplacesTheFileItNames) {
+  const fs::path cdList = input("cdlist.txt", "1~Blue Harbour~BH~Tides\n");
+  const fs::path base = input("base.csf", baseCsf());
+  const std::string expected = completedOutput(cdList, base, kNoListButton);
+  fs::create_directory(path("real"));
+  dir_.write("real/config.csf", kEarlierOutput);
+  fs::permissions(path("real/config.csf"), fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("real/config.csf", path("link.csf"));
+  const RunResult result = run(cdList, base, path("link.csf"));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(fs::is_symlink(path("link.csf")));
+  EXPECT_TRUE(testing::readWholeFile(path("real/config.csf")) == expected);
+  EXPECT_EQ(fs::status(path("real/config.csf")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(namesIn(path("real")), std::set<std::string>{"config.csf"});
+}
+
+// A read-only output, or a folder the user cannot write: refused before anything is read.
+TEST_F(HostileInputTest, OutputTheUserCannotReplaceIsRefusedAtOnce) {
+  // Root may write whatever the permissions say, so root makes the runs as the user nobody.
+  constexpr uid_t kNobody = 65534;
+  const bool asNobody = geteuid() == 0;
+  const auto asUser = [asNobody] {
+    return !asNobody || (setgid(kNobody) == 0 && setuid(kNobody) == 0);
+  };
+  fs::permissions(dir_.path(), fs::perms::others_read | fs::perms::others_exec,
+                  fs::perm_options::add);
+  const fs::path cdList = input("cdlist.txt", "1~Blue Harbour~BH~Tides\n");
+  const fs::path base = input("base.csf", baseCsf());
+  fs::create_directory(path("open"));
+  fs::permissions(path("open"), fs::perms::all);
+  dir_.write("open/read-only.csf", kEarlierOutput);
+  fs::permissions(path("open/read-only.csf"), fs::perms::owner_read | fs::perms::others_read);
+  fs::create_directory(path("locked"));
+  dir_.write("locked/writable.csf", kEarlierOutput);
+  fs::permissions(path("locked/writable.csf"), fs::perms::all);
+  fs::permissions(path("locked"),
+                  fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  if (!asNobody && access(path("locked").c_str(), W_OK) == 0) {
+    GTEST_SKIP() << "this user writes whatever the permissions say";
+  }
+  for (const fs::path& output :
+       {path("open/read-only.csf"), path("locked/writable.csf"), path("locked/new.csf")}) {
+    SCOPED_TRACE(output);
+    const std::set<std::string> before = namesIn(output.parent_path());
+    const pid_t child = startCarousix(cdList, base, output, path("console.txt"), asUser);
+    EXPECT_EQ(waitForEnd(child), 1);
+    EXPECT_EQ(testing::readWholeFile(path("console.txt")),
+              "ERROR: Cannot create new file " + output.string() + "\n");
+    EXPECT_EQ(namesIn(output.parent_path()), before);
+    if (fs::exists(output)) {
+      EXPECT_EQ(testing::readWholeFile(output), kEarlierOutput);
+    }
+  }
+}
+
+// A UTF-8 byte order mark at the start of either input is no part of its first line.
+TEST_F(HostileInputTest, ByteOrderMarkAtTheStartOfAnInputIsSkipped) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string list = "1~Blue Harbour~BH~Tides\n~~~Live at Dawn\n";
+  const std::string plain =
+      completedOutput(input("plain.txt", list), input("plain.csf", baseCsf()), kNoListButton);
+  ASSERT_NE(plain.find("Tides"), plain.npos);
+  const fs::path bomList = input("bom.txt", bom + list);
+  const fs::path bomBase = input("bom.csf", bom + baseCsf());
+  const struct {
+    const char* name;
+    fs::path cdList, base;
+  } cases[] = {
+      {"in the CD list", bomList, path("plain.csf")},
+      {"in the base", path("plain.txt"), bomBase},
+      {"in both", bomList, bomBase},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(completedOutput(c.cdList, c.base, kNoListButton) == plain);
+  }
+}
+
+// A quoted name holding quotes, commas and ")" hides no number from the counter.
+TEST_F(HostileInputTest, ButtonNamedWithQuotesAndCommasKeepsItsNumber) {
+  const std::string panel =
+      "\t\tPanel(\"Extra\")\n\t\t{\n\t\t\tButton(\"Say \"Hi\", there\",0,0,80,30,40)\n"
+      "\t\t\tButton(\"a \"b) c\", d\",0,0,80,30,39)\n\t\t}\n";
+  const std::string output = completedOutput(input("cdlist.txt", "1~Blue Harbour~BH~Tides\n"),
+                                             input("base.csf", baseCsf(panel)), kNoListButton);
+  EXPECT_NE(output.find(panel), output.npos);
+  const std::size_t device = output.find("\tDevice(\"CD List\")\n");
+  ASSERT_NE(device, output.npos);
+  EXPECT_EQ(output.find(" /* Button ", device), output.find(" /* Button 41 */", device));
 }
 
 }  // namespace
