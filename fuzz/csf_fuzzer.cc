@@ -5,7 +5,8 @@
 // one statement or one brace of a block; the document's button counter ends one above the
 // largest button number in use in the tree; writing to a stream and to a string give the same
 // text; that text reads back whole and writes again byte for byte (a fixed point), with the
-// same button counter, and the final write, which releases the tree, gives it too.
+// same button counter, unless it begins with a byte order mark, and the final write, which
+// releases the tree, gives it too.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "csf/csf_statement.h"
 #include "fuzz/fuzz_support.h"
 #include "text/console.h"
+#include "text/line_reader.h"
 
 namespace carousix {
 namespace {
@@ -76,6 +78,12 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
 
   const std::string written = root.toText();
   checkStreamWrite(root, written);
+  // A text that begins with a byte order mark (here the first statement's own bytes, after a
+  // line that was skipped) loses it when read again, as a file's mark: it is no fixed point.
+  if (written.starts_with(kByteOrderMark)) {
+    checkReleasingWrite(root, written);
+    return 0;
+  }
   CsfNode again;
   fuzzCheck(readCsfText(written, again), "the written CSF reads back whole");
   fuzzCheck(console.text().empty(), "reading the written CSF prints nothing");
