@@ -77,32 +77,18 @@ bool isStandardOutput(const struct stat& info) {
 
 OutputFile::~OutputFile() { discard(); }
 
-bool OutputFile::open(const char* path, [[maybe_unused]] NewFile newFile) {
+bool OutputFile::open(const char* path, NewFile newFile) {
   discard();
   path_ = path;
   prepareSignalsForOutput();
   struct stat info {};
   const bool exists = stat(path, &info) == 0;
-  struct stat targetInfo {};
-  // A chain of links that the system itself follows in its own way (the links of /proc) ends
-  // somewhere else than the plain reading of its names: such an output is written in place.
-  if (!followLinks(path_, target_) ||
-      (exists && (!S_ISREG(info.st_mode) || isStandardOutput(info) ||
-                  stat(target_.c_str(), &targetInfo) != 0 || !sameFile(info, targetInfo)))) {
-    return openInPlace();
-  }
+  if (!followLinks(path_, target_) || (exists && !replaceable(info))) return openInPlace();
   if (exists && faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
     return cannotCreate();
   }
   int fd = -1;
-#ifdef O_TMPFILE
-  if (newFile == NewFile::Anonymous) {
-    fd = ::open(folderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    // A file system without anonymous files refuses them with one of these.
-    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return cannotCreate();
-  }
-#endif
-  if (fd < 0 && !createHidden(fd)) return cannotCreate();
+  if (!createNewFile(newFile, fd)) return cannotCreate();
   if (exists && fchmod(fd, info.st_mode & 0777) != 0) {
     close(fd);
     return cannotCreate();
@@ -113,6 +99,24 @@ bool OutputFile::open(const char* path, [[maybe_unused]] NewFile newFile) {
     return cannotCreate();
   }
   return true;
+}
+
+bool OutputFile::replaceable(const struct stat& info) const {
+  struct stat targetInfo {};
+  return S_ISREG(info.st_mode) && !isStandardOutput(info) &&
+         stat(target_.c_str(), &targetInfo) == 0 && sameFile(info, targetInfo);
+}
+
+bool OutputFile::createNewFile([[maybe_unused]] NewFile newFile, int& fd) {
+#ifdef O_TMPFILE
+  if (newFile == NewFile::Anonymous) {
+    fd = ::open(folderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) return true;
+    // A file system without anonymous files refuses them with one of these.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+  }
+#endif
+  return createHidden(fd);
 }
 
 bool OutputFile::commit() {

@@ -14,6 +14,7 @@
 // is not a regular file is written in place.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdio>
@@ -53,6 +54,12 @@ class OutputFile {
 
  private:
   bool openInPlace();
+  // Whether the existing output `info` is a file to replace: a regular file, not the console's
+  // own, and the file that target_ names (the links of /proc lead the system elsewhere than
+  // their names say).
+  bool replaceable(const struct stat& info) const;
+  // The new file beside target_, without a name or under a hidden one.
+  bool createNewFile(NewFile newFile, int& fd);
   // The hidden name beside the output, unique among the runs at work at once.
   std::string hiddenName(int attempt) const;
   bool createHidden(int& fd);
