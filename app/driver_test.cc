@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/build_info.h"
 #include "catalogue/cd_list.h"
 #include "layout/cd_list_layout.h"
 #include "merge/cd_list_device.h"
 #include "tests/support/base_csf_text.h"
 #include "tests/support/test_support.h"
+#include "version/program_version.h"
 
 namespace carousix {
 namespace {
