@@ -12,6 +12,7 @@
 #include "merge/cd_list_device.h"
 #include "text/console.h"
 #include "text/file.h"
+#include "text/input_file.h"
 #include "version/program_version.h"
 
 namespace carousix {
@@ -33,15 +34,6 @@ void printBannerAndUsage() {
 
 bool asksForHelp(std::string_view argument) {
   return argument == "--help" || argument == "-h" || argument == "--version";
-}
-
-// Opens an input; a directory cannot be read as a list of lines either.
-File openInput(const char* path) {
-  File file(std::fopen(path, "rb"));
-  struct stat info {};
-  if (file && fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) file.reset();
-  if (!file) consolePrint("ERROR: Cannot read from %s\n", path);
-  return file;
 }
 
 bool sameFile(const char* path, std::FILE* open) {

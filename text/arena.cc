@@ -33,11 +33,12 @@ std::byte* Arena::allocateSlow(std::size_t size) {
   std::size_t blockSize = kFirstBlockSize;
   for (std::size_t i = 0; i < grownBlocks_ && blockSize < kLargestBlockSize; ++i) blockSize *= 2;
   if (size > blockSize / 4) {
-    // A large piece gets a block of its own and leaves the current block in use.
-    blocks_.push_back(allocateMemoryBlock(size));
+    // A large piece gets a block of its own and leaves the current block in use. Blocks from
+    // the heap are aligned for any object.
+    blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
     return blocks_.back().get();
   }
-  blocks_.push_back(allocateMemoryBlock(blockSize));
+  blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
   ++grownBlocks_;
   std::byte* room = blocks_.back().get();
   free_ = room + size;

@@ -4,10 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
 #include <vector>
-
-#include "text/memory_block.h"
 
 namespace carousix {
 
@@ -16,7 +15,7 @@ class Arena {
   // Blocks double from the first size up to the largest, so a small input costs little and a
   // large one few allocations.
   static constexpr std::size_t kFirstBlockSize = std::size_t{64} << 10;
-  static constexpr std::size_t kLargestBlockSize = kHugeBlockSize;
+  static constexpr std::size_t kLargestBlockSize = std::size_t{2} << 20;
 
   Arena() = default;
   Arena(const Arena&) = delete;
@@ -36,7 +35,7 @@ class Arena {
   // take more than a quarter of the next block.
   std::byte* allocateSlow(std::size_t size);
 
-  std::vector<MemoryBlock> blocks_;
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
   std::size_t grownBlocks_ = 0;  // blocks of the doubling sizes, for the next size
   std::byte* free_ = nullptr;
   std::size_t freeSize_ = 0;

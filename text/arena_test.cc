@@ -12,9 +12,8 @@
 namespace carousix {
 namespace {
 
-// Texts and objects mixed over many blocks (the largest ones from the platform's huge-page
-// mappings), a few too long to share a block: each keeps its bytes, its alignment and its own
-// room, also after the arena has moved.
+// Texts and objects mixed over many blocks, a few too long to share a block: each keeps its
+// bytes, its alignment and its own room, also after the arena has moved.
 TEST(ArenaTest, EverythingStaysWholeAlignedAndApart) {
   Arena arena;
   std::vector<std::string_view> texts;
