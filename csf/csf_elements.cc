@@ -15,18 +15,21 @@ class StatementBuilder {
   StatementBuilder& operator=(const StatementBuilder&) = delete;
 
   StatementBuilder& add(std::string_view piece) {
-    if (long_.empty() && piece.size() <= kShort - size_) {
+    if (piece.size() <= kShort - size_) [[likely]] {
       std::memcpy(short_ + size_, piece.data(), piece.size());
       size_ += piece.size();
       return *this;
     }
-    if (long_.empty()) long_.assign(short_, size_);
-    long_.append(piece);
-    return *this;
+    return addLong(piece);
   }
   StatementBuilder& number(std::uint32_t value) {
-    char digits[10];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    if (kShort - size_ >= kDigits) [[likely]] {
+      size_ = static_cast<std::size_t>(
+          std::to_chars(short_ + size_, short_ + size_ + kDigits, value).ptr - short_);
+      return *this;
+    }
+    char digits[kDigits];
+    const auto end = std::to_chars(digits, digits + kDigits, value).ptr;
     return add(std::string_view(digits, static_cast<std::size_t>(end - digits)));
   }
   // "<x>,<y>,<width>,<height>"
@@ -40,6 +43,16 @@ class StatementBuilder {
 
  private:
   static constexpr std::size_t kShort = 240;
+  static constexpr std::size_t kDigits = 10;
+
+  // Moves the text to the heap once it outgrows the stack; the short buffer then counts as
+  // full, so that every later piece comes here too.
+  [[gnu::noinline]] StatementBuilder& addLong(std::string_view piece) {
+    if (long_.empty()) long_.assign(short_, size_);
+    size_ = kShort;
+    long_.append(piece);
+    return *this;
+  }
 
   char short_[kShort];
   std::size_t size_ = 0;
