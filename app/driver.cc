@@ -7,12 +7,12 @@
 
 #include "catalogue/cd_list.h"
 #include "csf/csf_line_list.h"
+#include "io/input_file.h"
 #include "io/output_file.h"
 #include "layout/cd_list_layout.h"
 #include "merge/cd_list_device.h"
 #include "text/console.h"
 #include "text/file.h"
-#include "text/input_file.h"
 #include "version/program_version.h"
 
 namespace carousix {

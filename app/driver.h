@@ -7,7 +7,7 @@
 
 #include "catalogue/artist_catalogue.h"
 #include "csf/csf_node.h"
-#include "text/exit_status.h"
+#include "io/exit_status.h"
 
 namespace carousix {
 

@@ -8,12 +8,12 @@
 
 #include "csf/csf_line_list.h"
 #include "csf/csf_node.h"
+#include "io/input_file.h"
 #include "io/output_file.h"
 #include "preview/preview_document.h"
 #include "preview/preview_page.h"
 #include "text/console.h"
 #include "text/file.h"
-#include "text/input_file.h"
 
 namespace carousix {
 namespace {

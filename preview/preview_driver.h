@@ -2,7 +2,7 @@
 // and writes the page that previews its panels.
 #pragma once
 
-#include "text/exit_status.h"
+#include "io/exit_status.h"
 
 namespace carousix {
 
