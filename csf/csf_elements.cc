@@ -32,10 +32,11 @@ class StatementBuilder {
     const auto end = std::to_chars(digits, digits + kDigits, value).ptr;
     return add(std::string_view(digits, static_cast<std::size_t>(end - digits)));
   }
-  // "<x>,<y>,<width>,<height>"
-  StatementBuilder& box(std::uint32_t x, std::uint32_t y, std::uint32_t width,
-                        std::uint32_t height) {
-    return number(x).add(",").number(y).add(",").number(width).add(",").number(height);
+  // <kind>("<name>",<x>,<y>,<width>,<height>, the opening of a frame or button statement
+  StatementBuilder& element(std::string_view kind, std::string_view name, std::uint32_t x,
+                            std::uint32_t y, std::uint32_t width, std::uint32_t height) {
+    add(kind).add("(\"").add(name).add("\",").number(x).add(",").number(y).add(",");
+    return number(width).add(",").number(height);
   }
   std::string_view text() const {
     return long_.empty() ? std::string_view(short_, size_) : std::string_view(long_);
@@ -94,13 +95,8 @@ ButtonAlias::ButtonAlias(std::string device, std::string panel, std::string butt
 CsfNode& addFrame(CsfNode& parent, std::string_view text, std::uint32_t x, std::uint32_t y,
                   std::uint32_t width, std::uint32_t height, std::uint32_t font, TextColour colour,
                   std::string_view icon) {
-  CsfNode& frame = parent.addChildText(StatementBuilder()
-                                           .add("Frame(\"")
-                                           .add(text)
-                                           .add("\",")
-                                           .box(x, y, width, height)
-                                           .add(")")
-                                           .text());
+  CsfNode& frame = parent.addChildText(
+      StatementBuilder().element("Frame", text, x, y, width, height).add(")").text());
   frame.addChildText(StatementBuilder().add("TextColor(").add(colourWord(colour)).add(")").text());
   addFontStatement(frame, font);
   if (!icon.empty()) {
@@ -112,17 +108,10 @@ CsfNode& addFrame(CsfNode& parent, std::string_view text, std::uint32_t x, std::
 CsfNode& addButton(CsfNode& parent, std::string_view name, std::uint32_t x, std::uint32_t y,
                    std::uint32_t width, std::uint32_t height, std::uint32_t font, TextColour colour,
                    std::string_view icons, std::uint32_t number) {
-  CsfNode& button = parent.addChildText(StatementBuilder()
-                                            .add("Button(\"")
-                                            .add(name)
-                                            .add("\",")
-                                            .box(x, y, width, height)
-                                            .add(",")
-                                            .number(number)
-                                            .add(") /* Button ")
-                                            .number(number)
-                                            .add(" */")
-                                            .text());
+  StatementBuilder header;
+  header.element("Button", name, x, y, width, height).add(",").number(number);
+  CsfNode& button =
+      parent.addChildText(header.add(") /* Button ").number(number).add(" */").text());
   const std::string_view word = colourWord(colour);
   button.addChildText(
       StatementBuilder().add("ActiveUnselectedColor(LightGray,").add(word).add(");").text());
