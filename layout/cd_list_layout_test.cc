@@ -91,9 +91,12 @@ std::string describeFooter(const FooterPart& footer) {
       return out + " >A" + std::to_string(footer.target);
     case ActionKind::JumpDiscPage:
       return out + " >D" + std::to_string(footer.target);
-    default:
-      return out + " kind " + std::to_string(static_cast<unsigned>(footer.kind));
+    case ActionKind::PlayDisc:
+    case ActionKind::JumpAlphabet:
+    case ActionKind::JumpCredits:
+      break;
   }
+  return out + " kind " + std::to_string(static_cast<unsigned>(footer.kind));
 }
 
 struct PageView {

@@ -17,8 +17,8 @@ void addHardKeys(CsfNode& device) {
 }
 
 bool mergeCdListDevice(const CdListLayout& layout, CsfNode& root) {
-  // Every button of the base counts, those of a CD List device about to be replaced too: a
-  // remote that still holds the old device's buttons never meets two of one number.
+  // Every button of the base counts, an old CD List device's too (it is replaced below): the
+  // new buttons take numbers above all of them.
   ButtonNumbers numbers;
   numbers.noteTree(root);
   linkListButtons(root);
