@@ -21,6 +21,9 @@ class CsfLine {
   std::string_view text_;
 };
 
+// A large base file is millions of lines: a line is its view and nothing more.
+static_assert(sizeof(CsfLine) == sizeof(std::string_view));
+
 class CsfLineList {
  public:
   CsfLineList() = default;
