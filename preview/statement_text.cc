@@ -85,6 +85,8 @@ StatementParts splitStatement(std::string_view text) {
     } else if (c == '"' && !quoted && trimSpaces(current).empty()) {
       inQuotes = quoted = true;
       current.clear();
+    } else if (quoted && isBlank(c)) {
+      continue;  // between a closing quote and its comma
     } else if (c == ',' || c == ')') {
       parts.arguments.push_back(quoted ? current : std::string(trimSpaces(current)));
       const bool noArguments =
