@@ -4,7 +4,6 @@
 #include <optional>
 #include <unordered_map>
 
-#include "csf/csf_statement.h"
 #include "preview/json_text.h"
 #include "preview/reference_index.h"
 #include "preview/statement_text.h"
@@ -164,7 +163,7 @@ void DocumentWriter::writeDevice(std::uint32_t device, std::string& head, std::s
     ArrayWriter keys(head);
     for (const CsfNode* child : entry.node->children()) {
       if (!child->hasBlock() || !child->text() || readElementHeader(*child->text())) continue;
-      if (parsePanelHeader(*child, nullptr)) continue;
+      if (readNamedHeader(*child, "Panel", nullptr)) continue;
       const StatementParts statement = splitStatement(*child->text());
       ArrayWriter key(keys.next());
       key.string(statement.keyword);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 
-#include "csf/csf_statement.h"
 #include "preview/statement_text.h"
 #include "text/ascii.h"
 #include "text/text_format.h"
@@ -41,11 +40,19 @@ ReferenceIndex::Panel indexPanel(const CsfNode& node, std::string name) {
 
 }  // namespace
 
+bool readNamedHeader(const CsfNode& node, std::string_view keyword, std::string* name) {
+  if (!node.text()) return false;
+  StatementParts statement = splitStatement(*node.text());
+  if (!equalsFolded(statement.keyword, keyword) || statement.arguments.empty()) return false;
+  if (name != nullptr) *name = std::move(statement.arguments.front());
+  return true;
+}
+
 ReferenceIndex::ReferenceIndex(const CsfNode& root) {
   std::string name;
-  if (parseDeviceHeader(root, &name)) addDevice(root, std::move(name));
+  if (readNamedHeader(root, "Device", &name)) addDevice(root, std::move(name));
   for (const CsfNode* child : root.children()) {
-    if (parseDeviceHeader(*child, &name)) addDevice(*child, std::move(name));
+    if (readNamedHeader(*child, "Device", &name)) addDevice(*child, std::move(name));
   }
 }
 
@@ -55,7 +62,7 @@ void ReferenceIndex::addDevice(const CsfNode& node, std::string name) {
   Device& device = devices_.emplace_back(Device{std::move(name), &node, {}, {}});
   std::string panelName;
   for (const CsfNode* child : node.children()) {
-    if (!parsePanelHeader(*child, &panelName)) continue;
+    if (!readNamedHeader(*child, "Panel", &panelName)) continue;
     device.panelsByName.try_emplace(folded(panelName),
                                     static_cast<std::uint32_t>(device.panels.size()));
     device.panels.push_back(indexPanel(*child, std::move(panelName)));

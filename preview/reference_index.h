@@ -25,6 +25,10 @@ struct ReferenceTarget {
   std::uint32_t element = 0;
 };
 
+// Whether the node is a `keyword`("name", ...) statement (Device, Panel), keyword letter case
+// ignored, its arguments read as splitStatement reads them; the name is the first argument.
+bool readNamedHeader(const CsfNode& node, std::string_view keyword, std::string* name);
+
 class ReferenceIndex {
  public:
   struct Button {
@@ -45,7 +49,8 @@ class ReferenceIndex {
     std::unordered_map<std::string, std::uint32_t> panelsByName;  // folded name: first panel
   };
 
-  // The devices are the root when it is a Device statement and the root's Device children.
+  // The devices are the root when it is a Device statement and the root's Device children; a
+  // device's panels are its Panel children.
   explicit ReferenceIndex(const CsfNode& root);
   ReferenceIndex(const ReferenceIndex&) = delete;
   ReferenceIndex& operator=(const ReferenceIndex&) = delete;
