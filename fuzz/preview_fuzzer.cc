@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "csf/csf_line_list.h"
 #include "csf/csf_node.h"
 #include "fuzz/fuzz_support.h"
 #include "preview/preview_document.h"
@@ -83,13 +82,10 @@ void checkLines(const std::string& json, std::size_t panels) {
 }  // namespace
 
 int fuzzOne(const std::uint8_t* data, std::size_t size) {
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
   ConsoleCapture console;
-  CsfLineList lines;
-  lines.addText(text);
   CsfNode root;
-  std::size_t cursor = 0;
-  if (!root.parse(lines.lines(), cursor)) return 0;
+  if (!readCsfText(std::string_view(reinterpret_cast<const char*>(data), size), root)) return 0;
+  console.clear();
   // No such folder: the pictures are all missing, and nothing outside it is looked at.
   const PreviewDocument document =
       buildPreviewDocument(root, "/nonexistent/carousix-fuzz", "fuzz.csf");

@@ -448,6 +448,9 @@ test('the hard keys and the CD device\'s List button move between the devices', 
     await pressKey(page, 'Left');
     assert.deepEqual(await where(page), {device: 'CD', panel: 'Main', hash: '#device=CD&panel=Main'});
     assert.equal(await page.locator('.keys button:disabled').count(), 4);
+    // The list shows the panels of the device shown only, its current one marked.
+    assert.deepEqual(await page.locator('.panel-list a:visible').allTextContents(), ['Main']);
+    assert.deepEqual(await page.locator('.panel-list a.current').allTextContents(), ['Main']);
     await pressLabelled(page, 'List');
     assert.deepEqual(await where(page),
                      {device: 'CD List', panel: 'Alphabet', hash: '#device=CD%20List&panel=Alphabet'});
@@ -722,6 +725,9 @@ test('hostile device, panel, key and button names are shown as text when pressed
     assert.deepEqual(await where(page), {device, panel, hash: ''});
     await page.locator('.device-button').click();
     assert.deepEqual(await page.locator('.panel-list a').allTextContents(), [panel]);
+    await page.locator('.panel-list a').click();
+    assert.equal((await where(page)).hash,
+                 `#device=${encodeURIComponent(device)}&panel=${encodeURIComponent(panel)}`);
     await pressLabelled(page, '<img src=z onerror=alert(16)>');
     await pressLabelled(page, '<i>B</i>');
     await pressKey(page, 'Left');
