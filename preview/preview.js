@@ -134,32 +134,33 @@
   }
 
   // The device's list of panels, made the first time the device is shown and kept. A device of
-  // thousands of panels gets them in groups, each filled when it is first opened, so that the
-  // page never lays out more links than anyone looks at.
+  // thousands of panels gets them in groups of PANEL_GROUP, each filled when it is first opened,
+  // so that the page never lays out more links than anyone looks at.
   function panelList(device) {
     if (device.list) return;
     const count = device.panelNames.length;
     device.links = new Array(count);
     device.groups = [];
     if (count <= PANEL_GROUP) {
-      device.list = make('ol', 'panel-list');
-      device.groups.push({list: device.list, start: 0, end: count, details: null});
+      device.groups.push({item: null, toggle: null, list: null, start: 0, end: count});
       fillGroup(device, 0);
+      device.list = device.groups[0].list;
     } else {
-      device.list = make('div', 'panel-groups');
+      device.list = make('ol', 'panel-groups');
       for (let start = 0; start < count; start += PANEL_GROUP) {
         const end = Math.min(count, start + PANEL_GROUP);
-        const details = make('details', 'panel-group');
-        details.append(make('summary', '',
-                            `${device.panelNames[start]} – ${device.panelNames[end - 1]}`));
-        const group = {list: make('ol', 'panel-list'), start, end, details, filled: false};
-        details.append(group.list);
+        const item = make('li', 'panel-group');
+        const toggle = make('button', 'group-name',
+                            `${device.panelNames[start]} – ${device.panelNames[end - 1]}`);
+        toggle.type = 'button';
+        toggle.setAttribute('aria-expanded', 'false');
         const index = device.groups.length;
-        details.addEventListener('toggle', () => {
-          if (details.open) fillGroup(device, index);
-        });
+        toggle.addEventListener('click',
+                                () => openGroup(device, index, !group.list || group.list.hidden));
+        item.append(toggle);
+        const group = {item, toggle, list: null, start, end};
         device.groups.push(group);
-        device.list.append(details);
+        device.list.append(item);
       }
     }
     device.item.append(device.list);
@@ -167,8 +168,8 @@
 
   function fillGroup(device, index) {
     const group = device.groups[index];
-    if (group.filled) return;
-    group.filled = true;
+    if (group.list) return;
+    group.list = make('ol', 'panel-list');
     for (let panel = group.start; panel < group.end; panel++) {
       const link = make('a', '', device.panelNames[panel]);
       link.href = hashFor(device, panel);
@@ -177,15 +178,22 @@
       group.list.append(entry);
       device.links[panel] = link;
     }
+    group.item?.append(group.list);
   }
 
-  // The link of a panel, its group filled and opened.
+  // Opens a group of a long list (its links made on first use) or closes it again.
+  function openGroup(device, index, open) {
+    const group = device.groups[index];
+    if (open) fillGroup(device, index);
+    if (!group.toggle) return;
+    group.list.hidden = !open;
+    group.toggle.setAttribute('aria-expanded', String(open));
+  }
+
+  // The link of a panel, its group opened.
   function panelLink(device, panel) {
     panelList(device);
-    const index = Math.floor(panel / PANEL_GROUP);
-    fillGroup(device, index);
-    const {details} = device.groups[index];
-    if (details && !details.open) details.open = true;
+    openGroup(device, Math.floor(panel / PANEL_GROUP), true);
     return device.links[panel];
   }
 
@@ -323,7 +331,7 @@
     for (const other of devices) {
       const current = other === device;
       other.item.classList.toggle('current', current);
-      if (other.list) other.list.hidden = !current;
+      other.list?.classList.toggle('folded', !current);
     }
     state.link?.classList.remove('current');
     state.link = null;

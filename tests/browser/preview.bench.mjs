@@ -82,6 +82,7 @@ for (let i = 0; i < Number(pressesText); i++) {
           `.keys button[data-key="${button.dataset.key}"]`));
   const {ms, first} = await timedPress(page, targets[pick(targets.length)]);
   presses.push(ms);
+  if (process.env.SLOW && ms > Number(process.env.SLOW)) console.log(`slow: ${ms.toFixed(1)} ms ${first}`);
   if (first.startsWith('Disc ')) discs.push(ms);
 }
 await browser.close();

@@ -449,7 +449,11 @@ test('the hard keys and the CD device\'s List button move between the devices', 
     assert.deepEqual(await where(page), {device: 'CD', panel: 'Main', hash: '#device=CD&panel=Main'});
     assert.equal(await page.locator('.keys button:disabled').count(), 4);
     // The list shows the panels of the device shown only, its current one marked.
-    assert.deepEqual(await page.locator('.panel-list a:visible').allTextContents(), ['Main']);
+    const lists = await page.$$eval('.device', (items) => items.map((item) => ({
+      device: item.querySelector('.device-button').textContent,
+      shown: (item.querySelector(':scope > ol')?.getBoundingClientRect().height ?? 0) > 0})));
+    assert.deepEqual(lists, [{device: 'CD', shown: true}, {device: 'Amplifier', shown: false},
+                             {device: 'CD List', shown: false}]);
     assert.deepEqual(await page.locator('.panel-list a.current').allTextContents(), ['Main']);
     await pressLabelled(page, 'List');
     assert.deepEqual(await where(page),
