@@ -83,17 +83,23 @@ bool reportBrokenReferences(const std::vector<BrokenReference>& broken, bool for
 }  // namespace
 
 int runPreview(int argc, const char* const* argv) {
-  const bool force = argc > 1 && argv[1] == kForce;
-  if (force) {
-    --argc;
-    ++argv;
+  // --force may stand anywhere; the other arguments are the two paths.
+  std::vector<const char*> paths;
+  bool force = false;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] == kForce) {
+      force = true;
+    } else {
+      paths.push_back(argv[i]);
+    }
   }
-  if (argc != 3) {
+  if (paths.size() != 2) {
     printUsage();
-    return argc == 2 && !force && asksForHelp(argv[1]) ? kPreviewExitSuccess : kPreviewExitUsage;
+    const bool help = argc == 2 && asksForHelp(argv[1]);
+    return help ? kPreviewExitSuccess : kPreviewExitUsage;
   }
-  const char* csfPath = argv[1];
-  const char* htmlPath = argv[2];
+  const char* csfPath = paths[0];
+  const char* htmlPath = paths[1];
   CsfNode root;
   if (!readConfiguration(csfPath, root)) return kPreviewExitFailure;
   const std::filesystem::path csfFile(csfPath);

@@ -402,8 +402,12 @@ TEST_F(RunPreviewTest, WrongArgumentCountPrintsTheUsage) {
       "\n"
       "A jump or alias that leads nowhere is a broken reference: each is named, and\n"
       "the page is not written (exit status 1) unless --force is given.\n";
-  for (const auto& arguments : std::vector<std::vector<std::string>>{
-           {}, {"a.csf"}, {"a", "b", "c"}, {"--force", "a.csf"}, {"--force", "--help"}}) {
+  for (const auto& arguments : std::vector<std::vector<std::string>>{{},
+                                                                     {"a.csf"},
+                                                                     {"a", "b", "c"},
+                                                                     {"--force", "a.csf"},
+                                                                     {"--force", "--help"},
+                                                                     {"--force", "--force"}}) {
     SCOPED_TRACE(arguments.size());
     EXPECT_EQ(run(arguments), kPreviewExitUsage);
     EXPECT_EQ(console_.text(), usage);
@@ -491,7 +495,7 @@ TEST_F(RunPreviewTest, BrokenReferencesAreNamedAndStopThePageUnlessForced) {
             withPrefix("ERROR") +
                 "ERROR: 2 broken references, no page written (--force writes it anyway)\n");
   EXPECT_FALSE(std::filesystem::exists(page));
-  EXPECT_EQ(run({"--force", csf, page}), kPreviewExitSuccess);
+  EXPECT_EQ(run({csf, page, "--force"}), kPreviewExitSuccess);
   EXPECT_EQ(console_.text(), withPrefix("WARNING") +
                                  "WARNING: 2 broken references, marked in the page's log\n"
                                  "Preview written to " +
