@@ -1,13 +1,14 @@
 #include "preview/picture_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
-#include <memory>
+#include <algorithm>
+#include <system_error>
 
 #include "preview/json_text.h"
 #include "text/ascii.h"
-#include "text/file.h"
 
 namespace carousix {
 namespace {
@@ -17,19 +18,16 @@ bool endsWithFolded(std::string_view text, std::string_view suffix) {
          equalsFolded(text.substr(text.size() - suffix.size()), suffix);
 }
 
-std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-  const File file(std::fopen(path.c_str(), "rb"));
-  struct stat info {};
-  if (!file || fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return std::nullopt;
-  }
-  std::string bytes;
-  char buffer[1 << 16];
-  std::size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-    bytes.append(buffer, count);
-  if (std::ferror(file.get())) return std::nullopt;
-  return bytes;
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool startsWithDrive(std::string_view name) {
+  return name.size() >= 2 && isAsciiLetter(static_cast<unsigned char>(name[0])) && name[1] == ':';
+}
+
+// Whether `path` is `folder` or lies below it; both are canonical.
+bool isInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  const auto [stop, unused] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+  return stop == folder.end();
 }
 
 // The media type from the file's first bytes, or null for anything but the four picture kinds.
@@ -39,6 +37,38 @@ const char* pictureMediaType(std::string_view bytes) {
   if (bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a")) return "image/gif";
   if (bytes.starts_with("\xFF\xD8\xFF")) return "image/jpeg";
   return nullptr;
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Reads the regular file at `path`, which the caller has checked, without following a link put
+// in its place since and without waiting on anything that is not a regular file.
+PictureProblem readRegularFile(const std::filesystem::path& path, std::string& bytes) {
+  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  struct stat info {};
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0) return PictureProblem::Missing;
+  if (!S_ISREG(info.st_mode)) return PictureProblem::NotRegularFile;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+    if (count < 0) return PictureProblem::Missing;
+    if (count == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(count));
+    if (bytes.size() > kMaxPictureBytes) return PictureProblem::TooLarge;
+  }
+  return PictureProblem::None;
 }
 
 }  // namespace
@@ -61,26 +91,62 @@ std::vector<std::string> pictureNames(std::string_view statement) {
   return names;
 }
 
-std::filesystem::path picturePath(const std::filesystem::path& folder, std::string_view name) {
+std::optional<std::filesystem::path> picturePath(const std::filesystem::path& folder,
+                                                 std::string_view name) {
+  if (name.empty() || isSeparator(name.front()) || startsWithDrive(name)) return std::nullopt;
   std::filesystem::path path = folder;
   std::size_t start = 0;
   for (std::size_t at = 0; at <= name.size(); ++at) {
-    if (at < name.size() && name[at] != '\\' && name[at] != '/') continue;
+    if (at < name.size() && !isSeparator(name[at])) continue;
     const std::string_view part = name.substr(start, at - start);
-    // Parts that would make the path absolute are dropped: "C:" and the empty part before a
-    // leading separator.
-    if (!part.empty() && !(part.size() == 2 && part[1] == ':')) path /= std::string(part);
     start = at + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") return std::nullopt;
+    path /= std::string(part);
   }
   return path;
 }
 
-std::optional<std::string> pictureDataUri(const std::filesystem::path& path) {
-  const std::optional<std::string> bytes = readWholeFile(path);
-  if (!bytes) return std::nullopt;
-  const char* mediaType = pictureMediaType(*bytes);
-  if (mediaType == nullptr) return std::nullopt;
-  return std::string("data:") + mediaType + ";base64," + base64Encode(*bytes);
+PictureFile loadPicture(const std::filesystem::path& folder, std::string_view name) {
+  const std::optional<std::filesystem::path> path = picturePath(folder, name);
+  if (!path) return {PictureProblem::OutsideFolder, {}};
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(*path, error);
+  if (error) return {PictureProblem::Missing, {}};
+  const std::filesystem::path home =
+      std::filesystem::canonical(folder.empty() ? "." : folder, error);
+  if (error || !isInside(real, home)) return {PictureProblem::OutsideFolder, {}};
+  struct stat info {};
+  if (::stat(real.c_str(), &info) != 0) return {PictureProblem::Missing, {}};
+  if (!S_ISREG(info.st_mode)) return {PictureProblem::NotRegularFile, {}};
+  if (static_cast<std::uintmax_t>(info.st_size) > kMaxPictureBytes) {
+    return {PictureProblem::TooLarge, {}};
+  }
+  std::string bytes;
+  if (const PictureProblem problem = readRegularFile(real, bytes);
+      problem != PictureProblem::None) {
+    return {problem, {}};
+  }
+  const char* mediaType = pictureMediaType(bytes);
+  if (mediaType == nullptr) return {PictureProblem::Missing, {}};
+  return {PictureProblem::None,
+          std::string("data:") + mediaType + ";base64," + base64Encode(bytes)};
+}
+
+const char* pictureProblemText(PictureProblem problem) {
+  switch (problem) {
+    case PictureProblem::None:
+      return "is embedded";
+    case PictureProblem::Missing:
+      return "is missing or not a picture";
+    case PictureProblem::OutsideFolder:
+      return "lies outside the configuration's folder";
+    case PictureProblem::NotRegularFile:
+      return "is not a regular file";
+    case PictureProblem::TooLarge:
+      return "is larger than 1 MiB";
+  }
+  return "is missing or not a picture";
 }
 
 }  // namespace carousix

@@ -1,166 +1,72 @@
 // Carousix preview: draws the panels of a Pronto configuration at the remote's 240 x 220 and
-// plays the buttons' Action() blocks, logging every step. The data is the configuration's
-// statement tree as carousix-preview wrote it; every text from it reaches the page through
-// textContent or a data- attribute, never as markup.
+// plays the buttons' actions, logging every step. The data is what carousix-preview wrote: a
+// head line (devices, panel names, hard keys, pictures) and one line per panel, parsed when the
+// panel is first shown, with every jump and alias already resolved. Every text from it reaches
+// the page through textContent or an attribute setter, never as markup; the page's content
+// policy refuses markup made from strings outright.
 'use strict';
 
 (() => {
-  const GRAYS = {black: '#000000', darkgray: '#505050', lightgray: '#b0b0b0', white: '#ffffff'};
+  const GRAYS = ['#000000', '#505050', '#b0b0b0', '#ffffff'];
+  const BLACK = GRAYS[0];
+  const WHITE = GRAYS[3];
+  const LIGHT_GRAY = GRAYS[2];
   const HARD_KEYS = ['Left', 'Right', 'Chan+', 'Chan-'];
   // The device Carousix generates; its first panel is the one shown when the address names none.
   const GENERATED_DEVICE = 'CD List';
+  const PANEL_WIDTH = 240;
   const DEFAULT_FONT = 8;
   const MAX_ALIAS_DEPTH = 16;
   const MAX_DELAY_MS = 10000;
   const MAX_LOG_ENTRIES = 400;
+  const CODE_WORDS_SHOWN = 6;
+  const PANEL_GROUP = 200;
 
-  const data = JSON.parse(document.getElementById('carousix-data').textContent);
-  const pictures = data.pictures || {};
-  // The embedded picture of a name, or null when carousix-preview could not read the file.
-  const pictureUri = (name) => {
-    const uri = Object.hasOwn(pictures, name) ? pictures[name] : null;
-    return typeof uri === 'string' && uri.startsWith('data:image/') ? uri : null;
-  };
-
-  // ---- Reading the statements ----
+  const lines = document.getElementById('carousix-data').textContent.split('\n');
+  const head = JSON.parse(lines[0]);
+  const pictures = head.pictures.map(([name, uri, problem]) => ({
+    name, problem, uri: typeof uri === 'string' && uri.startsWith('data:image/') ? uri : null}));
 
   // Only A to Z fold, as in the remote's own name comparisons.
   const fold = (text) => String(text).replace(/[A-Z]/g, (c) => c.toLowerCase());
   const sameName = (a, b) => fold(a) === fold(b);
-  const gray = (word) => GRAYS[fold(String(word ?? '').trim())] ?? null;
-  const unquote = (text) => {
-    const t = text.trim();
-    return t.length >= 2 && t.startsWith('"') && t.endsWith('"') ? t.slice(1, -1) : t;
+  const gray = (level) => GRAYS[level] ?? null;
+
+  // ---- The configuration ----
+
+  let nextLine = 1;
+  const devices = head.devices.map((entry, index) => {
+    const device = {index, name: entry.name, panelNames: entry.panels, firstLine: nextLine,
+                    panels: new Array(entry.panels.length), list: null, links: null};
+    nextLine += entry.panels.length;
+    device.keys = entry.keys.map(([name, label, actions]) => ({name, label, actions}));
+    return device;
+  });
+
+  const readLook = (look, values = []) => {
+    [look.font, look.backColor, look.textColor, look.background, look.buttonText] =
+        [0, 1, 2, 3, 4].map((i) => values[i] ?? null);
+    return look;
   };
 
-  // "Name(arguments) anything": the name and the arguments, split at the commas outside double
-  // quotes, quotes removed. A quote closes only before a comma or ")", so a name may hold one.
-  function parseStatement(text) {
-    const open = /^\s*([^\s(]+)\s*\(/.exec(text);
-    if (!open) return {name: text.trim(), key: fold(text.trim()), args: []};
-    const args = [];
-    let current = '';
-    let quoted = false;
-    let inQuotes = false;
-    for (let i = open[0].length; i < text.length; i++) {
-      const c = text[i];
-      if (inQuotes) {
-        if (c === '"' && /^\s*(,|\)|$)/.test(text.slice(i + 1))) {
-          inQuotes = false;
-        } else {
-          current += c;
-        }
-      } else if (c === '"' && !quoted && current.trim() === '') {
-        inQuotes = quoted = true;
-        current = '';
-      } else if (c === ',' || c === ')') {
-        args.push(quoted ? current : current.trim());
-        if (c === ')' && args.length === 1 && args[0] === '' && !quoted) args.length = 0;
-        current = '';
-        quoted = false;
-        if (c === ')') break;
-      } else {
-        current += c;
-      }
+  // The panel's elements, read from its line when it is first needed.
+  function panelOf(device, index) {
+    if (!device.panels[index]) {
+      const [look, elements] = JSON.parse(lines[device.firstLine + index]);
+      const panel = readLook({name: device.panelNames[index], device, index}, look);
+      panel.elements = elements.map((values) => readLook({
+        kind: values[0] === 1 ? 'button' : 'frame',
+        x: values[1], y: values[2], width: values[3], height: values[4], label: values[5],
+        number: values[6] ?? null, actions: values[7] ?? null, picture: values[8] ?? null,
+      }, values.slice(9)));
+      device.panels[index] = panel;
     }
-    return {name: open[1], key: fold(open[1]), args};
+    return device.panels[index];
   }
 
-  // The label may hold commas and quotes: the numbers are taken from the right.
-  const FRAME_HEADER = /^\s*frame\s*\((.*),\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*\)/i;
-  const BUTTON_HEADER =
-      /^\s*button\s*\((.*),\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*\)/i;
-
-  // Font, colour and background statements of a panel or an element; false for any other.
-  function applyLook(look, statement) {
-    const [first, second] = statement.args;
-    switch (statement.key) {
-      case 'font': {
-        const size = Number.parseInt(first, 10);
-        look.font = Number.isNaN(size) ? null : size;
-        return true;
-      }
-      case 'backcolor':
-        look.backColor = gray(first);
-        return true;
-      case 'textcolor':
-        look.textColor = gray(first);
-        return true;
-      case 'activeunselectedcolor':
-        look.background = gray(first);
-        look.buttonText = gray(second);
-        return true;
-      default:
-        return false;
-    }
-  }
-
-  function readElement(node) {
-    let kind = 'button';
-    let header = BUTTON_HEADER.exec(node.text);
-    if (!header) {
-      kind = 'frame';
-      header = FRAME_HEADER.exec(node.text);
-    }
-    if (!header) return null;
-    const [x, y, width, height] = header.slice(2, 6).map(Number);
-    const label = unquote(header[1]);
-    const element = {
-      kind, label, x, y, width, height,
-      number: kind === 'button' ? Number(header[6]) : null,
-      names: [label, node.button].filter((name) => typeof name === 'string'),
-      picture: null, actions: null, font: null, textColor: null, background: null,
-      buttonText: null,
-    };
-    for (const child of node.children || []) {
-      const statement = parseStatement(child.text);
-      if (statement.key === 'action') {
-        element.actions = child.children || [];
-      } else if (child.pictures && child.pictures.length > 0) {
-        if (element.picture === null) element.picture = child.pictures[0];
-      } else {
-        applyLook(element, statement);
-      }
-    }
-    return element;
-  }
-
-  function readPanel(node, device) {
-    const panel = {
-      name: node.panel, device, elements: [],
-      font: null, backColor: null, textColor: null, background: null, buttonText: null,
-    };
-    for (const child of node.children || []) {
-      const element = readElement(child);
-      if (element) {
-        panel.elements.push(element);
-      } else {
-        applyLook(panel, parseStatement(child.text));
-      }
-    }
-    return panel;
-  }
-
-  // A device's panels, and its hard keys: the statements of the device with a block of their
-  // own that are not panels (Left("CD") { ... }, Chan+() { ... }).
-  function readDevice(node) {
-    const device = {name: node.device, panels: [], keys: []};
-    for (const child of node.children || []) {
-      if (typeof child.panel === 'string') {
-        device.panels.push(readPanel(child, device));
-      } else if (child.children) {
-        const statement = parseStatement(child.text);
-        device.keys.push({name: statement.name, label: statement.args[0] ?? '',
-                          actions: child.children});
-      }
-    }
-    return device;
-  }
-
-  const root = data.root;
-  const devices = (root ? [root, ...(root.children || [])] : [])
-      .filter((node) => typeof node.device === 'string')
-      .map(readDevice);
+  const findDevice = (name) => devices.find((device) => sameName(device.name, name));
+  const findPanelIndex = (device, name) =>
+    device.panelNames.findIndex((panelName) => sameName(panelName, name));
 
   // ---- The page ----
 
@@ -174,13 +80,14 @@
 
   const ui = {};
   function buildPage() {
-    document.title = `${data.title} – Carousix preview`;
+    document.title = `${head.title} – Carousix preview`;
     const header = make('header', 'page-header');
-    header.append(make('h1', '', 'Carousix preview'), make('p', 'file-name', data.title));
+    header.append(make('h1', '', 'Carousix preview'), make('p', 'file-name', head.title));
     const nav = make('nav', 'devices');
     nav.setAttribute('aria-label', 'Devices');
     nav.append(make('h2', '', 'Devices'));
     ui.deviceList = make('ul', 'device-list');
+    for (const device of devices) ui.deviceList.append(deviceEntry(device));
     nav.append(ui.deviceList, missingPictureNotice());
 
     const remote = make('section', 'remote');
@@ -216,53 +123,108 @@
     document.body.append(header, layout);
   }
 
+  function deviceEntry(device) {
+    device.item = make('li', 'device');
+    const open = make('button', 'device-button', device.name);
+    open.type = 'button';
+    open.dataset.device = device.name;
+    open.addEventListener('click', () => show(device, 0));
+    device.item.append(open);
+    return device.item;
+  }
+
+  // The device's list of panels, made the first time the device is shown and kept. A device of
+  // thousands of panels gets them in groups of PANEL_GROUP, each filled when it is first opened,
+  // so that the page never lays out more links than anyone looks at.
+  function panelList(device) {
+    if (device.list) return;
+    const count = device.panelNames.length;
+    device.links = new Array(count);
+    device.groups = [];
+    if (count <= PANEL_GROUP) {
+      device.groups.push({item: null, toggle: null, list: null, start: 0, end: count});
+      fillGroup(device, 0);
+      device.list = device.groups[0].list;
+    } else {
+      device.list = make('ol', 'panel-groups');
+      for (let start = 0; start < count; start += PANEL_GROUP) {
+        const end = Math.min(count, start + PANEL_GROUP);
+        const item = make('li', 'panel-group');
+        const toggle = make('button', 'group-name',
+                            `${device.panelNames[start]} – ${device.panelNames[end - 1]}`);
+        toggle.type = 'button';
+        toggle.setAttribute('aria-expanded', 'false');
+        const index = device.groups.length;
+        toggle.addEventListener('click',
+                                () => openGroup(device, index, !group.list || group.list.hidden));
+        item.append(toggle);
+        const group = {item, toggle, list: null, start, end};
+        device.groups.push(group);
+        device.list.append(item);
+      }
+    }
+    device.item.append(device.list);
+  }
+
+  function fillGroup(device, index) {
+    const group = device.groups[index];
+    if (group.list) return;
+    group.list = make('ol', 'panel-list');
+    for (let panel = group.start; panel < group.end; panel++) {
+      const link = make('a', '', device.panelNames[panel]);
+      link.href = hashFor(device, panel);
+      const entry = make('li');
+      entry.append(link);
+      group.list.append(entry);
+      device.links[panel] = link;
+    }
+    group.item?.append(group.list);
+  }
+
+  // Opens a group of a long list (its links made on first use) or closes it again.
+  function openGroup(device, index, open) {
+    const group = device.groups[index];
+    if (open) fillGroup(device, index);
+    if (!group.toggle) return;
+    group.list.hidden = !open;
+    group.toggle.setAttribute('aria-expanded', String(open));
+  }
+
+  // The link of a panel, its group opened.
+  function panelLink(device, panel) {
+    panelList(device);
+    openGroup(device, Math.floor(panel / PANEL_GROUP), true);
+    return device.links[panel];
+  }
+
   function missingPictureNotice() {
-    const missing = Object.keys(pictures).filter((name) => !pictureUri(name)).sort();
+    const missing = pictures.filter((picture) => !picture.uri)
+                        .sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
     const notice = make('section', 'missing-pictures');
     if (missing.length === 0) return notice;
     notice.append(make('h2', '', 'Missing pictures'),
                   make('p', '', 'Shown as striped boxes. Place them beside the CSF file:'));
     const list = make('ul');
-    for (const name of missing) list.append(make('li', '', name));
+    for (const picture of missing) {
+      const item = make('li', '', picture.name);
+      item.title = `${picture.name} ${picture.problem ?? 'is missing'}`;
+      list.append(item);
+    }
     notice.append(list);
     return notice;
   }
 
-  function hashFor(device, panel) {
+  function hashFor(device, panelIndex) {
     const hash = `#device=${encodeURIComponent(device.name)}`;
-    return panel ? `${hash}&panel=${encodeURIComponent(panel.name)}` : hash;
-  }
-
-  function renderDeviceList() {
-    ui.deviceList.replaceChildren();
-    for (const device of devices) {
-      const item = make('li', device === state.device ? 'device current' : 'device');
-      const open = make('button', 'device-button', device.name);
-      open.type = 'button';
-      open.dataset.device = device.name;
-      open.addEventListener('click', () => show(device, 0));
-      item.append(open);
-      if (device === state.device && device.panels.length > 0) {
-        const panels = make('ol', 'panel-list');
-        device.panels.forEach((panel, index) => {
-          const link = make('a', index === state.panelIndex ? 'current' : '', panel.name);
-          link.href = hashFor(device, panel);
-          const entry = make('li');
-          entry.append(link);
-          panels.append(entry);
-        });
-        item.append(panels);
-      }
-      ui.deviceList.append(item);
-    }
+    const name = device.panelNames[panelIndex];
+    return name === undefined ? hash : `${hash}&panel=${encodeURIComponent(name)}`;
   }
 
   function textColourOf(element, panel) {
-    if (element.kind === 'button') {
-      return element.buttonText ?? element.textColor ?? panel.buttonText ?? panel.textColor ??
-          GRAYS.black;
-    }
-    return element.textColor ?? panel.textColor ?? GRAYS.black;
+    const level = element.kind === 'button' ?
+        element.buttonText ?? element.textColor ?? panel.buttonText ?? panel.textColor :
+        element.textColor ?? panel.textColor;
+    return gray(level) ?? BLACK;
   }
 
   function renderElement(element, panel) {
@@ -272,21 +234,21 @@
                               width: px(element.width), height: px(element.height)});
     Object.assign(box.dataset, {x: element.x, y: element.y, label: element.label});
     if (element.picture !== null) {
-      const uri = pictureUri(element.picture);
-      if (uri) {
+      const picture = pictures[element.picture];
+      if (picture?.uri) {
         const image = make('img');
         image.alt = '';
         image.draggable = false;
-        image.src = uri;
+        image.src = picture.uri;
         box.append(image);
       } else {
         box.classList.add('missing');
-        box.dataset.missing = element.picture;
-        box.title = `Missing picture: ${element.picture}`;
+        box.dataset.missing = picture?.name ?? '';
+        box.title = `Missing picture: ${picture?.name ?? ''}`;
       }
     } else if (isButton) {
       box.classList.add('plain');
-      box.style.backgroundColor = element.background ?? panel.background ?? GRAYS.lightgray;
+      box.style.backgroundColor = gray(element.background ?? panel.background) ?? LIGHT_GRAY;
     }
     const font = element.font ?? panel.font ?? DEFAULT_FONT;
     if (font > 0 && element.label !== '') {
@@ -333,43 +295,57 @@
 
   // ---- Navigation ----
 
-  const state = {device: null, panelIndex: 0};
-  const currentPanel = () => state.device?.panels[state.panelIndex] ?? null;
+  const state = {device: null, panelIndex: 0, keysOf: undefined, link: null};
+  const currentPanel = () => {
+    const device = state.device;
+    return device && state.panelIndex < device.panelNames.length ?
+        panelOf(device, state.panelIndex) : null;
+  };
 
   function show(device, panelIndex, updateAddress = true) {
     state.device = device;
     state.panelIndex = panelIndex;
     const panel = currentPanel();
-    ui.screen.replaceChildren();
-    ui.screen.style.backgroundColor = panel?.backColor ?? GRAYS.white;
-    if (panel) {
-      for (const element of panel.elements) ui.screen.append(renderElement(element, panel));
-    } else {
-      ui.screen.append(make('p', 'empty-screen', device ? 'This device has no panels.' :
-                                                           'No Device statements found.'));
-    }
+    const boxes = panel ? panel.elements.map((element) => renderElement(element, panel)) :
+        [make('p', 'empty-screen', device ? 'This device has no panels.' :
+                                            'No Device statements found.')];
+    ui.screen.replaceChildren(...boxes);
+    ui.screen.style.backgroundColor = gray(panel?.backColor) ?? WHITE;
     ui.deviceName.textContent = device?.name ?? '';
     ui.panelName.textContent = panel?.name ?? '';
-    ui.position.textContent = panel ? ` (${panelIndex + 1} of ${device.panels.length})` : '';
+    ui.position.textContent = panel ? ` (${panelIndex + 1} of ${device.panelNames.length})` : '';
     document.body.dataset.device = device?.name ?? '';
     document.body.dataset.panel = panel?.name ?? '';
-    renderKeys(device);
-    renderDeviceList();
-    if (updateAddress && device && location.hash !== hashFor(device, panel)) {
-      history.pushState(null, '', hashFor(device, panel));
+    if (state.keysOf !== device) {
+      renderKeys(device);
+      state.keysOf = device;
+    }
+    markCurrent(device, panelIndex);
+    if (updateAddress && device && location.hash !== hashFor(device, panelIndex)) {
+      history.pushState(null, '', hashFor(device, panelIndex));
     }
   }
 
-  const findDevice = (name, context) =>
-    sameName(name, 'this') ? context : devices.find((device) => sameName(device.name, name));
-  const findPanelIndex = (device, name) =>
-    device.panels.findIndex((panel) => sameName(panel.name, name));
+  // Marks the device and panel shown in the list; only the two entries that change are touched.
+  function markCurrent(device, panelIndex) {
+    for (const other of devices) {
+      const current = other === device;
+      other.item.classList.toggle('current', current);
+      other.list?.classList.toggle('folded', !current);
+    }
+    state.link?.classList.remove('current');
+    state.link = null;
+    if (device && device.panelNames.length > 0) {
+      state.link = panelLink(device, panelIndex);
+      state.link.classList.add('current');
+    }
+  }
 
   function showAddressedPanel() {
     const params = new URLSearchParams(location.hash.slice(1));
     const deviceName = params.get('device');
     if (deviceName === null) return false;
-    const device = devices.find((candidate) => sameName(candidate.name, deviceName));
+    const device = findDevice(deviceName);
     if (!device) {
       ui.note.textContent = `The address names a device "${deviceName}" that is not here.`;
       return false;
@@ -385,8 +361,8 @@
   }
 
   function showDefault() {
-    const device = devices.find((candidate) => sameName(candidate.name, GENERATED_DEVICE)) ??
-        devices.find((candidate) => candidate.panels.length > 0) ?? devices[0] ?? null;
+    const device = findDevice(GENERATED_DEVICE) ??
+        devices.find((candidate) => candidate.panelNames.length > 0) ?? devices[0] ?? null;
     show(device, 0, false);
   }
 
@@ -399,7 +375,10 @@
     running++;
     document.body.dataset.busy = 'true';
     queue = queue.then(job)
-                .catch((error) => log(0, 'error', `Stopped: ${error}`))
+                .catch((error) => {
+                  console.error(error);
+                  log(0, 'error', `Stopped: ${error}`);
+                })
                 .finally(() => {
                   if (--running === 0) delete document.body.dataset.busy;
                 });
@@ -413,106 +392,147 @@
     ui.log.append(item);
     while (ui.log.childElementCount > MAX_LOG_ENTRIES) ui.log.firstElementChild.remove();
     ui.log.scrollTop = ui.log.scrollHeight;
+    return item;
   }
 
-  const describeButton = (element) =>
-    element.label === '' ? `button ${element.number}` : `button "${element.label}"`;
+  const aliasTarget = ([, device, panel, element]) => {
+    const targetPanel = panelOf(devices[device], panel);
+    return {panel: targetPanel, element: targetPanel.elements[element]};
+  };
+
+  // The disc a button plays, when its action replays the changer's Disc button, digit buttons
+  // and Enter button, as the buttons of the generated disc pages do.
+  function discNumber(element) {
+    const names = (element.actions ?? []).filter((action) => action[0] === 'a')
+                      .map((action) => aliasTarget(action).element.label);
+    if (names.length < 3 || !sameName(names[0], 'Disc') || !sameName(names.at(-1), 'Enter')) {
+      return null;
+    }
+    const digits = names.slice(1, -1);
+    return digits.every((name) => /^[0-9]$/.test(name)) ? digits.join('') : null;
+  }
+
+  // The text drawn beside an unlabelled button: the strip it touches, level with its top when
+  // the strip is to its right and with its bottom when to its left, as the list pages draw them.
+  function stripBeside(element, panel) {
+    const strips = panel.elements.filter((other) => other.kind === 'frame' && other.label !== '' &&
+        other.y < element.y + element.height && element.y < other.y + other.height);
+    const right = strips.find((strip) => strip.x === element.x + element.width &&
+                                         strip.y === element.y);
+    const left = strips.find((strip) => strip.x + strip.width === element.x &&
+                                        strip.y + strip.height === element.y + element.height);
+    return (right ?? left)?.label ?? null;
+  }
+
+  // The heading row above an element: the nearest full-width element higher up.
+  function headingAbove(element, panel) {
+    let heading = null;
+    for (const other of panel.elements) {
+      if (other.width >= PANEL_WIDTH && other.y + other.height <= element.y &&
+          (!heading || other.y > heading.y)) {
+        heading = other;
+      }
+    }
+    return heading;
+  }
+
+  // What a press does in the user's terms: "Disc 240: OK Computer by Radiohead", "Radiohead",
+  // or the button's own label or number.
+  function describePress(element, panel) {
+    const disc = discNumber(element);
+    const strip = element.label === '' ? stripBeside(element, panel) : null;
+    if (disc !== null) {
+      const artist = headingAbove(element, panel)?.label ?? '';
+      const title = strip === null ? '' : `: ${strip}`;
+      return {text: `Disc ${disc}${title}${artist === '' ? '' : ` by ${artist}`}`, disc};
+    }
+    const name = element.label !== '' ? `"${element.label}"` : strip !== null ? `"${strip}"` :
+        `button ${element.number}`;
+    return {text: `Pressed ${name} on ${panel.device.name} › ${panel.name}`};
+  }
 
   async function pressButton(element, panel) {
-    log(0, 'press', `Pressed ${describeButton(element)} on ${panel.device.name} › ${panel.name}`,
-        {button: element.label, number: element.number});
+    const press = describePress(element, panel);
+    const details = {button: element.label, number: element.number};
+    if (press.disc !== undefined) details.disc = press.disc;
+    log(0, 'press', press.text, details);
     if (element.actions === null) {
       log(1, 'note', 'No Action() block: the button does nothing.');
       return;
     }
-    await runActions(element.actions, panel.device, 1, 0);
+    await runActions(element.actions, 1, 0);
   }
 
   async function pressKey(key, device) {
     const label = key.label === '' ? '' : ` "${key.label}"`;
     log(0, 'press', `Pressed hard key ${key.name}${label} of ${device.name}`, {key: key.name});
-    await runActions(key.actions, device, 1, 0);
+    await runActions(key.actions, 1, 0);
   }
 
-  async function runActions(nodes, device, depth, aliasDepth) {
-    for (const node of nodes) {
-      const statement = parseStatement(node.text);
-      switch (statement.key) {
-        case 'jumpdevicepanel':
-          jump(statement.args, device, depth);
+  async function runActions(actions, depth, aliasDepth) {
+    for (const action of actions) {
+      switch (action[0]) {
+        case 'j':
+          jump(devices[action[1]], action[2], depth);
           break;
-        case 'aliasdevicebutton':
-          await replayAlias(statement.args, device, depth, aliasDepth);
+        case 'a':
+          await replayAlias(action, depth, aliasDepth);
           break;
-        case 'delay':
-          await delay(statement.args, depth);
+        case 'x': {
+          const kind = /^\s*alias/i.test(action[1]) ? 'alias' : 'jump';
+          log(depth, 'error', `Broken ${kind}: ${action[2]}`, {statement: action[1]});
           break;
-        case 'scrollup':
+        }
+        case 'w':
+          await delay(action[1], depth);
+          break;
+        case 'u':
           scroll(-1, 'ScrollUp', depth);
           break;
-        case 'scrolldown':
+        case 'n':
           scroll(1, 'ScrollDown', depth);
           break;
-        case 'ir':
-          log(depth, 'ir', `IR ${shorten(statement.args[0] ?? '', 40)}`);
+        case 'i':
+          log(depth, 'ir', `IR ${shortCode(action[1])}`).title = action[1];
           break;
         default:
-          log(depth, 'other', `${node.text} (not emulated)`);
+          log(depth, 'other', `${action[1]} (not emulated)`);
       }
     }
   }
 
-  const shorten = (text, length) => text.length > length ? `${text.slice(0, length)}…` : text;
-
-  function jump([deviceName = '', panelName = ''], context, depth) {
-    const device = findDevice(deviceName, context);
-    const index = device ? findPanelIndex(device, panelName) : -1;
-    if (index < 0) {
-      log(depth, 'error', `JumpDevicePanel: no panel "${panelName}" in device "${deviceName}"`);
-      return;
-    }
-    log(depth, 'jump', `JumpDevicePanel → ${device.name} › ${device.panels[index].name}`,
-        {device: device.name, panel: device.panels[index].name});
-    show(device, index);
+  // A learnt code by its first words and its length: "0000 006D 0000 0022 0157 00AC … (24 words)".
+  function shortCode(code) {
+    const words = code.trim().split(/\s+/).filter((word) => word !== '');
+    if (words.length <= CODE_WORDS_SHOWN) return words.join(' ');
+    return `${words.slice(0, CODE_WORDS_SHOWN).join(' ')} … (${words.length} words)`;
   }
 
-  function findAliasTarget(device, panelName, buttonName, number) {
-    const panel = device.panels.find((candidate) => sameName(candidate.name, panelName));
-    const isButton = (element) => element.kind === 'button';
-    const named = panel?.elements.find(
-        (element) => isButton(element) && element.names.some((name) => sameName(name, buttonName)));
-    if (named) return {panel, element: named};
-    for (const candidate of device.panels) {
-      const numbered = candidate.elements.find(
-          (element) => isButton(element) && element.number === number);
-      if (numbered) return {panel: candidate, element: numbered};
-    }
-    return null;
+  function jump(device, panelIndex, depth) {
+    const name = device.panelNames[panelIndex];
+    log(depth, 'jump', `JumpDevicePanel → ${device.name} › ${name}`,
+        {device: device.name, panel: name});
+    show(device, panelIndex);
   }
 
-  async function replayAlias([deviceName = '', panelName = '', buttonName = '', number = ''],
-                             context, depth, aliasDepth) {
-    const device = findDevice(deviceName, context);
-    const target = device ? findAliasTarget(device, panelName, buttonName, Number(number)) : null;
-    if (!target) {
-      log(depth, 'error', `AliasDeviceButton: no button "${buttonName}" in ${deviceName} › ${panelName}`);
-      return;
-    }
-    log(depth, 'alias', `AliasDeviceButton → ${device.name} › ${target.panel.name} › ` +
-        `${target.element.label} (button ${target.element.number})`,
-        {device: device.name, panel: target.panel.name, button: target.element.label});
+  async function replayAlias(action, depth, aliasDepth) {
+    const {panel, element} = aliasTarget(action);
+    const device = panel.device;
+    const name = element.label === '' ? `button ${element.number}` :
+        `${element.label} (button ${element.number})`;
+    log(depth, 'alias', `AliasDeviceButton → ${device.name} › ${panel.name} › ${name}`,
+        {device: device.name, panel: panel.name, button: element.label, number: element.number});
     if (aliasDepth >= MAX_ALIAS_DEPTH) {
       log(depth + 1, 'error', `Aliases nested more than ${MAX_ALIAS_DEPTH} deep: stopped.`);
-    } else if (target.element.actions === null) {
+    } else if (element.actions === null) {
       log(depth + 1, 'note', 'No Action() block: nothing to replay.');
     } else {
-      await runActions(target.element.actions, device, depth + 1, aliasDepth + 1);
+      await runActions(element.actions, depth + 1, aliasDepth + 1);
     }
   }
 
-  async function delay([milliseconds = ''], depth) {
-    const wanted = Number.parseInt(milliseconds, 10);
-    const wait = Number.isNaN(wanted) ? 0 : Math.min(Math.max(wanted, 0), MAX_DELAY_MS);
+  async function delay(milliseconds, depth) {
+    const wait = Math.min(Math.max(milliseconds, 0), MAX_DELAY_MS);
     log(depth, 'delay', `Delay ${wait} ms`, {ms: wait});
     await new Promise((resolve) => setTimeout(resolve, wait));
   }
@@ -521,12 +541,12 @@
   function scroll(step, name, depth) {
     const device = state.device;
     const next = state.panelIndex + step;
-    if (!device || next < 0 || next >= device.panels.length) {
+    if (!device || next < 0 || next >= device.panelNames.length) {
       log(depth, 'scroll', `${name}: no ${step < 0 ? 'earlier' : 'later'} panel`);
       return;
     }
-    log(depth, 'scroll', `${name} → ${device.panels[next].name}`,
-        {device: device.name, panel: device.panels[next].name});
+    log(depth, 'scroll', `${name} → ${device.panelNames[next]}`,
+        {device: device.name, panel: device.panelNames[next]});
     show(device, next);
   }
 

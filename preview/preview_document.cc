@@ -1,149 +1,335 @@
 #include "preview/preview_document.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
+#include <unordered_map>
 
-#include "csf/csf_statement.h"
 #include "preview/json_text.h"
-#include "preview/picture_file.h"
+#include "preview/reference_index.h"
+#include "preview/statement_text.h"
+#include "text/ascii.h"
+#include "text/text_format.h"
 
 namespace carousix {
 namespace {
 
-using PictureMap = std::map<std::string, std::optional<std::string>, std::less<>>;
+// Writes one JSON array; null values are held back, so that trailing ones are left out.
+class ArrayWriter {
+ public:
+  explicit ArrayWriter(std::string& out) : out_(out) { out_ += '['; }
+  ~ArrayWriter() { out_ += ']'; }
+  ArrayWriter(const ArrayWriter&) = delete;
+  ArrayWriter& operator=(const ArrayWriter&) = delete;
+
+  void null() { ++pendingNulls_; }
+  // Starts the next value, which the caller appends to the text it gives.
+  std::string& next() {
+    for (; pendingNulls_ > 0; --pendingNulls_) separate() += "null";
+    return separate();
+  }
+  void number(std::uint64_t value) { next() += std::to_string(value); }
+  void string(std::string_view value) { appendJsonString(next(), value); }
+  void optional(std::optional<int> value) {
+    if (value) {
+      next() += std::to_string(*value);
+    } else {
+      null();
+    }
+  }
+
+ private:
+  std::string& separate() {
+    if (count_++ > 0) out_ += ',';
+    return out_;
+  }
+
+  std::string& out_;
+  std::size_t count_ = 0;
+  std::size_t pendingNulls_ = 0;
+};
+
+// The look statements of a panel or an element: font, and the grays of the background, the
+// text, and a button's face and text.
+struct Look {
+  std::optional<int> font;
+  std::optional<int> backColor;
+  std::optional<int> textColor;
+  std::optional<int> background;
+  std::optional<int> buttonText;
+
+  // Takes in a Font, BackColor, TextColor or ActiveUnselectedColor statement; false for others.
+  bool apply(const StatementParts& statement) {
+    const auto argument = [&statement](std::size_t i) -> std::string_view {
+      return i < statement.arguments.size() ? std::string_view(statement.arguments[i]) : "";
+    };
+    if (equalsFolded(statement.keyword, "Font")) {
+      font = leadingNumber(argument(0));
+    } else if (equalsFolded(statement.keyword, "BackColor")) {
+      backColor = grayLevel(argument(0));
+    } else if (equalsFolded(statement.keyword, "TextColor")) {
+      textColor = grayLevel(argument(0));
+    } else if (equalsFolded(statement.keyword, "ActiveUnselectedColor")) {
+      background = grayLevel(argument(0));
+      buttonText = grayLevel(argument(1));
+    } else {
+      return false;
+    }
+    return true;
+  }
+  void write(ArrayWriter& array) const {
+    for (const std::optional<int>& value : {font, backColor, textColor, background, buttonText}) {
+      array.optional(value);
+    }
+  }
+};
 
 class DocumentWriter {
  public:
-  explicit DocumentWriter(const std::filesystem::path& folder) : folder_(folder) {}
+  DocumentWriter(const CsfNode& root, const std::filesystem::path& folder)
+      : index_(root), folder_(folder) {}
 
-  void writeTree(const CsfNode& root);
-  void writePictures();
-  std::string& json() { return json_; }
-  std::vector<std::string>& missingPictures() { return missing_; }
+  PreviewDocument write(std::string_view title);
 
  private:
-  // Writes the node's fields and, for a node with a block, opens its "children" list.
-  void openNode(const CsfNode& node);
-  void writeField(std::string_view key, std::string_view value);
-  void notePicture(const std::string& name);
+  struct Picture {
+    std::string name;
+    PictureFile file;
+  };
 
+  void writeDevice(std::uint32_t device, std::string& head, std::string& panels);
+  void writePanel(std::uint32_t device, const ReferenceIndex::Panel& panel, std::string& out);
+  void writeElement(std::uint32_t device, const std::string& panelPlace, const CsfNode& node,
+                    const ElementHeader& header, ArrayWriter& elements);
+  void writeActions(const CsfNode& block, std::uint32_t device, const std::string& place,
+                    std::string& out);
+  void writeAction(std::string_view text, std::uint32_t device, const std::string& place,
+                   ArrayWriter& actions);
+  void writeReference(std::string_view text, const StatementParts& statement, bool isAlias,
+                      std::uint32_t device, const std::string& place, ArrayWriter& actions);
+  std::uint32_t pictureIndex(const std::string& name);
+  void writePictures(std::string& head) const;
+
+  ReferenceIndex index_;
   const std::filesystem::path& folder_;
-  std::string json_;
-  PictureMap pictures_;
-  std::vector<std::string> missing_;
+  std::unordered_map<std::string, std::uint32_t> pictureIndexes_;
+  std::vector<Picture> pictures_;
+  std::vector<BrokenReference> broken_;
 };
 
-bool hasText(const CsfNode& node) { return node.text() && !node.text()->empty(); }
-
-void DocumentWriter::writeField(std::string_view key, std::string_view value) {
-  json_ += ',';
-  appendJsonString(json_, key);
-  json_ += ':';
-  appendJsonString(json_, value);
+std::string quotedPlace(std::string_view device, std::string_view panel) {
+  return formatText("\"%.*s\" > \"%.*s\"", static_cast<int>(device.size()), device.data(),
+                    static_cast<int>(panel.size()), panel.data());
 }
 
-void DocumentWriter::openNode(const CsfNode& node) {
-  json_ += "{\"text\":";
-  appendJsonString(json_, *node.text());
-  std::string name;
-  std::uint32_t number = 0;
-  if (parseDeviceHeader(node, &name)) {
-    writeField("device", name);
-  } else if (parsePanelHeader(node, &name)) {
-    writeField("panel", name);
-  } else if (parseButtonHeader(node, &name, &number)) {
-    writeField("button", name);
-    json_ += ",\"number\":" + std::to_string(number);
+PreviewDocument DocumentWriter::write(std::string_view title) {
+  std::string head = "{\"title\":";
+  appendJsonString(head, title);
+  head += ",\"devices\":[";
+  std::string panels;
+  for (std::uint32_t device = 0; device < index_.devices().size(); ++device) {
+    if (device > 0) head += ',';
+    writeDevice(device, head, panels);
   }
-  const std::vector<std::string> names = pictureNames(*node.text());
-  if (!names.empty()) {
-    json_ += ",\"pictures\":[";
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      if (i > 0) json_ += ',';
-      appendJsonString(json_, names[i]);
-      notePicture(names[i]);
+  head += "],\"pictures\":";
+  writePictures(head);
+  head += "}\n";
+  head += panels;
+  PreviewDocument document{std::move(head), {}, std::move(broken_)};
+  for (const Picture& picture : pictures_) {
+    if (picture.file.problem != PictureProblem::None) {
+      document.pictureProblems.push_back({picture.name, picture.file.problem});
     }
-    json_ += ']';
   }
-  if (node.hasBlock()) json_ += ",\"children\":[";
+  return document;
 }
 
-void DocumentWriter::notePicture(const std::string& name) {
-  if (pictures_.find(name) != pictures_.end()) return;
-  std::optional<std::string> uri = pictureDataUri(picturePath(folder_, name));
-  if (!uri) missing_.push_back(name);
-  pictures_.emplace(name, std::move(uri));
+// The device's entry in the head, and its panels' lines.
+void DocumentWriter::writeDevice(std::uint32_t device, std::string& head, std::string& panels) {
+  const ReferenceIndex::Device& entry = index_.devices()[device];
+  head += "{\"name\":";
+  appendJsonString(head, entry.name);
+  head += ",\"panels\":";
+  {
+    ArrayWriter names(head);
+    for (const ReferenceIndex::Panel& panel : entry.panels) {
+      names.string(panel.name);
+      writePanel(device, panel, panels);
+    }
+  }
+  // Hard keys: the statements of the device with a block of their own that are not panels, as
+  // Left("CD") { ... } or Chan+() { ... }.
+  head += ",\"keys\":";
+  {
+    ArrayWriter keys(head);
+    for (const CsfNode* child : entry.node->children()) {
+      if (!child->hasBlock() || !child->text() || readElementHeader(*child->text())) continue;
+      if (readNamedHeader(*child, "Panel", nullptr)) continue;
+      const StatementParts statement = splitStatement(*child->text());
+      ArrayWriter key(keys.next());
+      key.string(statement.keyword);
+      key.string(statement.arguments.empty() ? "" : statement.arguments.front());
+      const std::string place =
+          formatText("\"%s\" > hard key %s", entry.name.c_str(), statement.keyword.c_str());
+      writeActions(*child, device, place, key.next());
+    }
+  }
+  head += '}';
 }
 
-// Depth first with an explicit stack, so a deeply nested file needs no deep recursion.
-void DocumentWriter::writeTree(const CsfNode& root) {
-  struct Open {
-    const CsfNode* next;
-    bool wroteChild;
-  };
-  if (!hasText(root)) {
-    json_ += "null";
-    return;
+void DocumentWriter::writePanel(std::uint32_t device, const ReferenceIndex::Panel& panel,
+                                std::string& out) {
+  const std::string place = quotedPlace(index_.devices()[device].name, panel.name);
+  Look look;
+  std::string elementsText;
+  {
+    ArrayWriter elements(elementsText);
+    for (const CsfNode* child : panel.node->children()) {
+      if (!child->text()) continue;
+      const std::optional<ElementHeader> header = readElementHeader(*child->text());
+      if (header) {
+        writeElement(device, place, *child, *header, elements);
+      } else {
+        look.apply(splitStatement(*child->text()));
+      }
+    }
   }
-  openNode(root);
-  if (!root.hasBlock()) {
-    json_ += '}';
-    return;
+  {
+    ArrayWriter line(out);
+    {
+      ArrayWriter lookArray(line.next());
+      look.write(lookArray);
+    }
+    line.next() += elementsText;
   }
-  std::vector<Open> stack{{root.children().front(), false}};
-  while (!stack.empty()) {
-    Open& top = stack.back();
-    if (top.next == nullptr) {
-      json_ += "]}";
-      stack.pop_back();
+  out += '\n';
+}
+
+void DocumentWriter::writeElement(std::uint32_t device, const std::string& panelPlace,
+                                  const CsfNode& node, const ElementHeader& header,
+                                  ArrayWriter& elements) {
+  ArrayWriter element(elements.next());
+  element.number(header.isButton ? 1 : 0);
+  for (const std::uint32_t value : {header.x, header.y, header.width, header.height}) {
+    element.number(value);
+  }
+  element.string(header.label);
+  if (header.isButton) {
+    element.number(header.number);
+  } else {
+    element.null();
+  }
+  Look look;
+  std::optional<int> picture;
+  const CsfNode* action = nullptr;
+  for (const CsfNode* child : node.children()) {
+    if (!child->text()) continue;
+    const StatementParts statement = splitStatement(*child->text());
+    if (equalsFolded(statement.keyword, "Action")) {
+      if (action == nullptr) action = child;
       continue;
     }
-    const CsfNode& child = *top.next;
-    top.next = child.nextSibling();
-    if (!hasText(child)) continue;
-    if (top.wroteChild) json_ += ',';
-    top.wroteChild = true;
-    openNode(child);
-    if (child.hasBlock()) {
-      stack.push_back({child.children().front(), false});
+    const std::vector<std::string> names = pictureNames(*child->text());
+    if (!names.empty()) {
+      if (!picture) picture = static_cast<int>(pictureIndex(names.front()));
     } else {
-      json_ += '}';
+      look.apply(statement);
     }
+  }
+  if (header.isButton && action != nullptr) {
+    const std::string place = header.label.empty()
+                                  ? formatText("%s > button %u", panelPlace.c_str(), header.number)
+                                  : formatText("%s > button %u \"%s\"", panelPlace.c_str(),
+                                               header.number, header.label.c_str());
+    writeActions(*action, device, place, element.next());
+  } else {
+    element.null();
+  }
+  element.optional(picture);
+  look.write(element);
+}
+
+void DocumentWriter::writeActions(const CsfNode& block, std::uint32_t device,
+                                  const std::string& place, std::string& out) {
+  ArrayWriter actions(out);
+  for (const CsfNode* child : block.children()) {
+    if (child->text()) writeAction(*child->text(), device, place, actions);
   }
 }
 
-void DocumentWriter::writePictures() {
-  json_ += '{';
-  bool first = true;
-  for (const auto& [name, uri] : pictures_) {
-    if (!first) json_ += ',';
-    first = false;
-    appendJsonString(json_, name);
-    json_ += ':';
-    if (uri) {
-      appendJsonString(json_, *uri);
+void DocumentWriter::writeAction(std::string_view text, std::uint32_t device,
+                                 const std::string& place, ArrayWriter& actions) {
+  const StatementParts statement = splitStatement(text);
+  const std::string_view keyword = statement.keyword;
+  const bool isAlias = equalsFolded(keyword, "AliasDeviceButton");
+  if (isAlias || equalsFolded(keyword, "JumpDevicePanel")) {
+    writeReference(text, statement, isAlias, device, place, actions);
+    return;
+  }
+  ArrayWriter action(actions.next());
+  if (equalsFolded(keyword, "Delay")) {
+    action.string("w");
+    action.number(static_cast<std::uint64_t>(
+        leadingNumber(statement.arguments.empty() ? "" : statement.arguments.front()).value_or(0)));
+  } else if (equalsFolded(keyword, "ScrollUp")) {
+    action.string("u");
+  } else if (equalsFolded(keyword, "ScrollDown")) {
+    action.string("n");
+  } else if (equalsFolded(keyword, "IR") || equalsFolded(keyword, "IRCode")) {
+    action.string("i");
+    action.string(statement.arguments.empty() ? "" : statement.arguments.front());
+  } else {
+    action.string("o");
+    action.string(text);
+  }
+}
+
+void DocumentWriter::writeReference(std::string_view text, const StatementParts& statement,
+                                    bool isAlias, std::uint32_t device, const std::string& place,
+                                    ArrayWriter& actions) {
+  std::string problem;
+  const std::optional<ReferenceTarget> target =
+      isAlias ? index_.resolveAlias(statement.arguments, device, problem)
+              : index_.resolveJump(statement.arguments, device, problem);
+  ArrayWriter action(actions.next());
+  if (!target) {
+    action.string("x");
+    action.string(text);
+    action.string(problem);
+    broken_.push_back({place, isAlias ? "alias" : "jump", std::move(problem)});
+    return;
+  }
+  action.string(isAlias ? "a" : "j");
+  action.number(target->device);
+  action.number(target->panel);
+  if (isAlias) action.number(target->element);
+}
+
+std::uint32_t DocumentWriter::pictureIndex(const std::string& name) {
+  const auto [found, added] =
+      pictureIndexes_.try_emplace(name, static_cast<std::uint32_t>(pictures_.size()));
+  if (added) pictures_.push_back({name, loadPicture(folder_, name)});
+  return found->second;
+}
+
+void DocumentWriter::writePictures(std::string& head) const {
+  ArrayWriter pictures(head);
+  for (const Picture& picture : pictures_) {
+    ArrayWriter entry(pictures.next());
+    entry.string(picture.name);
+    if (picture.file.problem == PictureProblem::None) {
+      entry.string(picture.file.dataUri);
     } else {
-      json_ += "null";
+      entry.null();
+      entry.string(pictureProblemText(picture.file.problem));
     }
   }
-  json_ += '}';
 }
 
 }  // namespace
 
 PreviewDocument buildPreviewDocument(const CsfNode& root, const std::filesystem::path& folder,
                                      std::string_view title) {
-  DocumentWriter writer(folder);
-  std::string& json = writer.json();
-  json += "{\"title\":";
-  appendJsonString(json, title);
-  json += ",\"root\":";
-  writer.writeTree(root);
-  json += ",\"pictures\":";
-  writer.writePictures();
-  json += '}';
-  return {std::move(json), std::move(writer.missingPictures())};
+  return DocumentWriter(root, folder).write(title);
 }
 
 }  // namespace carousix

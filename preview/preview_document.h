@@ -1,12 +1,26 @@
-// The configuration as the preview page's script reads it: the statement tree as JSON, marked
-// with what the project's header parsers find (devices, panels, buttons), and every picture it
-// names embedded as a data: address.
+// The configuration as the preview page's script reads it: its devices, panels, hard keys and
+// elements, with every jump and alias already resolved the way the remote resolves them, and
+// every picture embedded. One JSON text a line, so that the page parses a panel only when it
+// shows it:
 //
-//   {"title": <file name>,
-//    "root": <node>,
-//    "pictures": {<name as written>: <data: address, or null when missing>, ...}}
-//   <node> = {"text": <statement>, ["device" | "panel": <name>,] ["button": <name>,
-//             "number": <n>,] ["pictures": [<name>, ...],] ["children": [<node>, ...]]}
+//   line 0:  {"title": <file name>, "devices": [<device>, ...], "pictures": [<picture>, ...]}
+//   then one line per panel, the panels of the first device first: [<look>, [<element>, ...]]
+//
+//   <device>  = {"name": <name>, "panels": [<name>, ...], "keys": [[<name>, <label>, <actions>]]}
+//   <picture> = [<name as written>, <data: address> | null, <problem> | null]
+//   <look>    = [font, back color, text color, button color, button text color]
+//   <element> = [0 frame | 1 button, x, y, width, height, <label>, number, <actions>, picture,
+//                <look of the element>...]
+//   <actions> = null (no Action() block) | [<action>, ...]
+//   <action>  = ["a", device, panel, element]   alias: play that button's action
+//             | ["j", device, panel]            jump
+//             | ["x", <statement>, <problem>]   broken alias or jump
+//             | ["w", milliseconds]  | ["u"] ScrollUp | ["n"] ScrollDown
+//             | ["i", <learnt code>] | ["o", <statement>] anything else
+//
+// Devices, panels, elements and pictures are numbered from 0 in the order above; colours are
+// the remote's grays 0 (black) to 3 (white). Absent values are null, and trailing nulls of an
+// element or a look are left out.
 #pragma once
 
 #include <filesystem>
@@ -15,17 +29,32 @@
 #include <vector>
 
 #include "csf/csf_node.h"
+#include "preview/picture_file.h"
 
 namespace carousix {
 
-struct PreviewDocument {
-  std::string json;
-  // The picture names whose files could not be embedded, in the order first named.
-  std::vector<std::string> missingPictures;
+struct PictureNote {
+  std::string name;
+  PictureProblem problem;
 };
 
-// Serialises the tree under `root`; picture names are looked up relative to `folder`, the folder
-// of the CSF file. Nodes without a text, which the CSF writer leaves out too, are left out.
+// A jump or alias that leads nowhere: where it is written ("\"CD List\" > \"D0\" > button 614",
+// "\"CD\" > hard key Left"), what it is ("alias" or "jump") and why it is broken.
+struct BrokenReference {
+  std::string place;
+  std::string kind;
+  std::string problem;
+};
+
+struct PreviewDocument {
+  std::string json;
+  // The pictures that could not be embedded, in the order first named.
+  std::vector<PictureNote> pictureProblems;
+  std::vector<BrokenReference> brokenReferences;
+};
+
+// Reads the configuration under `root` (whatever file it came from); picture names are looked
+// up inside `folder`, the folder of the configuration file.
 PreviewDocument buildPreviewDocument(const CsfNode& root, const std::filesystem::path& folder,
                                      std::string_view title);
 

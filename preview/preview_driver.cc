@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "csf/csf_line_list.h"
 #include "csf/csf_node.h"
@@ -18,12 +19,17 @@
 namespace carousix {
 namespace {
 
+constexpr std::string_view kForce = "--force";
+
 void printUsage() {
   consolePrint("Carousix preview: writes one HTML page that shows the panels of a Pronto CSF\n");
   consolePrint("configuration and plays their buttons, for any web browser, offline.\n");
   consolePrint("\n");
   consolePrint("usage:\n");
-  consolePrint("carousix-preview <csf file> <html file>\n");
+  consolePrint("carousix-preview [--force] <csf file> <html file>\n");
+  consolePrint("\n");
+  consolePrint("A jump or alias that leads nowhere is a broken reference: each is named, and\n");
+  consolePrint("the page is not written (exit status 1) unless --force is given.\n");
 }
 
 bool asksForHelp(std::string_view argument) { return argument == "--help" || argument == "-h"; }
@@ -46,24 +52,55 @@ bool writePage(const char* path, std::string_view page) {
   return file.commit() && written;
 }
 
+// Names every broken reference and sums them up; gives whether the page may be written.
+bool reportBrokenReferences(const std::vector<BrokenReference>& broken, bool force) {
+  if (broken.empty()) return true;
+  const char* prefix = force ? "WARNING" : "ERROR";
+  for (const BrokenReference& reference : broken) {
+    consolePrint("%s: Broken %s in %s: %s\n", prefix, reference.kind.c_str(),
+                 reference.place.c_str(), reference.problem.c_str());
+  }
+  const char* plural = broken.size() == 1 ? "" : "s";
+  if (force) {
+    consolePrint("WARNING: %zu broken reference%s, marked in the page's log\n", broken.size(),
+                 plural);
+  } else {
+    consolePrint("ERROR: %zu broken reference%s, no page written (--force writes it anyway)\n",
+                 broken.size(), plural);
+  }
+  return force;
+}
+
 }  // namespace
 
 int runPreview(int argc, const char* const* argv) {
-  if (argc != 3) {
-    printUsage();
-    return argc == 2 && asksForHelp(argv[1]) ? kExitSuccess : kExitUsage;
+  // --force may stand anywhere; the other arguments are the two paths.
+  std::vector<const char*> paths;
+  bool force = false;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] == kForce) {
+      force = true;
+    } else {
+      paths.push_back(argv[i]);
+    }
   }
-  const char* csfPath = argv[1];
-  const char* htmlPath = argv[2];
+  if (paths.size() != 2) {
+    printUsage();
+    const bool help = argc == 2 && asksForHelp(argv[1]);
+    return help ? kExitSuccess : kExitUsage;
+  }
+  const char* csfPath = paths[0];
+  const char* htmlPath = paths[1];
   CsfNode root;
   if (!readConfiguration(csfPath, root)) return kExitFailure;
   const std::filesystem::path csfFile(csfPath);
   const PreviewDocument document =
       buildPreviewDocument(root, csfFile.parent_path(), csfFile.filename().string());
-  for (const std::string& name : document.missingPictures) {
-    consolePrint("WARNING: Picture %s is missing or not a picture, shown as a marked box\n",
-                 name.c_str());
+  for (const PictureNote& picture : document.pictureProblems) {
+    consolePrint("WARNING: Picture %s %s, shown as a marked box\n", picture.name.c_str(),
+                 pictureProblemText(picture.problem));
   }
+  if (!reportBrokenReferences(document.brokenReferences, force)) return kExitFailure;
   if (!writePage(htmlPath, previewPage(document.json))) return kExitFailure;
   consolePrint("Preview written to %s\n", htmlPath);
   return kExitSuccess;

@@ -1,4 +1,4 @@
-// carousix-preview <csf file> <html file>: reads a CSF configuration with the project's reader
+// carousix-preview [--force] <csf file> <html file>: reads a CSF configuration with the reader
 // and writes the page that previews its panels.
 #pragma once
 

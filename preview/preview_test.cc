@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,8 @@
 #include "preview/picture_file.h"
 #include "preview/preview_document.h"
 #include "preview/preview_driver.h"
+#include "preview/reference_index.h"
+#include "preview/statement_text.h"
 #include "tests/support/test_support.h"
 
 namespace carousix {
@@ -96,112 +100,283 @@ TEST(PictureFileTest, NamesComeFromIconStatementsOnly) {
   }
 }
 
-TEST(PictureFileTest, PathsStayInsideTheConfigurationsFolder) {
+TEST(PictureFileTest, NamesThatLeaveTheFolderHaveNoPath) {
   const std::filesystem::path folder = "/music/pronto";
-  const std::vector<std::pair<std::string, std::string>> cases = {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
       {R"(BMP\ArtistHeader.bmp)", "/music/pronto/BMP/ArtistHeader.bmp"},
       {"BMP/ArtistHeader.bmp", "/music/pronto/BMP/ArtistHeader.bmp"},
-      {R"(\BMP\\A.bmp)", "/music/pronto/BMP/A.bmp"},
-      {R"(C:\Pronto\A.bmp)", "/music/pronto/Pronto/A.bmp"},
-      {R"(..\shared\A.bmp)", "/music/pronto/../shared/A.bmp"},
+      {R"(BMP\\.\A.bmp)", "/music/pronto/BMP/A.bmp"},
       {"A.bmp", "/music/pronto/A.bmp"},
+      {"..bmp", "/music/pronto/..bmp"},
+      {R"(\BMP\A.bmp)", std::nullopt},
+      {"/etc/passwd", std::nullopt},
+      {R"(C:\Pronto\A.bmp)", std::nullopt},
+      {"c:A.bmp", std::nullopt},
+      {R"(..\shared\A.bmp)", std::nullopt},
+      {R"(BMP\..\..\outside\secret.png)", std::nullopt},
+      {"BMP/../A.bmp", std::nullopt},
+      {"", std::nullopt},
   };
   for (const auto& [name, path] : cases) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(picturePath(folder, name).string(), path);
+    const std::optional<std::filesystem::path> found = picturePath(folder, name);
+    EXPECT_EQ(found ? std::optional<std::string>(found->string()) : std::nullopt, path);
   }
-  EXPECT_EQ(picturePath("", R"(BMP\A.bmp)").string(), "BMP/A.bmp");
+  EXPECT_EQ(picturePath("", R"(BMP\A.bmp)"), std::filesystem::path("BMP/A.bmp"));
 }
 
-TEST(PictureFileTest, OnlyReadablePicturesBecomeDataAddresses) {
+TEST(PictureFileTest, OnlyRegularPicturesInsideTheFolderAreRead) {
   const TempDir dir;
-  EXPECT_EQ(pictureDataUri(dir.write("a.bmp", "BMxyz")), "data:image/bmp;base64,Qk14eXo=");
-  EXPECT_EQ(pictureDataUri(dir.write("a.png", "\x89PNG\r\n\x1A\n")),
-            "data:image/png;base64,iVBORw0KGgo=");
-  EXPECT_EQ(pictureDataUri(dir.write("a.gif", "GIF89a")), "data:image/gif;base64,R0lGODlh");
-  EXPECT_EQ(pictureDataUri(dir.write("a.jpg", "\xFF\xD8\xFF")), "data:image/jpeg;base64,/9j/");
-  EXPECT_EQ(pictureDataUri(dir.write("notes.bmp", "not a picture")), std::nullopt);
-  EXPECT_EQ(pictureDataUri(dir.write("empty.bmp", "")), std::nullopt);
-  EXPECT_EQ(pictureDataUri(dir.path() / "absent.bmp"), std::nullopt);
-  EXPECT_EQ(pictureDataUri(dir.path()), std::nullopt);
+  const std::filesystem::path home = dir.path() / "remote";
+  std::filesystem::create_directories(home / "BMP");
+  dir.write("remote/BMP/a.bmp", "BMxyz");
+  dir.write("remote/a.png", "\x89PNG\r\n\x1A\n");
+  dir.write("remote/a.gif", "GIF89a");
+  dir.write("remote/a.jpg", "\xFF\xD8\xFF");
+  dir.write("remote/notes.bmp", "not a picture");
+  dir.write("remote/empty.bmp", "");
+  dir.write("remote/large.bmp", "BM" + std::string(kMaxPictureBytes - 2, 'x'));
+  dir.write("remote/larger.bmp", "BM" + std::string(kMaxPictureBytes - 1, 'x'));
+  dir.write("secret.bmp", "BMsecret");
+  std::filesystem::create_symlink("../secret.bmp", home / "out.bmp");
+  std::filesystem::create_symlink(dir.path(), home / "up");
+  std::filesystem::create_symlink("BMP/a.bmp", home / "in.bmp");
+  ASSERT_EQ(mkfifo((home / "pipe.bmp").c_str(), 0600), 0);
+  struct Case {
+    std::string name;
+    PictureProblem problem;
+    std::string uri;
+  };
+  const std::vector<Case> cases = {
+      {R"(BMP\a.bmp)", PictureProblem::None, "data:image/bmp;base64,Qk14eXo="},
+      {"a.png", PictureProblem::None, "data:image/png;base64,iVBORw0KGgo="},
+      {"a.gif", PictureProblem::None, "data:image/gif;base64,R0lGODlh"},
+      {"a.jpg", PictureProblem::None, "data:image/jpeg;base64,/9j/"},
+      {"in.bmp", PictureProblem::None, "data:image/bmp;base64,Qk14eXo="},
+      {"notes.bmp", PictureProblem::Missing, ""},
+      {"empty.bmp", PictureProblem::Missing, ""},
+      {"absent.bmp", PictureProblem::Missing, ""},
+      {"BMP", PictureProblem::NotRegularFile, ""},
+      {"pipe.bmp", PictureProblem::NotRegularFile, ""},
+      {"larger.bmp", PictureProblem::TooLarge, ""},
+      {R"(..\secret.bmp)", PictureProblem::OutsideFolder, ""},
+      {"out.bmp", PictureProblem::OutsideFolder, ""},
+      {R"(up\secret.bmp)", PictureProblem::OutsideFolder, ""},
+      {(dir.path() / "secret.bmp").string(), PictureProblem::OutsideFolder, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PictureFile picture = loadPicture(home, c.name);
+    EXPECT_EQ(picture.problem, c.problem);
+    EXPECT_EQ(picture.dataUri, c.uri);
+  }
+  EXPECT_EQ(loadPicture(home, "large.bmp").problem, PictureProblem::None);
 }
 
-std::string documentJson(std::string_view csf, const std::filesystem::path& folder,
-                         std::vector<std::string>* missing = nullptr) {
+TEST(StatementTextTest, ArgumentsSplitOutsideQuotes) {
+  struct Case {
+    std::string text;
+    std::string keyword;
+    std::vector<std::string> arguments;
+  };
+  const std::vector<Case> cases = {
+      {R"(AliasDeviceButton("CD","Main","Disc",12); /* Reference to Button 12 */)",
+       "AliasDeviceButton",
+       {"CD", "Main", "Disc", "12"}},
+      {R"(JumpDevicePanel("this", "A3");)", "JumpDevicePanel", {"this", "A3"}},
+      {R"(  IRCode ( "0000 006D" ) ;)", "IRCode", {"0000 006D"}},
+      {R"(Jump("Say "Hi", there", "a)b"))", "Jump", {R"(Say "Hi)", R"(there")", "a)b"}},
+      {R"(Jump("Say "Hi" now", x))", "Jump", {R"(Say "Hi" now)", "x"}},
+      {"ScrollUp();", "ScrollUp", {}},
+      {"Delay( 200 );", "Delay", {"200"}},
+      {"Pair(, )", "Pair", {"", ""}},
+      {"Chan+()", "Chan+", {}},
+      {R"(Left("CD"))", "Left", {"CD"}},
+      {"  Beep ", "Beep", {}},
+      {"(x)", "(x)", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const StatementParts parts = splitStatement(c.text);
+    EXPECT_EQ(parts.keyword, c.keyword);
+    EXPECT_EQ(parts.arguments, c.arguments);
+  }
+}
+
+TEST(StatementTextTest, ElementHeadersTakeTheirNumbersFromTheRight) {
+  struct Case {
+    std::string text;
+    std::optional<std::string> label;
+    bool isButton;
+    std::vector<std::uint32_t> numbers;
+  };
+  const std::vector<Case> cases = {
+      {R"(Button("",0,34,36,34,58) /* Button 58 */)", "", true, {0, 34, 36, 34, 58}},
+      {R"(button ( "Lost, found" , 10, 30 ,100,40, 5 ))",
+       "Lost, found",
+       true,
+       {10, 30, 100, 40, 5}},
+      {R"(Frame("a)b, 1,2",0,40,80,30))", "a)b, 1,2", false, {0, 40, 80, 30, 0}},
+      {R"(Frame(Plain,1,2,3,4);)", "Plain", false, {1, 2, 3, 4, 0}},
+      {R"(Button("Disc",0,0,80,30,4294967295))", "Disc", true, {0, 0, 80, 30, 4294967295u}},
+      {R"(Button("Disc",0,0,80,30,4294967296))", std::nullopt, true, {}},
+      {R"(Button("Disc",0,0,80,30))", std::nullopt, true, {}},
+      {R"(Frame("x",0,0,-1,30))", std::nullopt, false, {}},
+      {R"(Frame(0,0,10,10))", std::nullopt, false, {}},
+      {R"(Framework("x",0,0,1,1))", std::nullopt, false, {}},
+      {R"(Panel("Main"))", std::nullopt, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<ElementHeader> header = readElementHeader(c.text);
+    ASSERT_EQ(header.has_value(), c.label.has_value());
+    if (!header) continue;
+    EXPECT_EQ(header->label, *c.label);
+    EXPECT_EQ(header->isButton, c.isButton);
+    EXPECT_EQ((std::vector<std::uint32_t>{header->x, header->y, header->width, header->height,
+                                          header->number}),
+              c.numbers);
+  }
+}
+
+std::unique_ptr<CsfNode> parseTree(std::string_view csf) {
   CsfLineList lines;
   lines.addText(csf);
-  CsfNode root;
+  auto root = std::make_unique<CsfNode>();
   std::size_t cursor = 0;
-  EXPECT_TRUE(root.parse(lines.lines(), cursor));
-  PreviewDocument document = buildPreviewDocument(root, folder, "remote.csf");
-  if (missing != nullptr) *missing = document.missingPictures;
-  return document.json;
+  EXPECT_TRUE(root->parse(lines.lines(), cursor));
+  return root;
 }
 
-TEST(PreviewDocumentTest, MarksDevicesPanelsButtonsAndPictures) {
+TEST(ReferenceIndexTest, ReferencesResolveByDevicePanelAndNumberWithAgreeingNames) {
+  const auto root = parseTree(
+      "Pronto()\n{\n"
+      "Device(\"CD\")\n{\nPanel(\"Main\")\n{\nFrame(\"Title\",0,0,10,10)\n"
+      "Button(\"Disc\",0,0,80,30,20)\nButton(\"Enter\",0,0,80,30,38)\n"
+      "Button(\"Twin\",0,0,8,8,38)\n}\nPanel(\"main\")\n{\n}\n}\n"
+      "Device(\"CD List\")\n{\nPanel(\"D0\")\n{\n}\n}\n}\n");
+  const ReferenceIndex index(*root);
+  struct Case {
+    std::vector<std::string> arguments;
+    bool isAlias;
+    std::optional<std::vector<std::uint32_t>> target;  // device, panel, element
+    std::string problem;
+  };
+  const std::vector<Case> cases = {
+      {{"CD", "Main", "Disc", "20"}, true, {{0, 0, 1}}, ""},
+      {{"cd", "MAIN", "disc", "20"}, true, {{0, 0, 1}}, ""},
+      {{"CD", "Main", "Enter", "38"}, true, {{0, 0, 2}}, ""},
+      {{"this", "D0"}, false, {{1, 0, 0}}, ""},
+      {{"CD", "main"}, false, {{0, 0, 0}}, ""},
+      {{"CD", "Main", "Disk", "20"},
+       true,
+       std::nullopt,
+       "button 20 on \"CD\" > \"Main\" is \"Disc\", not \"Disk\""},
+      {{"CD", "Main", "Enter", "99"}, true, std::nullopt, "no button 99 on \"CD\" > \"Main\""},
+      {{"CD", "Main", "Twin", "38"},
+       true,
+       std::nullopt,
+       "button 38 on \"CD\" > \"Main\" is \"Enter\", not \"Twin\""},
+      {{"CD", "Extra", "Disc", "20"}, true, std::nullopt, "no panel \"Extra\" in device \"CD\""},
+      {{"DVD", "Main"}, false, std::nullopt, "no device \"DVD\""},
+      {{"CD", "Main", "Disc", "x20"},
+       true,
+       std::nullopt,
+       "AliasDeviceButton needs a device, a panel, a button name and its number"},
+      {{"CD", "Main", "Disc"},
+       true,
+       std::nullopt,
+       "AliasDeviceButton needs a device, a panel, a button name and its number"},
+      {{"CD"}, false, std::nullopt, "JumpDevicePanel needs a device and a panel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+    std::string problem;
+    const std::optional<ReferenceTarget> target = c.isAlias
+                                                      ? index.resolveAlias(c.arguments, 1, problem)
+                                                      : index.resolveJump(c.arguments, 1, problem);
+    ASSERT_EQ(target.has_value(), c.target.has_value());
+    if (target) {
+      EXPECT_EQ((std::vector<std::uint32_t>{target->device, target->panel, target->element}),
+                *c.target);
+    }
+    EXPECT_EQ(problem, c.problem);
+  }
+}
+
+PreviewDocument document(std::string_view csf, const std::filesystem::path& folder) {
+  const auto root = parseTree(csf);
+  return buildPreviewDocument(*root, folder, "remote.csf");
+}
+
+TEST(PreviewDocumentTest, WritesPanelsOneALineWithResolvedActions) {
   const TempDir dir;
   std::filesystem::create_directory(dir.path() / "pictures");
   dir.write("pictures/Key.bmp", "BMkey");
   const std::string csf =
-      "Pronto(\"Living Room\")\n"
-      "{\n"
-      "  Device(\"CD\")\n"
-      "  {\n"
-      "    Chan+()\n"
-      "    {\n"
-      "      ScrollUp();\n"
-      "    }\n"
-      "    Panel(\"Main\")\n"
-      "    {\n"
-      "      Button(\"Disc\",0,0,80,30,7) /* Button 7 */\n"
-      "      {\n"
+      "Pronto(\"Living Room\")\n{\n"
+      "  Device(\"CD\")\n  {\n"
+      "    Left(\"Menu\")\n    {\n      JumpDevicePanel(\"this\", \"Main\");\n    }\n"
+      "    Chan+()\n    {\n      ScrollUp();\n    }\n"
+      "    Panel(\"Main\")\n    {\n"
+      "      Font(8)\n      BackColor(DarkGray);\n"
+      "      Button(\"Disc\",0,0,80,30,7) /* Button 7 */\n      {\n"
       "        ActiveIcons(\"pictures\\Key.bmp\");\n"
-      "        Action()\n"
-      "        {\n"
-      "        }\n"
-      "      }\n"
-      "      Frame(\"</script>\",0,40,80,30)\n"
-      "      {\n"
-      "        Icon(\"pictures\\Gone.bmp\");\n"
-      "        Icon(\"pictures\\Key.bmp\");\n"
-      "      }\n"
-      "    }\n"
-      "  }\n"
-      "}\n";
-  std::vector<std::string> missing;
+      "        ActiveUnselectedColor(White,Black);\n"
+      "        Action()\n        {\n"
+      "          IRCode(\"0000 006D\");\n          Delay(200);\n          ScrollDown();\n"
+      "          Beep(3);\n"
+      "        }\n      }\n"
+      "      Frame(\"</script>, 1\",0,40,80,30)\n      {\n"
+      "        Icon(\"pictures\\Gone.bmp\");\n        TextColor(White)\n      }\n"
+      "    }\n  }\n"
+      "  Device(\"CD List\")\n  {\n"
+      "    Panel(\"D0\")\n    {\n"
+      "      Button(\"\",0,0,36,34,8)\n      {\n        Icon(\"..\\up.bmp\");\n"
+      "        Action()\n        {\n"
+      "          AliasDeviceButton(\"CD\",\"Main\",\"Disc\",7);\n"
+      "          AliasDeviceButton(\"CD\",\"Main\",\"Disk\",7);\n"
+      "          JumpDevicePanel(\"CD\", \"Nowhere\");\n"
+      "        }\n      }\n"
+      "      Button(\"Idle\",0,40,36,34,9)\n"
+      "    }\n  }\n}\n";
+  const PreviewDocument result = document(csf, dir.path());
   EXPECT_EQ(
-      documentJson(csf, dir.path(), &missing),
-      R"json({"title":"remote.csf","root":{"text":"Pronto(\"Living Room\")","children":[)json"
-      R"json({"text":"Device(\"CD\")","device":"CD","children":[)json"
-      R"json({"text":"Chan+()","children":[{"text":"ScrollUp();"}]},)json"
-      R"json({"text":"Panel(\"Main\")","panel":"Main","children":[)json"
-      R"json({"text":"Button(\"Disc\",0,0,80,30,7) /* Button 7 */","button":"Disc","number":7,)json"
-      R"json("children":[{"text":"ActiveIcons(\"pictures\\Key.bmp\");","pictures":["pictures\\Key.bmp"]},)json"
-      R"json({"text":"Action()","children":[]}]},)json"
-      R"json({"text":"Frame(\"\u003c/script\u003e\",0,40,80,30)","children":[)json"
-      R"json({"text":"Icon(\"pictures\\Gone.bmp\");","pictures":["pictures\\Gone.bmp"]},)json"
-      R"json({"text":"Icon(\"pictures\\Key.bmp\");","pictures":["pictures\\Key.bmp"]}]}]}]}]},)json"
-      R"json("pictures":{"pictures\\Gone.bmp":null,"pictures\\Key.bmp":"data:image/bmp;base64,Qk1rZXk="}})json");
-  EXPECT_EQ(missing, std::vector<std::string>{R"json(pictures\Gone.bmp)json"});
+      result.json,
+      R"json({"title":"remote.csf","devices":[)json"
+      R"json({"name":"CD","panels":["Main"],"keys":[["Left","Menu",[["j",0,0]]],["Chan+","",[["u"]]]]},)json"
+      R"json({"name":"CD List","panels":["D0"],"keys":[]}],)json"
+      R"json("pictures":[["pictures\\Key.bmp","data:image/bmp;base64,Qk1rZXk="],)json"
+      R"json(["pictures\\Gone.bmp",null,"is missing or not a picture"],)json"
+      R"json(["..\\up.bmp",null,"lies outside the configuration's folder"]]})json"
+      "\n"
+      R"json([[8,1],[[1,0,0,80,30,"Disc",7,[["i","0000 006D"],["w",200],["n"],["o","Beep(3);"]],0,null,null,null,3,0],)json"
+      R"json([0,0,40,80,30,"\u003c/script\u003e, 1",null,null,1,null,null,3]]])json"
+      "\n"
+      R"json([[],[[1,0,0,36,34,"",8,[["a",0,0,0],)json"
+      R"json(["x","AliasDeviceButton(\"CD\",\"Main\",\"Disk\",7);","button 7 on \"CD\" \u003e \"Main\" is \"Disc\", not \"Disk\""],)json"
+      R"json(["x","JumpDevicePanel(\"CD\", \"Nowhere\");","no panel \"Nowhere\" in device \"CD\""]],2],)json"
+      R"json([1,0,40,36,34,"Idle",9]]])json"
+      "\n");
+  ASSERT_EQ(result.pictureProblems.size(), 2u);
+  EXPECT_EQ(result.pictureProblems[0].name, R"(pictures\Gone.bmp)");
+  EXPECT_EQ(result.pictureProblems[1].problem, PictureProblem::OutsideFolder);
+  ASSERT_EQ(result.brokenReferences.size(), 2u);
+  EXPECT_EQ(result.brokenReferences[1].place, R"("CD List" > "D0" > button 8)");
+  EXPECT_EQ(result.brokenReferences[1].kind, "jump");
 }
 
-TEST(PreviewDocumentTest, SingleStatementFileIsARootWithoutChildren) {
-  EXPECT_EQ(documentJson("Device(\"Solo\")\n", ""),
-            R"json({"title":"remote.csf","root":{"text":"Device(\"Solo\")","device":"Solo"},)json"
-            R"json("pictures":{}})json");
-}
-
-TEST(PreviewDocumentTest, DeepNestingNeedsNoDeepRecursion) {
+TEST(PreviewDocumentTest, ConfigurationsWithoutDevicesHaveNoPanels) {
   constexpr int kDepth = 200000;
-  std::string csf;
-  for (int i = 0; i < kDepth; ++i) csf += "Level()\n{\n";
-  for (int i = 0; i < kDepth; ++i) csf += "}\n";
-  const std::string json = documentJson(csf, "");
-  std::string expected = R"json({"title":"remote.csf","root":)json";
-  for (int i = 0; i < kDepth; ++i) expected += R"json({"text":"Level()","children":[)json";
-  for (int i = 0; i < kDepth; ++i) expected += "]}";
-  expected += R"json(,"pictures":{}})json";
-  EXPECT_EQ(json, expected);
+  std::string deep;
+  for (int i = 0; i < kDepth; ++i) deep += "Level()\n{\n";
+  for (int i = 0; i < kDepth; ++i) deep += "}\n";
+  EXPECT_EQ(document(deep, "").json, R"json({"title":"remote.csf","devices":[],"pictures":[]})json"
+                                     "\n");
+  EXPECT_EQ(
+      document("Device(\"Solo\")\n", "").json,
+      R"json({"title":"remote.csf","devices":[{"name":"Solo","panels":[],"keys":[]}],"pictures":[]})json"
+      "\n");
 }
 
 class RunPreviewTest : public ::testing::Test {
@@ -223,9 +398,16 @@ TEST_F(RunPreviewTest, WrongArgumentCountPrintsTheUsage) {
       "configuration and plays their buttons, for any web browser, offline.\n"
       "\n"
       "usage:\n"
-      "carousix-preview <csf file> <html file>\n";
-  for (const auto& arguments :
-       std::vector<std::vector<std::string>>{{}, {"a.csf"}, {"a", "b", "c"}}) {
+      "carousix-preview [--force] <csf file> <html file>\n"
+      "\n"
+      "A jump or alias that leads nowhere is a broken reference: each is named, and\n"
+      "the page is not written (exit status 1) unless --force is given.\n";
+  for (const auto& arguments : std::vector<std::vector<std::string>>{{},
+                                                                     {"a.csf"},
+                                                                     {"a", "b", "c"},
+                                                                     {"--force", "a.csf"},
+                                                                     {"--force", "--help"},
+                                                                     {"--force", "--force"}}) {
     SCOPED_TRACE(arguments.size());
     EXPECT_EQ(run(arguments), kExitUsage);
     EXPECT_EQ(console_.text(), usage);
@@ -260,26 +442,66 @@ TEST_F(RunPreviewTest, UnwritablePageFails) {
   }
 }
 
-TEST_F(RunPreviewTest, WritesOnePageWithTheDataInline) {
+TEST_F(RunPreviewTest, WritesOnePageWithTheDataInlineAndItsOwnScriptOnly) {
   const std::string csf =
       dir_.write("remote.csf",
                  "Device(\"<CD>\")\n{\nPanel(\"Main\")\n{\n"
-                 "Frame(\"x\",0,0,10,10)\n{\nIcon(\"BMP\\Gone.bmp\");\n}\n}\n}\n")
+                 "Frame(\"x\",0,0,10,10)\n{\nIcon(\"BMP\\Gone.bmp\");\n}\n"
+                 "Frame(\"y\",0,0,10,10)\n{\nIcon(\"..\\..\\etc\\passwd\");\n}\n}\n}\n")
           .string();
   const std::string page = (dir_.path() / "page.html").string();
   EXPECT_EQ(run({csf, page}), kExitSuccess);
   EXPECT_EQ(console_.text(),
             "WARNING: Picture BMP\\Gone.bmp is missing or not a picture, shown as a marked box\n"
+            "WARNING: Picture ..\\..\\etc\\passwd lies outside the configuration's folder, shown "
+            "as a marked box\n"
             "Preview written to " +
                 page + "\n");
   const std::string html = readWholeFile(page);
   EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n"));
-  EXPECT_NE(html.find("content=\"default-src 'none'; img-src data:;"), std::string::npos);
+  EXPECT_NE(html.find("content=\"default-src 'none'; img-src data:; style-src 'sha256-"),
+            std::string::npos);
+  EXPECT_NE(html.find("; script-src 'sha256-"), std::string::npos);
+  EXPECT_EQ(html.find("unsafe"), std::string::npos);
   const std::string data =
-      R"json(<script type="application/json" id="carousix-data">{"title":"remote.csf","root":)json"
-      R"json({"text":"Device(\"\u003cCD\u003e\")","device":"\u003cCD\u003e","children":[)json";
+      R"json(<script type="application/json" id="carousix-data">{"title":"remote.csf",)json"
+      R"json("devices":[{"name":"\u003cCD\u003e","panels":["Main"],"keys":[]}],)json";
   EXPECT_NE(html.find(data), std::string::npos);
   EXPECT_TRUE(html.ends_with("</script>\n</body>\n</html>\n"));
+}
+
+TEST_F(RunPreviewTest, BrokenReferencesAreNamedAndStopThePageUnlessForced) {
+  const std::string csf =
+      dir_.write("remote.csf",
+                 "Pronto()\n{\nDevice(\"CD\")\n{\nLeft(\"Home\")\n{\n"
+                 "JumpDevicePanel(\"Home\", \"Main\");\n}\n"
+                 "Panel(\"Main\")\n{\nButton(\"Enter\",0,0,10,10,38)\n"
+                 "Button(\"Play\",0,0,10,10,39)\n{\nAction()\n{\n"
+                 "AliasDeviceButton(\"CD\",\"Main\",\"Enter\",99);\n"
+                 "AliasDeviceButton(\"CD\",\"Main\",\"Enter\",38);\n}\n}\n}\n}\n}\n")
+          .string();
+  const std::string page = (dir_.path() / "page.html").string();
+  const std::string named =
+      "Broken alias in \"CD\" > \"Main\" > button 39 \"Play\": no button 99 on \"CD\" > "
+      "\"Main\"\n"
+      "%: Broken jump in \"CD\" > hard key Left: no device \"Home\"\n";
+  const auto withPrefix = [&named](const std::string& prefix) {
+    std::string text = prefix + ": " + named;
+    text.replace(text.find('%'), 1, prefix);
+    return text;
+  };
+  EXPECT_EQ(run({csf, page}), kExitFailure);
+  EXPECT_EQ(console_.text(),
+            withPrefix("ERROR") +
+                "ERROR: 2 broken references, no page written (--force writes it anyway)\n");
+  EXPECT_FALSE(std::filesystem::exists(page));
+  EXPECT_EQ(run({csf, page, "--force"}), kExitSuccess);
+  EXPECT_EQ(console_.text(), withPrefix("WARNING") +
+                                 "WARNING: 2 broken references, marked in the page's log\n"
+                                 "Preview written to " +
+                                 page + "\n");
+  EXPECT_NE(readWholeFile(page).find(R"json(["x","JumpDevicePanel(\"Home\", \"Main\");")json"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The carousix-preview page in a real browser: the example's output opened in headless Chromium
-// and clicked through as a Pronto owner would, plus a CD list of hostile names and a small
-// hand-written configuration. Screenshots of the main pages go to <build dir>/preview-screenshots.
+// and clicked through as a Pronto owner would, every button and hard key of the generated
+// device checked against the CSF file itself, aliases broken on purpose, hostile names, a
+// phone's width and a small hand-written configuration. Screenshots of the main pages go to
+// <build dir>/preview-screenshots.
 //
 //   node tests/browser/preview.test.mjs <carousix> <carousix-preview> <build dir>
 //
@@ -54,6 +56,7 @@ if (!executablePath) {
 
 const screenshots = path.join(buildDir, 'preview-screenshots');
 const outputs = {};
+const csfFiles = {};
 let browser;
 
 function run(program, args) {
@@ -72,7 +75,99 @@ function makePreview(name, cdList, baseCsf) {
   const shown = run(preview, [csf, html]);
   assert.equal(shown.status, 0, shown.stdout);
   assert.equal(shown.stdout, `Preview written to ${html}\n`, 'every default picture is found');
+  csfFiles[name] = csf;
   return html;
+}
+
+// ---- The CSF file and the CD list, read here on their own to say what each press must do ----
+
+// The statement tree of a CSF file: trimmed lines, "//" lines and blank lines skipped, "{" and
+// "}" lines opening and closing the block of the statement before.
+function readCsf(file) {
+  const root = {text: '', children: []};
+  const open = [root];
+  for (const raw of fs.readFileSync(file, 'latin1').split('\n')) {
+    const line = raw.trim();
+    if (line === '' || line.startsWith('//')) continue;
+    const parent = open.at(-1);
+    if (line.startsWith('{')) {
+      open.push(parent.children.at(-1));
+    } else if (line.startsWith('}')) {
+      open.pop();
+    } else {
+      parent.children.push({text: line, children: []});
+    }
+  }
+  return root.children[0];
+}
+
+// The quoted arguments of a statement such as JumpDevicePanel("this", "A3").
+const quoted = (text) => [...text.matchAll(/"([^"]*)"/g)].map((match) => match[1]);
+const isStatement = (node, name) => node.text.toLowerCase().startsWith(`${name.toLowerCase()}(`);
+
+function generatedDevice(csfFile) {
+  const device = readCsf(csfFile).children.find((node) => node.text === 'Device("CD List")');
+  assert.ok(device, 'the CSF holds the CD List device');
+  const panels = device.children.filter((node) => isStatement(node, 'Panel')).map((node) => ({
+    name: quoted(node.text)[0],
+    buttons: node.children.filter((child) => isStatement(child, 'Button')).map((child) => ({
+      number: Number(/,(\d+)\)/.exec(child.text)[1]),
+      actions: child.children.find((grandchild) => grandchild.text === 'Action()')?.children ?? [],
+    })),
+  }));
+  const keys = device.children.filter((node) => !isStatement(node, 'Panel') && node.children.length)
+      .map((node) => ({name: node.text.slice(0, node.text.indexOf('(')), actions: node.children}));
+  return {panels, keys};
+}
+
+// Where a press must end: the last jump of its action, "this" being the CD List device; a
+// scroll moves to the panel before or after; no jump leaves the panel as it is.
+function expectedPlace(actions, panels, current) {
+  let place = {device: 'CD List', panel: panels[current].name};
+  for (const action of actions) {
+    if (isStatement(action, 'JumpDevicePanel')) {
+      const [device, panel] = quoted(action.text);
+      place = {device: device === 'this' ? 'CD List' : device, panel};
+    } else if (isStatement(action, 'ScrollUp') || isStatement(action, 'ScrollDown')) {
+      const next = current + (isStatement(action, 'ScrollUp') ? -1 : 1);
+      if (next >= 0 && next < panels.length) place = {device: 'CD List', panel: panels[next].name};
+    }
+  }
+  return place;
+}
+
+// The disc a disc button plays: the digit buttons its aliases press between Disc and Enter.
+function discOf(actions) {
+  const names = actions.filter((action) => isStatement(action, 'AliasDeviceButton'))
+                    .map((action) => quoted(action.text)[2]);
+  if (names[0] !== 'Disc' || names.at(-1) !== 'Enter') return null;
+  return Number(names.slice(1, -1).join(''));
+}
+
+// Disc number to title and artist, with the CD list's defaults: an empty number is the line
+// before's plus 1, an empty artist the line before's; an artist is named as first seen.
+function readCdList(file) {
+  const discs = new Map();
+  const firstSeen = new Map();
+  let number = 0;
+  let artist = 'Unknown Artist';
+  for (const line of fs.readFileSync(file, 'latin1').split('\n')) {
+    if (line.trim() === '' || line.trim().startsWith('//')) continue;
+    const [numberText, artistText, , title] = line.split('~').map((column) => column.trim());
+    number = numberText === '' ? number + 1 : Number(numberText);
+    if (artistText !== '') artist = artistText;
+    const key = artist.replace(/[A-Z]/g, (c) => c.toLowerCase());
+    if (!firstSeen.has(key)) firstSeen.set(key, artist);
+    discs.set(number, {title, artist: firstSeen.get(key)});
+  }
+  return discs;
+}
+
+// The press line of a disc, as a listener would say it. Carousix draws Nine Inch Nails' name as
+// a picture, so their heading gives no name to add.
+function discLine(number, {title, artist}) {
+  const drawn = /^(nine inch nails|nin)$/i.test(artist);
+  return `Disc ${number}: ${title}${drawn ? '' : ` by ${artist}`}`;
 }
 
 before(() => {
@@ -81,14 +176,14 @@ before(() => {
   const base = path.join(sourceDir, 'examples', 'base.csf');
   outputs.example = makePreview('preview-example', path.join(sourceDir, 'examples', 'cdlist.txt'),
                                 base);
-  const hostileList = path.join(buildDir, 'preview-hostile.txt');
-  fs.writeFileSync(hostileList, [
+  outputs.hostileList = path.join(buildDir, 'preview-hostile.txt');
+  fs.writeFileSync(outputs.hostileList, [
     '1~<img src=x onerror=alert(1)>~~<script>alert(2)</script>',
     '2~</script><script>alert(3)</script>~~"Quoted" & \'single\'',
     '3~<script>alert(4)</script>~~<b onmouseover=alert(5)>bold</b>',
     '',
   ].join('\n'));
-  outputs.hostile = makePreview('preview-hostile', hostileList, base);
+  outputs.hostile = makePreview('preview-hostile', outputs.hostileList, base);
 });
 
 before(async () => {
@@ -105,10 +200,11 @@ after(async () => {
 });
 
 // Opens a page on a fresh profile and checks, once `body` is done, that it raised no error,
-// opened no dialog and loaded nothing but its own file (pictures are data: addresses).
-async function withPage(html, hash, body) {
+// opened no dialog, wrote nothing to the console and loaded nothing but its own file (pictures
+// are data: addresses).
+async function withPage(html, hash, body, viewport = {width: 1400, height: 820}) {
   const own = pathToFileURL(html).href;
-  const context = await browser.newContext({viewport: {width: 1400, height: 820}});
+  const context = await browser.newContext({viewport});
   const page = await context.newPage();
   const trouble = [];
   page.on('dialog', async (dialog) => {
@@ -116,9 +212,7 @@ async function withPage(html, hash, body) {
     await dialog.dismiss();
   });
   page.on('pageerror', (error) => trouble.push(`page error: ${error.message}`));
-  page.on('console', (message) => {
-    if (message.type() === 'error') trouble.push(`console: ${message.text()}`);
-  });
+  page.on('console', (message) => trouble.push(`console ${message.type()}: ${message.text()}`));
   page.on('request', (request) => {
     const url = request.url();
     if (!url.startsWith('data:') && url.split('#')[0] !== own) trouble.push(`request: ${url}`);
@@ -179,6 +273,15 @@ async function nextPageUntil(page, text) {
 const logSteps = (page) => page.$$eval('#log .step', (steps) => steps.map((step) => ({
   kind: step.dataset.kind, button: step.dataset.button, device: step.dataset.device,
   panel: step.dataset.panel, text: step.textContent})));
+
+// Shows a panel through the address, as a link in the list does.
+async function open(page, device, panel) {
+  await page.evaluate(([d, p]) => {
+    location.hash = `device=${encodeURIComponent(d)}&panel=${encodeURIComponent(p)}`;
+  }, [device, panel]);
+  await page.waitForFunction(([d, p]) => document.body.dataset.device === d &&
+                                         document.body.dataset.panel === p, [device, panel]);
+}
 
 async function clearLog(page) {
   await page.locator('.clear-log').click();
@@ -266,6 +369,7 @@ test('a disc button replays Disc, each digit and Enter, then shows the CD device
     assert.ok(Date.now() - started >= 200, 'Delay(200) waits');
     const steps = (await logSteps(page)).map(({kind, button, device, panel}) =>
       [kind, button ?? device ?? null, panel ?? null].filter((part) => part !== null));
+    assert.equal((await logSteps(page))[0].text, 'Disc 11: Streetlights by Amber Lane');
     assert.deepEqual(steps, [
       ['press', ''],
       ['alias', 'Disc', 'Main'], ['ir'],
@@ -344,6 +448,13 @@ test('the hard keys and the CD device\'s List button move between the devices', 
     await pressKey(page, 'Left');
     assert.deepEqual(await where(page), {device: 'CD', panel: 'Main', hash: '#device=CD&panel=Main'});
     assert.equal(await page.locator('.keys button:disabled').count(), 4);
+    // The list shows the panels of the device shown only, its current one marked.
+    const lists = await page.$$eval('.device', (items) => items.map((item) => ({
+      device: item.querySelector('.device-button').textContent,
+      shown: (item.querySelector(':scope > ol')?.getBoundingClientRect().height ?? 0) > 0})));
+    assert.deepEqual(lists, [{device: 'CD', shown: true}, {device: 'Amplifier', shown: false},
+                             {device: 'CD List', shown: false}]);
+    assert.deepEqual(await page.locator('.panel-list a.current').allTextContents(), ['Main']);
     await pressLabelled(page, 'List');
     assert.deepEqual(await where(page),
                      {device: 'CD List', panel: 'Alphabet', hash: '#device=CD%20List&panel=Alphabet'});
@@ -398,7 +509,8 @@ test('a hand-written configuration: a marked box for a missing picture, Font(0) 
     '      Frame("Hidden",0,0,100,20)', '      {', '        TextColor(White)', '        Font(0);', '      }',
     '      Button("Lost, found",10,30,100,40,5)', '      {',
     '        ActiveIcons("BMP\\NoSuchPicture.bmp");', '        Font(10);',
-    '        Action()', '        {', '          Beep(3);', '        }', '      }',
+    '        Action()', '        {', '          Beep(3);',
+    '          IRCode("0000 006D 0000 0022 0157 00AC 0015 0016 0015 0041");', '        }', '      }',
     '      Frame("",0,80,40,20)', '      {', '        Icon("constructor");', '      }',
     '    }', '  }', '}', ''].join('\n'));
   const html = path.join(buildDir, 'preview-handmade.html');
@@ -422,6 +534,272 @@ test('a hand-written configuration: a marked box for a missing picture, Font(0) 
                      ['BMP\\NoSuchPicture.bmp', 'constructor']);
     await pressLabelled(page, 'Lost, found');
     assert.deepEqual((await logSteps(page)).map((step) => step.text),
-                     ['Pressed button "Lost, found" on Tuner › Main', 'Beep(3); (not emulated)']);
+                     ['Pressed "Lost, found" on Tuner › Main', 'Beep(3); (not emulated)',
+                      'IR 0000 006D 0000 0022 0157 00AC … (10 words)']);
   });
+});
+
+// What a button of the generated device shows: the letter of an Alphabet key, or the text on
+// the strip beside an unlabelled button (the left button's on the upper strip, the right one's
+// on the lower).
+function shownFor(element, onScreen) {
+  if (element.label !== '') return element.label;
+  const stripY = element.x === 0 ? element.y : element.y + 17;
+  return onScreen.find((other) => other.kind === 'frame' && other.x === 36 &&
+                                  other.y === stripY)?.label ?? '';
+}
+
+const drawnAsPicture = (name) => /^(nine inch nails|nin)$/i.test(name);
+
+// Presses every button and hard key of the generated device's panels (those `only` accepts) and
+// checks each press against the CSF and the CD list: it must end where the statements of its
+// action say, log no error, name the disc it plays with the title the CD list gives it, and an
+// Alphabet key or an artist must open the page headed by that letter or artist.
+async function walkGeneratedDevice(html, csf, cdList, only = () => true) {
+  const {panels, keys} = generatedDevice(csf);
+  const discs = readCdList(cdList);
+  let checked = 0;
+  await withPage(html, '', async (page) => {
+    for (const [index, panel] of panels.entries()) {
+      if (!only(panel.name)) continue;
+      await open(page, 'CD List', panel.name);
+      const onScreen = await elements(page);
+      const numbers = await page.$$eval('#screen button.element',
+                                        (buttons) => buttons.map((button) => Number(button.dataset.number)));
+      assert.deepEqual(numbers, panel.buttons.map((button) => button.number), panel.name);
+      const buttons = onScreen.filter((element) => element.kind === 'button');
+      // A screen button is pressed at its corner: Nine Inch Nails' heading lies under the
+      // picture of their name.
+      const presses = [
+        ...panel.buttons.map((button, i) => ({
+          button, element: buttons[i], options: {position: {x: 1, y: 1}},
+          selector: `#screen button.element[data-number="${button.number}"]`})),
+        ...keys.map((key) => ({button: key, selector: `.keys button[data-key="${key.name}"]`})),
+      ];
+      for (const {button, element, selector, options} of presses) {
+        const what = `${panel.name}: ${button.number ?? button.name}`;
+        await open(page, 'CD List', panel.name);
+        await clearLog(page);
+        await page.locator(selector).click(options);
+        await idle(page);
+        const place = await where(page);
+        const expected = expectedPlace(button.actions, panels, index);
+        assert.deepEqual({device: place.device, panel: place.panel}, expected, what);
+        const steps = await logSteps(page);
+        assert.deepEqual(steps.filter((step) => step.kind === 'error'), [], what);
+        const disc = discOf(button.actions);
+        if (disc !== null) {
+          assert.ok(discs.has(disc), `${what}: disc ${disc} is in the CD list`);
+          assert.equal(steps[0].text, discLine(disc, discs.get(disc)), what);
+        }
+        const shown = element ? shownFor(element, onScreen) : '';
+        const opensList = /^[AD]\d+$/.test(expected.panel) && expected.panel !== panel.name;
+        const isLetter = panel.name === 'Alphabet' && /^([A-Z#])$/.test(shown);
+        const isArtist = /^A\d+$/.test(panel.name) && /^D\d+$/.test(expected.panel) &&
+            element?.label === '' && shown !== '' && !drawnAsPicture(shown);
+        if (opensList && (isLetter || isArtist)) {
+          const heading = (await elements(page)).find((other) => other.x === 0 && other.y === 0);
+          assert.equal(heading?.label, shown, `${what} opens the page of "${shown}"`);
+        }
+        checked++;
+      }
+    }
+  });
+  return checked;
+}
+
+test('every button and hard key of the generated device leads where the CSF says', async () => {
+  const checked = await walkGeneratedDevice(outputs.example, csfFiles['preview-example'],
+                                            path.join(sourceDir, 'examples', 'cdlist.txt'));
+  assert.ok(checked > 400, `${checked} presses checked`);
+});
+
+test('the walk through the device catches a layout that jumps wrong', async () => {
+  const cdList = path.join(sourceDir, 'examples', 'cdlist.txt');
+  const text = fs.readFileSync(csfFiles['preview-example'], 'latin1');
+  const device = text.indexOf('Device("CD List")');
+  const alphabet = text.indexOf('Panel("Alphabet")', device);
+  const credits = text.indexOf('Panel("Credits")', device);
+  const firstDiscPage = text.indexOf('Panel("D0")', device);
+  const faults = {
+    // The keys M to Z open the artist page after their own.
+    'letters-late': [alphabet, credits, (block) => block.replace(
+        /(Button\("[M-Z]",[^\n]*\n(?:[^\n]*\n){7}\s*JumpDevicePanel\("this", "A)(\d+)/g,
+        (all, head, page) => `${head}${Number(page) + 1}`), (name) => name === 'Alphabet'],
+    // The right-hand artist buttons open the disc page after their artist's.
+    'right-artists-late': [credits, firstDiscPage, (block) => block.replace(
+        /(Button\("",204,(\d+),36,34,\d+\)[^\n]*\n(?:[^\n]*\n){7}\s*JumpDevicePanel\("this", "D)(\d+)/g,
+        (all, head, y, page) => `${head}${Number(page) + 1}`), (name) => /^A\d+$/.test(name)],
+  };
+  for (const [name, [from, to, mend, only]] of Object.entries(faults)) {
+    const faulty = text.slice(0, from) + mend(text.slice(from, to)) + text.slice(to);
+    assert.notEqual(faulty, text, `${name} changes the CSF`);
+    const csf = path.join(buildDir, `preview-${name}.csf`);
+    const html = path.join(buildDir, `preview-${name}.html`);
+    fs.writeFileSync(csf, faulty, 'latin1');
+    // The last letter may now name a page that is not there: a broken jump, caught too.
+    assert.equal(run(preview, ['--force', csf, html]).status, 0);
+    await assert.rejects(walkGeneratedDevice(html, csf, cdList, only), assert.AssertionError,
+                         `${name} is caught`);
+  }
+});
+
+test('aliases, jumps and hard keys broken on purpose are named, and shown as errors', async () => {
+  const csf = path.join(buildDir, 'preview-broken.csf');
+  const html = path.join(buildDir, 'preview-broken.html');
+  let text = fs.readFileSync(csfFiles['preview-example'], 'latin1');
+  const discButtons = text.split('AliasDeviceButton("CD","Main","Disc",').length - 1;
+  text = text.replaceAll('AliasDeviceButton("CD","Main","Disc",', 'AliasDeviceButton("CD","Main","Disk",')
+             .replace(/AliasDeviceButton\("CD","Main","Enter",\d+\)/g,
+                      'AliasDeviceButton("CD","Main","Enter",99)')
+             .replace('JumpDevicePanel("this", "Credits");', 'JumpDevicePanel("this", "Credit");')
+             .replace('\t\tLeft("CD")\n\t\t{\n\t\t\tJumpDevicePanel("CD", "Main");',
+                      '\t\tLeft("CD")\n\t\t{\n\t\t\tJumpDevicePanel("DC", "Main");');
+  fs.writeFileSync(csf, text, 'latin1');
+  const refused = run(preview, [csf, html]);
+  fs.rmSync(html, {force: true});
+  assert.equal(refused.status, 1);
+  const lines = refused.stdout.split('\n');
+  const broken = 2 * discButtons + 2;
+  assert.equal(lines.length, broken + 2, refused.stdout);
+  assert.equal(lines.at(-2),
+               `ERROR: ${broken} broken references, no page written (--force writes it anyway)`);
+  assert.equal(lines.filter((line) => line.endsWith(
+      ': button 1 on "CD" > "Main" is "Disc", not "Disk"')).length, discButtons);
+  assert.equal(lines.filter((line) => line.endsWith(': no button 99 on "CD" > "Main"')).length,
+               discButtons);
+  assert.ok(lines.includes('ERROR: Broken jump in "CD List" > hard key Left: no device "DC"'));
+  assert.ok(lines.includes('ERROR: Broken jump in "CD List" > "Alphabet" > button 45 "Credits": ' +
+                           'no panel "Credit" in device "CD List"'), refused.stdout);
+  assert.equal(fs.existsSync(html), false);
+
+  const forced = run(preview, ['--force', csf, html]);
+  assert.equal(forced.status, 0);
+  assert.match(forced.stdout, new RegExp(`WARNING: ${broken} broken references, marked in the page's log\nPreview written to`));
+  await withPage(html, '#device=CD%20List&panel=D0', async (page) => {
+    await pressAt(page, 0, 34);
+    const steps = (await logSteps(page)).map(({kind, text}) => [kind, text]);
+    assert.deepEqual(steps, [
+      ['press', 'Pressed "First Takes" on CD List › D0'],
+      ['error', 'Broken alias: button 1 on "CD" > "Main" is "Disc", not "Disk"'],
+      ['alias', 'AliasDeviceButton → CD › Main › 8 (button 10)'],
+      ['ir', 'IR 0000 006D 0000 0022 0157 00AC … (14 words)'],
+      ['error', 'Broken alias: no button 99 on "CD" > "Main"'],
+      ['jump', 'JumpDevicePanel → CD › Main'],
+    ]);
+    await open(page, 'CD List', 'Alphabet');
+    await pressKey(page, 'Left');
+    await pressLabelled(page, 'Credits');
+    assert.deepEqual((await logSteps(page)).slice(-4).map(({kind}) => kind),
+                     ['press', 'error', 'press', 'error']);
+    assert.equal((await where(page)).panel, 'Alphabet');
+  });
+});
+
+// A hand-written configuration whose device, panel, hard key and button names are markup.
+function writeHostileConfiguration() {
+  const csf = path.join(buildDir, 'preview-hostile-names.csf');
+  fs.writeFileSync(csf, [
+    'Pronto("<svg onload=alert(10)>")', '{',
+    '  Device("<img src=x onerror=alert(11)>")', '  {',
+    '    Left("<img src=y onerror=alert(12)>")', '    {',
+    '      JumpDevicePanel("this", "<b onclick=alert(13)>x</b>");', '    }',
+    '    Right("</script><script>alert(14)</script>")', '    {',
+    '      JumpDevicePanel("this", "<iframe src=javascript:alert(15)>");', '    }',
+    '    Panel("<iframe src=javascript:alert(15)>")', '    {',
+    '      Button("<img src=z onerror=alert(16)>",0,0,120,40,1)', '      {',
+    '        Action()', '        {',
+    '          AliasDeviceButton("this","<iframe src=javascript:alert(15)>","<i>B</i>",2);',
+    '          IRCode("<img src=w onerror=alert(17)>");',
+    '          <script>alert(18)</script>', '        }', '      }',
+    '      Button("<i>B</i>",0,50,120,40,2)', '      {', '        Action()', '        {',
+    '          Beep("<img src=v onerror=alert(19)>");', '        }', '      }',
+    '    }', '  }', '}', ''].join('\n'));
+  return csf;
+}
+
+test('hostile device, panel, key and button names are shown as text when pressed', async () => {
+  const csf = writeHostileConfiguration();
+  const html = path.join(buildDir, 'preview-hostile-names.html');
+  const shown = run(preview, ['--force', csf, html]);
+  assert.equal(shown.status, 0, shown.stdout);
+  const device = '<img src=x onerror=alert(11)>';
+  const panel = '<iframe src=javascript:alert(15)>';
+  await withPage(html, '', async (page) => {
+    assert.deepEqual(await where(page), {device, panel, hash: ''});
+    await page.locator('.device-button').click();
+    assert.deepEqual(await page.locator('.panel-list a').allTextContents(), [panel]);
+    await page.locator('.panel-list a').click();
+    assert.equal((await where(page)).hash,
+                 `#device=${encodeURIComponent(device)}&panel=${encodeURIComponent(panel)}`);
+    await pressLabelled(page, '<img src=z onerror=alert(16)>');
+    await pressLabelled(page, '<i>B</i>');
+    await pressKey(page, 'Left');
+    await pressKey(page, 'Right');
+    assert.deepEqual((await logSteps(page)).map((step) => step.text), [
+      `Pressed "<img src=z onerror=alert(16)>" on ${device} › ${panel}`,
+      `AliasDeviceButton → ${device} › ${panel} › <i>B</i> (button 2)`,
+      'Beep("<img src=v onerror=alert(19)>"); (not emulated)',
+      'IR <img src=w onerror=alert(17)>',
+      '<script>alert(18)</script> (not emulated)',
+      `Pressed "<i>B</i>" on ${device} › ${panel}`,
+      'Beep("<img src=v onerror=alert(19)>"); (not emulated)',
+      `Pressed hard key Left "<img src=y onerror=alert(12)>" of ${device}`,
+      `Broken jump: no panel "<b onclick=alert(13)>x</b>" in device "${device}"`,
+      `Pressed hard key Right "</script><script>alert(14)</script>" of ${device}`,
+      `JumpDevicePanel → ${device} › ${panel}`,
+    ]);
+    assert.equal(await page.locator('.key-label').nth(0).textContent(),
+                 '<img src=y onerror=alert(12)>');
+    // The address note names what the address asks for, as text.
+    await page.evaluate(() => {
+      location.hash = 'device=%3Cimg%20src%3Dq%20onerror%3Dalert(20)%3E';
+    });
+    await page.waitForFunction(() => document.querySelector('.note').textContent !== '');
+    assert.equal(await page.locator('.note').textContent(),
+                 'The address names a device "<img src=q onerror=alert(20)>" that is not here.');
+    await page.evaluate((name) => {
+      location.hash = `device=${encodeURIComponent(name)}&panel=%3Cb%3E`;
+    }, device);
+    await page.waitForFunction(() => document.querySelector('.note').textContent.includes('<b>'));
+    assert.equal(await page.locator('img:not([src^="data:image/"]), iframe, b, i, svg').count(), 0);
+    assert.equal(await page.locator('script').count(), 2);
+  });
+});
+
+test('disc buttons with hostile names play and log them as text', async () => {
+  const discs = readCdList(outputs.hostileList);
+  await withPage(outputs.hostile, '', async (page) => {
+    const pages = await page.$$eval('.panel-list a', (links) => links.map((link) => link.textContent));
+    const logged = [];
+    for (const panel of pages.filter((name) => /^D\d+$/.test(name))) {
+      await open(page, 'CD List', panel);
+      const count = await page.locator('#screen button.element[data-label=""]').count();
+      for (let i = 0; i < count; i++) {
+        await open(page, 'CD List', panel);
+        await clearLog(page);
+        await page.locator('#screen button.element[data-label=""]').nth(i).click();
+        await idle(page);
+        const first = (await logSteps(page))[0].text;
+        if (first.startsWith('Disc ')) logged.push(first);
+      }
+    }
+    assert.deepEqual(logged.sort(), [...discs].map(([number, disc]) => discLine(number, disc)).sort());
+  });
+});
+
+test('the page fits a phone 412 pixels wide without sideways scrolling', async () => {
+  await withPage(outputs.example, '', async (page) => {
+    const fits = () => page.evaluate(() => ({
+      scroll: document.documentElement.scrollWidth, width: window.innerWidth}));
+    assert.deepEqual(await fits(), {scroll: 412, width: 412});
+    await pressLabelled(page, 'B');
+    await pressForStrip(page, 'Blue Harbour');
+    await pressForStrip(page, 'Night Roads');
+    assert.equal((await logSteps(page)).length > 8, true);
+    assert.deepEqual(await fits(), {scroll: 412, width: 412});
+    const box = await screenFrame(page).boundingBox();
+    assert.ok(box.x >= 0 && box.x + box.width <= 412, JSON.stringify(box));
+    await page.screenshot({path: path.join(screenshots, 'phone.png'), fullPage: true});
+  }, {width: 412, height: 915});
 });

@@ -1,0 +1,134 @@
+#include "preview/reference_index.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "preview/statement_text.h"
+#include "text/ascii.h"
+#include "text/text_format.h"
+
+namespace carousix {
+namespace {
+
+std::string folded(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) c = static_cast<char>(asciiLower(static_cast<unsigned char>(c)));
+  return key;
+}
+
+std::optional<std::uint32_t> buttonNumber(std::string_view text) {
+  std::uint32_t number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return number;
+}
+
+ReferenceIndex::Panel indexPanel(const CsfNode& node, std::string name) {
+  ReferenceIndex::Panel panel{std::move(name), &node, {}};
+  std::uint32_t element = 0;
+  for (const CsfNode* child : node.children()) {
+    if (!child->text()) continue;
+    const std::optional<ElementHeader> header = readElementHeader(*child->text());
+    if (!header) continue;
+    if (header->isButton) panel.buttons.push_back({header->number, element, header->label});
+    ++element;
+  }
+  std::stable_sort(panel.buttons.begin(), panel.buttons.end(),
+                   [](const auto& a, const auto& b) { return a.number < b.number; });
+  return panel;
+}
+
+}  // namespace
+
+bool readNamedHeader(const CsfNode& node, std::string_view keyword, std::string* name) {
+  if (!node.text()) return false;
+  StatementParts statement = splitStatement(*node.text());
+  if (!equalsFolded(statement.keyword, keyword) || statement.arguments.empty()) return false;
+  if (name != nullptr) *name = std::move(statement.arguments.front());
+  return true;
+}
+
+ReferenceIndex::ReferenceIndex(const CsfNode& root) {
+  std::string name;
+  if (readNamedHeader(root, "Device", &name)) addDevice(root, std::move(name));
+  for (const CsfNode* child : root.children()) {
+    if (readNamedHeader(*child, "Device", &name)) addDevice(*child, std::move(name));
+  }
+}
+
+void ReferenceIndex::addDevice(const CsfNode& node, std::string name) {
+  const auto index = static_cast<std::uint32_t>(devices_.size());
+  devicesByName_.try_emplace(folded(name), index);
+  Device& device = devices_.emplace_back(Device{std::move(name), &node, {}, {}});
+  std::string panelName;
+  for (const CsfNode* child : node.children()) {
+    if (!readNamedHeader(*child, "Panel", &panelName)) continue;
+    device.panelsByName.try_emplace(folded(panelName),
+                                    static_cast<std::uint32_t>(device.panels.size()));
+    device.panels.push_back(indexPanel(*child, std::move(panelName)));
+  }
+}
+
+std::optional<ReferenceTarget> ReferenceIndex::findPanel(std::string_view device,
+                                                         std::string_view panel, std::uint32_t from,
+                                                         std::string& problem) const {
+  std::uint32_t deviceIndex = from;
+  if (!equalsFolded(device, "this")) {
+    const auto found = devicesByName_.find(folded(device));
+    if (found == devicesByName_.end()) {
+      problem = formatText("no device \"%.*s\"", static_cast<int>(device.size()), device.data());
+      return std::nullopt;
+    }
+    deviceIndex = found->second;
+  }
+  const Device& target = devices_[deviceIndex];
+  const auto found = target.panelsByName.find(folded(panel));
+  if (found == target.panelsByName.end()) {
+    problem = formatText("no panel \"%.*s\" in device \"%s\"", static_cast<int>(panel.size()),
+                         panel.data(), target.name.c_str());
+    return std::nullopt;
+  }
+  return ReferenceTarget{deviceIndex, found->second, 0};
+}
+
+std::optional<ReferenceTarget> ReferenceIndex::resolveJump(
+    const std::vector<std::string>& arguments, std::uint32_t from, std::string& problem) const {
+  if (arguments.size() != 2) {
+    problem = "JumpDevicePanel needs a device and a panel";
+    return std::nullopt;
+  }
+  return findPanel(arguments[0], arguments[1], from, problem);
+}
+
+std::optional<ReferenceTarget> ReferenceIndex::resolveAlias(
+    const std::vector<std::string>& arguments, std::uint32_t from, std::string& problem) const {
+  const std::optional<std::uint32_t> number =
+      arguments.size() == 4 ? buttonNumber(arguments[3]) : std::nullopt;
+  if (!number) {
+    problem = "AliasDeviceButton needs a device, a panel, a button name and its number";
+    return std::nullopt;
+  }
+  std::optional<ReferenceTarget> target = findPanel(arguments[0], arguments[1], from, problem);
+  if (!target) return std::nullopt;
+  const Device& device = devices_[target->device];
+  const Panel& panel = device.panels[target->panel];
+  const auto button = std::lower_bound(
+      panel.buttons.begin(), panel.buttons.end(), *number,
+      [](const Button& candidate, std::uint32_t n) { return candidate.number < n; });
+  if (button == panel.buttons.end() || button->number != *number) {
+    problem = formatText("no button %u on \"%s\" > \"%s\"", *number, device.name.c_str(),
+                         panel.name.c_str());
+    return std::nullopt;
+  }
+  const std::string& name = arguments[2];
+  if (!equalsFolded(button->name, name)) {
+    problem =
+        formatText("button %u on \"%s\" > \"%s\" is \"%s\", not \"%s\"", *number,
+                   device.name.c_str(), panel.name.c_str(), button->name.c_str(), name.c_str());
+    return std::nullopt;
+  }
+  target->element = button->element;
+  return target;
+}
+
+}  // namespace carousix

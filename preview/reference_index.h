@@ -1,0 +1,77 @@
+// Where the actions of a configuration lead. A jump names a device and a panel; an alias names a
+// device, a panel, a button and its number, and plays that button's action. The remote holds
+// them as links to the objects themselves, so a reference is good only when each part exists:
+// the device and the panel by name (letter case of A to Z ignored, "this" for the statement's
+// own device), the button by its number on that panel, and the name an alias gives it must be
+// the button's own.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "csf/csf_node.h"
+
+namespace carousix {
+
+// A panel (`element` unused for jumps) or a button: indexes into ReferenceIndex::devices(), the
+// device's panels and the panel's elements (its Frame and Button statements, in order).
+struct ReferenceTarget {
+  std::uint32_t device = 0;
+  std::uint32_t panel = 0;
+  std::uint32_t element = 0;
+};
+
+// Whether the node is a `keyword`("name", ...) statement (Device, Panel), keyword letter case
+// ignored, its arguments read as splitStatement reads them; the name is the first argument.
+bool readNamedHeader(const CsfNode& node, std::string_view keyword, std::string* name);
+
+class ReferenceIndex {
+ public:
+  struct Button {
+    std::uint32_t number;
+    std::uint32_t element;
+    std::string name;
+  };
+  struct Panel {
+    std::string name;
+    const CsfNode* node;
+    // Sorted by number; of two buttons with one number the earlier one comes first.
+    std::vector<Button> buttons;
+  };
+  struct Device {
+    std::string name;
+    const CsfNode* node;
+    std::vector<Panel> panels;
+    std::unordered_map<std::string, std::uint32_t> panelsByName;  // folded name: first panel
+  };
+
+  // The devices are the root when it is a Device statement and the root's Device children; a
+  // device's panels are its Panel children.
+  explicit ReferenceIndex(const CsfNode& root);
+  ReferenceIndex(const ReferenceIndex&) = delete;
+  ReferenceIndex& operator=(const ReferenceIndex&) = delete;
+
+  const std::vector<Device>& devices() const { return devices_; }
+
+  // The panel of JumpDevicePanel(<device>, <panel>) or the button of
+  // AliasDeviceButton(<device>, <panel>, <button>, <number>), written in device `from`; none
+  // when the reference is broken, with `problem` saying why.
+  std::optional<ReferenceTarget> resolveJump(const std::vector<std::string>& arguments,
+                                             std::uint32_t from, std::string& problem) const;
+  std::optional<ReferenceTarget> resolveAlias(const std::vector<std::string>& arguments,
+                                              std::uint32_t from, std::string& problem) const;
+
+ private:
+  void addDevice(const CsfNode& node, std::string name);
+  std::optional<ReferenceTarget> findPanel(std::string_view device, std::string_view panel,
+                                           std::uint32_t from, std::string& problem) const;
+
+  std::vector<Device> devices_;
+  std::unordered_map<std::string, std::uint32_t> devicesByName_;  // folded name: first device
+};
+
+}  // namespace carousix
