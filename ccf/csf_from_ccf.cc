@@ -237,7 +237,15 @@ void CsfBuilder::numberTimers() {
 void CsfBuilder::addHeader(CsfNode& root) {
   const Header& header = config_.header;
   if (const RemoteModel* model = modelForCapability(header.capability)) {
-    root.addChildText("Model(\"" + std::string(model->name) + "\");");
+    std::string text = "Model(\"" + std::string(model->name) + "\");";
+    std::string others;
+    for (const RemoteModel& other : remoteModels()) {
+      if (other.capability == header.capability && &other != model) {
+        others += (others.empty() ? " " : ", ") + std::string(other.name);
+      }
+    }
+    if (!others.empty()) text += " /* or" + others + ": the file does not tell */";
+    root.addChildText(text);
   } else {
     root.addChildFormatted("Capability(0x%08X);", header.capability);
   }
