@@ -682,7 +682,8 @@ TEST(CsfFromCcf, TheIconSamplesGiveTheirPicturesPixelForPixel) {
     const unsigned row4 = x < 2 || (x >= 101 && x < 103) ? 221U : x >= 103 ? 0U : 217U;
     EXPECT_EQ(bmpIndexAt(face, x, 4), row4) << x;
   }
-  const std::string& black = decompileSample("color").picture("Colours RGB 2.bmp");
+  const DecompiledSample colour = decompileSample("color");
+  const std::string& black = colour.picture("Colours RGB 2.bmp");
   for (std::uint32_t i = 0; i < 800; ++i) ASSERT_EQ(bmpIndexAt(black, i % 40, i / 40), 0U) << i;
 }
 
