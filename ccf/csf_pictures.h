@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "ccf/ccf_model.h"
-#include "image/bmp_reader.h"
+#include "picture/bmp_reader.h"
 
 namespace carousix::ccf {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "image/bmp_reader.h"
+#include "picture/bmp_reader.h"
 #include "tools/bmpgen/gray_picture.h"
 
 namespace carousix {
@@ -18,7 +18,7 @@ namespace carousix {
 // exactly the four grays, palette index = Gray value.
 std::string encodeBmp(const GrayPicture& picture);
 
-// Reads an uncompressed BMP (see image/bmp_reader.h). On a file that is not one, or is cut
+// Reads an uncompressed BMP (see picture/bmp_reader.h). On a file that is not one, or is cut
 // short or inconsistent, prints why and gives nothing.
 std::optional<DecodedBmp> decodeBmp(std::string_view bytes);
 

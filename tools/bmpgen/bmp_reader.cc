@@ -1,4 +1,4 @@
-#include "image/bmp_reader.h"
+#include "picture/bmp_reader.h"
 
 #include "tools/bmpgen/bmp_file.h"
 #include "tools/bmpgen/report.h"

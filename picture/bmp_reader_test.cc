@@ -1,6 +1,6 @@
 // The depths the default-picture tool does not write: 1-bit and 24-bit files, with their row
 // padding, and the palette indices an indexed file keeps.
-#include "image/bmp_reader.h"
+#include "picture/bmp_reader.h"
 
 #include <gtest/gtest.h>
 
