@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
+#include "picture/remote_palette.h"
+
 namespace carousix::ccf {
 namespace {
-
-constexpr std::array<std::uint32_t, 24> kBlues{
-    0xC0D0F0u, 0x90B0F0u, 0x7090D0u, 0x5070D0u, 0x3060E0u, 0x4050E0u, 0x2040C0u, 0x2030B0u,
-    0xA0A0D0u, 0x7070A0u, 0x505090u, 0x304090u, 0x303080u, 0x202070u, 0x101070u, 0x101050u,
-    0xD0B0D0u, 0xB090B0u, 0x908090u, 0xA080A0u, 0x908090u, 0x907090u, 0x807080u, 0x806080u};
 
 std::uint32_t distance(std::uint32_t a, std::uint32_t b) {
   std::uint32_t sum = 0;
@@ -22,15 +19,8 @@ std::uint32_t distance(std::uint32_t a, std::uint32_t b) {
 }  // namespace
 
 std::uint32_t paletteRgb(std::uint8_t index) {
-  if (index < 216) {
-    const std::uint32_t r = index % 6 * 51;
-    const std::uint32_t g = index / 6 % 6 * 51;
-    const std::uint32_t b = index / 36 * 51;
-    return r << 16 | g << 8 | b;
-  }
-  if (index < 240) return kBlues[index - 216];
-  const std::uint32_t level = index == 240 ? 255u : 256u - 16u * (index - 240u);
-  return level * 0x010101u;
+  const BmpColour colour = remotePalette()[index];
+  return std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 | colour.blue;
 }
 
 std::uint8_t nearestPaletteIndex(std::uint32_t rgb) {

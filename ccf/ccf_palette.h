@@ -5,11 +5,14 @@
 #include <array>
 #include <cstdint>
 
+#include "picture/gray_levels.h"
+
 namespace carousix::ccf {
 
 // The four gray levels, 0 black to 3 white, as 0xRRGGBB: the grays of the default pictures.
-inline constexpr std::array<std::uint32_t, 4> kGrayLevelRgb{0x000000u, 0x505050u, 0xB0B0B0u,
-                                                            0xFFFFFFu};
+inline constexpr std::array<std::uint32_t, kGrayCount> kGrayLevelRgb{
+    kGrayIntensities[0] * 0x010101u, kGrayIntensities[1] * 0x010101u,
+    kGrayIntensities[2] * 0x010101u, kGrayIntensities[3] * 0x010101u};
 // The palette indices colour models use for the four named colours Black, DarkGray,
 // LightGray and White.
 inline constexpr std::array<std::uint8_t, 4> kNamedColourIndices{0, 252, 244, 215};

@@ -10,7 +10,7 @@ namespace carousix {
 namespace {
 
 void put32(std::string& bytes, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+  for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i) & 0xFFu);
 }
 
 // A bottom-up BMP of `rows` (given top first, each already padded) with `palette` (0xRRGGBB).
