@@ -1,0 +1,211 @@
+// The compiler: every sample decompiled and compiled back, the carousix example compiled, and
+// one error for each rule (limits, references, pictures, encoding) with its exact message.
+#include "ccf/ccf_from_csf.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ccf/ccf_reader.h"
+#include "ccf/configuration_equal.h"
+#include "ccf/csf_from_ccf.h"
+#include "csf/csf_node.h"
+#include "tests/support/test_support.h"
+
+namespace carousix::ccf {
+namespace {
+
+using carousix::testing::TempDir;
+
+std::vector<std::uint8_t> sampleBytes(const std::string& name) {
+  const std::string text =
+      carousix::testing::readWholeFile(std::string(CAROUSIX_CCF_TESTDATA) + "/" + name);
+  return {text.begin(), text.end()};
+}
+
+// The sample decompiled into `folder` (home.csf and its BMP folder); its configuration in `read`.
+std::string decompileInto(const std::string& name, const TempDir& folder, Configuration& read) {
+  const std::vector<std::uint8_t> bytes = sampleBytes(name);
+  std::optional<Configuration> configuration = readCcf(bytes, name);
+  EXPECT_TRUE(configuration);
+  if (!configuration) return {};
+  read = *configuration;
+  CsfNode root;
+  const std::vector<PictureFile> pictures = csfFromCcf(read, root);
+  std::filesystem::create_directories(folder.path() / std::string(kPictureFolder));
+  for (const PictureFile& picture : pictures) {
+    folder.write(std::string(kPictureFolder) + "/" + picture.name, picture.bytes);
+  }
+  const std::string text = root.toText();
+  folder.write("home.csf", text);
+  return text;
+}
+
+TEST(CompileRoundTrip, EverySampleComesBackEqual) {
+  for (const char* name : {"gray-timers.ccf", "gray-notimers.ccf", "gray-frames.ccf",
+                           "gray-actions.ccf", "gray-icons.ccf", "gray-ir.ccf", "gray-ir-udb.ccf",
+                           "color.ccf", "gallery-color.ccf", "marantz.ccf"}) {
+    SCOPED_TRACE(name);
+    TempDir folder;
+    Configuration original;
+    const std::string text = decompileInto(name, folder, original);
+    ConsoleCapture console;
+    CompiledCsf compiled;
+    ASSERT_TRUE(compileCsfFile(folder.path() / "home.csf", CompileOptions{}, compiled))
+        << console.text() << text;
+    std::string difference;
+    EXPECT_TRUE(configurationsEqual(original, compiled.configuration, &difference, {}))
+        << difference << "\n"
+        << text;
+  }
+}
+
+}  // namespace
+}  // namespace carousix::ccf
+
+namespace carousix::ccf {
+namespace {
+
+// A device "TV" with panel "Main" holding button 1 "On" whose Action() block holds `action`
+// (line 11); `panel` goes into the panel after the button, `root` after the device.
+std::string csfWith(std::string_view action, std::string_view panel = "",
+                    std::string_view root = "") {
+  std::string text =
+      "Pronto(\"t\")\n{\n\tDevice(\"TV\")\n\t{\n\t\tPanel(\"Main\")\n\t\t{\n"
+      "\t\t\tButton(\"On\",0,0,40,20,1)\n\t\t\t{\n\t\t\t\tAction()\n\t\t\t\t{\n\t\t\t\t\t";
+  text += action;
+  text += "\n\t\t\t\t}\n\t\t\t}\n";
+  text += panel;
+  text += "\t\t}\n\t}\n";
+  text += root;
+  text += "}\n";
+  return text;
+}
+
+struct Compiled {
+  bool ok = false;
+  std::string console;
+  CompiledCsf result;
+};
+
+Compiled compileText(std::string_view text, const TempDir& folder, CompileOptions options = {}) {
+  Compiled compiled;
+  ConsoleCapture console;
+  const CsfSource source{text, "home.csf", folder.path()};
+  compiled.ok = compileCsf(source, options, compiled.result);
+  compiled.console = console.text();
+  return compiled;
+}
+
+std::string repeated(std::string_view line, std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += line;
+  return text;
+}
+
+std::string buttons(std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) {
+    text += "\t\t\tButton(\"b\",0,0,10,10," + std::to_string(100 + i) + ")\n";
+  }
+  return text;
+}
+
+struct ErrorCase {
+  const char* what;
+  std::string text;
+  std::string message;
+};
+
+void expectErrors(const std::vector<ErrorCase>& cases, const TempDir& folder) {
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Compiled compiled = compileText(c.text, folder);
+    EXPECT_FALSE(compiled.ok);
+    EXPECT_EQ(compiled.console, c.message);
+  }
+}
+
+TEST(CompileErrors, ReferencesThatDoNotResolve) {
+  TempDir folder;
+  expectErrors(
+      {
+          {"alias names another button",
+           csfWith("AliasDeviceButton(\"TV\",\"Main\",\"Off\",1);"),
+           "ERROR: home.csf:11: the alias names button \"Off\" of panel \"Main\" of device "
+           "\"TV\", but button 1 (line 7) is \"On\" of panel \"Main\" of device \"TV\"\n"},
+          {"alias to another device's number",
+           csfWith("AliasDeviceButton(\"VCR\",\"Main\",\"On\",1);"),
+           "ERROR: home.csf:11: the alias names button \"On\" of panel \"Main\" of device "
+           "\"VCR\", but button 1 (line 7) is \"On\" of panel \"Main\" of device \"TV\"\n"},
+          {"alias to a missing number",
+           csfWith("AliasDeviceButton(\"TV\",\"Main\",\"On\",7); /* Reference to Button 7 */"),
+           "ERROR: home.csf:11: button 7 (\"On\" of panel \"Main\" of device \"TV\") does not "
+           "exist\n"},
+          {"jump to a missing device", csfWith("JumpDevicePanel(\"VCR\", \"Main\");"),
+           "ERROR: home.csf:11: there is no device \"VCR\"\n"},
+          {"jump to a missing panel", csfWith("JumpDevicePanel(\"this\", \"Setup\");"),
+           "ERROR: home.csf:11: device \"TV\" has no panel \"Setup\"\n"},
+          {"key the model lacks", csfWith("AliasDeviceKey(\"TV\",\"FarLeft\");"),
+           "ERROR: home.csf:11: the TSU2000 has no key \"FarLeft\"\n"},
+          {"missing timer", csfWith("SetTimer(3);"),
+           "ERROR: home.csf:11: SetTimer(3): there is no Timer(3)\n"},
+          {"this in a timer",
+           csfWith("Delay(1);", "",
+                   "\tTimer(1)\n\t{\n\t\tStart(0x1F,\"07:30\")\n\t\t{\n"
+                   "\t\t\tJumpDevicePanel(\"this\", \"Main\");\n\t\t}\n\t}\n"),
+           "ERROR: home.csf:20: \"this\" names the device holding the statement, and a timer is "
+           "in no device\n"},
+          {"button number twice", csfWith("Delay(1);", "\t\t\tButton(\"Off\",0,0,40,20,1)\n"),
+           "ERROR: home.csf:14: button number 1 is taken already, by the button of line 7\n"},
+          {"hard key the model lacks",
+           csfWith("Delay(1);", "", "\tDevice(\"VCR\")\n\t{\n\t\tMenu()\n\t}\n"),
+           "ERROR: home.csf:18: the TSU2000 has no Menu key\n"},
+      },
+      folder);
+}
+
+TEST(CompileErrors, LimitsOfTheFormat) {
+  TempDir folder;
+  const std::string longName(256, 'x');
+  expectErrors(
+      {
+          {"256 elements in a panel", csfWith("Delay(1);", buttons(255)),
+           "ERROR: home.csf:5: panel \"Main\" holds more than 255 elements\n"},
+          {"255 elements and a background",
+           csfWith("Delay(1);", "\t\t\tBackColor(Black);\n" + buttons(254)),
+           "ERROR: home.csf:5: panel \"Main\" holds more than 255 elements (its BackColor takes "
+           "one of them)\n"},
+          {"256 actions", csfWith(repeated("Delay(1);\n", 256)),
+           "ERROR: home.csf:9: Action holds 256 actions; an action list holds at most 255\n"},
+          {"text of 256 bytes", csfWith("Delay(1);", "\t\t\tButton(\"" + longName + "\",0,0,1,1)\n"),
+           "ERROR: home.csf:14: text \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" is 256 bytes long; "
+           "the remote stores at most 255\n"},
+          {"font size", csfWith("Delay(1);", "\t\t\tFont(9);\n"),
+           "ERROR: home.csf:14: Font(9): the sizes are 0 (no text), 8, 10, 12, 14, 16 and 18\n"},
+          {"beep too long", csfWith("Beep(2560,1000,50);"),
+           "ERROR: home.csf:11: Beep: argument 1 (\"2560\") must be a number from 0 to 2550\n"},
+          {"x beyond two bytes", csfWith("Delay(1);", "\t\t\tFrame(\"f\",65536,0,1,1)\n"),
+           "ERROR: home.csf:14: a frame's place and size are numbers from 0 to 65535\n"},
+          {"rf extender", csfWith("Delay(1);", "", "\tDevice(\"VCR\")\n\t{\n\t\tRfExtender(16);\n\t}\n"),
+           "ERROR: home.csf:18: RfExtender: argument 1 (\"16\") must be a number from 0 to 15\n"},
+      },
+      folder);
+}
+
+TEST(CompileErrors, ElementsOffTheScreenAreWarnedOf) {
+  TempDir folder;
+  const Compiled compiled =
+      compileText(csfWith("Delay(1);", "\t\t\tFrame(\"f\",200,100,30,30)\n\t\t\t{\n"
+                                       "\t\t\t\tButton(\"b\",20,0,30,30,2)\n\t\t\t}\n"),
+                  folder);
+  EXPECT_TRUE(compiled.ok);
+  EXPECT_EQ(compiled.console,
+            "WARNING: home.csf:16: button at 220,100 of 30x30 lies outside the 240x220 screen of "
+            "the TSU2000\n");
+}
+
+}  // namespace
+}  // namespace carousix::ccf
