@@ -63,25 +63,10 @@ bool writeOutput(CsfNode& root, OutputFile& output) {
   return output.commit() && written;
 }
 
-// Reads both inputs and merges the CD List device into `root`. The catalogue and the layout end
-// here, before the output is written, so that their memory can serve the output.
-bool buildConfiguration(std::FILE* cdList, std::FILE* baseCsf, CsfNode& root) {
-  ArtistCatalogue catalogue;
-  if (!loadCdList(cdList, catalogue)) return false;
-  consolePrint("CD list read\n");
-  if (!loadBaseCsf(baseCsf, root)) return false;
-  consolePrint("Base CSF read\n");
-  const auto layout = std::make_unique<CdListLayout>();
-  layout->layOut(catalogue);
-  consolePrint("Layout done\n");
-  if (!mergeCdListDevice(*layout, root)) return false;
-  consolePrint("Merge done\n");
-  return true;
-}
-
 int runStages(std::FILE* cdList, std::FILE* baseCsf, OutputFile& output) {
   CsfNode root;
-  if (!buildConfiguration(cdList, baseCsf, root)) return kExitFailure;
+  const auto loadBase = [baseCsf](CsfNode& tree) { return loadBaseCsf(baseCsf, tree); };
+  if (!addCdListDevice(cdList, loadBase, root)) return kExitFailure;
   if (!writeOutput(root, output)) return kExitFailure;
   consolePrint("CSF output\n");
   consolePrint("Completed.\n");
@@ -105,6 +90,20 @@ bool loadBaseCsf(std::FILE* baseCsf, CsfNode& root) {
     consolePrint("WARNING: %zu line%s after the end of the root statement ignored\n", ignored,
                  ignored == 1 ? "" : "s");
   }
+  return true;
+}
+
+bool addCdListDevice(std::FILE* cdList, const BaseLoader& loadBase, CsfNode& root) {
+  ArtistCatalogue catalogue;
+  if (!loadCdList(cdList, catalogue)) return false;
+  consolePrint("CD list read\n");
+  if (!loadBase(root)) return false;
+  consolePrint("Base CSF read\n");
+  const auto layout = std::make_unique<CdListLayout>();
+  layout->layOut(catalogue);
+  consolePrint("Layout done\n");
+  if (!mergeCdListDevice(*layout, root)) return false;
+  consolePrint("Merge done\n");
   return true;
 }
 
