@@ -1,7 +1,9 @@
 #include "app/driver.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +48,19 @@ File openInput(const char* path) {
   if (file && fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) file.reset();
   if (!file) consolePrint("ERROR: Cannot read from %s\n", path);
   return file;
+}
+
+// Whether `file` begins as the remote's CCF files do: the identification bytes at offset 8 of
+// their header. Only a regular file is looked at, without moving its stream.
+bool isCcfFile(std::FILE* file) {
+  constexpr std::string_view kCcfMagic = "@\xA5Z@_CCF";
+  constexpr off_t kMagicOffset = 8;
+  struct stat info {};
+  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  std::array<char, kCcfMagic.size()> head{};
+  const ssize_t got = pread(fileno(file), head.data(), head.size(), kMagicOffset);
+  return got == static_cast<ssize_t>(head.size()) &&
+         std::string_view(head.data(), head.size()) == kCcfMagic;
 }
 
 bool sameFile(const char* path, std::FILE* open) {
@@ -119,6 +134,13 @@ int runCarousix(int argc, const char* const* argv) {
   if (!cdList) return kExitFailure;
   const File baseCsf = openInput(baseCsfPath);
   if (!baseCsf) return kExitFailure;
+  if (isCcfFile(baseCsf.get())) {
+    consolePrint(
+        "ERROR: %s is a CCF file, not CSF: run carousix-ccf cdlist, or carousix-ccf decompile "
+        "first\n",
+        baseCsfPath);
+    return kExitFailure;
+  }
   if (sameFile(outputPath, cdList.get()) || sameFile(outputPath, baseCsf.get())) {
     consolePrint("ERROR: Output file %s is also an input file\n", outputPath);
     return kExitFailure;
