@@ -445,7 +445,11 @@ bool Compiler::run(const CsfNode& root) {
   const auto screen = screenFor(capability_, config_.header.screenSize);
   screenWidth_ = screen.first;
   screenHeight_ = screen.second;
-  pictures_.emplace(source_.pictureFolder, capability_, config_);
+  if (source_.pictures) {
+    pictures_.emplace(*source_.pictures, capability_, config_);
+  } else {
+    pictures_.emplace(source_.pictureFolder, capability_, config_);
+  }
   for (const CsfNode* node : root.children()) {
     if (!compileRootStatement(*node)) return false;
   }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "ccf/ccf_model.h"
+#include "ccf/csf_pictures.h"
 #include "ccf/text_encoding.h"
 
 namespace carousix::ccf {
@@ -22,11 +23,12 @@ struct CompileOptions {
 };
 
 // A CSF text and where it comes from: the name its messages give, and the folder its picture
-// names are resolved under.
+// names are resolved under, or the source they are read from instead.
 struct CsfSource {
   std::string_view text;
   std::string fileName;
   std::filesystem::path pictureFolder;
+  PictureSource* pictures = nullptr;  // when set, the pictures come from here, not the folder
 };
 
 struct CompiledCsf {

@@ -43,6 +43,16 @@ std::optional<std::filesystem::path> refuse(std::string_view where, std::string_
   return std::nullopt;
 }
 
+std::optional<std::string> refuseName(std::string_view where, std::string_view name,
+                                      const char* what) {
+  (void)pictureError(where, name, what);
+  return std::nullopt;
+}
+
+bool isAbsoluteName(std::string_view name) {
+  return name.starts_with('/') || name.starts_with('\\') || (name.size() >= 2 && name[1] == ':');
+}
+
 bool entryExists(const std::filesystem::path& path) {
   struct stat info {};
   return lstat(path.c_str(), &info) == 0;
@@ -132,7 +142,7 @@ void convertToPalette(const DecodedBmp& picture, Icon& icon) {
 
 std::optional<std::filesystem::path> resolvePicture(const std::filesystem::path& folder,
                                                     std::string_view name, std::string_view where) {
-  if (name.starts_with('/') || name.starts_with('\\') || (name.size() >= 2 && name[1] == ':')) {
+  if (isAbsoluteName(name)) {
     return refuse(where, name, "is an absolute name; pictures are named under the CSF's folder");
   }
   std::filesystem::path path = folder;
@@ -162,6 +172,48 @@ std::optional<std::filesystem::path> resolvePicture(const std::filesystem::path&
     return refuse(where, name, "is not a regular file");
   }
   return std::filesystem::path(*real);
+}
+
+std::optional<std::string> FolderPictures::find(std::string_view name, std::string_view where) {
+  const std::optional<std::filesystem::path> path = resolvePicture(folder_, name, where);
+  if (!path) return std::nullopt;
+  return path->string();
+}
+
+bool FolderPictures::read(const std::string& file, std::string& bytes) {
+  return readRegularFile(file, bytes);
+}
+
+void MemoryPictures::add(std::string path, std::string bytes) {
+  files_.insert_or_assign(std::move(path), std::move(bytes));
+}
+
+std::optional<std::string> MemoryPictures::find(std::string_view name, std::string_view where) {
+  if (isAbsoluteName(name)) {
+    return refuseName(where, name,
+                      "is an absolute name; pictures are named under the CSF's folder");
+  }
+  std::string path;
+  for (const std::string_view part : nameParts(name)) {
+    if (part == "..") return refuseName(where, name, "leaves the CSF's folder (\"..\")");
+    if (part == ".") continue;
+    if (!path.empty()) path += '/';
+    path += part;
+  }
+  if (path.empty()) return refuseName(where, name, "names no file");
+  if (files_.contains(path)) return path;
+  // The map is in byte order, so the first match is the one a folder would give.
+  for (const auto& [file, bytes] : files_) {
+    if (equalsFolded(file, path)) return file;
+  }
+  return refuseName(where, name, "not found");
+}
+
+bool MemoryPictures::read(const std::string& file, std::string& bytes) {
+  const auto found = files_.find(file);
+  if (found == files_.end()) return false;
+  bytes = found->second;
+  return true;
 }
 
 Icon iconFromBmp(const DecodedBmp& picture, bool colourModel, bool& otherColours) {
@@ -211,22 +263,22 @@ bool PictureStore::iconFor(std::string_view name, std::string_view where, Index&
     icon = known->second;
     return true;
   }
-  const std::optional<std::filesystem::path> path = resolvePicture(folder_, name, where);
-  if (!path) return false;
-  const auto sameFile = byFile_.find(*path);
+  const std::optional<std::string> file = source_.find(name, where);
+  if (!file) return false;
+  const auto sameFile = byFile_.find(*file);
   if (sameFile != byFile_.end()) {
     icon = sameFile->second;
-  } else if (!load(*path, name, where, icon)) {
+  } else if (!load(*file, name, where, icon)) {
     return false;
   }
   byName_.emplace(std::string(name), icon);
   return true;
 }
 
-bool PictureStore::load(const std::filesystem::path& path, std::string_view name,
-                        std::string_view where, Index& icon) {
+bool PictureStore::load(const std::string& file, std::string_view name, std::string_view where,
+                        Index& icon) {
   std::string bytes;
-  if (!readRegularFile(path, bytes)) return pictureError(where, name, "cannot be read");
+  if (!source_.read(file, bytes)) return pictureError(where, name, "cannot be read");
   const char* why = "";
   const std::optional<DecodedBmp> picture = readBmp(bytes, why);
   if (!picture) {
@@ -257,7 +309,7 @@ bool PictureStore::load(const std::filesystem::path& path, std::string_view name
       byContent_.emplace(contentKey(converted), static_cast<Index>(configuration_.icons.size()));
   if (added) configuration_.icons.push_back(std::move(converted));
   icon = found->second;
-  byFile_.emplace(path, icon);
+  byFile_.emplace(file, icon);
   return true;
 }
 
