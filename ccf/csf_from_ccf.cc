@@ -117,7 +117,7 @@ void openEmptyBlock(CsfNode& node) { node.removeChild(node.addChild()); }
 // Writes one configuration as CSF; see csfFromCcf.
 class CsfBuilder {
  public:
-  explicit CsfBuilder(const Configuration& configuration)
+  CsfBuilder(const Configuration& configuration, PictureNamer namer)
       : config_(configuration),
         colour_(isColour(configuration.header.capability)),
         layout_(deviceLayoutOf(configuration.header.capability)),
@@ -125,7 +125,8 @@ class CsfBuilder {
         iconNames_(configuration.icons.size()),
         buttonPlaces_(configuration.buttons.size()),
         frameWritten_(configuration.frames.size(), false),
-        timerNumbers_(configuration.timers.size(), 0) {}
+        timerNumbers_(configuration.timers.size(), 0),
+        namer_(std::move(namer)) {}
 
   std::vector<PictureFile> build(CsfNode& root);
 
@@ -658,8 +659,9 @@ std::string bmpOfIcon(const Icon& icon) {
   return std::string();
 }
 
-std::vector<PictureFile> csfFromCcf(const Configuration& configuration, CsfNode& root) {
-  return CsfBuilder(configuration).build(root);
+std::vector<PictureFile> csfFromCcf(const Configuration& configuration, CsfNode& root,
+                                    PictureNamer namer) {
+  return CsfBuilder(configuration, std::move(namer)).build(root);
 }
 
 }  // namespace carousix::ccf
