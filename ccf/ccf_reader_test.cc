@@ -621,5 +621,359 @@ TEST(CcfReaderSampleTest, FramesNestedThreeDeep) {
   EXPECT_EQ(actionsOf(c, "Top").at(0).panel, panelNamed(c, "Nested"));
 }
 
+// --- Hostile files -------------------------------------------------------------------------------
+
+TEST(CcfReaderHostileTest, DamagedSamplesGiveTheirError) {
+  struct Case {
+    const char* file;
+    void (*damage)(Bytes&);
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"gray-timers.ccf", [](Bytes& b) { set4(b, 0x34, 0x12345); },
+       "device pointer 0x12345 is outside the file at offset 0x34"},
+      {"gray-timers.ccf", [](Bytes& b) { set4(b, 0x34, 0x20); },
+       "device pointer 0x20 points into the header at offset 0x34"},
+      {"gray-timers.ccf", [](Bytes& b) { set4(b, 0x34, 0x68E); },
+       "device pointer 0x68E points at the CRC at offset 0x34"},
+      // TV's timer IR code pointed two bytes into the code.
+      {"gray-timers.ccf", [](Bytes& b) { set4(b, 0x645, 0xD5); },
+       "the IR code's size 0 is less than its 6-byte head at offset 0xD5"},
+      // The version pointed one byte into its string: a string that runs over the next ones.
+      {"gray-timers.ccf", [](Bytes& b) { set4(b, 0x00, 0xB6); },
+       "the string starts inside the string at 0xB6 at offset 0xC8"},
+      {"gray-timers.ccf", [](Bytes& b) { set4(b, 0x3C, 0x4AE); },
+       "timer pointer 0x4AE points at a device at offset 0x3C"},
+      {"gray-timers.ccf", [](Bytes& b) { set4(b, 0x5B2, 0x5F3); },
+       "the device chain loops back to the device at 0x5F3 at offset 0x5B2"},
+      {"gray-timers.ccf", [](Bytes& b) { set4(b, 0x38, 0x5F3); },
+       "the device at 0x5F3 is in two chains at offset 0x38"},
+      {"gray-timers.ccf", [](Bytes& b) { set1(b, 0x428, 2); },
+       "the panel's two counts disagree (1 and 2) at offset 0x427"},
+      {"gray-timers.ccf", [](Bytes& b) { set1(b, 0x2AE, 4); },
+       "the action list's two counts disagree (3 and 4) at offset 0x2AD"},
+      {"gray-timers.ccf", [](Bytes& b) { set1(b, 0x431, 2); },
+       "child type 2 is neither 0 (frame) nor 1 (button) at offset 0x431"},
+      {"gray-timers.ccf", [](Bytes& b) { set4(b, 0x2C, 80); },
+       "the header's attr position 80 is neither 64 nor 60 at offset 0x2C"},
+      {"gray-timers.ccf", [](Bytes& b) { set1(b, 0x0B, 0); },
+       "no CCF identification bytes at offset 0x8"},
+      {"gray-timers.ccf", [](Bytes& b) { set4(b, 0x08, 0x4D4C5A4F); },
+       "LZO-compressed CCF files are not supported at offset 0x8"},
+      {"gray-timers.ccf", [](Bytes& b) { set4(b, 0x28, 0x68C); },
+       "the second CRC position 0x68C differs from the first, 0x68E at offset 0x28"},
+      {"gray-timers.ccf",
+       [](Bytes& b) {
+         set4(b, 0x10, 0x68C);
+         set4(b, 0x28, 0x68C);
+       },
+       "the CRC position 0x68C is not 2 bytes before the end of the file (0x690) at offset 0x10"},
+      {"gray-icons.ccf",
+       [](Bytes& b) {
+         set2(b, 0x7A, 255);
+         set2(b, 0x7C, 255);
+       },
+       "icon 255x255 has more pixels than its 2 data bytes can hold at offset 0x78"},
+      {"gray-icons.ccf", [](Bytes& b) { set2(b, 0x2A6, 200); },
+       "icon 200x1 needs 50 bytes a row, its 2 data bytes give 2 at offset 0x2A4"},
+      {"gray-icons.ccf", [](Bytes& b) { set2(b, 0x2A4, 0xFFFF); },
+       "icon of 65535 bytes runs past the end of the data at offset 0x2A4"},
+      {"gray-icons.ccf", [](Bytes& b) { set2(b, 0x2A4, 4); },
+       "the icon's size 4 is less than its 8-byte head at offset 0x2A4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Bytes bytes = sample(c.file);
+    c.damage(bytes);
+    fixCrc(bytes);
+    const ReadResult result = read(bytes);
+    EXPECT_FALSE(result.config);
+    EXPECT_EQ(result.console, std::string("ERROR: test.ccf: ") + c.message + "\n");
+  }
+}
+
+TEST(CcfReaderHostileTest, ABadCrcIsAnErrorUnlessIgnored) {
+  Bytes bytes = sample("gray-timers.ccf");
+  set1(bytes, 0xB6, 'G');  // "Gray timers sample"
+  const std::uint16_t computed = crc16Xmodem(std::span(bytes).first(0x68E));
+  const ReadResult strict = read(bytes);
+  EXPECT_FALSE(strict.config);
+  EXPECT_EQ(strict.console,
+            formatText("ERROR: test.ccf: the CRC 0xA120 does not match the contents (0x%04X) at "
+                       "offset 0x68E\n",
+                       computed));
+  const ReadResult lenient = read(bytes, ReadOptions{.ignoreCrc = true});
+  ASSERT_TRUE(lenient.config);
+  EXPECT_EQ(lenient.config->header.version, "Gray timers sample");
+  EXPECT_EQ(lenient.console,
+            formatText("WARNING: test.ccf: the CRC 0xA120 does not match the contents (0x%04X), "
+                       "read anyway at offset 0x68E\n",
+                       computed));
+}
+
+std::size_t errorLines(const std::string& console) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; (at = console.find("ERROR: ", at)) != std::string::npos; ++at) ++count;
+  return count;
+}
+
+// Every prefix of every sample is refused with one error; and so is every prefix made to look
+// whole again (its CRC position and CRC set for its length), which cuts objects short instead.
+TEST(CcfReaderHostileTest, EveryTruncationIsRefusedWithOneError) {
+  for (const char* file : {"gray-timers.ccf", "gray-notimers.ccf", "gray-frames.ccf",
+                           "gray-actions.ccf", "gray-icons.ccf", "color.ccf", "marantz.ccf"}) {
+    SCOPED_TRACE(file);
+    const Bytes whole = sample(file);
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+      SCOPED_TRACE(length);
+      Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
+      ReadResult result = read(cut);
+      ASSERT_FALSE(result.config);
+      ASSERT_EQ(errorLines(result.console), 1u) << result.console;
+      if (length < 0x50 + 2) continue;
+      set4(cut, 0x10, static_cast<std::uint32_t>(length - 2));
+      set4(cut, 0x28, static_cast<std::uint32_t>(length - 2));
+      fixCrc(cut);
+      result = read(cut);
+      ASSERT_EQ(errorLines(result.console), result.config ? 0u : 1u) << result.console;
+    }
+  }
+}
+
+// --- Hand-made files -----------------------------------------------------------------------------
+
+// A CCF file assembled object by object; finish() pads it, sets the CRC position and appends the
+// CRC.
+class CcfBuilder {
+ public:
+  explicit CcfBuilder(std::uint32_t capability = 0x00020001u, std::uint32_t attrPos = 64) {
+    const bool colour = isColour(capability);
+    const std::size_t length = attrPos == 64 ? (colour ? 0x50 : 0x4C) : (colour ? 0x45 : 0x48);
+    bytes_.assign(length, 0);
+    const Bytes magic{0x40, 0xA5, 0x5A, 0x40, 0x5F, 0x43, 0x43, 0x46, 0, 0, 0, 0};
+    std::copy(magic.begin(), magic.end(), bytes_.begin() + 8);
+    set4(bytes_, 0x20, 0x43434600u);
+    set4(bytes_, 0x24, capability);
+    set4(bytes_, 0x2C, attrPos);
+    set4(bytes_, attrPos, kHomeReadOnly);
+  }
+
+  std::uint32_t add(const Bytes& object) {
+    const auto at = static_cast<std::uint32_t>(bytes_.size());
+    bytes_.insert(bytes_.end(), object.begin(), object.end());
+    return at;
+  }
+  std::uint32_t string(std::string_view text) {
+    Bytes object{static_cast<std::uint8_t>(text.size())};
+    object.insert(object.end(), text.begin(), text.end());
+    return add(object);
+  }
+  // An action list of (type, p1, p2) actions.
+  std::uint32_t actions(const std::vector<std::array<std::uint32_t, 3>>& list) {
+    Bytes object{static_cast<std::uint8_t>(list.size()), static_cast<std::uint8_t>(list.size())};
+    for (const auto& [type, p1, p2] : list) {
+      object.push_back(static_cast<std::uint8_t>(type));
+      for (std::uint32_t word : {p1, p2}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+          object.push_back(static_cast<std::uint8_t>(word >> shift));
+        }
+      }
+    }
+    return add(object);
+  }
+  // A panel with its children (x, y, pointer, type).
+  std::uint32_t panel(std::uint32_t name,
+                      const std::vector<std::array<std::uint32_t, 4>>& children) {
+    Bytes object(10 + 9 * children.size(), 0);
+    set4(object, 4, name);
+    object[8] = object[9] = static_cast<std::uint8_t>(children.size());
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      set2(object, 10 + 9 * i, static_cast<std::uint16_t>(children[i][0]));
+      set2(object, 12 + 9 * i, static_cast<std::uint16_t>(children[i][1]));
+      set4(object, 14 + 9 * i, children[i][2]);
+      object[18 + 9 * i] = static_cast<std::uint8_t>(children[i][3]);
+    }
+    return add(object);
+  }
+  // A gray device with a name and a first panel.
+  std::uint32_t grayDevice(std::uint32_t name, std::uint32_t firstPanel) {
+    Bytes object(65, 0);
+    set4(object, 4, name);
+    set4(object, 60, firstPanel);
+    return add(object);
+  }
+  // A gray button of `width` x `height` with an action list and a label.
+  std::uint32_t grayButton(std::uint32_t actions, std::uint32_t label) {
+    Bytes object(38, 0);
+    set2(object, 0, 40);
+    set2(object, 2, 20);
+    set4(object, 4, actions);
+    set4(object, 8, label);
+    object[16] = 4;
+    std::fill(object.begin() + 34, object.end(), 0x57);
+    return add(object);
+  }
+
+  void set(std::size_t at, std::uint32_t value) { set4(bytes_, at, value); }
+
+  Bytes finish() const {
+    Bytes bytes = bytes_;
+    if (bytes.size() % 2) bytes.push_back(0);
+    const auto crcPos = static_cast<std::uint32_t>(bytes.size());
+    set4(bytes, 0x10, crcPos);
+    set4(bytes, 0x28, crcPos);
+    bytes.resize(bytes.size() + 2);
+    fixCrc(bytes);
+    return bytes;
+  }
+
+ private:
+  Bytes bytes_;
+};
+
+TEST(CcfReaderHandMadeTest, AHeaderAloneIsAnEmptyConfiguration) {
+  const ReadResult result = read(CcfBuilder().finish());
+  ASSERT_TRUE(result.config) << result.console;
+  EXPECT_FALSE(result.config->header.version);
+  EXPECT_TRUE(result.config->devices.empty());
+  EXPECT_TRUE(result.config->templatePanels.empty());
+}
+
+TEST(CcfReaderHandMadeTest, GrayNoTimersHeaderInEitherOrder) {
+  for (const std::uint32_t field : {0x40u, 0x44u}) {
+    SCOPED_TRACE(field);
+    CcfBuilder builder(0x00020001u, 60);
+    const std::uint32_t panel = builder.panel(builder.string("macro"), {});
+    builder.set(field, panel);
+    builder.set(field == 0x40 ? 0x44 : 0x40, 4);  // the reserved word, 4 as editors write it
+    const ReadResult result = read(builder.finish());
+    ASSERT_TRUE(result.config) << result.console;
+    EXPECT_FALSE(result.config->header.timersHeader);
+    ASSERT_EQ(result.config->templatePanels.size(), 1u);
+    EXPECT_EQ(result.config->panels[result.config->templatePanels[0]].name, "macro");
+  }
+}
+
+TEST(CcfReaderHandMadeTest, CustomDevicesAndIcons) {
+  CcfBuilder builder(0x01020301u);
+  const std::uint32_t upKey = builder.actions({{4, 0, 250}});
+  // A 32-bit icon with the 10-byte head: 1 x 2 pixels, A R G B each.
+  Bytes argb(10, 0);
+  set4(argb, 0, 18);
+  set2(argb, 4, 1);
+  set2(argb, 6, 2);
+  set2(argb, 8, 0x0781);
+  argb.insert(argb.end(), {0xFF, 1, 2, 3, 0x80, 4, 5, 6});
+  const std::uint32_t icon = builder.add(argb);
+  Bytes device(98, 0);
+  set4(device, 8, icon);
+  set4(device, 82, upKey);
+  device[81] = 7;
+  builder.set(0x34, builder.add(device));
+  const ReadResult result = read(builder.finish());
+  ASSERT_TRUE(result.config) << result.console;
+  const Device& d = result.config->devices.at(0);
+  EXPECT_EQ(d.keys[static_cast<std::size_t>(HardKey::kUp)]->at(0).value, 250u);
+  EXPECT_EQ(d.rfExtender, 7);
+  EXPECT_EQ(result.config->icons.at(d.iconUnselected).pixels,
+            (Bytes{0xFF, 1, 2, 3, 0x80, 4, 5, 6}));
+}
+
+TEST(CcfReaderHandMadeTest, UnknownActionTypesAreKeptWithAWarning) {
+  CcfBuilder builder;
+  const std::uint32_t list = builder.actions({{0x0C, 0x11223344u, 0x55667788u}});
+  const std::uint32_t button = builder.grayButton(list, 0);
+  builder.set(0x34, builder.grayDevice(0, builder.panel(0, {{0, 0, button, 1}})));
+  const ReadResult result = read(builder.finish());
+  ASSERT_TRUE(result.config) << result.console;
+  const Action& action = result.config->buttons.at(0).actions->at(0);
+  EXPECT_EQ(action.type, ActionType::kUnknown);
+  EXPECT_EQ(action.rawType, 0x0C);
+  EXPECT_EQ(action.rawP1, 0x11223344u);
+  EXPECT_EQ(action.rawP2, 0x55667788u);
+  EXPECT_EQ(result.console,
+            formatText("WARNING: test.ccf: unknown action type 12 kept as it is at offset 0x%X\n",
+                       list + 2));
+}
+
+TEST(CcfReaderHandMadeTest, BrokenStructuresGiveTheirError) {
+  struct Case {
+    const char* name;
+    std::string (*build)(CcfBuilder&);  // builds the file, returns the expected message
+  };
+  const std::vector<Case> cases = {
+      {"a frame that is its own child",
+       [](CcfBuilder& b) {
+         Bytes frame(20 + 9, 0);
+         frame[18] = frame[19] = 1;
+         const auto at = static_cast<std::uint32_t>(b.finish().size() - 2);
+         set4(frame, 24, at);  // its child is itself
+         b.add(frame);
+         b.set(0x34, b.grayDevice(0, b.panel(0, {{0, 0, at, 0}})));
+         return formatText(
+             "frame at 0x%X is the child of more than one panel or frame at "
+             "offset 0x%X",
+             at, at + 24);
+       }},
+      {"a jump to no special target",
+       [](CcfBuilder& b) {
+         const std::uint32_t list = b.actions({{3, 0, 0x12345678u}});
+         b.set(0x34, b.grayDevice(0, b.panel(0, {{0, 0, b.grayButton(list, 0), 1}})));
+         return formatText(
+             "a jump without a device has the target 0x12345678, which is no "
+             "special jump at offset 0x%X",
+             list + 2);
+       }},
+      {"a key code the layout lacks",
+       [](CcfBuilder& b) {
+         const std::uint32_t list = b.actions({{5, 0, 7}});
+         b.set(0x34, b.grayDevice(0, b.panel(0, {{0, 0, b.grayButton(list, 0), 1}})));
+         return formatText(
+             "a key alias names key code 7, which the gray layout lacks at offset "
+             "0x%X",
+             list + 2);
+       }},
+      {"an IR action without its code",
+       [](CcfBuilder& b) {
+         const std::uint32_t list = b.actions({{1, 0, 0}});
+         b.set(0x34, b.grayDevice(0, b.panel(0, {{0, 0, b.grayButton(list, 0), 1}})));
+         return formatText("an IR action has no IR code at offset 0x%X", list + 2 + 5);
+       }},
+      {"a child record without its object",
+       [](CcfBuilder& b) {
+         const std::uint32_t panel = b.panel(0, {{0, 0, 0, 1}});
+         b.set(0x34, b.grayDevice(0, panel));
+         return formatText("child record has no button at offset 0x%X", panel + 14);
+       }},
+      {"a string that runs past the end",
+       [](CcfBuilder& b) {
+         const std::uint32_t at = b.add({200, 'x'});
+         b.set(0x00, at);
+         return formatText("string of 201 bytes runs past the end of the data at offset 0x%X", at);
+       }},
+      {"one action list shared by many buttons",
+       [](CcfBuilder& b) {
+         const std::uint32_t list =
+             b.actions(std::vector<std::array<std::uint32_t, 3>>(255, {4, 0, 1}));
+         std::vector<std::array<std::uint32_t, 4>> children;
+         for (int i = 0; i < 10; ++i) children.push_back({0, 0, b.grayButton(list, 0), 1});
+         b.set(0x34, b.grayDevice(0, b.panel(0, children)));
+         const std::uint32_t third = children[2][2];
+         return formatText(
+             "the action list at 0x%X is shared more often than the file can hold "
+             "at offset 0x%X",
+             list, third + 4);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CcfBuilder builder;
+    const std::string message = c.build(builder);
+    const ReadResult result = read(builder.finish());
+    EXPECT_FALSE(result.config);
+    EXPECT_EQ(result.console, "ERROR: test.ccf: " + message + "\n");
+  }
+}
+
 }  // namespace
 }  // namespace carousix::ccf
