@@ -18,8 +18,8 @@ fi
 seconds=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/fuzz
-targets=(cd_list csf pipeline)
-declare -A max_len=([cd_list]=4096 [csf]=8192 [pipeline]=8192)
+targets=(cd_list csf pipeline ccf)
+declare -A max_len=([cd_list]=4096 [csf]=8192 [pipeline]=8192 [ccf]=16384)
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DCAROUSIX_FUZZ=ON -DBUILD_TESTING=OFF \
