@@ -459,6 +459,12 @@ TEST(CcfWriterTest, MemoryReportAddsUpByKindAndDevice) {
   EXPECT_EQ(m.modelName, "RAV2000");
   EXPECT_EQ(m.modelBytes, 444u * 1024);
   EXPECT_TRUE(m.fits());
+  EXPECT_EQ(formatMemoryReport(m, "HOME.ccf"),
+            "HOME.ccf: 336 bytes, 0.1% of the 454,656 bytes of a RAV2000: it fits\n"
+            "  by kind: devices 130, header and checksum 79, buttons 38, texts 29, panels 29, IR "
+            "codes 20, action lists 11\n"
+            "  device \"TV\": 170 bytes (records 133, IR codes 20, texts 17)\n"
+            "  device \"HOME\": 85 bytes (records 75, texts 10)\n");
   CcfImage again;
   ASSERT_TRUE(write(c, kTsu2000, again));
   EXPECT_EQ(again.bytes, image.bytes);
