@@ -69,11 +69,6 @@ std::string lengthPrefixed(std::string_view bytes) {
 
 }  // namespace
 
-double MemoryReport::percentOfModel() const {
-  if (modelBytes == 0) return 0.0;
-  return static_cast<double>(fileBytes) * 100.0 / static_cast<double>(modelBytes);
-}
-
 // The writer in three passes: which elements are written (the lists, the panel chains, the
 // frames and buttons, depth first with an explicit stack), what they hold (texts, icons, IR
 // codes, action lists and timers, pooled and checked), then offsets by class and the bytes.
@@ -99,6 +94,15 @@ class CcfWriter {
     std::size_t count = 0;
   };
   enum class Outcome : std::uint8_t { kKept, kDropped, kFailed };
+  // Where an action stands, put in words only for a message.
+  struct ActionPlace {
+    const char* list;    // e.g. "actions", "Left key actions", "the start action"
+    std::size_t number;  // from 1 in the list; 0 for a timer's own action
+
+    std::string text() const {
+      return number == 0 ? std::string(list) : formatText("action %zu of the %s", number, list);
+    }
+  };
   struct PooledIcon {
     EncodedIcon encoded;
     std::uint16_t width = 0;
@@ -133,12 +137,12 @@ class CcfWriter {
                const char* what, Index& id);
   bool addIcon(Index icon, Index owner, ElementRef where, const char* what, Index& id);
   bool checkIcon(const Icon& icon, Index index, ElementRef where, const char* what);
-  bool addIrCode(Index irCode, Index owner, ElementRef where, std::string_view context, Index& id);
+  bool addIrCode(Index irCode, Index owner, ElementRef where, const ActionPlace& place, Index& id);
   bool addList(const std::optional<ActionList>& list, Index owner, ElementRef where,
                const char* what, Index& id);
-  Outcome resolve(const Action& action, Index owner, ElementRef where, std::string_view context,
+  Outcome resolve(const Action& action, Index owner, ElementRef where, const ActionPlace& place,
                   OutAction& out);
-  Outcome resolveTarget(const Action& action, ElementRef where, std::string_view context,
+  Outcome resolveTarget(const Action& action, ElementRef where, const ActionPlace& place,
                         OutAction& out);
   bool checkColour(const ColourPair& colour, ElementRef where, const char* what);
   void governingSize(Index icon, ElementRef where, std::uint16_t& width, std::uint16_t& height);
@@ -187,7 +191,9 @@ class CcfWriter {
   std::vector<Index> timerNext_;
 
   Index version_ = kNone;
-  std::unordered_map<std::string, Index> textIds_;
+  // Texts are pooled by content; the views and pointers are into the configuration (or added_,
+  // which no longer grows once texts are met).
+  std::unordered_map<std::string_view, Index> textIds_;
   std::vector<const std::string*> texts_;
   std::vector<Index> textOwner_;
   std::vector<Index> iconIdOf_;  // by icon: its pooled id
@@ -245,7 +251,9 @@ CcfWriter::CcfWriter(const Configuration& configuration, const WriterOptions& op
       record_(deviceRecordLayout(layout_)),
       colour_(isColour(capability_)),
       udb_(isUdb(capability_)),
-      newMarantz_(isNewMarantz(capability_)) {}
+      newMarantz_(isNewMarantz(capability_)) {
+  added_.reserve(2);  // texts point into it
+}
 
 std::string CcfWriter::describe(ElementRef element) {
   if (options_.describe) return options_.describe(element);
@@ -472,7 +480,7 @@ bool CcfWriter::addText(const std::optional<std::string>& text, Index owner, Ele
   }
   const auto [entry, added] = textIds_.try_emplace(*text, static_cast<Index>(texts_.size()));
   if (added) {
-    texts_.push_back(&entry->first);
+    texts_.push_back(&*text);
     textOwner_.push_back(owner);
   }
   id = entry->second;
@@ -557,18 +565,17 @@ bool CcfWriter::addIcon(Index icon, Index owner, ElementRef where, const char* w
   return true;
 }
 
-bool CcfWriter::addIrCode(Index irCode, Index owner, ElementRef where, std::string_view context,
+bool CcfWriter::addIrCode(Index irCode, Index owner, ElementRef where, const ActionPlace& place,
                           Index& id) {
   if (irIdOf_[irCode] != kNone) {
     id = irIdOf_[irCode];
     return true;
   }
   const IrCode& code = c_.irCodes[irCode];
-  const std::string what(context);
   const std::size_t size = kIrCodeHeadSize + (udb_ ? kUdbPrefixSize : 0) + code.data.size();
   if (size > kMaxObject) {
     return error(where, "%s: its IR code takes %zu bytes; an IR code holds at most 65535",
-                 what.c_str(), size);
+                 place.text().c_str(), size);
   }
   Index name = kNone;
   if (!addText(code.name, owner, where, "IR code's name", name)) return false;
@@ -592,9 +599,8 @@ bool CcfWriter::addList(const std::optional<ActionList>& list, Index owner, Elem
   if (!list) return true;
   const std::size_t first = actions_.size();
   for (std::size_t i = 0; i < list->size(); ++i) {
-    const std::string context = formatText("action %zu of the %s", i + 1, what);
     OutAction out;
-    const Outcome outcome = resolve((*list)[i], owner, where, context, out);
+    const Outcome outcome = resolve((*list)[i], owner, where, ActionPlace{what, i + 1}, out);
     if (outcome == Outcome::kFailed) return false;
     if (outcome == Outcome::kKept) actions_.push_back(out);
   }
@@ -617,8 +623,7 @@ bool CcfWriter::addList(const std::optional<ActionList>& list, Index owner, Elem
 }
 
 CcfWriter::Outcome CcfWriter::resolve(const Action& action, Index owner, ElementRef where,
-                                      std::string_view context, OutAction& out) {
-  const std::string what(context);
+                                      const ActionPlace& place, OutAction& out) {
   out = OutAction{static_cast<std::uint8_t>(action.type), {}, {}};
   switch (action.type) {
     case ActionType::kNoAction:
@@ -629,8 +634,8 @@ CcfWriter::Outcome CcfWriter::resolve(const Action& action, Index owner, Element
       return Outcome::kKept;
     case ActionType::kBeep:
       if ((action.value & 0xFFu) > 100) {
-        error(where, "%s: the beep's duty cycle is %u %%; at most 100 %% fits", what.c_str(),
-              action.value & 0xFFu);
+        error(where, "%s: the beep's duty cycle is %u %%; at most 100 %% fits",
+              place.text().c_str(), action.value & 0xFFu);
         return Outcome::kFailed;
       }
       out.p2.value = action.value;
@@ -638,7 +643,7 @@ CcfWriter::Outcome CcfWriter::resolve(const Action& action, Index owner, Element
     case ActionType::kIr: {
       if (action.irCode >= c_.irCodes.size()) break;
       Index id = kNone;
-      if (!addIrCode(action.irCode, owner, where, context, id)) return Outcome::kFailed;
+      if (!addIrCode(action.irCode, owner, where, place, id)) return Outcome::kFailed;
       out.p2 = {RefKind::kIrCode, id};
       return Outcome::kKept;
     }
@@ -651,23 +656,23 @@ CcfWriter::Outcome CcfWriter::resolve(const Action& action, Index owner, Element
       out.p2 = {RefKind::kTimer, action.timer};
       return Outcome::kKept;
     case ActionType::kUnknown:
-      warning(where, "%s is of type %u, which no remote knows; it is left out", what.c_str(),
-              action.rawType);
+      warning(where, "%s is of type %u, which no remote knows; it is left out",
+              place.text().c_str(), action.rawType);
       return Outcome::kDropped;
     default:
-      return resolveTarget(action, where, context, out);
+      return resolveTarget(action, where, place, out);
   }
-  warning(where, "%s has a target that does not exist; it is left out", what.c_str());
+  warning(where, "%s has a target that does not exist; it is left out", place.text().c_str());
   return Outcome::kDropped;
 }
 
 // The actions whose target is a written device, panel or button, with the device that owns the
 // target in p1.
 CcfWriter::Outcome CcfWriter::resolveTarget(const Action& action, ElementRef where,
-                                            std::string_view context, OutAction& out) {
-  const std::string what(context);
+                                            const ActionPlace& place, OutAction& out) {
   const auto dropped = [&](const char* target) {
-    warning(where, "%s goes to a %s that is not written; it is left out", what.c_str(), target);
+    warning(where, "%s goes to a %s that is not written; it is left out", place.text().c_str(),
+            target);
     return Outcome::kDropped;
   };
   switch (action.type) {
@@ -697,8 +702,8 @@ CcfWriter::Outcome CcfWriter::resolveTarget(const Action& action, ElementRef whe
     case ActionType::kDeviceAlias:
       break;
     default:
-      warning(where, "%s is of type %u, which no remote knows; it is left out", what.c_str(),
-              static_cast<unsigned>(action.type));
+      warning(where, "%s is of type %u, which no remote knows; it is left out",
+              place.text().c_str(), static_cast<unsigned>(action.type));
       return Outcome::kDropped;
   }
   if (action.device >= c_.devices.size() || devicePosition_[action.device] == kNone) {
@@ -713,14 +718,14 @@ CcfWriter::Outcome CcfWriter::resolveTarget(const Action& action, ElementRef whe
   const std::span<const HardKey> sourceCodes = keyCodes(sourceLayout_);
   if (action.value >= sourceCodes.size()) {
     warning(where, "%s runs key code %u, which a %s device does not have; it is left out",
-            what.c_str(), action.value, layoutName(sourceLayout_));
+            place.text().c_str(), action.value, layoutName(sourceLayout_));
     return Outcome::kDropped;
   }
   const HardKey key = sourceCodes[action.value];
   const std::optional<std::uint32_t> code = keyCode(layout_, key);
   if (!code) {
     warning(where, "%s runs the %s key, which a %s device does not have; it is left out",
-            what.c_str(), std::string(hardKeyName(key)).c_str(), layoutName(layout_));
+            place.text().c_str(), std::string(hardKeyName(key)).c_str(), layoutName(layout_));
     return Outcome::kDropped;
   }
   out.p2.value = *code;
@@ -849,7 +854,7 @@ bool CcfWriter::collectTimer(Index timer) {
   const char* const names[2] = {"the start action", "the end action"};
   for (std::size_t i = 0; i < 2; ++i) {
     OutAction& out = timerActions_[timer][i];
-    const Outcome outcome = resolve(*actions[i], kNone, where, names[i], out);
+    const Outcome outcome = resolve(*actions[i], kNone, where, ActionPlace{names[i], 0}, out);
     if (outcome == Outcome::kFailed) return false;
     if (outcome == Outcome::kDropped) {
       out = OutAction{
@@ -1184,6 +1189,8 @@ bool CcfWriter::write(CcfImage& image) {
   frameOut_.assign(c_.frames.size(), {});
   buttonOut_.assign(c_.buttons.size(), {});
   timerActions_.assign(c_.timers.size(), {});
+  textIds_.reserve(1 + c_.devices.size() + c_.panels.size() + c_.frames.size() +
+                   2 * c_.buttons.size() + c_.irCodes.size());
   for (std::size_t position = 0; position < devices_.size(); ++position) {
     if (!collectDevice(position)) return false;
   }
