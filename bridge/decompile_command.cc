@@ -121,10 +121,15 @@ bool decompile(const DecompileArguments& arguments) {
   const std::optional<ccf::Configuration> configuration = ccf::readCcf(data, arguments.input);
   if (!configuration) return false;
 
+  const std::filesystem::path outputFolder = std::filesystem::path(arguments.output).parent_path();
+  std::error_code error;
+  if (!outputFolder.empty() && !std::filesystem::is_directory(outputFolder, error)) {
+    consolePrint("ERROR: Cannot write to %s\n", arguments.output.c_str());
+    return false;
+  }
   CsfNode root;
   const std::vector<ccf::PictureFile> pictures = ccf::csfFromCcf(*configuration, root);
-  const std::filesystem::path folder =
-      std::filesystem::path(arguments.output).parent_path() / ccf::kPictureFolder;
+  const std::filesystem::path folder = outputFolder / ccf::kPictureFolder;
   const auto toWrite = picturesToWrite(pictures, folder, arguments.force);
   if (!toWrite || !writePictures(*toWrite, folder)) return false;
   if (!writeWholeOutput(arguments.output.c_str(), root.toText())) return false;

@@ -110,6 +110,8 @@ TEST(DecompileCommand, RefusesWhatIsNoCcfInOneLineAndKeepsTheOldOutput) {
        "ERROR: Cannot read from " + (dir.path() / "missing.ccf").string() + "\n"},
       {{truncated, output}, "ERROR: " + truncated + ": "},
       {{truncated, truncated}, "ERROR: Output file " + truncated + " is also an input file\n"},
+      {{kTestData + "/gray-icons.ccf", (dir.path() / "none" / "out.csf").string()},
+       "ERROR: Cannot write to " + (dir.path() / "none" / "out.csf").string() + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
