@@ -24,6 +24,9 @@ struct Command {
 constexpr std::array kCommands{
     Command{"info", "[--ignore-crc] HOME.ccf",
             "print the header, the objects and the memory a CCF file takes", runInfoCommand},
+    Command{"decompile", "HOME.ccf HOME.csf [--force]",
+            "write a CCF file as CSF, its icons as BMP pictures in BMP beside it",
+            runDecompileCommand},
 };
 
 void printVersion() {
@@ -53,6 +56,7 @@ void printHelp() {
   }
   consolePrint("\nOptions:\n");
   consolePrint("  --ignore-crc  read a file whose checksum does not match (a warning)\n");
+  consolePrint("  --force       replace picture files that hold other pictures\n");
 }
 
 const Command* findCommand(std::string_view name) {

@@ -13,5 +13,7 @@ using Arguments = std::span<const std::string_view>;
 
 // carousix-ccf info [--ignore-crc] HOME.ccf
 int runInfoCommand(Arguments arguments);
+// carousix-ccf decompile HOME.ccf HOME.csf [--force]
+int runDecompileCommand(Arguments arguments);
 
 }  // namespace carousix::bridge

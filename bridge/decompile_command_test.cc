@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/ccf_tool.h"
 #include "ccf/ccf_reader.h"
 #include "ccf/csf_from_ccf.h"
 #include "tests/support/test_support.h"
@@ -18,9 +19,12 @@ using carousix::testing::TempDir;
 
 const std::string kTestData = CAROUSIX_CCF_TESTDATA;
 
+// Runs "carousix-ccf decompile <arguments>".
 int decompile(std::vector<std::string> arguments) {
-  std::vector<std::string_view> views(arguments.begin(), arguments.end());
-  return runDecompile(views);
+  arguments.insert(arguments.begin(), {"carousix-ccf", "decompile"});
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  return runCarousixCcf(static_cast<int>(argv.size()), argv.data());
 }
 
 // The sample's pictures, as decompiling it makes them.
@@ -105,9 +109,9 @@ TEST(DecompileCommand, RefusesWhatIsNoCcfInOneLineAndKeepsTheOldOutput) {
       {{(dir.path() / "missing.ccf").string(), output},
        "ERROR: Cannot read from " + (dir.path() / "missing.ccf").string() + "\n"},
       {{truncated, output}, "ERROR: " + truncated + ": "},
-      {{kTestData + "/gray-timers.ccf"}, "ERROR: decompile takes a CCF file and a CSF file: "},
-      {{kTestData + "/gray-timers.ccf", output, "--forse"}, "ERROR: Unknown option --forse: "},
       {{truncated, truncated}, "ERROR: Output file " + truncated + " is also an input file\n"},
+      {{kTestData + "/gray-icons.ccf", (dir.path() / "none" / "out.csf").string()},
+       "ERROR: Cannot write to " + (dir.path() / "none" / "out.csf").string() + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -117,6 +121,19 @@ TEST(DecompileCommand, RefusesWhatIsNoCcfInOneLineAndKeepsTheOldOutput) {
     EXPECT_EQ(std::count(console.text().begin(), console.text().end(), '\n'), 1);
     EXPECT_EQ(readWholeFile(output), "old");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "BMP"));
+  }
+  const std::string sample = kTestData + "/gray-icons.ccf";
+  const std::vector<Case> usages = {
+      {{sample}, "usage:\n"},
+      {{sample, output, output}, "usage:\n"},
+      {{sample, output, "--forse"}, "ERROR: Unknown option --forse\nusage:\n"},
+  };
+  for (const Case& c : usages) {
+    SCOPED_TRACE(c.message);
+    ConsoleCapture console;
+    EXPECT_EQ(decompile(c.arguments), 2);
+    EXPECT_EQ(console.text().substr(0, c.message.size()), c.message);
+    EXPECT_EQ(readWholeFile(output), "old");
   }
 }
 
