@@ -3,7 +3,6 @@
 #include "ccf/ccf_from_csf.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -135,8 +134,7 @@ TEST(CompileErrors, ReferencesThatDoNotResolve) {
   TempDir folder;
   expectErrors(
       {
-          {"alias names another button",
-           csfWith("AliasDeviceButton(\"TV\",\"Main\",\"Off\",1);"),
+          {"alias names another button", csfWith("AliasDeviceButton(\"TV\",\"Main\",\"Off\",1);"),
            "ERROR: home.csf:11: the alias names button \"Off\" of panel \"Main\" of device "
            "\"TV\", but button 1 (line 7) is \"On\" of panel \"Main\" of device \"TV\"\n"},
           {"alias to another device's number",
@@ -183,7 +181,8 @@ TEST(CompileErrors, LimitsOfTheFormat) {
            "one of them)\n"},
           {"256 actions", csfWith(repeated("Delay(1);\n", 256)),
            "ERROR: home.csf:9: Action holds 256 actions; an action list holds at most 255\n"},
-          {"text of 256 bytes", csfWith("Delay(1);", "\t\t\tButton(\"" + longName + "\",0,0,1,1)\n"),
+          {"text of 256 bytes",
+           csfWith("Delay(1);", "\t\t\tButton(\"" + longName + "\",0,0,1,1)\n"),
            "ERROR: home.csf:14: text \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" is 256 bytes long; "
            "the remote stores at most 255\n"},
           {"font size", csfWith("Delay(1);", "\t\t\tFont(9);\n"),
@@ -192,7 +191,8 @@ TEST(CompileErrors, LimitsOfTheFormat) {
            "ERROR: home.csf:11: Beep: argument 1 (\"2560\") must be a number from 0 to 2550\n"},
           {"x beyond two bytes", csfWith("Delay(1);", "\t\t\tFrame(\"f\",65536,0,1,1)\n"),
            "ERROR: home.csf:14: a frame's place and size are numbers from 0 to 65535\n"},
-          {"rf extender", csfWith("Delay(1);", "", "\tDevice(\"VCR\")\n\t{\n\t\tRfExtender(16);\n\t}\n"),
+          {"rf extender",
+           csfWith("Delay(1);", "", "\tDevice(\"VCR\")\n\t{\n\t\tRfExtender(16);\n\t}\n"),
            "ERROR: home.csf:18: RfExtender: argument 1 (\"16\") must be a number from 0 to 15\n"},
       },
       folder);
@@ -200,10 +200,10 @@ TEST(CompileErrors, LimitsOfTheFormat) {
 
 TEST(CompileErrors, ElementsOffTheScreenAreWarnedOf) {
   TempDir folder;
-  const Compiled compiled =
-      compileText(csfWith("Delay(1);", "\t\t\tFrame(\"f\",200,100,30,30)\n\t\t\t{\n"
-                                       "\t\t\t\tButton(\"b\",20,0,30,30,2)\n\t\t\t}\n"),
-                  folder);
+  const Compiled compiled = compileText(csfWith("Delay(1);",
+                                                "\t\t\tFrame(\"f\",200,100,30,30)\n\t\t\t{\n"
+                                                "\t\t\t\tButton(\"b\",20,0,30,30,2)\n\t\t\t}\n"),
+                                        folder);
   EXPECT_TRUE(compiled.ok);
   EXPECT_EQ(compiled.console,
             "WARNING: home.csf:16: button at 220,100 of 30x30 lies outside the 240x220 screen of "
@@ -306,13 +306,15 @@ TEST(CompilePictures, ColoursBecomeTheNearestGrayOrPaletteEntry) {
 
 TEST(CompileTexts, Utf8IsConvertedAndOtherCharactersAreRefused) {
   TempDir folder;
-  const std::string cafe = csfWith("Delay(1);", "\t\t\tButton(\"Caf\xC3\xA9 \xE2\x82\xAC\",0,0,1,1)\n");
+  const std::string cafe =
+      csfWith("Delay(1);", "\t\t\tButton(\"Caf\xC3\xA9 \xE2\x82\xAC\",0,0,1,1)\n");
   const Compiled converted = compileText(cafe, folder);
   ASSERT_TRUE(converted.ok) << converted.console;
   EXPECT_EQ(converted.console, "Reading home.csf as UTF-8\n");
   EXPECT_EQ(converted.result.configuration.buttons[1].label, "Caf\xE9 \x80");
 
-  const std::string chinese = csfWith("Delay(1);", "\t\t\tButton(\"\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\",0,0,1,1)\n");
+  const std::string chinese =
+      csfWith("Delay(1);", "\t\t\tButton(\"\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\",0,0,1,1)\n");
   const Compiled refused = compileText(chinese, folder);
   EXPECT_FALSE(refused.ok);
   EXPECT_EQ(refused.console,
@@ -363,6 +365,87 @@ TEST(CompileLooks, PanelStatementsAreDefaultsAndItsBackColorAFrameBehind) {
   const Frame& frame = configuration.frames[main.children[2].index];
   EXPECT_EQ(frame.colour, (ColourPair{0, 1}));  // its own text colour on the panel's back
   EXPECT_EQ(frame.font, 1);
+}
+
+}  // namespace
+}  // namespace carousix::ccf
+
+namespace carousix::ccf {
+namespace {
+
+// The buttons of a device's panels, through their frames.
+std::vector<Index> buttonsOf(const Configuration& configuration, const Device& device) {
+  std::vector<Index> found;
+  std::vector<const std::vector<Child>*> pending;
+  for (const Index panel : device.panels) pending.push_back(&configuration.panels[panel].children);
+  while (!pending.empty()) {
+    const std::vector<Child>& children = *pending.back();
+    pending.pop_back();
+    for (const Child& child : children) {
+      if (child.kind == Child::Kind::kButton) {
+        found.push_back(child.index);
+      } else {
+        pending.push_back(&configuration.frames[child.index].children);
+      }
+    }
+  }
+  return found;
+}
+
+TEST(CompileCarousixOutput, TheCdListDevicePlaysDiscsThroughTheCdDevicesButtons) {
+  TempDir folder;
+  std::filesystem::copy(CAROUSIX_BMP_DIR, folder.path() / "BMP");
+  const std::filesystem::path csf = folder.path() / "home.csf";
+  std::filesystem::copy_file(CAROUSIX_README_CSF, csf);
+  ConsoleCapture console;
+  CompiledCsf compiled;
+  ASSERT_TRUE(compileCsfFile(csf, CompileOptions{}, compiled)) << console.text();
+  EXPECT_EQ(console.text(), "");
+  const Configuration& configuration = compiled.configuration;
+  ASSERT_EQ(configuration.deviceList.size(), 3u);
+  ASSERT_EQ(compiled.cdListDevice, configuration.deviceList.back());
+  const Index cd = configuration.deviceList.front();
+  EXPECT_EQ(configuration.devices[cd].name, "CD");
+  const Device& cdList = configuration.devices[compiled.cdListDevice];
+  EXPECT_EQ(cdList.labels[0], "CD");
+  ASSERT_TRUE(cdList.keys[static_cast<std::size_t>(HardKey::kChannelUp)]);
+  EXPECT_EQ(cdList.keys[static_cast<std::size_t>(HardKey::kChannelUp)]->front().special,
+            SpecialJump::kScrollUp);
+
+  std::size_t discButtons = 0;
+  for (const Index index : buttonsOf(configuration, cdList)) {
+    const Button& button = configuration.buttons[index];
+    if (!button.actions || button.actions->empty() ||
+        button.actions->front().type != ActionType::kButtonAlias) {
+      continue;
+    }
+    ++discButtons;
+    SCOPED_TRACE(button.label.value_or(""));
+    const ActionList& actions = *button.actions;
+    std::vector<std::string> labels;
+    for (const Action& action : actions) {
+      if (action.type == ActionType::kDelay) continue;
+      if (action.type == ActionType::kJump) {
+        EXPECT_EQ(action.device, cd);  // back to the changer's own panel
+        continue;
+      }
+      ASSERT_EQ(action.type, ActionType::kButtonAlias);
+      EXPECT_EQ(action.device, cd);
+      const Button& target = configuration.buttons[action.button];
+      const auto owned = buttonsOf(configuration, configuration.devices[cd]);
+      EXPECT_NE(std::find(owned.begin(), owned.end(), action.button), owned.end());
+      labels.push_back(target.label.value_or(""));
+    }
+    ASSERT_GE(labels.size(), 3u);
+    EXPECT_EQ(labels.front(), "Disc");
+    EXPECT_EQ(labels.back(), "Enter");
+    for (std::size_t i = 1; i + 1 < labels.size(); ++i) {
+      EXPECT_TRUE(labels[i].size() == 1 && labels[i][0] >= '0' && labels[i][0] <= '9') << labels[i];
+    }
+  }
+  EXPECT_EQ(discButtons, 48u);  // one for each AliasDeviceButton to "Disc" in the CSF
+  // Each default picture is stored once, however many elements show it.
+  EXPECT_LE(configuration.icons.size(), 12u);
 }
 
 }  // namespace
