@@ -24,6 +24,9 @@ struct Command {
 constexpr std::array kCommands{
     Command{"info", "[--ignore-crc] HOME.ccf",
             "print the header, the objects and the memory a CCF file takes", runInfoCommand},
+    Command{
+        "compile", "HOME.csf HOME.ccf [--model NAME] [--force] [--encoding utf-8|cp1252] [--lossy]",
+        "compile a CSF configuration into a CCF file for a model of the remote", runCompileCommand},
 };
 
 void printVersion() {
@@ -53,6 +56,18 @@ void printHelp() {
   }
   consolePrint("\nOptions:\n");
   consolePrint("  --ignore-crc  read a file whose checksum does not match (a warning)\n");
+  consolePrint(
+      "  --model NAME  compile for that model (default: the CSF's Model(...), else "
+      "TSU2000)\n");
+  consolePrint(
+      "  --force       write a compiled file even when it does not fit the model's "
+      "memory\n");
+  consolePrint(
+      "  --encoding E  the CSF's texts are utf-8 or cp1252 (default: utf-8 when the "
+      "file is valid UTF-8, else cp1252)\n");
+  consolePrint(
+      "  --lossy       \"?\" for characters the remote cannot show, instead of an "
+      "error\n");
 }
 
 const Command* findCommand(std::string_view name) {
