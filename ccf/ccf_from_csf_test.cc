@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ccf/ccf_reader.h"
+#include "ccf/ccf_writer.h"
 #include "ccf/configuration_equal.h"
 #include "ccf/csf_from_ccf.h"
 #include "csf/csf_node.h"
@@ -61,6 +62,20 @@ TEST(CompileRoundTrip, EverySampleComesBackEqual) {
     EXPECT_TRUE(configurationsEqual(original, compiled.configuration, &difference, {}))
         << difference << "\n"
         << text;
+
+    // Written, read again and compiled once more: equal again, and the very same bytes.
+    WriterOptions options;
+    options.capability = compiled.configuration.header.capability;
+    CcfImage image;
+    ASSERT_TRUE(writeCcf(compiled.configuration, options, image)) << console.text();
+    const std::optional<Configuration> reread = readCcf(image.bytes, name);
+    ASSERT_TRUE(reread) << console.text();
+    EXPECT_TRUE(configurationsEqual(original, *reread, &difference, {})) << difference;
+    CompiledCsf again;
+    ASSERT_TRUE(compileCsfFile(folder.path() / "home.csf", CompileOptions{}, again));
+    CcfImage second;
+    ASSERT_TRUE(writeCcf(again.configuration, options, second));
+    EXPECT_EQ(image.bytes, second.bytes);
   }
 }
 
