@@ -189,6 +189,9 @@ class Compiler {
     return isColour(capability_) ? kNamedColourIndices[level] : level;
   }
   Look defaultLook() const;
+  void noteLine(ElementKind kind, const CsfNode* node) {
+    out_.lines[static_cast<std::size_t>(kind)].push_back(node ? lines_.lineOf(*node) : 0);
+  }
 
   const CsfSource& source_;
   const CompileOptions& options_;
@@ -305,7 +308,10 @@ bool Compiler::storeOptionalText(const CsfNode& node, std::optional<std::string_
 }
 
 bool Compiler::picture(const CsfNode& node, std::string_view name, Index& icon) {
-  return pictures_->iconFor(name, where(node), icon);
+  const std::size_t known = config_.icons.size();
+  if (!pictures_->iconFor(name, where(node), icon)) return false;
+  if (config_.icons.size() > known) noteLine(ElementKind::kIcon, &node);
+  return true;
 }
 
 // ---- The header ----
@@ -517,6 +523,7 @@ bool Compiler::compileDevice(const CsfNode& node, Index& index) {
   if (!fields.arguments.empty()) name = fields.arguments[0].text;
   if (!storeOptionalText(node, name, device.name)) return false;
   config_.devices.push_back(std::move(device));
+  noteLine(ElementKind::kDevice, &node);
   deviceNames_.push_back(name);
   if (name) deviceByName_.emplace(*name, index);
   for (const CsfNode* child : node.children()) {
@@ -649,6 +656,7 @@ bool Compiler::compileTimer(const CsfNode& node) {
     return fail(node, "timer %u is defined twice", number);
   }
   config_.timers.emplace_back();
+  noteLine(ElementKind::kTimer, &node);
   bool hidden = false;
   for (const CsfNode* child : node.children()) {
     const std::string_view keyword = statementKeyword(statementText(*child));
@@ -798,6 +806,7 @@ bool Compiler::compilePanel(const CsfNode& node, Index device, Index& index) {
   if (!fields.arguments.empty()) name = fields.arguments[0].text;
   if (!storeOptionalText(node, name, panel.name)) return false;
   config_.panels.push_back(std::move(panel));
+  noteLine(ElementKind::kPanel, &node);
   panelNames_.push_back(name);
   if (name && device != kNone) panelByName_.emplace(std::make_pair(device, *name), index);
 
@@ -829,6 +838,7 @@ bool Compiler::compilePanel(const CsfNode& node, Index device, Index& index) {
     background.font = 0;
     background.colour = ColourPair{look.text, look.back};
     config_.frames.push_back(std::move(background));
+    noteLine(ElementKind::kFrame, &node);
     if (!addChild(parent, Child{0, 0, Child::Kind::kFrame,
                                 static_cast<Index>(config_.frames.size() - 1)})) {
       return false;
@@ -891,6 +901,7 @@ bool Compiler::compileFrame(const ElementTask& task, Index device, Index panel,
   frame.width = static_cast<std::uint16_t>(header->numbers[2]);
   frame.height = static_cast<std::uint16_t>(header->numbers[3]);
   config_.frames.push_back(std::move(frame));
+  noteLine(ElementKind::kFrame, &node);
   const auto x = static_cast<std::uint16_t>(header->numbers[0]);
   const auto y = static_cast<std::uint16_t>(header->numbers[1]);
   if (!addChild(task.parent, Child{x, y, Child::Kind::kFrame, index})) return false;
@@ -958,6 +969,7 @@ bool Compiler::compileButton(const ElementTask& task, Index device, Index panel,
   button.width = static_cast<std::uint16_t>(header->numbers[2]);
   button.height = static_cast<std::uint16_t>(header->numbers[3]);
   config_.buttons.push_back(std::move(button));
+  noteLine(ElementKind::kButton, &node);
   const auto x = static_cast<std::uint16_t>(header->numbers[0]);
   const auto y = static_cast<std::uint16_t>(header->numbers[1]);
   if (!addChild(task.parent, Child{x, y, Child::Kind::kButton, index})) return false;
@@ -1129,7 +1141,10 @@ bool Compiler::compileIr(const CsfNode& node, const StatementFields& fields, Act
   key.append(code.data.begin(), code.data.end());
   const auto [found, added] =
       irByContent_.emplace(std::move(key), static_cast<Index>(config_.irCodes.size()));
-  if (added) config_.irCodes.push_back(std::move(code));
+  if (added) {
+    config_.irCodes.push_back(std::move(code));
+    noteLine(ElementKind::kIrCode, &node);
+  }
   action.type = ActionType::kIr;
   action.irCode = found->second;
   return true;
@@ -1344,6 +1359,7 @@ void Compiler::addMarantzHomeDevices() {
     device.name = std::string(name);
     config_.home.push_back(static_cast<Index>(config_.devices.size()));
     config_.devices.push_back(std::move(device));
+    noteLine(ElementKind::kDevice, nullptr);
     deviceNames_.push_back(name);
   }
 }
@@ -1382,8 +1398,48 @@ bool compileCsf(const CsfSource& source, const CompileOptions& options, Compiled
   sourceLines.attach(root);
   const TextEncoding encoding = chooseEncoding(source, options.encoding);
   out = CompiledCsf();
+  out.fileName = source.fileName;
   Compiler compiler(source, options, encoding, sourceLines, out);
   return compiler.run(root);
+}
+
+std::string describeCompiledElement(const CompiledCsf& compiled, ElementRef element) {
+  const auto& lines = compiled.lines[static_cast<std::size_t>(element.kind)];
+  std::string text = compiled.fileName;
+  if (element.index < lines.size() && lines[element.index] != 0) {
+    text += ":" + std::to_string(lines[element.index]);
+  }
+  const Configuration& configuration = compiled.configuration;
+  const auto named = [&](const char* kind, const std::optional<std::string>& name) {
+    text += std::string(": ") + kind + " \"" + name.value_or("") + "\"";
+  };
+  const Index i = element.index;
+  switch (element.kind) {
+    case ElementKind::kDevice:
+      if (i < configuration.devices.size()) named("device", configuration.devices[i].name);
+      break;
+    case ElementKind::kPanel:
+      if (i < configuration.panels.size()) named("panel", configuration.panels[i].name);
+      break;
+    case ElementKind::kFrame:
+      if (i < configuration.frames.size()) named("frame", configuration.frames[i].name);
+      break;
+    case ElementKind::kButton:
+      if (i < configuration.buttons.size()) named("button", configuration.buttons[i].label);
+      break;
+    case ElementKind::kIrCode:
+      if (i < configuration.irCodes.size()) named("IR code", configuration.irCodes[i].name);
+      break;
+    case ElementKind::kIcon:
+      text += ": picture";
+      break;
+    case ElementKind::kTimer:
+      text += ": timer";
+      break;
+    case ElementKind::kHeader:
+      break;
+  }
+  return text;
 }
 
 bool compileCsfFile(const std::filesystem::path& path, const CompileOptions& options,

@@ -5,16 +5,22 @@
 //   ERROR: <file>:<line>: <what is wrong>
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ccf/ccf_model.h"
+#include "ccf/configuration_tree.h"
 #include "ccf/csf_pictures.h"
 #include "ccf/text_encoding.h"
 
 namespace carousix::ccf {
+
+// The kinds of ElementKind, kHeader to kTimer.
+inline constexpr std::size_t kElementKinds = static_cast<std::size_t>(ElementKind::kTimer) + 1;
 
 struct CompileOptions {
   std::string model;  // the model to compile for; empty: the CSF's Model(...), else TSU2000
@@ -37,7 +43,15 @@ struct CompiledCsf {
   std::uint32_t memoryBytes = 0;  // the model's memory
   // The generated "CD List" device: the last device of the device list of that name, if any.
   Index cdListDevice = kNone;
+  // Where each element stands in the CSF: its line by kind of element and index (an IR code's or
+  // icon's first use; 0 for what the compiler adds, the Marantz home devices).
+  std::string fileName;
+  std::array<std::vector<std::uint32_t>, kElementKinds> lines;
 };
+
+// "home.csf:12: button "Play"": the element's place in the CSF and what it is, for the writer's
+// messages.
+std::string describeCompiledElement(const CompiledCsf& compiled, ElementRef element);
 
 [[nodiscard]] bool compileCsf(const CsfSource& source, const CompileOptions& options,
                               CompiledCsf& out);
