@@ -1,0 +1,99 @@
+#include "bridge/compiled_ccf.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ccf/ccf_models.h"
+#include "text/console.h"
+
+namespace carousix::bridge {
+namespace {
+
+// 1234567 as "1,234,567".
+std::string grouped(std::size_t value) {
+  const std::string digits = std::to_string(value);
+  std::string text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
+}
+
+// What takes the space of a file too large for its model, biggest first: the kinds of object
+// that a configuration grows by, then the devices, the generated CD List device named as such.
+void printSpace(const ccf::MemoryReport& memory, const ccf::CompiledCsf& compiled) {
+  std::vector<std::pair<std::string, std::size_t>> parts{
+      {"icons", memory.icons},
+      {"IR codes", memory.irCodes},
+      {"texts", memory.strings},
+      {"buttons, frames, panels and action lists",
+       memory.buttons + memory.frames + memory.panels + memory.actionLists},
+  };
+  std::stable_sort(parts.begin(), parts.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  consolePrint("What takes the space:\n");
+  for (const auto& [what, bytes] : parts) {
+    if (bytes > 0) consolePrint("  %s: %s bytes\n", what.c_str(), grouped(bytes).c_str());
+  }
+  std::vector<const ccf::DeviceMemory*> devices;
+  for (const ccf::DeviceMemory& device : memory.perDevice) devices.push_back(&device);
+  std::stable_sort(devices.begin(), devices.end(),
+                   [](const auto* a, const auto* b) { return a->total() > b->total(); });
+  const std::optional<std::string> cdList =
+      compiled.cdListDevice == ccf::kNone
+          ? std::nullopt
+          : compiled.configuration.devices[compiled.cdListDevice].name;
+  for (std::size_t i = 0; i < devices.size() && i < 3; ++i) {
+    const ccf::DeviceMemory& device = *devices[i];
+    const bool generated = cdList && device.name == cdList;
+    consolePrint("  %s \"%s\": %s bytes\n", generated ? "the generated CD List device" : "device",
+                 device.name.value_or("").c_str(), grouped(device.total()).c_str());
+  }
+}
+
+std::string shareOfModel(const ccf::MemoryReport& memory) {
+  char share[64];
+  std::snprintf(share, sizeof share, "%.1f%%", memory.percentOfModel());
+  return share;
+}
+
+int size(std::string_view text) { return static_cast<int>(text.size()); }
+
+}  // namespace
+
+bool layOutCompiled(const ccf::CompiledCsf& compiled, std::string_view outputName, bool force,
+                    ccf::CcfImage& image) {
+  ccf::WriterOptions writerOptions;
+  writerOptions.capability = compiled.configuration.header.capability;
+  writerOptions.model = ccf::findModel(compiled.modelName);
+  writerOptions.describe = [&compiled](ccf::ElementRef element) {
+    return ccf::describeCompiledElement(compiled, element);
+  };
+  if (!ccf::writeCcf(compiled.configuration, writerOptions, image)) return false;
+  const ccf::MemoryReport& memory = image.memory;
+  if (memory.fits()) return true;
+  consolePrint("%s: %.*s: %s bytes, %s of the %s's %s bytes: it does not fit\n",
+               force ? "WARNING" : "ERROR", size(outputName), outputName.data(),
+               grouped(memory.fileBytes).c_str(), shareOfModel(memory).c_str(),
+               compiled.modelName.c_str(), grouped(memory.modelBytes).c_str());
+  printSpace(memory, compiled);
+  if (force) return true;
+  consolePrint("Nothing written: --force writes it anyway\n");
+  return false;
+}
+
+void printWritten(const ccf::CompiledCsf& compiled, const ccf::CcfImage& image,
+                  std::string_view outputName) {
+  const ccf::MemoryReport& memory = image.memory;
+  consolePrint("Wrote %.*s: %s bytes, %s of the %s's %s bytes%s\n", size(outputName),
+               outputName.data(), grouped(memory.fileBytes).c_str(), shareOfModel(memory).c_str(),
+               compiled.modelName.c_str(), grouped(memory.modelBytes).c_str(),
+               memory.fits() ? "" : " (forced: it does not fit)");
+}
+
+}  // namespace carousix::bridge
