@@ -30,43 +30,10 @@ struct CompileArguments {
 
 // The arguments, or none for a usage error (after its message, if it has one).
 std::optional<CompileArguments> parseArguments(Arguments arguments) {
-  CompileArguments parsed;
-  std::vector<std::string_view> files;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    const bool valued = argument == "--model" || argument == "--encoding";
-    if (valued && i + 1 == arguments.size()) {
-      consolePrint("ERROR: %.*s needs a value\n", static_cast<int>(argument.size()),
-                   argument.data());
-      return std::nullopt;
-    }
-    if (argument == "--model") {
-      parsed.options.model = arguments[++i];
-    } else if (argument == "--encoding") {
-      const std::string_view name = arguments[++i];
-      const std::optional<ccf::TextEncoding> encoding = ccf::textEncodingByName(name);
-      if (!encoding) {
-        consolePrint("ERROR: Unknown encoding %.*s: utf-8 or cp1252\n",
-                     static_cast<int>(name.size()), name.data());
-        return std::nullopt;
-      }
-      parsed.options.encoding = *encoding;
-    } else if (argument == "--lossy") {
-      parsed.options.lossy = true;
-    } else if (argument == "--force") {
-      parsed.force = true;
-    } else if (argument.starts_with("-") && argument.size() > 1) {
-      consolePrint("ERROR: Unknown option %.*s\n", static_cast<int>(argument.size()),
-                   argument.data());
-      return std::nullopt;
-    } else {
-      files.push_back(argument);
-    }
-  }
-  if (files.size() != 2) return std::nullopt;
-  parsed.input = files[0];
-  parsed.output = files[1];
-  return parsed;
+  const std::optional<CompileCommandLine> line = parseCompileCommandLine(arguments);
+  if (!line || line->files.size() != 2) return std::nullopt;
+  return CompileArguments{std::string(line->files[0]), std::string(line->files[1]), line->options,
+                          line->force};
 }
 
 }  // namespace

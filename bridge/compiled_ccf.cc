@@ -66,6 +66,39 @@ int size(std::string_view text) { return static_cast<int>(text.size()); }
 
 }  // namespace
 
+std::optional<CompileCommandLine> parseCompileCommandLine(Arguments arguments) {
+  CompileCommandLine parsed;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    const bool valued = argument == "--model" || argument == "--encoding";
+    if (valued && i + 1 == arguments.size()) {
+      consolePrint("ERROR: %.*s needs a value\n", size(argument), argument.data());
+      return std::nullopt;
+    }
+    if (argument == "--model") {
+      parsed.options.model = arguments[++i];
+    } else if (argument == "--encoding") {
+      const std::string_view name = arguments[++i];
+      const std::optional<ccf::TextEncoding> encoding = ccf::textEncodingByName(name);
+      if (!encoding) {
+        consolePrint("ERROR: Unknown encoding %.*s: utf-8 or cp1252\n", size(name), name.data());
+        return std::nullopt;
+      }
+      parsed.options.encoding = *encoding;
+    } else if (argument == "--lossy") {
+      parsed.options.lossy = true;
+    } else if (argument == "--force") {
+      parsed.force = true;
+    } else if (argument.starts_with("-") && argument.size() > 1) {
+      consolePrint("ERROR: Unknown option %.*s\n", size(argument), argument.data());
+      return std::nullopt;
+    } else {
+      parsed.files.push_back(argument);
+    }
+  }
+  return parsed;
+}
+
 bool layOutCompiled(const ccf::CompiledCsf& compiled, std::string_view outputName, bool force,
                     ccf::CcfImage& image) {
   ccf::WriterOptions writerOptions;
