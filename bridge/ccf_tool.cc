@@ -30,6 +30,10 @@ constexpr std::array kCommands{
     Command{
         "compile", "HOME.csf HOME.ccf [--model NAME] [--force] [--encoding utf-8|cp1252] [--lossy]",
         "compile a CSF configuration into a CCF file for a model of the remote", runCompileCommand},
+    Command{"cdlist",
+            "CDS.txt HOME.ccf OUT.ccf [--model NAME] [--force] [--encoding utf-8|cp1252] [--lossy]",
+            "add the CD List device of a disc list to a CCF file, with its pictures, in one run",
+            runCdListCommand},
 };
 
 void printVersion() {

@@ -20,4 +20,8 @@ int runDecompileCommand(Arguments arguments);
 // [--lossy]
 int runCompileCommand(Arguments arguments);
 
+// carousix-ccf cdlist CDS.txt HOME.ccf OUT.ccf [--model NAME] [--force] [--encoding utf-8|cp1252]
+// [--lossy]
+int runCdListCommand(Arguments arguments);
+
 }  // namespace carousix::bridge

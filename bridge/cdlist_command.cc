@@ -1,0 +1,159 @@
+// carousix-ccf cdlist CDS.txt HOME.ccf OUT.ccf [--model NAME] [--force] [--encoding E] [--lossy]:
+// the whole job from the disc list to the remote in one run. The CCF saved from the editor is
+// decompiled into a CSF tree, carousix's stages add the CD List device to it, and the tree is
+// compiled back into a CCF file with the default pictures of that device, all in memory.
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/driver.h"
+#include "bridge/ccf_file.h"
+#include "bridge/ccf_tool.h"
+#include "bridge/commands.h"
+#include "bridge/compiled_ccf.h"
+#include "bridge/decompile_command.h"
+#include "bridge/default_artwork.h"
+#include "ccf/ccf_from_csf.h"
+#include "ccf/ccf_reader.h"
+#include "ccf/csf_from_ccf.h"
+#include "ccf/csf_pictures.h"
+#include "csf/csf_node.h"
+#include "io/output_file.h"
+#include "text/console.h"
+#include "text/file.h"
+
+namespace carousix::bridge {
+namespace {
+
+struct CdListArguments {
+  std::string cdList;
+  std::string home;
+  std::string output;
+  ccf::CompileOptions options;
+  bool force = false;
+};
+
+std::optional<CdListArguments> parseArguments(Arguments arguments) {
+  const std::optional<CompileCommandLine> line = parseCompileCommandLine(arguments);
+  if (!line || line->files.size() != 3) return std::nullopt;
+  return CdListArguments{std::string(line->files[0]), std::string(line->files[1]),
+                         std::string(line->files[2]), line->options, line->force};
+}
+
+// Opens the CD list as carousix does; a folder cannot be read as a list of lines either.
+File openCdList(const std::string& path) {
+  File file(std::fopen(path.c_str(), "rb"));
+  struct stat info {};
+  if (file && fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) file.reset();
+  if (!file) consolePrint("ERROR: Cannot read from %s\n", path.c_str());
+  return file;
+}
+
+bool sameFile(const std::string& path, const std::string& other) {
+  struct stat a {};
+  struct stat b {};
+  return stat(path.c_str(), &a) == 0 && stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
+// The CCF file the editor saved, whole; a CSF file in its place is named as such.
+std::optional<std::vector<std::uint8_t>> readHome(const std::string& path) {
+  std::optional<std::vector<std::uint8_t>> bytes = readWholeInput(path.c_str());
+  if (!bytes) return std::nullopt;
+  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  if (!ccf::looksLikeCcf(*bytes) && looksLikeCsf(text)) {
+    consolePrint(
+        "ERROR: %s is a CSF file, not CCF: run carousix on it, or carousix-ccf compile "
+        "first\n",
+        path.c_str());
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+// The picture folder the CSF names, as the memory holds it: "BMP/<file>".
+std::string picturePath(std::string_view file) {
+  return std::string(ccf::kPictureFolder) + "/" + std::string(file);
+}
+
+// Decompiles the CCF into `root`, its icons into `pictures`. The names of the default pictures
+// are taken first, so that no icon of the configuration takes the name of one.
+[[nodiscard]] bool decompileHome(const std::vector<std::uint8_t>& bytes, const std::string& path,
+                                 const std::vector<ccf::PictureFile>& artwork, CsfNode& root,
+                                 ccf::MemoryPictures& pictures) {
+  const std::optional<ccf::Configuration> configuration = ccf::readCcf(bytes, path);
+  if (!configuration) return false;
+  ccf::PictureNamer namer;
+  for (const ccf::PictureFile& picture : artwork) {
+    (void)namer.take(std::string_view(picture.name).substr(0, picture.name.size() - 4));
+  }
+  for (ccf::PictureFile& picture : ccf::csfFromCcf(*configuration, root, std::move(namer))) {
+    pictures.add(picturePath(picture.name), std::move(picture.bytes));
+  }
+  return true;
+}
+
+// Compiles the tree with its pictures and the default ones, for the model asked or the CCF's own.
+[[nodiscard]] bool compileTree(const CsfNode& root, const CdListArguments& arguments,
+                               std::vector<ccf::PictureFile> artwork, ccf::MemoryPictures& pictures,
+                               ccf::CompiledCsf& compiled) {
+  for (ccf::PictureFile& picture : artwork) {
+    pictures.add(picturePath(picture.name), std::move(picture.bytes));
+  }
+  const std::string text = root.toText();
+  ccf::CsfSource source;
+  source.text = text;
+  source.fileName = arguments.home + " as CSF";
+  source.pictures = &pictures;
+  return ccf::compileCsf(source, arguments.options, compiled);
+}
+
+[[nodiscard]] bool writeImage(const ccf::CcfImage& image, OutputFile& output) {
+  const bool written =
+      std::fwrite(image.bytes.data(), 1, image.bytes.size(), output.stream()) == image.bytes.size();
+  return output.commit() && written;
+}
+
+int runCdList(const CdListArguments& arguments) {
+  const File cdList = openCdList(arguments.cdList);
+  if (!cdList) return kExitFailure;
+  const std::optional<std::vector<std::uint8_t>> home = readHome(arguments.home);
+  if (!home) return kExitFailure;
+  if (sameFile(arguments.output, arguments.cdList) || sameFile(arguments.output, arguments.home)) {
+    consolePrint("ERROR: Output file %s is also an input file\n", arguments.output.c_str());
+    return kExitFailure;
+  }
+  // Made before any stage, as carousix makes its output; the old file stands until the whole
+  // new one is written.
+  OutputFile output;
+  if (!output.open(arguments.output.c_str())) return kExitFailure;
+
+  std::vector<ccf::PictureFile> artwork = defaultArtwork();
+  ccf::MemoryPictures pictures;
+  CsfNode root;
+  const BaseLoader loadHome = [&](CsfNode& tree) {
+    return decompileHome(*home, arguments.home, artwork, tree, pictures);
+  };
+  if (!addCdListDevice(cdList.get(), loadHome, root)) return kExitFailure;
+  ccf::CompiledCsf compiled;
+  if (!compileTree(root, arguments, std::move(artwork), pictures, compiled)) return kExitFailure;
+  ccf::CcfImage image;
+  if (!layOutCompiled(compiled, arguments.output, arguments.force, image)) return kExitFailure;
+  if (!writeImage(image, output)) return kExitFailure;
+  printWritten(compiled, image, arguments.output);
+  consolePrint("Completed.\n");
+  return kExitSuccess;
+}
+
+}  // namespace
+
+int runCdListCommand(Arguments arguments) {
+  const std::optional<CdListArguments> parsed = parseArguments(arguments);
+  if (!parsed) return kExitUsage;
+  return runCdList(*parsed);
+}
+
+}  // namespace carousix::bridge
