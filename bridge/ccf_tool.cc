@@ -68,7 +68,7 @@ void printHelp() {
       "TSU2000)\n");
   consolePrint("  --force       decompile: replace picture files that hold other pictures;\n");
   consolePrint(
-      "                compile: write a file even when it does not fit the model's memory\n");
+      "                compile, cdlist: write a file that does not fit the model's memory\n");
   consolePrint(
       "  --encoding E  the CSF's texts are utf-8 or cp1252 (default: utf-8 when the "
       "file is valid UTF-8, else cp1252)\n");
