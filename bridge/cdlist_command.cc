@@ -4,6 +4,7 @@
 // compiled back into a CCF file with the default pictures of that device, all in memory.
 #include <sys/stat.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,16 +98,18 @@ std::string picturePath(std::string_view file) {
 }
 
 // Compiles the tree with its pictures and the default ones, for the model asked or the CCF's own.
-[[nodiscard]] bool compileTree(const CsfNode& root, const CdListArguments& arguments,
+// The tree is given up once it is text, so that its memory can serve the compiling.
+[[nodiscard]] bool compileTree(std::unique_ptr<CsfNode> root, const CdListArguments& arguments,
                                std::vector<ccf::PictureFile> artwork, ccf::MemoryPictures& pictures,
                                ccf::CompiledCsf& compiled) {
   for (ccf::PictureFile& picture : artwork) {
     pictures.add(picturePath(picture.name), std::move(picture.bytes));
   }
-  const std::string text = root.toText();
+  const std::string text = root->toText();
+  root.reset();
   ccf::CsfSource source;
   source.text = text;
-  source.fileName = arguments.home + " as CSF";
+  source.fileName = arguments.home + " merged with " + arguments.cdList;
   source.pictures = &pictures;
   return ccf::compileCsf(source, arguments.options, compiled);
 }
@@ -133,13 +136,15 @@ int runCdList(const CdListArguments& arguments) {
 
   std::vector<ccf::PictureFile> artwork = defaultArtwork();
   ccf::MemoryPictures pictures;
-  CsfNode root;
+  auto root = std::make_unique<CsfNode>();
   const BaseLoader loadHome = [&](CsfNode& tree) {
     return decompileHome(*home, arguments.home, artwork, tree, pictures);
   };
-  if (!addCdListDevice(cdList.get(), loadHome, root)) return kExitFailure;
+  if (!addCdListDevice(cdList.get(), loadHome, *root)) return kExitFailure;
   ccf::CompiledCsf compiled;
-  if (!compileTree(root, arguments, std::move(artwork), pictures, compiled)) return kExitFailure;
+  if (!compileTree(std::move(root), arguments, std::move(artwork), pictures, compiled)) {
+    return kExitFailure;
+  }
   ccf::CcfImage image;
   if (!layOutCompiled(compiled, arguments.output, arguments.force, image)) return kExitFailure;
   if (!writeImage(image, output)) return kExitFailure;

@@ -64,6 +64,29 @@ std::string shareOfModel(const ccf::MemoryReport& memory) {
 
 int size(std::string_view text) { return static_cast<int>(text.size()); }
 
+// The model with the most memory of those laid out as `capability` is (gray, colour, Marantz or
+// custom, with or without colour).
+const ccf::RemoteModel& largestOfItsKind(std::uint32_t capability) {
+  const ccf::RemoteModel* largest = nullptr;
+  for (const ccf::RemoteModel& model : ccf::remoteModels()) {
+    if (ccf::deviceLayoutOf(model.capability) != ccf::deviceLayoutOf(capability) ||
+        ccf::isColour(model.capability) != ccf::isColour(capability)) {
+      continue;
+    }
+    if (!largest || model.memoryKb > largest->memoryKb) largest = &model;
+  }
+  return largest ? *largest : *ccf::findModel("TS1000");
+}
+
+// Says so when no remote of the file's kind has the memory for it.
+void printWhenNoRemoteHoldsIt(const ccf::MemoryReport& memory, std::uint32_t capability) {
+  const ccf::RemoteModel& largest = largestOfItsKind(capability);
+  const std::size_t largestBytes = std::size_t{largest.memoryKb} * 1024;
+  if (memory.fileBytes <= largestBytes) return;
+  consolePrint("No remote of its kind holds it: the largest, the %.*s, has %s bytes\n",
+               size(largest.name), largest.name.data(), grouped(largestBytes).c_str());
+}
+
 }  // namespace
 
 std::optional<CompileCommandLine> parseCompileCommandLine(Arguments arguments) {
@@ -114,6 +137,7 @@ bool layOutCompiled(const ccf::CompiledCsf& compiled, std::string_view outputNam
                force ? "WARNING" : "ERROR", size(outputName), outputName.data(),
                grouped(memory.fileBytes).c_str(), shareOfModel(memory).c_str(),
                compiled.modelName.c_str(), grouped(memory.modelBytes).c_str());
+  printWhenNoRemoteHoldsIt(memory, compiled.configuration.header.capability);
   printSpace(memory, compiled);
   if (force) return true;
   consolePrint("Nothing written: --force writes it anyway\n");
