@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ccf/crc16.h"
+#include "ccf/test_actions.h"
 #include "text/console.h"
 
 namespace carousix::ccf {
@@ -28,31 +29,6 @@ std::vector<std::uint8_t> slice(const std::vector<std::uint8_t>& b, std::size_t 
                                 std::size_t size) {
   return {b.begin() + static_cast<std::ptrdiff_t>(at),
           b.begin() + static_cast<std::ptrdiff_t>(at + size)};
-}
-
-Action makeAction(ActionType type) {
-  Action action;
-  action.type = type;
-  return action;
-}
-
-Action irAction(Index irCode) {
-  Action action = makeAction(ActionType::kIr);
-  action.irCode = irCode;
-  return action;
-}
-
-Action jumpAction(Index device, Index panel) {
-  Action action = makeAction(ActionType::kJump);
-  action.device = device;
-  action.panel = panel;
-  return action;
-}
-
-Action delayAction(std::uint32_t ms) {
-  Action action = makeAction(ActionType::kDelay);
-  action.value = ms;
-  return action;
 }
 
 // Home "HOME" with panel "Home"; device "TV" with panel "Main" holding button "On" (IR "TV On").
