@@ -286,6 +286,14 @@ bool CcfWriter::collectHeader() {
                    field.low, field.high);
     }
   }
+  if (!colour_ && h.channelId != 0) {
+    warning(where, "a gray model has no channel id; %u is left out", h.channelId);
+  }
+  if (layout_ != DeviceLayout::kCustom && (h.transparentColour != 0 || h.screenSize != 0)) {
+    warning(where,
+            "only the custom model has a transparent colour and a screen size; they are "
+            "left out");
+  }
   if ((h.attributes & ~0x7u) != 0) {
     return error(where,
                  "the attributes 0x%X hold bits other than 0x7 (factory, read-only, home "
@@ -563,6 +571,11 @@ bool CcfWriter::checkColour(const ColourPair& colour, ElementRef where, const ch
                colour.background);
 }
 
+void CcfWriter::checkTextOptions(TextOptions options, ElementRef where) {
+  if (colour_ || options.bits == 0) return;
+  warning(where, "a gray model has no text options; 0x%02X is left out", options.bits);
+}
+
 // A button or frame takes the size of the icon that governs it, as editors write it.
 void CcfWriter::governingSize(Index icon, ElementRef where, std::uint16_t& width,
                               std::uint16_t& height) {
@@ -639,6 +652,7 @@ bool CcfWriter::collectFrame(Index frame) {
     return false;
   }
   governingSize(out.icon, where, out.width, out.height);
+  checkTextOptions(source.textOptions, where);
   return true;
 }
 
@@ -654,6 +668,7 @@ bool CcfWriter::collectButton(Index button) {
       !addList(source.actions, owner, where, "actions", out.list)) {
     return false;
   }
+  checkTextOptions(source.textOptions, where);
   for (std::size_t state = 0; state < kButtonStateCount; ++state) {
     if (!addIcon(source.icons[state], owner, where, kStateNames[state], out.icons[state]) ||
         !checkColour(source.colours[state], where, kStateColourNames[state])) {

@@ -96,6 +96,7 @@ class CcfWriter {
   Outcome resolveTarget(const Action& action, ElementRef where, const ActionPlace& place,
                         OutAction& out);
   bool checkColour(const ColourPair& colour, ElementRef where, const char* what);
+  void checkTextOptions(TextOptions options, ElementRef where);
   void governingSize(Index icon, ElementRef where, std::uint16_t& width, std::uint16_t& height);
 
   // Pass 3: offsets and bytes.

@@ -273,16 +273,21 @@ TEST(CcfWriterTest, LeavesOutWhatTheFileCannotHoldWithAWarning) {
   c.header.capability = kTsu6000;
   c.panels.push_back(Panel{"Nowhere", false, {}});
   c.buttons[0].actions = ActionList{unknown, jumpAction(1, 2), special, farLeft};
+  c.buttons[0].textOptions.bits = 0x02;
+  c.header.channelId = 3;
   CcfImage image;
   ConsoleCapture console;
   ASSERT_TRUE(write(c, kTsu2000, image));
   EXPECT_EQ(console.text(),
+            "WARNING: the header: a gray model has no channel id; 3 is left out\n"
             "WARNING: device \"TV\", panel \"Main\", button \"On\": action 1 of the actions is of "
             "type 12, which no remote knows; it is left out\n"
             "WARNING: device \"TV\", panel \"Main\", button \"On\": action 2 of the actions goes "
             "to a panel that is not written; it is left out\n"
             "WARNING: device \"TV\", panel \"Main\", button \"On\": action 4 of the actions runs "
-            "the FarLeft key, which a gray device does not have; it is left out\n");
+            "the FarLeft key, which a gray device does not have; it is left out\n"
+            "WARNING: device \"TV\", panel \"Main\", button \"On\": a gray model has no text "
+            "options; 0x02 is left out\n");
   const std::vector<std::uint8_t>& b = image.bytes;
   const std::size_t list = n4(b, n4(b, n4(b, n4(b, 0x34) + 60) + 14) + 4);
   EXPECT_EQ(slice(b, list, 11),
