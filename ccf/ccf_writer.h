@@ -42,7 +42,8 @@ struct CcfImage {
 //
 // Prints a warning for what the target cannot keep and leaves it out: an action of an unknown
 // type or with a target that is not written (a timer's such action becomes a no-action), a key
-// or label without a place in the target's device record, an RF extender on a gray device; and
+// or label without a place in the target's device record, an RF extender on a gray device, text
+// options or a channel id on a gray model, the custom model's header fields elsewhere; and
 // where a button or frame differs in size from its governing icon, the icon's size is written.
 // On Marantz models the home list gains the devices "SCROLL UP" and "SCROLL DOWN" if it lacks
 // them.

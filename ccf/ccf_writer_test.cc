@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ccf/crc16.h"
+#include "ccf/test_actions.h"
 #include "text/console.h"
 
 namespace carousix::ccf {
@@ -28,31 +29,6 @@ std::vector<std::uint8_t> slice(const std::vector<std::uint8_t>& b, std::size_t 
                                 std::size_t size) {
   return {b.begin() + static_cast<std::ptrdiff_t>(at),
           b.begin() + static_cast<std::ptrdiff_t>(at + size)};
-}
-
-Action makeAction(ActionType type) {
-  Action action;
-  action.type = type;
-  return action;
-}
-
-Action irAction(Index irCode) {
-  Action action = makeAction(ActionType::kIr);
-  action.irCode = irCode;
-  return action;
-}
-
-Action jumpAction(Index device, Index panel) {
-  Action action = makeAction(ActionType::kJump);
-  action.device = device;
-  action.panel = panel;
-  return action;
-}
-
-Action delayAction(std::uint32_t ms) {
-  Action action = makeAction(ActionType::kDelay);
-  action.value = ms;
-  return action;
 }
 
 // Home "HOME" with panel "Home"; device "TV" with panel "Main" holding button "On" (IR "TV On").
@@ -297,16 +273,21 @@ TEST(CcfWriterTest, LeavesOutWhatTheFileCannotHoldWithAWarning) {
   c.header.capability = kTsu6000;
   c.panels.push_back(Panel{"Nowhere", false, {}});
   c.buttons[0].actions = ActionList{unknown, jumpAction(1, 2), special, farLeft};
+  c.buttons[0].textOptions.bits = 0x02;
+  c.header.channelId = 3;
   CcfImage image;
   ConsoleCapture console;
   ASSERT_TRUE(write(c, kTsu2000, image));
   EXPECT_EQ(console.text(),
+            "WARNING: the header: a gray model has no channel id; 3 is left out\n"
             "WARNING: device \"TV\", panel \"Main\", button \"On\": action 1 of the actions is of "
             "type 12, which no remote knows; it is left out\n"
             "WARNING: device \"TV\", panel \"Main\", button \"On\": action 2 of the actions goes "
             "to a panel that is not written; it is left out\n"
             "WARNING: device \"TV\", panel \"Main\", button \"On\": action 4 of the actions runs "
-            "the FarLeft key, which a gray device does not have; it is left out\n");
+            "the FarLeft key, which a gray device does not have; it is left out\n"
+            "WARNING: device \"TV\", panel \"Main\", button \"On\": a gray model has no text "
+            "options; 0x02 is left out\n");
   const std::vector<std::uint8_t>& b = image.bytes;
   const std::size_t list = n4(b, n4(b, n4(b, n4(b, 0x34) + 60) + 14) + 4);
   EXPECT_EQ(slice(b, list, 11),

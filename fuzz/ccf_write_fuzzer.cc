@@ -3,8 +3,9 @@
 // Properties: the writer never crashes or hangs; it either refuses with one ERROR line, its
 // last, or writes a file that the reader takes with its checksum checked and without an ERROR
 // line; that file read and written again gives the same bytes; and unless the writer warned or
-// added the Marantz home devices, the file read back is equal to the configuration written,
-// the actions a writer cannot keep left out on both sides.
+// added the Marantz home devices, the file read back is equal to the configuration written (its
+// capability word as the writer writes it), the actions a writer cannot keep left out on both
+// sides.
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -61,6 +62,8 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   fuzzCheck(again.bytes == image.bytes, "writing a written file again gives the same bytes");
   const bool homeGrew = written->home.size() != original->home.size();
   if (warned || homeGrew) return 0;
+  // New-Marantz capability words are written with their upper 16 bits cleared, as editors do.
+  if (ccf::isNewMarantz(original->header.capability)) original->header.capability &= 0xFFFFu;
   ccf::EqualityOptions equality;
   equality.skipUnwritableActions = true;
   std::string difference;
