@@ -27,6 +27,9 @@ constexpr std::array kCommands{
     Command{"decompile", "HOME.ccf HOME.csf [--force]",
             "write a CCF file as CSF, its icons as BMP pictures in BMP beside it",
             runDecompileCommand},
+    Command{
+        "compile", "HOME.csf HOME.ccf [--model NAME] [--force] [--encoding utf-8|cp1252] [--lossy]",
+        "compile a CSF configuration into a CCF file for a model of the remote", runCompileCommand},
 };
 
 void printVersion() {
@@ -56,7 +59,18 @@ void printHelp() {
   }
   consolePrint("\nOptions:\n");
   consolePrint("  --ignore-crc  read a file whose checksum does not match (a warning)\n");
-  consolePrint("  --force       replace picture files that hold other pictures\n");
+  consolePrint(
+      "  --model NAME  compile for that model (default: the CSF's Model(...), else "
+      "TSU2000)\n");
+  consolePrint(
+      "  --force       decompile: replace picture files that hold other pictures; compile: "
+      "write a file even when it does not fit the model's memory\n");
+  consolePrint(
+      "  --encoding E  the CSF's texts are utf-8 or cp1252 (default: utf-8 when the "
+      "file is valid UTF-8, else cp1252)\n");
+  consolePrint(
+      "  --lossy       \"?\" for characters the remote cannot show, instead of an "
+      "error\n");
 }
 
 const Command* findCommand(std::string_view name) {

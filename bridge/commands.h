@@ -16,4 +16,8 @@ int runInfoCommand(Arguments arguments);
 // carousix-ccf decompile HOME.ccf HOME.csf [--force]
 int runDecompileCommand(Arguments arguments);
 
+// carousix-ccf compile HOME.csf HOME.ccf [--model NAME] [--force] [--encoding utf-8|cp1252]
+// [--lossy]
+int runCompileCommand(Arguments arguments);
+
 }  // namespace carousix::bridge

@@ -1,0 +1,162 @@
+// carousix-ccf compile HOME.csf HOME.ccf [--model NAME] [--force] [--encoding utf-8|cp1252]
+// [--lossy]: a CSF configuration compiled into a CCF file for a model of the remote.
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bridge/ccf_file.h"
+#include "bridge/ccf_tool.h"
+#include "bridge/commands.h"
+#include "ccf/ccf_from_csf.h"
+#include "ccf/ccf_models.h"
+#include "ccf/ccf_reader.h"
+#include "ccf/ccf_writer.h"
+#include "text/console.h"
+
+namespace carousix::bridge {
+namespace {
+
+struct CompileArguments {
+  std::string input;
+  std::string output;
+  ccf::CompileOptions options;
+  bool force = false;
+};
+
+// The arguments, or none for a usage error (after its message, if it has one).
+std::optional<CompileArguments> parseArguments(Arguments arguments) {
+  CompileArguments parsed;
+  std::vector<std::string_view> files;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    const bool valued = argument == "--model" || argument == "--encoding";
+    if (valued && i + 1 == arguments.size()) {
+      consolePrint("ERROR: %.*s needs a value\n", static_cast<int>(argument.size()),
+                   argument.data());
+      return std::nullopt;
+    }
+    if (argument == "--model") {
+      parsed.options.model = arguments[++i];
+    } else if (argument == "--encoding") {
+      const std::string_view name = arguments[++i];
+      const std::optional<ccf::TextEncoding> encoding = ccf::textEncodingByName(name);
+      if (!encoding) {
+        consolePrint("ERROR: Unknown encoding %.*s: utf-8 or cp1252\n",
+                     static_cast<int>(name.size()), name.data());
+        return std::nullopt;
+      }
+      parsed.options.encoding = *encoding;
+    } else if (argument == "--lossy") {
+      parsed.options.lossy = true;
+    } else if (argument == "--force") {
+      parsed.force = true;
+    } else if (argument.starts_with("-") && argument.size() > 1) {
+      consolePrint("ERROR: Unknown option %.*s\n", static_cast<int>(argument.size()),
+                   argument.data());
+      return std::nullopt;
+    } else {
+      files.push_back(argument);
+    }
+  }
+  if (files.size() != 2) return std::nullopt;
+  parsed.input = files[0];
+  parsed.output = files[1];
+  return parsed;
+}
+
+// 1234567 as "1,234,567".
+std::string grouped(std::size_t value) {
+  std::string digits = std::to_string(value);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+// What takes the space of a file too large for its model, biggest first: the kinds of object
+// that a configuration grows by, then the devices, the generated CD List device named as such.
+void printSpace(const ccf::MemoryReport& memory, const ccf::CompiledCsf& compiled) {
+  std::vector<std::pair<std::string, std::size_t>> parts{
+      {"icons", memory.icons},
+      {"IR codes", memory.irCodes},
+      {"texts", memory.strings},
+      {"buttons, frames, panels and action lists",
+       memory.buttons + memory.frames + memory.panels + memory.actionLists},
+  };
+  std::stable_sort(parts.begin(), parts.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  consolePrint("What takes the space:\n");
+  for (const auto& [what, bytes] : parts) {
+    if (bytes > 0) consolePrint("  %s: %s bytes\n", what.c_str(), grouped(bytes).c_str());
+  }
+  std::vector<const ccf::DeviceMemory*> devices;
+  for (const ccf::DeviceMemory& device : memory.perDevice) devices.push_back(&device);
+  std::stable_sort(devices.begin(), devices.end(),
+                   [](const auto* a, const auto* b) { return a->total() > b->total(); });
+  const std::optional<std::string> cdList =
+      compiled.cdListDevice == ccf::kNone
+          ? std::nullopt
+          : compiled.configuration.devices[compiled.cdListDevice].name;
+  for (std::size_t i = 0; i < devices.size() && i < 3; ++i) {
+    const ccf::DeviceMemory& device = *devices[i];
+    const bool generated = cdList && device.name == cdList;
+    consolePrint("  %s \"%s\": %s bytes\n", generated ? "the generated CD List device" : "device",
+                 device.name.value_or("").c_str(), grouped(device.total()).c_str());
+  }
+}
+
+}  // namespace
+
+int runCompileCommand(Arguments arguments) {
+  const std::optional<CompileArguments> parsed = parseArguments(arguments);
+  if (!parsed) return kExitUsage;
+  const std::optional<std::vector<std::uint8_t>> bytes = readWholeInput(parsed->input.c_str());
+  if (!bytes) return kExitFailure;
+  if (ccf::looksLikeCcf(*bytes)) {
+    consolePrint("ERROR: %s is a CCF file, not CSF: run carousix-ccf decompile first\n",
+                 parsed->input.c_str());
+    return kExitFailure;
+  }
+  const std::filesystem::path input(parsed->input);
+  ccf::CsfSource source;
+  source.text = std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  source.fileName = parsed->input;
+  source.pictureFolder = input.has_parent_path() ? input.parent_path() : ".";
+  ccf::CompiledCsf compiled;
+  if (!ccf::compileCsf(source, parsed->options, compiled)) return kExitFailure;
+
+  ccf::WriterOptions writerOptions;
+  writerOptions.capability = compiled.configuration.header.capability;
+  writerOptions.model = ccf::findModel(compiled.modelName);
+  writerOptions.describe = [&compiled](ccf::ElementRef element) {
+    return ccf::describeCompiledElement(compiled, element);
+  };
+  ccf::CcfImage image;
+  if (!ccf::writeCcf(compiled.configuration, writerOptions, image)) return kExitFailure;
+  const ccf::MemoryReport& memory = image.memory;
+  char share[64];
+  std::snprintf(share, sizeof share, "%.1f%%", memory.percentOfModel());
+  if (!memory.fits()) {
+    consolePrint("%s: %s: %s bytes, %s of the %s's %s bytes: it does not fit\n",
+                 parsed->force ? "WARNING" : "ERROR", parsed->output.c_str(),
+                 grouped(memory.fileBytes).c_str(), share, compiled.modelName.c_str(),
+                 grouped(memory.modelBytes).c_str());
+    printSpace(memory, compiled);
+    if (!parsed->force) {
+      consolePrint("Nothing written: --force writes it anyway\n");
+      return kExitFailure;
+    }
+  }
+  const std::string_view output(reinterpret_cast<const char*>(image.bytes.data()),
+                                image.bytes.size());
+  if (!writeWholeOutput(parsed->output.c_str(), output)) return kExitFailure;
+  consolePrint("Wrote %s: %s bytes, %s of the %s's %s bytes%s\n", parsed->output.c_str(),
+               grouped(memory.fileBytes).c_str(), share, compiled.modelName.c_str(),
+               grouped(memory.modelBytes).c_str(),
+               memory.fits() ? "" : " (forced: it does not fit)");
+  return kExitSuccess;
+}
+
+}  // namespace carousix::bridge

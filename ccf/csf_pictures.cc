@@ -1,0 +1,264 @@
+#include "ccf/csf_pictures.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "ccf/ccf_palette.h"
+#include "text/ascii.h"
+#include "text/console.h"
+
+namespace carousix::ccf {
+namespace {
+
+constexpr std::size_t kIconHeadSize = 8;
+constexpr std::size_t kMaxIconObject = 0xFFFF;
+
+[[nodiscard]] bool pictureError(std::string_view where, std::string_view name, const char* what) {
+  consolePrint("ERROR: %.*s: picture \"%.*s\" %s\n", static_cast<int>(where.size()), where.data(),
+               static_cast<int>(name.size()), name.data(), what);
+  return false;
+}
+
+std::vector<std::string_view> nameParts(std::string_view name) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t at = 0; at <= name.size(); ++at) {
+    if (at < name.size() && name[at] != '\\' && name[at] != '/') continue;
+    if (at > start) parts.push_back(name.substr(start, at - start));
+    start = at + 1;
+  }
+  return parts;
+}
+
+std::optional<std::filesystem::path> refuse(std::string_view where, std::string_view name,
+                                            const char* what) {
+  (void)pictureError(where, name, what);
+  return std::nullopt;
+}
+
+bool entryExists(const std::filesystem::path& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
+// The entry of `folder` equal to `part` ignoring the case of A to Z; of several, the first in
+// byte order, so that every run takes the same one.
+std::optional<std::string> entryIgnoringCase(const std::filesystem::path& folder,
+                                             std::string_view part) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+  if (!dir) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* entry = readdir(dir.get())) {
+    const std::string_view entryName = entry->d_name;
+    if (equalsFolded(entryName, part) && (!best || entryName < *best))
+      best = std::string(entryName);
+  }
+  return best;
+}
+
+std::optional<std::string> realPath(const std::filesystem::path& path) {
+  const std::unique_ptr<char, void (*)(void*)> resolved(realpath(path.c_str(), nullptr), std::free);
+  if (!resolved) return std::nullopt;
+  return std::string(resolved.get());
+}
+
+bool inside(const std::string& path, const std::string& folder) {
+  if (folder == "/") return path.size() > 1 && path.front() == '/';
+  return path.size() > folder.size() + 1 && path.starts_with(folder) && path[folder.size()] == '/';
+}
+
+[[nodiscard]] bool readRegularFile(const std::filesystem::path& path, std::string& bytes) {
+  // Non-blocking, so that a FIFO put in the picture's place cannot stall the open.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  char buffer[1 << 16];
+  while (ok) {
+    const ssize_t count = read(fd, buffer, sizeof buffer);
+    if (count == 0) break;
+    if (count < 0) ok = false;
+    if (ok) bytes.append(buffer, static_cast<std::size_t>(count));
+  }
+  close(fd);
+  return ok;
+}
+
+std::string contentKey(const Icon& icon) {
+  std::string key;
+  key.reserve(icon.pixels.size() + 8);
+  for (const std::uint32_t field :
+       {std::uint32_t{icon.width}, std::uint32_t{icon.height},
+        static_cast<std::uint32_t>(icon.encoding), std::uint32_t{icon.foregroundLevel},
+        std::uint32_t{icon.backgroundLevel}}) {
+    key.append(reinterpret_cast<const char*>(&field), sizeof field);
+  }
+  key.append(icon.pixels.begin(), icon.pixels.end());
+  return key;
+}
+
+std::optional<std::uint8_t> twoLevelPalette(const DecodedBmp& picture, std::size_t entry) {
+  if (picture.bitsPerPixel != 1 || picture.palette.size() != 2) return std::nullopt;
+  if (!isGrayLevel(picture.palette[0]) || !isGrayLevel(picture.palette[1]) ||
+      picture.palette[0] == picture.palette[1]) {
+    return std::nullopt;
+  }
+  return nearestGrayLevel(picture.palette[entry]);
+}
+
+void convertToPalette(const DecodedBmp& picture, Icon& icon) {
+  icon.encoding = IconEncoding::kColour256;
+  std::unordered_map<std::uint32_t, std::uint8_t> nearest;
+  for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+    const std::uint32_t rgb = picture.pixels[i];
+    if (!picture.indices.empty() && paletteRgb(picture.indices[i]) == rgb) {
+      icon.pixels.push_back(picture.indices[i]);
+      continue;
+    }
+    auto found = nearest.find(rgb);
+    if (found == nearest.end()) found = nearest.emplace(rgb, nearestPaletteIndex(rgb)).first;
+    icon.pixels.push_back(found->second);
+  }
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> resolvePicture(const std::filesystem::path& folder,
+                                                    std::string_view name, std::string_view where) {
+  if (name.starts_with('/') || name.starts_with('\\') || (name.size() >= 2 && name[1] == ':')) {
+    return refuse(where, name, "is an absolute name; pictures are named under the CSF's folder");
+  }
+  std::filesystem::path path = folder;
+  const std::vector<std::string_view> parts = nameParts(name);
+  if (parts.empty()) return refuse(where, name, "names no file");
+  for (const std::string_view part : parts) {
+    if (part == "..") {
+      return refuse(where, name, "leaves the CSF's folder (\"..\")");
+    }
+    if (part == ".") continue;
+    std::filesystem::path next = path / std::string(part);
+    if (!entryExists(next)) {
+      const std::optional<std::string> entry = entryIgnoringCase(path, part);
+      if (!entry) return refuse(where, name, "not found");
+      next = path / *entry;
+    }
+    path = std::move(next);
+  }
+  const std::optional<std::string> real = realPath(path);
+  const std::optional<std::string> realFolder = realPath(folder);
+  if (!real || !realFolder) return refuse(where, name, "cannot be read");
+  if (!inside(*real, *realFolder)) {
+    return refuse(where, name, "leads out of the CSF's folder through a symbolic link");
+  }
+  struct stat info {};
+  if (stat(real->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return refuse(where, name, "is not a regular file");
+  }
+  return std::filesystem::path(*real);
+}
+
+Icon iconFromBmp(const DecodedBmp& picture, bool colourModel, bool& otherColours) {
+  Icon icon;
+  icon.width = static_cast<std::uint16_t>(picture.width);
+  icon.height = static_cast<std::uint16_t>(picture.height);
+  icon.pixels.reserve(picture.pixels.size());
+  otherColours = false;
+  if (colourModel) {
+    convertToPalette(picture, icon);
+    return icon;
+  }
+  const std::optional<std::uint8_t> foreground = twoLevelPalette(picture, 0);
+  if (foreground) {
+    icon.encoding = IconEncoding::kTwoLevel;
+    icon.foregroundLevel = *foreground;
+    icon.backgroundLevel = *twoLevelPalette(picture, 1);
+  }
+  for (const std::uint32_t rgb : picture.pixels) {
+    if (!isGrayLevel(rgb)) otherColours = true;
+    icon.pixels.push_back(nearestGrayLevel(rgb));
+  }
+  return icon;
+}
+
+std::size_t iconObjectSize(const Icon& icon) {
+  const std::size_t width = icon.width;
+  const std::size_t height = icon.height;
+  switch (icon.encoding) {
+    case IconEncoding::kGray4:
+      return kIconHeadSize + ((width + 3) / 4 + 1) / 2 * 2 * height;
+    case IconEncoding::kTwoLevel:
+      return kIconHeadSize + (width + 7) / 8 * height;
+    case IconEncoding::kColour256:
+      return kIconHeadSize + (width * height + 15) / 16 * 16;
+    case IconEncoding::kArgb32:
+      return kIconHeadSize + 2 + 4 * width * height;
+  }
+  return kIconHeadSize;
+}
+
+bool PictureStore::iconFor(std::string_view name, std::string_view where, Index& icon) {
+  icon = kNone;
+  if (name.empty()) return true;
+  const auto known = byName_.find(name);
+  if (known != byName_.end()) {
+    icon = known->second;
+    return true;
+  }
+  const std::optional<std::filesystem::path> path = resolvePicture(folder_, name, where);
+  if (!path) return false;
+  const auto sameFile = byFile_.find(*path);
+  if (sameFile != byFile_.end()) {
+    icon = sameFile->second;
+  } else if (!load(*path, name, where, icon)) {
+    return false;
+  }
+  byName_.emplace(std::string(name), icon);
+  return true;
+}
+
+bool PictureStore::load(const std::filesystem::path& path, std::string_view name,
+                        std::string_view where, Index& icon) {
+  std::string bytes;
+  if (!readRegularFile(path, bytes)) return pictureError(where, name, "cannot be read");
+  const char* why = "";
+  const std::optional<DecodedBmp> picture = readBmp(bytes, why);
+  if (!picture) {
+    consolePrint("ERROR: %.*s: picture \"%.*s\" is not a usable BMP file: %s\n",
+                 static_cast<int>(where.size()), where.data(), static_cast<int>(name.size()),
+                 name.data(), why);
+    return false;
+  }
+  bool otherColours = false;
+  Icon converted = iconFromBmp(*picture, isColour(capability_), otherColours);
+  if (otherColours) {
+    consolePrint(
+        "WARNING: %.*s: picture \"%.*s\" holds colours other than the four grays; each is shown "
+        "as the nearest gray\n",
+        static_cast<int>(where.size()), where.data(), static_cast<int>(name.size()), name.data());
+  }
+  const bool custom = deviceLayoutOf(capability_) == DeviceLayout::kCustom;
+  if (!custom && iconObjectSize(converted) > kMaxIconObject) {
+    consolePrint(
+        "ERROR: %.*s: picture \"%.*s\" (%ux%u) is too large: an icon takes at most %zu "
+        "bytes, this one %zu\n",
+        static_cast<int>(where.size()), where.data(), static_cast<int>(name.size()), name.data(),
+        unsigned{converted.width}, unsigned{converted.height}, kMaxIconObject,
+        iconObjectSize(converted));
+    return false;
+  }
+  const auto [found, added] =
+      byContent_.emplace(contentKey(converted), static_cast<Index>(configuration_.icons.size()));
+  if (added) configuration_.icons.push_back(std::move(converted));
+  icon = found->second;
+  byFile_.emplace(path, icon);
+  return true;
+}
+
+}  // namespace carousix::ccf

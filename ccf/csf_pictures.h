@@ -1,0 +1,53 @@
+// The pictures a CSF names, as icons of a configuration: each name resolved under the CSF's
+// folder, read as a BMP, converted to the model's kind of icon and stored once however many
+// elements use it.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ccf/ccf_model.h"
+#include "picture/bmp_reader.h"
+
+namespace carousix::ccf {
+
+// The file a picture name leads to under `folder`: "\" and "/" both separate, runs of them
+// count as one, and a part missing in its exact letter case is matched ignoring the case of A
+// to Z. No ".." part, no absolute name, and no symbolic link out of the folder; the file must
+// be a regular file. `where` (e.g. "home.csf:12") starts the message printed on failure.
+[[nodiscard]] std::optional<std::filesystem::path> resolvePicture(
+    const std::filesystem::path& folder, std::string_view name, std::string_view where);
+
+// The picture as an icon: on colour models palette indices (a picture with the remote's own
+// palette keeps its indices; other colours become the nearest entry), on gray models the four
+// levels (other colours the nearest level, which `otherColours` reports). A 1-bit picture of
+// two gray levels becomes a two-level icon.
+Icon iconFromBmp(const DecodedBmp& picture, bool colourModel, bool& otherColours);
+
+// The bytes the icon takes in a file, its 8-byte head included.
+std::size_t iconObjectSize(const Icon& icon);
+
+class PictureStore {
+ public:
+  PictureStore(std::filesystem::path folder, std::uint32_t capability, Configuration& configuration)
+      : folder_(std::move(folder)), capability_(capability), configuration_(configuration) {}
+
+  // The icon of picture `name` (kNone for an empty name), read and added on first use.
+  [[nodiscard]] bool iconFor(std::string_view name, std::string_view where, Index& icon);
+
+ private:
+  [[nodiscard]] bool load(const std::filesystem::path& path, std::string_view name,
+                          std::string_view where, Index& icon);
+
+  std::filesystem::path folder_;
+  std::uint32_t capability_;
+  Configuration& configuration_;
+  std::map<std::string, Index, std::less<>> byName_;
+  std::map<std::filesystem::path, Index> byFile_;
+  std::map<std::string, Index> byContent_;
+};
+
+}  // namespace carousix::ccf

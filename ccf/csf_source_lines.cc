@@ -1,0 +1,61 @@
+#include "ccf/csf_source_lines.h"
+
+#include <utility>
+
+#include "text/byte_text.h"
+#include "text/line_reader.h"
+
+namespace carousix::ccf {
+
+CsfSourceLines::CsfSourceLines(std::string_view text) {
+  std::uint32_t lineNumber = 0;
+  std::size_t depth = 0;
+  bool rootSeen = false;
+  bool done = false;
+  forEachLine(text, [&](std::string_view rawLine) {
+    ++lineNumber;
+    if (done) return;
+    const std::string_view line = trimSpaces(rawLine);
+    if (line.empty() || line.starts_with("//")) return;
+    if (line.front() == '{') {
+      ++depth;
+      return;
+    }
+    if (line.front() == '}') {
+      if (depth > 0) --depth;
+      if (depth == 0) done = true;
+      return;
+    }
+    // A second statement beside the root (the root had no block) is outside the tree.
+    if (depth == 0 && rootSeen) {
+      done = true;
+      return;
+    }
+    rootSeen = true;
+    lines_.push_back(lineNumber);
+  });
+}
+
+void CsfSourceLines::attach(const CsfNode& root) {
+  nodeLines_.clear();
+  nodeLines_.reserve(lines_.size());
+  std::size_t order = 0;
+  std::vector<const CsfNode*> stack{&root};
+  std::vector<const CsfNode*> reversed;
+  while (!stack.empty()) {
+    const CsfNode* node = stack.back();
+    stack.pop_back();
+    nodeLines_.emplace(node, order < lines_.size() ? lines_[order] : 0);
+    ++order;
+    reversed.clear();
+    for (const CsfNode* child : node->children()) reversed.push_back(child);
+    stack.insert(stack.end(), reversed.rbegin(), reversed.rend());
+  }
+}
+
+std::uint32_t CsfSourceLines::lineOf(const CsfNode& node) const {
+  const auto found = nodeLines_.find(&node);
+  return found == nodeLines_.end() ? 0 : found->second;
+}
+
+}  // namespace carousix::ccf

@@ -1,0 +1,33 @@
+// The file line of every statement of a CSF file. The csf/ reader keeps no line numbers, so they
+// are counted here from the same text: each significant line (trimmed, neither blank nor "//")
+// that is not a brace line is one statement, and a pre-order walk of the tree read from the text
+// meets the statements in file order. Lines after the root's block are not statements.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "csf/csf_node.h"
+
+namespace carousix::ccf {
+
+class CsfSourceLines {
+ public:
+  // Counts the statements of `text`; call attach() with the tree read from the same text.
+  explicit CsfSourceLines(std::string_view text);
+
+  // Pairs each statement of `root`'s tree, in pre-order, with its line.
+  void attach(const CsfNode& root);
+  // The line (from 1) of a statement of the attached tree; 0 for a node it does not know.
+  std::uint32_t lineOf(const CsfNode& node) const;
+  std::size_t statementCount() const { return lines_.size(); }
+
+ private:
+  std::vector<std::uint32_t> lines_;
+  std::unordered_map<const CsfNode*, std::uint32_t> nodeLines_;
+};
+
+}  // namespace carousix::ccf
