@@ -347,7 +347,7 @@ bool CsfBuilder::isBackgroundFrame(const Child& child) const {
   const Frame& frame = config_.frames[child.index];
   return frame.width == screen_.first && frame.height == screen_.second && !frame.name &&
          frame.icon == kNone && frame.children.empty() && frame.font == 0 &&
-         frame.textOptions.bits == 0 && frame.colour.foreground == frame.colour.background;
+         frame.textOptions.bits == 0;
 }
 
 void CsfBuilder::addElements(CsfNode& panelNode, const Panel& panel, std::size_t first) {

@@ -130,7 +130,7 @@ Configuration grayConfiguration() {
   Frame background;
   background.width = 240;
   background.height = 220;
-  background.colour = {1, 1};
+  background.colour = {0, 1};  // its text colour cannot show: it has no text
   Frame outer;
   outer.width = 100;
   outer.height = 50;
@@ -354,7 +354,7 @@ constexpr std::string_view kGrayCsf = R"(Pronto("sample")
 		{
 			Frame("Named",0,0,240,220)
 			{
-				TextColor(DarkGray)
+				TextColor(Black)
 				BackColor(DarkGray);
 				Font(0);
 			}
