@@ -130,7 +130,7 @@ Configuration grayConfiguration() {
   Frame background;
   background.width = 240;
   background.height = 220;
-  background.colour = {1, 1};
+  background.colour = {0, 1};  // its text colour cannot show: it has no text
   Frame outer;
   outer.width = 100;
   outer.height = 50;
@@ -354,7 +354,7 @@ constexpr std::string_view kGrayCsf = R"(Pronto("sample")
 		{
 			Frame("Named",0,0,240,220)
 			{
-				TextColor(DarkGray)
+				TextColor(Black)
 				BackColor(DarkGray);
 				Font(0);
 			}
@@ -472,10 +472,10 @@ TEST(CsfFromCcf, ColourFilesWritePaletteIndicesTextOptionsAndTheColourKeys) {
             "WARNING: 1 texts held line breaks, written as spaces: a CSF statement is one line\n");
 }
 
-TEST(CsfFromCcf, AnAliasToAButtonOnNoPanelIsWrittenWithNumberZeroAndAWarning) {
+TEST(CsfFromCcf, AnAliasToAButtonOnNoPanelIsWrittenWithNumberZeroAndAWarningNamesKeptWhole) {
   Configuration config;
   config.header.capability = 0x00020001u;
-  config.buttons = {textButton("Lost", std::nullopt)};
+  config.buttons = {textButton(std::string("Lo\0st", 5), std::nullopt)};  // a NUL stays
   config.devices.resize(1);
   config.devices[0].name = "D";
   config.devices[0].keys[0] = ActionList{aliasAction(0, 0)};
@@ -483,11 +483,11 @@ TEST(CsfFromCcf, AnAliasToAButtonOnNoPanelIsWrittenWithNumberZeroAndAWarning) {
   CsfNode root;
   ConsoleCapture console;
   (void)csfFromCcf(config, root);
-  EXPECT_NE(root.toText().find("AliasDeviceButton(\"this\",\"\",\"Lost\",0); /* Reference to "
-                               "Button 0 */"),
-            std::string::npos);
+  constexpr char kAlias[] =
+      "AliasDeviceButton(\"this\",\"\",\"Lo\0st\",0); /* Reference to Button 0 */";
+  EXPECT_NE(root.toText().find(std::string(kAlias, sizeof kAlias - 1)), std::string::npos);
   EXPECT_EQ(console.text(),
-            "WARNING: a button alias names button \"Lost\", which stands on no panel: written "
+            "WARNING: a button alias names button \"Lo?st\", which stands on no panel: written "
             "with number 0\n");
 }
 
