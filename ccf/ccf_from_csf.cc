@@ -190,7 +190,7 @@ class Compiler {
   }
   Look defaultLook() const;
   void noteLine(ElementKind kind, const CsfNode* node) {
-    out_.lines[static_cast<std::size_t>(kind)].push_back(node ? lines_.lineOf(*node) : 0);
+    out_.statements[static_cast<std::size_t>(kind)].push_back(node);
   }
 
   const CsfSource& source_;
@@ -309,7 +309,9 @@ bool Compiler::storeOptionalText(const CsfNode& node, std::optional<std::string_
 
 bool Compiler::picture(const CsfNode& node, std::string_view name, Index& icon) {
   const std::size_t known = config_.icons.size();
-  if (!pictures_->iconFor(name, where(node), icon)) return false;
+  if (!pictures_->iconFor(
+          name, [&] { return where(node); }, icon))
+    return false;
   if (config_.icons.size() > known) noteLine(ElementKind::kIcon, &node);
   return true;
 }
@@ -1378,32 +1380,32 @@ TextEncoding chooseEncoding(const CsfSource& source, TextEncoding asked) {
 }  // namespace
 
 bool compileCsf(const CsfSource& source, const CompileOptions& options, CompiledCsf& out) {
+  out = CompiledCsf();
+  out.fileName = source.fileName;
   CsfLineList lines;
   lines.addText(source.text);
   if (lines.size() == 0) {
     consolePrint("ERROR: %s: no statements\n", source.fileName.c_str());
     return false;
   }
-  CsfNode root;
+  out.tree = std::make_unique<CsfNode>();
   std::size_t cursor = 0;
-  if (!root.parse(lines.lines(), cursor)) {
+  if (!out.tree->parse(lines, cursor)) {
     consolePrint("ERROR: %s: the braces of the CSF do not match\n", source.fileName.c_str());
     return false;
   }
-  CsfSourceLines sourceLines(source.text);
-  sourceLines.attach(root);
+  out.sourceLines = std::make_unique<CsfSourceLines>(source.text);
+  out.sourceLines->attach(*out.tree);
   const TextEncoding encoding = chooseEncoding(source, options.encoding);
-  out = CompiledCsf();
-  out.fileName = source.fileName;
-  Compiler compiler(source, options, encoding, sourceLines, out);
-  return compiler.run(root);
+  Compiler compiler(source, options, encoding, *out.sourceLines, out);
+  return compiler.run(*out.tree);
 }
 
 std::string describeCompiledElement(const CompiledCsf& compiled, ElementRef element) {
-  const auto& lines = compiled.lines[static_cast<std::size_t>(element.kind)];
+  const auto& statements = compiled.statements[static_cast<std::size_t>(element.kind)];
   std::string text = compiled.fileName;
-  if (element.index < lines.size() && lines[element.index] != 0) {
-    text += ":" + std::to_string(lines[element.index]);
+  if (element.index < statements.size() && statements[element.index] && compiled.sourceLines) {
+    text += ":" + std::to_string(compiled.sourceLines->lineOf(*statements[element.index]));
   }
   const Configuration& configuration = compiled.configuration;
   const auto named = [&](const char* kind, const std::optional<std::string>& name) {

@@ -20,9 +20,9 @@ namespace {
 constexpr std::size_t kIconHeadSize = 8;
 constexpr std::size_t kMaxIconObject = 0xFFFF;
 
-[[nodiscard]] bool pictureError(std::string_view where, std::string_view name, const char* what) {
-  consolePrint("ERROR: %.*s: picture \"%.*s\" %s\n", static_cast<int>(where.size()), where.data(),
-               static_cast<int>(name.size()), name.data(), what);
+[[nodiscard]] bool pictureError(const Where& where, std::string_view name, const char* what) {
+  consolePrint("ERROR: %s: picture \"%.*s\" %s\n", where().c_str(), static_cast<int>(name.size()),
+               name.data(), what);
   return false;
 }
 
@@ -37,7 +37,7 @@ std::vector<std::string_view> nameParts(std::string_view name) {
   return parts;
 }
 
-std::optional<std::filesystem::path> refuse(std::string_view where, std::string_view name,
+std::optional<std::filesystem::path> refuse(const Where& where, std::string_view name,
                                             const char* what) {
   (void)pictureError(where, name, what);
   return std::nullopt;
@@ -131,7 +131,7 @@ void convertToPalette(const DecodedBmp& picture, Icon& icon) {
 }  // namespace
 
 std::optional<std::filesystem::path> resolvePicture(const std::filesystem::path& folder,
-                                                    std::string_view name, std::string_view where) {
+                                                    std::string_view name, const Where& where) {
   if (name.starts_with('/') || name.starts_with('\\') || (name.size() >= 2 && name[1] == ':')) {
     return refuse(where, name, "is an absolute name; pictures are named under the CSF's folder");
   }
@@ -203,7 +203,7 @@ std::size_t iconObjectSize(const Icon& icon) {
   return kIconHeadSize;
 }
 
-bool PictureStore::iconFor(std::string_view name, std::string_view where, Index& icon) {
+bool PictureStore::iconFor(std::string_view name, const Where& where, Index& icon) {
   icon = kNone;
   if (name.empty()) return true;
   const auto known = byName_.find(name);
@@ -224,33 +224,31 @@ bool PictureStore::iconFor(std::string_view name, std::string_view where, Index&
 }
 
 bool PictureStore::load(const std::filesystem::path& path, std::string_view name,
-                        std::string_view where, Index& icon) {
+                        const Where& where, Index& icon) {
   std::string bytes;
   if (!readRegularFile(path, bytes)) return pictureError(where, name, "cannot be read");
   const char* why = "";
   const std::optional<DecodedBmp> picture = readBmp(bytes, why);
   if (!picture) {
-    consolePrint("ERROR: %.*s: picture \"%.*s\" is not a usable BMP file: %s\n",
-                 static_cast<int>(where.size()), where.data(), static_cast<int>(name.size()),
-                 name.data(), why);
+    consolePrint("ERROR: %s: picture \"%.*s\" is not a usable BMP file: %s\n", where().c_str(),
+                 static_cast<int>(name.size()), name.data(), why);
     return false;
   }
   bool otherColours = false;
   Icon converted = iconFromBmp(*picture, isColour(capability_), otherColours);
   if (otherColours) {
     consolePrint(
-        "WARNING: %.*s: picture \"%.*s\" holds colours other than the four grays; each is shown "
+        "WARNING: %s: picture \"%.*s\" holds colours other than the four grays; each is shown "
         "as the nearest gray\n",
-        static_cast<int>(where.size()), where.data(), static_cast<int>(name.size()), name.data());
+        where().c_str(), static_cast<int>(name.size()), name.data());
   }
   const bool custom = deviceLayoutOf(capability_) == DeviceLayout::kCustom;
   if (!custom && iconObjectSize(converted) > kMaxIconObject) {
     consolePrint(
-        "ERROR: %.*s: picture \"%.*s\" (%ux%u) is too large: an icon takes at most %zu "
+        "ERROR: %s: picture \"%.*s\" (%ux%u) is too large: an icon takes at most %zu "
         "bytes, this one %zu\n",
-        static_cast<int>(where.size()), where.data(), static_cast<int>(name.size()), name.data(),
-        unsigned{converted.width}, unsigned{converted.height}, kMaxIconObject,
-        iconObjectSize(converted));
+        where().c_str(), static_cast<int>(name.size()), name.data(), unsigned{converted.width},
+        unsigned{converted.height}, kMaxIconObject, iconObjectSize(converted));
     return false;
   }
   const auto [found, added] =

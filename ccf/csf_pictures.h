@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,12 +15,15 @@
 
 namespace carousix::ccf {
 
+// The place a message about a picture starts with, e.g. "home.csf:12"; asked only for a message.
+using Where = std::function<std::string()>;
+
 // The file a picture name leads to under `folder`: "\" and "/" both separate, runs of them
 // count as one, and a part missing in its exact letter case is matched ignoring the case of A
 // to Z. No ".." part, no absolute name, and no symbolic link out of the folder; the file must
-// be a regular file. `where` (e.g. "home.csf:12") starts the message printed on failure.
+// be a regular file. `where` starts the message printed on failure.
 [[nodiscard]] std::optional<std::filesystem::path> resolvePicture(
-    const std::filesystem::path& folder, std::string_view name, std::string_view where);
+    const std::filesystem::path& folder, std::string_view name, const Where& where);
 
 // The picture as an icon: on colour models palette indices (a picture with the remote's own
 // palette keeps its indices; other colours become the nearest entry), on gray models the four
@@ -36,11 +40,11 @@ class PictureStore {
       : folder_(std::move(folder)), capability_(capability), configuration_(configuration) {}
 
   // The icon of picture `name` (kNone for an empty name), read and added on first use.
-  [[nodiscard]] bool iconFor(std::string_view name, std::string_view where, Index& icon);
+  [[nodiscard]] bool iconFor(std::string_view name, const Where& where, Index& icon);
 
  private:
   [[nodiscard]] bool load(const std::filesystem::path& path, std::string_view name,
-                          std::string_view where, Index& icon);
+                          const Where& where, Index& icon);
 
   std::filesystem::path folder_;
   std::uint32_t capability_;
