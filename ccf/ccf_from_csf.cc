@@ -453,7 +453,7 @@ bool Compiler::run(const CsfNode& root) {
   const auto screen = screenFor(capability_, config_.header.screenSize);
   screenWidth_ = screen.first;
   screenHeight_ = screen.second;
-  pictures_.emplace(source_.pictureFolder, capability_, config_);
+  pictures_.emplace(source_.pictureFolder, source_.pictures, capability_, config_);
   for (const CsfNode* node : root.children()) {
     if (!compileRootStatement(*node)) return false;
   }

@@ -15,6 +15,7 @@
 
 #include "ccf/ccf_model.h"
 #include "ccf/configuration_tree.h"
+#include "ccf/csf_pictures.h"
 #include "ccf/csf_source_lines.h"
 #include "ccf/text_encoding.h"
 #include "csf/csf_node.h"
@@ -31,11 +32,12 @@ struct CompileOptions {
 };
 
 // A CSF text and where it comes from: the name its messages give, and the folder its picture
-// names are resolved under.
+// names are resolved under, or the pictures themselves held in memory.
 struct CsfSource {
   std::string_view text;
   std::string fileName;
   std::filesystem::path pictureFolder;
+  const PictureFiles* pictures = nullptr;  // when set, used instead of the folder
 };
 
 struct CompiledCsf {

@@ -76,6 +76,19 @@ TEST(CompileRoundTrip, EverySampleComesBackEqual) {
     CcfImage second;
     ASSERT_TRUE(writeCcf(again.configuration, options, second));
     EXPECT_EQ(image.bytes, second.bytes);
+
+    // The pictures held in memory instead of a folder give the same file.
+    PictureFiles pictures;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "BMP")) {
+      pictures.emplace("BMP/" + entry.path().filename().string(),
+                       carousix::testing::readWholeFile(entry.path()));
+    }
+    const CsfSource inMemory{text, "home.csf", "/nonexistent", &pictures};
+    CompiledCsf fromMemory;
+    ASSERT_TRUE(compileCsf(inMemory, CompileOptions{}, fromMemory)) << console.text();
+    CcfImage third;
+    ASSERT_TRUE(writeCcf(fromMemory.configuration, options, third));
+    EXPECT_EQ(image.bytes, third.bytes);
   }
 }
 
@@ -461,6 +474,27 @@ TEST(CompileCarousixOutput, TheCdListDevicePlaysDiscsThroughTheCdDevicesButtons)
   EXPECT_EQ(discButtons, 48u);  // one for each AliasDeviceButton to "Disc" in the CSF
   // Each default picture is stored once, however many elements show it.
   EXPECT_LE(configuration.icons.size(), 12u);
+}
+
+}  // namespace
+}  // namespace carousix::ccf
+
+namespace carousix::ccf {
+namespace {
+
+TEST(CompilePictures, PicturesHeldInMemoryResolveAsFilesDo) {
+  const PictureFiles pictures{{"BMP/Play.bmp", grayBmp(2, 1, {1, 2})}};
+  const Where where = [] { return std::string("home.csf:3"); };
+  ConsoleCapture console;
+  const PictureFiles::value_type* found = resolvePicture(pictures, "bmp\\\\play.BMP", where);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->first, "BMP/Play.bmp");
+  EXPECT_EQ(resolvePicture(pictures, "BMP\\none.bmp", where), nullptr);
+  EXPECT_EQ(resolvePicture(pictures, "BMP\\..\\BMP\\Play.bmp", where), nullptr);
+  EXPECT_EQ(console.text(),
+            "ERROR: home.csf:3: picture \"BMP\\none.bmp\" not found\n"
+            "ERROR: home.csf:3: picture \"BMP\\..\\BMP\\Play.bmp\" leaves the CSF's folder "
+            "(\"..\")\n");
 }
 
 }  // namespace

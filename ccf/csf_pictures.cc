@@ -130,19 +130,36 @@ void convertToPalette(const DecodedBmp& picture, Icon& icon) {
 
 }  // namespace
 
+// The parts of a picture name that lead somewhere: none, after the message, for an absolute name,
+// a ".." part or a name of no part.
+std::optional<std::vector<std::string_view>> checkedParts(std::string_view name,
+                                                          const Where& where) {
+  if (name.starts_with('/') || name.starts_with('\\') || (name.size() >= 2 && name[1] == ':')) {
+    (void)pictureError(where, name,
+                       "is an absolute name; pictures are named under the CSF's folder");
+    return std::nullopt;
+  }
+  std::vector<std::string_view> parts;
+  for (const std::string_view part : nameParts(name)) {
+    if (part == "..") {
+      (void)pictureError(where, name, "leaves the CSF's folder (\"..\")");
+      return std::nullopt;
+    }
+    if (part != ".") parts.push_back(part);
+  }
+  if (parts.empty()) {
+    (void)pictureError(where, name, "names no file");
+    return std::nullopt;
+  }
+  return parts;
+}
+
 std::optional<std::filesystem::path> resolvePicture(const std::filesystem::path& folder,
                                                     std::string_view name, const Where& where) {
-  if (name.starts_with('/') || name.starts_with('\\') || (name.size() >= 2 && name[1] == ':')) {
-    return refuse(where, name, "is an absolute name; pictures are named under the CSF's folder");
-  }
+  const std::optional<std::vector<std::string_view>> parts = checkedParts(name, where);
+  if (!parts) return std::nullopt;
   std::filesystem::path path = folder;
-  const std::vector<std::string_view> parts = nameParts(name);
-  if (parts.empty()) return refuse(where, name, "names no file");
-  for (const std::string_view part : parts) {
-    if (part == "..") {
-      return refuse(where, name, "leaves the CSF's folder (\"..\")");
-    }
-    if (part == ".") continue;
+  for (const std::string_view part : *parts) {
     std::filesystem::path next = path / std::string(part);
     if (!entryExists(next)) {
       const std::optional<std::string> entry = entryIgnoringCase(path, part);
@@ -162,6 +179,24 @@ std::optional<std::filesystem::path> resolvePicture(const std::filesystem::path&
     return refuse(where, name, "is not a regular file");
   }
   return std::filesystem::path(*real);
+}
+
+const PictureFiles::value_type* resolvePicture(const PictureFiles& files, std::string_view name,
+                                               const Where& where) {
+  const std::optional<std::vector<std::string_view>> parts = checkedParts(name, where);
+  if (!parts) return nullptr;
+  std::string key;
+  for (const std::string_view part : *parts) {
+    if (!key.empty()) key += '/';
+    key += part;
+  }
+  const auto exact = files.find(key);
+  if (exact != files.end()) return &*exact;
+  for (const auto& file : files) {
+    if (equalsFolded(file.first, key)) return &file;
+  }
+  (void)pictureError(where, name, "not found");
+  return nullptr;
 }
 
 Icon iconFromBmp(const DecodedBmp& picture, bool colourModel, bool& otherColours) {
@@ -211,22 +246,34 @@ bool PictureStore::iconFor(std::string_view name, const Where& where, Index& ico
     icon = known->second;
     return true;
   }
-  const std::optional<std::filesystem::path> path = resolvePicture(folder_, name, where);
-  if (!path) return false;
-  const auto sameFile = byFile_.find(*path);
+  std::filesystem::path path;
+  std::string bytes;
+  const std::string* content = &bytes;
+  if (files_) {
+    const PictureFiles::value_type* file = resolvePicture(*files_, name, where);
+    if (!file) return false;
+    path = file->first;
+    content = &file->second;
+  } else {
+    const std::optional<std::filesystem::path> resolved = resolvePicture(folder_, name, where);
+    if (!resolved) return false;
+    path = *resolved;
+  }
+  const auto sameFile = byFile_.find(path);
   if (sameFile != byFile_.end()) {
     icon = sameFile->second;
-  } else if (!load(*path, name, where, icon)) {
-    return false;
+  } else {
+    if (!files_ && !readRegularFile(path, bytes))
+      return pictureError(where, name, "cannot be read");
+    if (!load(*content, name, where, icon)) return false;
+    byFile_.emplace(path, icon);
   }
   byName_.emplace(std::string(name), icon);
   return true;
 }
 
-bool PictureStore::load(const std::filesystem::path& path, std::string_view name,
-                        const Where& where, Index& icon) {
-  std::string bytes;
-  if (!readRegularFile(path, bytes)) return pictureError(where, name, "cannot be read");
+bool PictureStore::load(std::string_view bytes, std::string_view name, const Where& where,
+                        Index& icon) {
   const char* why = "";
   const std::optional<DecodedBmp> picture = readBmp(bytes, why);
   if (!picture) {
@@ -255,7 +302,6 @@ bool PictureStore::load(const std::filesystem::path& path, std::string_view name
       byContent_.emplace(contentKey(converted), static_cast<Index>(configuration_.icons.size()));
   if (added) configuration_.icons.push_back(std::move(converted));
   icon = found->second;
-  byFile_.emplace(path, icon);
   return true;
 }
 
