@@ -235,10 +235,41 @@ void Compiler::warn(const CsfNode& node, const char* format, ...) const {
   consolePrint("WARNING: %s: %s\n", where(node).c_str(), message);
 }
 
+// The most arguments a statement whose last argument is a string takes: that string is then the
+// rest of the list, and may hold quotes and commas. SIZE_MAX for the others.
+std::size_t mostArguments(std::string_view keyword) {
+  static constexpr std::array<std::pair<std::string_view, std::size_t>, 19> kMost{{
+      {"Pronto", 1},
+      {"Device", 1},
+      {"Panel", 1},
+      {"TemplatePanel", 1},
+      {"Model", 1},
+      {"Left", 1},
+      {"Right", 1},
+      {"FarLeft", 1},
+      {"FarRight", 1},
+      {"IdTag", 1},
+      {"Icon", 1},
+      {"AliasDevice", 1},
+      {"IR", 2},
+      {"IRCode", 2},
+      {"JumpDevicePanel", 2},
+      {"AliasDeviceKey", 2},
+      {"DeviceIcons", 2},
+      {"InactiveIcons", 2},
+      {"ActiveIcons", 2},
+  }};
+  for (const auto& [name, most] : kMost) {
+    if (equalsFolded(keyword, name)) return most;
+  }
+  return SIZE_MAX;
+}
+
 bool Compiler::split(const CsfNode& node, StatementFields& fields) const {
   const char* why = "";
-  std::optional<StatementFields> split = splitStatement(statementText(node), why);
   const std::string_view keyword = statementKeyword(statementText(node));
+  std::optional<StatementFields> split =
+      splitStatement(statementText(node), why, mostArguments(keyword));
   if (!split) return fail(node, "%.*s %s", size(keyword), keyword.data(), why);
   fields = std::move(*split);
   return true;

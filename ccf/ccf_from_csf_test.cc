@@ -13,6 +13,7 @@
 #include "ccf/ccf_writer.h"
 #include "ccf/configuration_equal.h"
 #include "ccf/csf_from_ccf.h"
+#include "ccf/statement_fields.h"
 #include "csf/csf_node.h"
 #include "picture/bmp_writer.h"
 #include "tests/support/test_support.h"
@@ -495,6 +496,51 @@ TEST(CompilePictures, PicturesHeldInMemoryResolveAsFilesDo) {
             "ERROR: home.csf:3: picture \"BMP\\none.bmp\" not found\n"
             "ERROR: home.csf:3: picture \"BMP\\..\\BMP\\Play.bmp\" leaves the CSF's folder "
             "(\"..\")\n");
+}
+
+}  // namespace
+}  // namespace carousix::ccf
+
+namespace carousix::ccf {
+namespace {
+
+TEST(StatementFields, StringsWithoutEscapesCommentsAndNamesFromTheRight) {
+  struct Case {
+    std::string_view statement;
+    std::size_t most;
+    std::vector<std::string_view> arguments;
+  };
+  const std::vector<Case> cases{
+      {"Font(8)", SIZE_MAX, {"8"}},
+      {"TextColor(Black)  ", SIZE_MAX, {"Black"}},
+      {"AliasDeviceButton(\"CD\",\"Main\",\"Disc\",1); /* Reference to Button 1 */", SIZE_MAX,
+       {"CD", "Main", "Disc", "1"}},
+      {"JumpDevicePanel(\"this\", \"A0\");", 2, {"this", "A0"}},
+      {"IR(\"0000 006D\",\"say \"hi\", twice\");", 2, {"0000 006D", "say \"hi\", twice"}},
+      {"Device(\"a\",b)\")", 1, {"a\",b)"}},
+      {"Pronto()", 1, {}},
+      {"Chan+()", SIZE_MAX, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const char* why = "";
+    const std::optional<StatementFields> fields = splitStatement(c.statement, why, c.most);
+    ASSERT_TRUE(fields) << why;
+    std::vector<std::string_view> arguments;
+    for (const Argument& argument : fields->arguments) arguments.push_back(argument.text);
+    EXPECT_EQ(arguments, c.arguments);
+  }
+  const char* why = "";
+  EXPECT_FALSE(splitStatement("IR(\"0000, 006D)", why));
+  EXPECT_STREQ(why, "has a string without its closing quote");
+  EXPECT_FALSE(splitStatement("Hidden", why));
+
+  const std::optional<HeaderFields> header =
+      splitHeader("Button(\"say \"hi\", (twice)\",1,2,3,4,5) /* Button 5 */", 5);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->name, "say \"hi\", (twice)");
+  EXPECT_EQ(header->numbers, (std::vector<std::uint64_t>{1, 2, 3, 4, 5}));
+  EXPECT_FALSE(splitHeader("Button(\"a\",1,2,3,4)", 5));
 }
 
 }  // namespace
