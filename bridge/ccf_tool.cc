@@ -24,6 +24,9 @@ struct Command {
 constexpr std::array kCommands{
     Command{"info", "[--ignore-crc] HOME.ccf",
             "print the header, the objects and the memory a CCF file takes", runInfoCommand},
+    Command{"decompile", "HOME.ccf HOME.csf [--force]",
+            "write a CCF file as CSF, its icons as BMP pictures in BMP beside it",
+            runDecompileCommand},
     Command{
         "compile", "HOME.csf HOME.ccf [--model NAME] [--force] [--encoding utf-8|cp1252] [--lossy]",
         "compile a CSF configuration into a CCF file for a model of the remote", runCompileCommand},
@@ -60,8 +63,8 @@ void printHelp() {
       "  --model NAME  compile for that model (default: the CSF's Model(...), else "
       "TSU2000)\n");
   consolePrint(
-      "  --force       write a compiled file even when it does not fit the model's "
-      "memory\n");
+      "  --force       decompile: replace picture files that hold other pictures; compile: "
+      "write a file even when it does not fit the model's memory\n");
   consolePrint(
       "  --encoding E  the CSF's texts are utf-8 or cp1252 (default: utf-8 when the "
       "file is valid UTF-8, else cp1252)\n");

@@ -13,6 +13,8 @@ using Arguments = std::span<const std::string_view>;
 
 // carousix-ccf info [--ignore-crc] HOME.ccf
 int runInfoCommand(Arguments arguments);
+// carousix-ccf decompile HOME.ccf HOME.csf [--force]
+int runDecompileCommand(Arguments arguments);
 
 // carousix-ccf compile HOME.csf HOME.ccf [--model NAME] [--force] [--encoding utf-8|cp1252]
 // [--lossy]

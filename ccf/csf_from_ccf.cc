@@ -125,7 +125,8 @@ class CsfBuilder {
         iconNames_(configuration.icons.size()),
         buttonPlaces_(configuration.buttons.size()),
         frameWritten_(configuration.frames.size(), false),
-        timerNumbers_(configuration.timers.size(), 0) {}
+        timerNumbers_(configuration.timers.size(), 0),
+        inTimerChain_(configuration.timers.size(), false) {}
 
   std::vector<PictureFile> build(CsfNode& root);
 
@@ -182,6 +183,7 @@ class CsfBuilder {
   std::vector<ButtonPlace> buttonPlaces_;
   std::vector<bool> frameWritten_;
   std::vector<std::uint32_t> timerNumbers_;
+  std::vector<bool> inTimerChain_;
   std::vector<PendingAlias> pendingAliases_;
   std::vector<PictureFile> pictures_;
   PictureNamer namer_;
@@ -202,10 +204,7 @@ std::vector<PictureFile> CsfBuilder::build(CsfNode& root) {
   if (!config_.macros.empty()) addDeviceList(root.addChildText("Macros()"), config_.macros);
   for (const Index timer : config_.timerChain) addTimer(root, timer);
   for (Index timer = 0; timer < config_.timers.size(); ++timer) {
-    if (std::find(config_.timerChain.begin(), config_.timerChain.end(), timer) ==
-        config_.timerChain.end()) {
-      addTimer(root, timer);
-    }
+    if (!inTimerChain_[timer]) addTimer(root, timer);
   }
   addDeviceList(root, config_.deviceList);
   resolveAliases();
@@ -227,6 +226,7 @@ std::vector<PictureFile> CsfBuilder::build(CsfNode& root) {
 void CsfBuilder::numberTimers() {
   std::uint32_t next = 1;
   for (const Index timer : config_.timerChain) {
+    inTimerChain_[timer] = true;
     if (timerNumbers_[timer] == 0) timerNumbers_[timer] = next++;
   }
   for (std::uint32_t& number : timerNumbers_) {
@@ -237,7 +237,15 @@ void CsfBuilder::numberTimers() {
 void CsfBuilder::addHeader(CsfNode& root) {
   const Header& header = config_.header;
   if (const RemoteModel* model = modelForCapability(header.capability)) {
-    root.addChildText("Model(\"" + std::string(model->name) + "\");");
+    std::string text = "Model(\"" + std::string(model->name) + "\");";
+    std::string others;
+    for (const RemoteModel& other : remoteModels()) {
+      if (other.capability == header.capability && &other != model) {
+        others += (others.empty() ? " " : ", ") + std::string(other.name);
+      }
+    }
+    if (!others.empty()) text += " /* or" + others + ": the file does not tell */";
+    root.addChildText(text);
   } else {
     root.addChildFormatted("Capability(0x%08X);", header.capability);
   }
@@ -339,7 +347,7 @@ bool CsfBuilder::isBackgroundFrame(const Child& child) const {
   const Frame& frame = config_.frames[child.index];
   return frame.width == screen_.first && frame.height == screen_.second && !frame.name &&
          frame.icon == kNone && frame.children.empty() && frame.font == 0 &&
-         frame.textOptions.bits == 0 && frame.colour.foreground == frame.colour.background;
+         frame.textOptions.bits == 0;
 }
 
 void CsfBuilder::addElements(CsfNode& panelNode, const Panel& panel, std::size_t first) {
@@ -374,9 +382,10 @@ void CsfBuilder::addElements(CsfNode& panelNode, const Panel& panel, std::size_t
 
 CsfNode& CsfBuilder::addFrame(CsfNode& parent, const Child& child) {
   const Frame& frame = config_.frames[child.index];
+  // Names are joined as bytes, not formatted: a name may hold a NUL byte.
   CsfNode& node =
-      parent.addChildText(formatText("Frame(%s,%u,%u,%u,%u)", quotedOrNone(frame.name).c_str(),
-                                     child.x, child.y, frame.width, frame.height));
+      parent.addChildText("Frame(" + quotedOrNone(frame.name) +
+                          formatText(",%u,%u,%u,%u)", child.x, child.y, frame.width, frame.height));
   node.addChildText("TextColor(" + colourText(frame.colour.foreground) + ")");
   node.addChildText("BackColor(" + colourText(frame.colour.background) + ");");
   addFont(node, frame.font);
@@ -394,9 +403,10 @@ void CsfBuilder::addButton(CsfNode& parent, const Child& child) {
   const std::uint32_t number = nextButtonNumber_++;
   ButtonPlace& place = buttonPlaces_[child.index];
   if (place.number == 0) place = {number, panel_, device_};
-  CsfNode& node = parent.addChildText(
-      formatText("Button(%s,%u,%u,%u,%u,%u) /* Button %u */", quotedOrNone(button.label).c_str(),
-                 child.x, child.y, button.width, button.height, number, number));
+  CsfNode& node =
+      parent.addChildText("Button(" + quotedOrNone(button.label) +
+                          formatText(",%u,%u,%u,%u,%u) /* Button %u */", child.x, child.y,
+                                     button.width, button.height, number, number));
   for (std::size_t state = 0; state < kButtonStateCount; ++state) {
     const ColourPair& colours = button.colours[state];
     node.addChildText(std::string(kStateColourStatements[state]) + "(" +
@@ -422,10 +432,7 @@ void CsfBuilder::addButton(CsfNode& parent, const Child& child) {
 void CsfBuilder::addTimer(CsfNode& root, Index index) {
   const Timer& timer = config_.timers[index];
   CsfNode& node = root.addChildFormatted("Timer(%u)", timerNumbers_[index]);
-  if (std::find(config_.timerChain.begin(), config_.timerChain.end(), index) ==
-      config_.timerChain.end()) {
-    node.addChildText("Hidden();");
-  }
+  if (!inTimerChain_[index]) node.addChildText("Hidden();");
   CsfNode& start = node.addChildFormatted("Start(0x%02X,\"%s\")", timer.startDays,
                                           clockText(timer.startMinutes).c_str());
   addAction(start, timer.startAction);
@@ -511,14 +518,16 @@ void CsfBuilder::resolveAliases() {
     const std::string buttonText =
         nameOf(action.button == kNone ? std::nullopt : config_.buttons[action.button].label);
     if (place.number == 0) {
+      std::string shown = buttonText;  // a message is a C string: a NUL byte would end it
+      std::replace(shown.begin(), shown.end(), '\0', '?');
       consolePrint(
           "WARNING: a button alias names button %s, which stands on no panel: written "
           "with number 0\n",
-          buttonText.c_str());
+          shown.c_str());
     }
-    alias.node->setText(formatText("AliasDeviceButton(%s,%s,%s,%u); /* Reference to Button %u */",
-                                   deviceText.c_str(), panelText.c_str(), buttonText.c_str(),
-                                   place.number, place.number));
+    alias.node->setText(
+        "AliasDeviceButton(" + deviceText + "," + panelText + "," + buttonText +
+        formatText(",%u); /* Reference to Button %u */", place.number, place.number));
   }
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ccf/ccf_reader.h"
+#include "tests/support/test_support.h"
 #include "text/console.h"
 
 namespace carousix::ccf {
@@ -128,7 +130,7 @@ Configuration grayConfiguration() {
   Frame background;
   background.width = 240;
   background.height = 220;
-  background.colour = {1, 1};
+  background.colour = {0, 1};  // its text colour cannot show: it has no text
   Frame outer;
   outer.width = 100;
   outer.height = 50;
@@ -194,7 +196,7 @@ Configuration grayConfiguration() {
 // The expected text was checked statement by statement against grayConfiguration().
 constexpr std::string_view kGrayCsf = R"(Pronto("sample")
 {
-	Model("TS1000");
+	Model("TS1000"); /* or RU890, RU940: the file does not tell */
 	Date(2025,3,14,3,9,26);
 	Attributes(0x4);
 	TemplatePanel("macro")
@@ -352,7 +354,7 @@ constexpr std::string_view kGrayCsf = R"(Pronto("sample")
 		{
 			Frame("Named",0,0,240,220)
 			{
-				TextColor(DarkGray)
+				TextColor(Black)
 				BackColor(DarkGray);
 				Font(0);
 			}
@@ -422,7 +424,7 @@ TEST(CsfFromCcf, ColourFilesWritePaletteIndicesTextOptionsAndTheColourKeys) {
   EXPECT_TRUE(csfFromCcf(config, root).empty());
   EXPECT_EQ(root.toText(), R"(Pronto()
 {
-	Model("RU970");
+	Model("RU970"); /* or TSU6000: the file does not tell */
 	Date(0,0,0,0,0,0);
 	Attributes(0x0);
 	ChannelId(3);
@@ -470,10 +472,10 @@ TEST(CsfFromCcf, ColourFilesWritePaletteIndicesTextOptionsAndTheColourKeys) {
             "WARNING: 1 texts held line breaks, written as spaces: a CSF statement is one line\n");
 }
 
-TEST(CsfFromCcf, AnAliasToAButtonOnNoPanelIsWrittenWithNumberZeroAndAWarning) {
+TEST(CsfFromCcf, AnAliasToAButtonOnNoPanelIsWrittenWithNumberZeroAndAWarningNamesKeptWhole) {
   Configuration config;
   config.header.capability = 0x00020001u;
-  config.buttons = {textButton("Lost", std::nullopt)};
+  config.buttons = {textButton(std::string("Lo\0st", 5), std::nullopt)};  // a NUL stays
   config.devices.resize(1);
   config.devices[0].name = "D";
   config.devices[0].keys[0] = ActionList{aliasAction(0, 0)};
@@ -481,11 +483,11 @@ TEST(CsfFromCcf, AnAliasToAButtonOnNoPanelIsWrittenWithNumberZeroAndAWarning) {
   CsfNode root;
   ConsoleCapture console;
   (void)csfFromCcf(config, root);
-  EXPECT_NE(root.toText().find("AliasDeviceButton(\"this\",\"\",\"Lost\",0); /* Reference to "
-                               "Button 0 */"),
-            std::string::npos);
+  constexpr char kAlias[] =
+      "AliasDeviceButton(\"this\",\"\",\"Lo\0st\",0); /* Reference to Button 0 */";
+  EXPECT_NE(root.toText().find(std::string(kAlias, sizeof kAlias - 1)), std::string::npos);
   EXPECT_EQ(console.text(),
-            "WARNING: a button alias names button \"Lost\", which stands on no panel: written "
+            "WARNING: a button alias names button \"Lo?st\", which stands on no panel: written "
             "with number 0\n");
 }
 
@@ -588,6 +590,101 @@ TEST(BmpOfIcon, EachEncodingKeepsItsPixelValues) {
   const std::string thirtyTwo = bmpOfIcon(argb);
   EXPECT_EQ(thirtyTwo[28], 32);
   EXPECT_EQ(thirtyTwo.substr(54), "\x33\x22\x11\x80");
+}
+
+// A sample of ccf/testdata decompiled: its CSF text and its pictures by file name.
+struct DecompiledSample {
+  std::string csf;
+  std::vector<PictureFile> pictures;
+
+  const std::string& picture(std::string_view name) const {
+    for (const PictureFile& file : pictures) {
+      if (file.name == name) return file.bytes;
+    }
+    ADD_FAILURE() << "no picture " << name;
+    static const std::string kNone;
+    return kNone;
+  }
+};
+
+DecompiledSample decompileSample(std::string_view name) {
+  const std::string bytes =
+      testing::readWholeFile(std::string(CAROUSIX_CCF_TESTDATA) + "/" + std::string(name) + ".ccf");
+  const std::optional<Configuration> config =
+      readCcf(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), name);
+  if (!config) {
+    ADD_FAILURE() << name << " was not read";
+    return {};
+  }
+  DecompiledSample sample;
+  CsfNode root;
+  sample.pictures = csfFromCcf(*config, root);
+  sample.csf = root.toText();
+  return sample;
+}
+
+// Each expected CSF in testdata/decompiled was read against the sample's note in
+// testdata/README.md: lists, devices, flags, panels, elements, looks, actions and timers.
+TEST(CsfFromCcf, EachSampleGivesItsExpectedCsf) {
+  for (const std::string_view name :
+       {"gray-timers", "gray-notimers", "gray-frames", "gray-actions", "gray-ir", "gray-ir-udb",
+        "gray-icons", "color", "marantz", "gallery-color"}) {
+    SCOPED_TRACE(name);
+    ConsoleCapture console;
+    const DecompiledSample sample = decompileSample(name);
+    EXPECT_EQ(sample.csf, testing::readWholeFile(std::string(CAROUSIX_CCF_TESTDATA) +
+                                                 "/decompiled/" + std::string(name) + ".csf"));
+    EXPECT_EQ(console.text(), "");
+  }
+}
+
+TEST(CsfFromCcf, TheIconSamplesGiveTheirPicturesPixelForPixel) {
+  const DecompiledSample icons = decompileSample("gray-icons");
+  std::vector<std::string> names;
+  for (const PictureFile& file : icons.pictures) names.push_back(file.name);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Icons.bmp", "Icons 2.bmp", "Icons Plain4.bmp",
+                                      "Icons Comp4.bmp", "Icons Runs.bmp", "Icons TwoLvl.bmp",
+                                      "Icons TwoLvl 2.bmp", "Icons Dot.bmp", "Icons Dot 2.bmp"}));
+  // 37 x 9, compressed, ending with a literal on its last pixel: 50-pixel bands 0, 1, 2, 3, 0, 1,
+  // 2.
+  const std::string& runs = icons.picture("Icons Runs.bmp");
+  for (std::uint32_t i = 0; i < 333; ++i) {
+    ASSERT_EQ(bmpIndexAt(runs, i % 37, i / 37), (i / 50) % 4) << i;
+  }
+  // The compressed 32 x 16 device icon: rows 0-1 white, black, white; rows 2-11 black, dark
+  // gray, black.
+  const std::string& selected = icons.picture("Icons 2.bmp");
+  for (std::uint32_t y = 0; y < 12; ++y) {
+    for (std::uint32_t x = 0; x < 32; ++x) {
+      const bool edge = x < 2 || x >= 28;
+      const unsigned expected = y < 2 ? (edge ? 3 : 0) : (edge ? 0 : 1);
+      ASSERT_EQ(bmpIndexAt(selected, x, y), expected) << x << "," << y;
+    }
+  }
+  // The 2 x 2 compressed dot: one run of four whites.
+  for (std::uint32_t i = 0; i < 4; ++i)
+    EXPECT_EQ(bmpIndexAt(icons.picture("Icons Dot 2.bmp"), i % 2, i / 2), 3U);
+  // Two-level icons: palette 0 the foreground level, 1 the background level.
+  EXPECT_EQ(icons.picture("Icons TwoLvl.bmp")[28], 1);
+  EXPECT_EQ(bmpPaletteAt(icons.picture("Icons TwoLvl.bmp"), 0), 0x000000u);  // type 0x1800
+  EXPECT_EQ(bmpPaletteAt(icons.picture("Icons TwoLvl.bmp"), 1), 0xFFFFFFu);
+  EXPECT_EQ(bmpPaletteAt(icons.picture("Icons TwoLvl 2.bmp"), 0), 0xFFFFFFu);  // type 0x0E00
+  EXPECT_EQ(bmpPaletteAt(icons.picture("Icons TwoLvl 2.bmp"), 1), 0x505050u);
+
+  const DecompiledSample gallery = decompileSample("gallery-color");
+  const std::string& face = gallery.picture("default Button.bmp");
+  ASSERT_EQ(face[28], 8);
+  EXPECT_EQ(bmpPaletteAt(face, 221), 0x4050E0u);
+  for (std::uint32_t x = 0; x < 105; ++x) {
+    EXPECT_EQ(bmpIndexAt(face, x, 0), 240U) << x;
+    EXPECT_EQ(bmpIndexAt(face, x, 2), x < 103 ? 221U : 240U) << x;
+    const unsigned row4 = x < 2 || (x >= 101 && x < 103) ? 221U : x >= 103 ? 0U : 217U;
+    EXPECT_EQ(bmpIndexAt(face, x, 4), row4) << x;
+  }
+  const DecompiledSample colour = decompileSample("color");
+  const std::string& black = colour.picture("Colours RGB 2.bmp");
+  for (std::uint32_t i = 0; i < 800; ++i) ASSERT_EQ(bmpIndexAt(black, i % 40, i / 40), 0U) << i;
 }
 
 }  // namespace
