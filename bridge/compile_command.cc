@@ -119,6 +119,11 @@ int runCompileCommand(Arguments arguments) {
                  parsed->input.c_str());
     return kExitFailure;
   }
+  std::error_code error;
+  if (std::filesystem::equivalent(parsed->input, parsed->output, error)) {
+    consolePrint("ERROR: Output file %s is also an input file\n", parsed->output.c_str());
+    return kExitFailure;
+  }
   const std::filesystem::path input(parsed->input);
   ccf::CsfSource source;
   source.text = std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());

@@ -76,6 +76,12 @@ TEST(CompileCommand, WritesTheCarousixExampleAndReadsBackTheSame) {
   EXPECT_EQ(wrong.console,
             "ERROR: " + ccf + " is a CCF file, not CSF: run carousix-ccf decompile first\n");
   EXPECT_EQ(readWholeFile(again), bytes);
+
+  // The CSF named as the output too: refused, the CSF left as it was.
+  const ToolRun itself = runTool({"compile", csf, csf});
+  EXPECT_EQ(itself.status, kExitFailure);
+  EXPECT_EQ(itself.console, "ERROR: Output file " + csf + " is also an input file\n");
+  EXPECT_EQ(readWholeFile(csf), readWholeFile(CAROUSIX_README_CSF));
 }
 
 // Seven IR codes of 32,000 words: 448,042 bytes of IR codes, more than a TS1000 holds.

@@ -183,7 +183,6 @@ class Compiler {
   [[nodiscard]] bool resolvePanel(const PendingReference& reference, Index device,
                                   Action& action) const;
   void applyMarantzJumps();
-  void addMarantzHomeDevices();
 
   std::uint8_t namedColour(std::uint8_t level) const {
     return isColour(capability_) ? kNamedColourIndices[level] : level;
@@ -497,7 +496,6 @@ bool Compiler::run(const CsfNode& root) {
     if (!resolve(reference)) return false;
   }
   applyMarantzJumps();
-  addMarantzHomeDevices();
   for (const Index device : config_.deviceList) {
     if (deviceNames_[device] == kCdListDevice) out_.cdListDevice = device;
   }
@@ -1374,22 +1372,6 @@ void Compiler::applyMarantzJumps() {
   for (Device& device : config_.devices) {
     apply(device.onSelect);
     for (std::optional<ActionList>& key : device.keys) apply(key);
-  }
-}
-
-void Compiler::addMarantzHomeDevices() {
-  if (!isMarantz(capability_)) return;
-  for (const std::string_view name : {"SCROLL UP", "SCROLL DOWN"}) {
-    const bool present = std::any_of(config_.home.begin(), config_.home.end(), [&](Index device) {
-      return config_.devices[device].name == name;
-    });
-    if (present) continue;
-    Device device;
-    device.name = std::string(name);
-    config_.home.push_back(static_cast<Index>(config_.devices.size()));
-    config_.devices.push_back(std::move(device));
-    noteLine(ElementKind::kDevice, nullptr);
-    deviceNames_.push_back(name);
   }
 }
 

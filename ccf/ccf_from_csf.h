@@ -48,7 +48,7 @@ struct CompiledCsf {
   Index cdListDevice = kNone;
   // The CSF as read, kept to name elements in messages: its name, its tree, the lines of its
   // statements, and the statement of each element by kind and index (an IR code's or icon's
-  // first use; null for what the compiler adds, the Marantz home devices).
+  // first use).
   std::string fileName;
   std::unique_ptr<CsfNode> tree;
   std::unique_ptr<CsfSourceLines> sourceLines;

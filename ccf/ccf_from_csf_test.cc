@@ -513,7 +513,8 @@ TEST(StatementFields, StringsWithoutEscapesCommentsAndNamesFromTheRight) {
   const std::vector<Case> cases{
       {"Font(8)", SIZE_MAX, {"8"}},
       {"TextColor(Black)  ", SIZE_MAX, {"Black"}},
-      {"AliasDeviceButton(\"CD\",\"Main\",\"Disc\",1); /* Reference to Button 1 */", SIZE_MAX,
+      {"AliasDeviceButton(\"CD\",\"Main\",\"Disc\",1); /* Reference to Button 1 */",
+       SIZE_MAX,
        {"CD", "Main", "Disc", "1"}},
       {"JumpDevicePanel(\"this\", \"A0\");", 2, {"this", "A0"}},
       {"IR(\"0000 006D\",\"say \"hi\", twice\");", 2, {"0000 006D", "say \"hi\", twice"}},

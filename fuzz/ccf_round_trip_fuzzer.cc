@@ -6,6 +6,7 @@
 // whose decompiling warns (a text with a line break) and those holding an icon of a kind their
 // model cannot show (a gray icon in a colour file, or the reverse), which compiling converts.
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -63,11 +64,14 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   options.encoding = ccf::TextEncoding::kCp1252;  // the file's own bytes
   ccf::CompiledCsf compiled;
   const bool compiledOk = ccf::compileCsf(source, options, compiled);
+  if (!compiledOk) std::fprintf(stderr, "%s", console.text().c_str());
   fuzzCheck(compiledOk && !hasErrorLine(console.text()), "a decompiled configuration compiles");
   ccf::EqualityOptions equality;
   equality.skipUnwritableActions = true;
-  fuzzCheck(ccf::configurationsEqual(*read, compiled.configuration, nullptr, equality),
-            "decompiling then compiling gives the configuration read");
+  std::string difference;
+  const bool equal = ccf::configurationsEqual(*read, compiled.configuration, &difference, equality);
+  if (!equal) std::fprintf(stderr, "%s\n", difference.c_str());
+  fuzzCheck(equal, "decompiling then compiling gives the configuration read");
   return 0;
 }
 
