@@ -133,6 +133,7 @@ class Reader {
     if (!readHeader() || !checkCrc() || !readLists() || !drainWork() || !checkOverlaps()) {
       return std::nullopt;
     }
+    correctOwners();
     if (statistics) tally(*statistics);
     return std::move(config_);
   }
@@ -634,6 +635,10 @@ class Reader {
     length = size;
     IrCode code;
     if (!readString(at + 2, code.name)) return false;
+    if (udb_ && std::any_of(bytes_.begin() + at + 6, bytes_.begin() + at + head,
+                            [](std::uint8_t byte) { return byte != 0; })) {
+      warn(at + 6, "the IR code's UDB prefix is not zero; it is not kept");
+    }
     code.data.assign(bytes_.begin() + at + head, bytes_.begin() + at + size);
     config_.irCodes[index] = std::move(code);
     return true;
@@ -799,6 +804,76 @@ class Reader {
       previous = slot - 1;
     }
     return true;
+  }
+
+  // The file offset of every object of `kind`, by its index.
+  std::vector<std::uint32_t> offsetsOf(Kind kind, std::size_t count) const {
+    std::vector<std::uint32_t> offsets(count, 0);
+    for (const ObjectRecord& record : records_) {
+      if (record.kind == kind) offsets[record.index] = record.offset;
+    }
+    return offsets;
+  }
+
+  // The device whose panel chain holds each panel, and the device of each button through its
+  // panel and frames (explicit stack; every frame has one parent, so each is visited once).
+  void findOwners(std::vector<Index>& panelOwner, std::vector<Index>& buttonOwner) const {
+    panelOwner.assign(config_.panels.size(), kNone);
+    buttonOwner.assign(config_.buttons.size(), kNone);
+    std::vector<std::pair<const std::vector<Child>*, Index>> stack;
+    for (Index device = 0; device < config_.devices.size(); ++device) {
+      for (Index panel : config_.devices[device].panels) {
+        panelOwner[panel] = device;
+        stack.emplace_back(&config_.panels[panel].children, device);
+      }
+    }
+    while (!stack.empty()) {
+      const auto [children, device] = stack.back();
+      stack.pop_back();
+      for (const Child& child : *children) {
+        if (child.kind == Child::Kind::kButton) {
+          buttonOwner[child.index] = device;
+        } else {
+          stack.emplace_back(&config_.frames[child.index].children, device);
+        }
+      }
+    }
+  }
+
+  // A jump or button alias carries the device that holds its target. Editors put that device
+  // there whatever the file said; so does the reader, with a warning at the target.
+  void correctOwners() {
+    std::vector<Index> panelOwner;
+    std::vector<Index> buttonOwner;
+    findOwners(panelOwner, buttonOwner);
+    const std::vector<std::uint32_t> panelAt = offsetsOf(Kind::kPanel, config_.panels.size());
+    const std::vector<std::uint32_t> buttonAt = offsetsOf(Kind::kButton, config_.buttons.size());
+    auto correct = [&](Action& action) {
+      const bool jump = action.type == ActionType::kJump || action.type == ActionType::kMarantzJump;
+      if (jump && action.panel != kNone && panelOwner[action.panel] != kNone &&
+          panelOwner[action.panel] != action.device) {
+        action.device = panelOwner[action.panel];
+        warn(panelAt[action.panel], "a jump to this panel names another device; taken as its own");
+      }
+      if (action.type == ActionType::kButtonAlias && buttonOwner[action.button] != kNone &&
+          buttonOwner[action.button] != action.device) {
+        action.device = buttonOwner[action.button];
+        warn(buttonAt[action.button],
+             "a button alias of this button names another device; taken as its own");
+      }
+    };
+    auto correctList = [&](std::optional<ActionList>& list) {
+      if (list) std::for_each(list->begin(), list->end(), correct);
+    };
+    for (Device& device : config_.devices) {
+      correctList(device.onSelect);
+      std::for_each(device.keys.begin(), device.keys.end(), correctList);
+    }
+    for (Button& button : config_.buttons) correctList(button.actions);
+    for (Timer& timer : config_.timers) {
+      correct(timer.startAction);
+      correct(timer.endAction);
+    }
   }
 
   void tally(ReadStatistics& statistics) const {

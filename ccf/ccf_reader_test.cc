@@ -896,6 +896,35 @@ TEST(CcfReaderHandMadeTest, UnknownActionTypesAreKeptWithAWarning) {
                        list + 2));
 }
 
+TEST(CcfReaderHandMadeTest, JumpsAndAliasesTakeTheDeviceThatHoldsTheirTarget) {
+  CcfBuilder builder;
+  const std::uint32_t target = builder.grayButton(0, builder.string("Target"));
+  const std::uint32_t panelB = builder.panel(builder.string("B1"), {{0, 0, target, 1}});
+  const std::uint32_t deviceB = builder.grayDevice(builder.string("B"), panelB);
+  // Device A's button jumps to B's panel and runs B's button, both naming device A.
+  const std::uint32_t list = builder.actions({{3, 0, panelB}, {2, 0, target}});
+  const std::uint32_t button = builder.grayButton(list, builder.string("Go"));
+  const std::uint32_t deviceA =
+      builder.grayDevice(builder.string("A"), builder.panel(0, {{0, 0, button, 1}}));
+  builder.set(list + 2 + 1, deviceA);
+  builder.set(list + 11 + 1, deviceA);
+  builder.set(0x34, deviceA);
+  builder.set(deviceA, deviceB);
+  const ReadResult result = read(builder.finish());
+  ASSERT_TRUE(result.config) << result.console;
+  const Configuration& c = *result.config;
+  const ActionList& actions = actionsOf(c, "Go");
+  ASSERT_EQ(actions.size(), 2u);
+  EXPECT_EQ(actions[0].device, deviceNamed(c, "B"));
+  EXPECT_EQ(actions[1].device, deviceNamed(c, "B"));
+  EXPECT_EQ(result.console,
+            formatText("WARNING: test.ccf: a jump to this panel names another device; taken as "
+                       "its own at offset 0x%X\n"
+                       "WARNING: test.ccf: a button alias of this button names another device; "
+                       "taken as its own at offset 0x%X\n",
+                       panelB, target));
+}
+
 TEST(CcfReaderHandMadeTest, BrokenStructuresGiveTheirError) {
   struct Case {
     const char* name;

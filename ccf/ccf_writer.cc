@@ -7,9 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "ccf/ccf_records.h"
-#include "ccf/crc16.h"
-#include "ccf/icon_encoder.h"
+#include "ccf/ccf_writer_internal.h"
 #include "text/console.h"
 #include "text/text_format.h"
 
@@ -19,8 +17,7 @@ namespace {
 constexpr std::size_t kMaxCount = 255;
 constexpr std::size_t kMaxText = 255;
 constexpr std::size_t kMaxObject = 65535;
-constexpr std::size_t kMaxFile = 0x7FFFFFFFu;  // bit 31 of a panel's name pointer is its flag
-constexpr std::uint32_t kUnusedP2 = 5;         // what editors write in a p2 that means nothing
+constexpr std::uint32_t kUnusedP2 = 5;  // what editors write in a p2 that means nothing
 
 const char* const kSoftKeyNames[kSoftKeyCount] = {"Left", "Right", "FarLeft", "FarRight"};
 const char* const kStateNames[kButtonStateCount] = {
@@ -69,172 +66,6 @@ std::string lengthPrefixed(std::string_view bytes) {
 
 }  // namespace
 
-double MemoryReport::percentOfModel() const {
-  if (modelBytes == 0) return 0.0;
-  return static_cast<double>(fileBytes) * 100.0 / static_cast<double>(modelBytes);
-}
-
-// The writer in three passes: which elements are written (the lists, the panel chains, the
-// frames and buttons, depth first with an explicit stack), what they hold (texts, icons, IR
-// codes, action lists and timers, pooled and checked), then offsets by class and the bytes.
-class CcfWriter {
- public:
-  CcfWriter(const Configuration& configuration, const WriterOptions& options);
-  [[nodiscard]] bool write(CcfImage& image);
-
- private:
-  // An action operand, made an offset once every object has one.
-  enum class RefKind : std::uint8_t { kValue, kDevice, kPanel, kButton, kIrCode, kTimer };
-  struct Ref {
-    RefKind kind = RefKind::kValue;
-    std::uint32_t value = 0;
-  };
-  struct OutAction {
-    std::uint8_t type = 0;
-    Ref p1;
-    Ref p2;
-  };
-  struct ListSpan {
-    std::size_t first = 0;
-    std::size_t count = 0;
-  };
-  enum class Outcome : std::uint8_t { kKept, kDropped, kFailed };
-  struct PooledIcon {
-    EncodedIcon encoded;
-    std::uint16_t width = 0;
-    std::uint16_t height = 0;
-  };
-  struct PooledIrCode {
-    Index name = kNone;
-    const std::vector<std::uint8_t>* data = nullptr;
-  };
-
-  // Messages.
-  std::string describe(ElementRef element);
-  [[gnu::format(printf, 3, 4)]] bool error(ElementRef element, const char* format, ...);
-  [[gnu::format(printf, 3, 4)]] void warning(ElementRef element, const char* format, ...);
-
-  // Pass 1: what is written.
-  const Device& deviceAt(Index id) const;
-  bool collectLists();
-  bool collectPanels();
-  bool walkPanel(Index panel);
-  bool reachChild(const Child& child, std::size_t position, ElementRef parent, Index owner,
-                  std::vector<std::pair<Index, std::size_t>>& stack);
-  bool collectTimerChain();
-
-  // Pass 2: what the written elements hold.
-  bool collectHeader();
-  bool collectDevice(std::size_t position);
-  bool collectFrame(Index frame);
-  bool collectButton(Index button);
-  bool collectTimer(Index timer);
-  bool addText(const std::optional<std::string>& text, Index owner, ElementRef where,
-               const char* what, Index& id);
-  bool addIcon(Index icon, Index owner, ElementRef where, const char* what, Index& id);
-  bool checkIcon(const Icon& icon, Index index, ElementRef where, const char* what);
-  bool addIrCode(Index irCode, Index owner, ElementRef where, std::string_view context, Index& id);
-  bool addList(const std::optional<ActionList>& list, Index owner, ElementRef where,
-               const char* what, Index& id);
-  Outcome resolve(const Action& action, Index owner, ElementRef where, std::string_view context,
-                  OutAction& out);
-  Outcome resolveTarget(const Action& action, ElementRef where, std::string_view context,
-                        OutAction& out);
-  bool checkColour(const ColourPair& colour, ElementRef where, const char* what);
-  void governingSize(Index icon, ElementRef where, std::uint16_t& width, std::uint16_t& height);
-
-  // Pass 3: offsets and bytes.
-  bool layOut(MemoryReport& report);
-  std::uint32_t offsetOf(Ref ref) const;
-  void emit(std::vector<std::uint8_t>& bytes) const;
-  void emitHeader(ByteSink& out) const;
-  void emitDevice(ByteSink& out, Index id, std::size_t position) const;
-  void emitChildren(ByteSink& out, std::size_t at, const std::vector<Child>& children) const;
-  void emitList(ByteSink& out, std::size_t at, const ListSpan& list) const;
-  void emitAction(ByteSink& out, std::size_t at, const OutAction& action) const;
-
-  std::size_t attribute(Index owner, std::size_t bytes, std::size_t DeviceMemory::*field,
-                        MemoryReport& report) const;
-
-  const Configuration& c_;
-  const WriterOptions& options_;
-  std::uint32_t capability_;
-  DeviceLayout layout_;
-  DeviceLayout sourceLayout_;
-  const DeviceRecordLayout& record_;
-  bool colour_;
-  bool udb_;
-  bool newMarantz_;
-  std::optional<ConfigurationTree> tree_;
-
-  std::vector<Device> added_;  // "SCROLL UP" and "SCROLL DOWN" where a Marantz home lacks them
-  std::array<std::vector<Index>, 3> lists_;  // home, devices, macros: device ids
-  std::vector<Index> devices_;               // every written device id, in list order
-  std::vector<std::size_t> devicePosition_;  // by device id: place in devices_, or kNone
-  std::vector<Index> deviceNext_;            // by device id
-  std::vector<Index> panels_;                // written panels, in chain order
-  std::vector<bool> panelWritten_;
-  std::vector<Index> panelOwner_;  // by panel: the device, kNone for a template panel
-  std::vector<Index> panelNext_;
-  std::vector<Index> frames_;
-  std::vector<std::uint8_t> frameState_;  // 0 not reached, 1 open on the walk, 2 done
-  std::vector<Index> frameOwner_;
-  std::vector<Index> buttons_;
-  std::vector<bool> buttonWritten_;
-  std::vector<Index> buttonOwner_;
-  std::vector<Index> timers_;  // the chain first, then those reached through actions
-  std::vector<bool> timerWritten_;
-  std::vector<Index> timerNext_;
-
-  Index version_ = kNone;
-  std::unordered_map<std::string, Index> textIds_;
-  std::vector<const std::string*> texts_;
-  std::vector<Index> textOwner_;
-  std::vector<Index> iconIdOf_;  // by icon: its pooled id
-  std::unordered_map<std::string, Index> iconIds_;
-  std::vector<PooledIcon> icons_;
-  std::vector<Index> iconOwner_;
-  std::vector<Index> irIdOf_;
-  std::unordered_map<std::string, Index> irIds_;
-  std::vector<PooledIrCode> irCodes_;
-  std::vector<Index> irOwner_;
-  std::vector<OutAction> actions_;
-  std::vector<ListSpan> actionLists_;
-  std::vector<Index> listOwner_;
-  std::vector<Index> deviceTexts_;  // per written device: name, then one per soft-key slot
-  std::vector<Index> deviceIcons_;  // per written device: unselected, selected
-  std::vector<Index> deviceLists_;  // per written device: select list, then one per key slot
-  std::vector<Index> panelNames_;   // by panel
-  struct FrameOut {
-    Index name = kNone;
-    Index icon = kNone;
-    std::uint16_t width = 0;
-    std::uint16_t height = 0;
-  };
-  std::vector<FrameOut> frameOut_;  // by frame
-  struct ButtonOut {
-    Index list = kNone;
-    Index label = kNone;
-    Index idTag = kNone;
-    std::array<Index, kButtonStateCount> icons{kNone, kNone, kNone, kNone};
-    std::uint16_t width = 0;
-    std::uint16_t height = 0;
-  };
-  std::vector<ButtonOut> buttonOut_;  // by button
-  std::vector<std::array<OutAction, 2>> timerActions_;
-
-  std::vector<std::uint32_t> textOffset_;
-  std::vector<std::uint32_t> iconOffset_;
-  std::vector<std::uint32_t> irOffset_;
-  std::vector<std::uint32_t> listOffset_;
-  std::vector<std::uint32_t> buttonOffset_;
-  std::vector<std::uint32_t> frameOffset_;
-  std::vector<std::uint32_t> panelOffset_;
-  std::vector<std::uint32_t> deviceOffset_;
-  std::vector<std::uint32_t> timerOffset_;
-  std::size_t crcPos_ = 0;
-};
-
 CcfWriter::CcfWriter(const Configuration& configuration, const WriterOptions& options)
     : c_(configuration),
       options_(options),
@@ -245,7 +76,9 @@ CcfWriter::CcfWriter(const Configuration& configuration, const WriterOptions& op
       record_(deviceRecordLayout(layout_)),
       colour_(isColour(capability_)),
       udb_(isUdb(capability_)),
-      newMarantz_(isNewMarantz(capability_)) {}
+      newMarantz_(isNewMarantz(capability_)) {
+  added_.reserve(2);  // texts point into it
+}
 
 std::string CcfWriter::describe(ElementRef element) {
   if (options_.describe) return options_.describe(element);
@@ -453,6 +286,14 @@ bool CcfWriter::collectHeader() {
                    field.low, field.high);
     }
   }
+  if (!colour_ && h.channelId != 0) {
+    warning(where, "a gray model has no channel id; %u is left out", h.channelId);
+  }
+  if (layout_ != DeviceLayout::kCustom && (h.transparentColour != 0 || h.screenSize != 0)) {
+    warning(where,
+            "only the custom model has a transparent colour and a screen size; they are "
+            "left out");
+  }
   if ((h.attributes & ~0x7u) != 0) {
     return error(where,
                  "the attributes 0x%X hold bits other than 0x7 (factory, read-only, home "
@@ -472,7 +313,7 @@ bool CcfWriter::addText(const std::optional<std::string>& text, Index owner, Ele
   }
   const auto [entry, added] = textIds_.try_emplace(*text, static_cast<Index>(texts_.size()));
   if (added) {
-    texts_.push_back(&entry->first);
+    texts_.push_back(&*text);
     textOwner_.push_back(owner);
   }
   id = entry->second;
@@ -557,18 +398,17 @@ bool CcfWriter::addIcon(Index icon, Index owner, ElementRef where, const char* w
   return true;
 }
 
-bool CcfWriter::addIrCode(Index irCode, Index owner, ElementRef where, std::string_view context,
+bool CcfWriter::addIrCode(Index irCode, Index owner, ElementRef where, const ActionPlace& place,
                           Index& id) {
   if (irIdOf_[irCode] != kNone) {
     id = irIdOf_[irCode];
     return true;
   }
   const IrCode& code = c_.irCodes[irCode];
-  const std::string what(context);
   const std::size_t size = kIrCodeHeadSize + (udb_ ? kUdbPrefixSize : 0) + code.data.size();
   if (size > kMaxObject) {
     return error(where, "%s: its IR code takes %zu bytes; an IR code holds at most 65535",
-                 what.c_str(), size);
+                 place.text().c_str(), size);
   }
   Index name = kNone;
   if (!addText(code.name, owner, where, "IR code's name", name)) return false;
@@ -592,9 +432,8 @@ bool CcfWriter::addList(const std::optional<ActionList>& list, Index owner, Elem
   if (!list) return true;
   const std::size_t first = actions_.size();
   for (std::size_t i = 0; i < list->size(); ++i) {
-    const std::string context = formatText("action %zu of the %s", i + 1, what);
     OutAction out;
-    const Outcome outcome = resolve((*list)[i], owner, where, context, out);
+    const Outcome outcome = resolve((*list)[i], owner, where, ActionPlace{what, i + 1}, out);
     if (outcome == Outcome::kFailed) return false;
     if (outcome == Outcome::kKept) actions_.push_back(out);
   }
@@ -617,8 +456,7 @@ bool CcfWriter::addList(const std::optional<ActionList>& list, Index owner, Elem
 }
 
 CcfWriter::Outcome CcfWriter::resolve(const Action& action, Index owner, ElementRef where,
-                                      std::string_view context, OutAction& out) {
-  const std::string what(context);
+                                      const ActionPlace& place, OutAction& out) {
   out = OutAction{static_cast<std::uint8_t>(action.type), {}, {}};
   switch (action.type) {
     case ActionType::kNoAction:
@@ -629,8 +467,8 @@ CcfWriter::Outcome CcfWriter::resolve(const Action& action, Index owner, Element
       return Outcome::kKept;
     case ActionType::kBeep:
       if ((action.value & 0xFFu) > 100) {
-        error(where, "%s: the beep's duty cycle is %u %%; at most 100 %% fits", what.c_str(),
-              action.value & 0xFFu);
+        error(where, "%s: the beep's duty cycle is %u %%; at most 100 %% fits",
+              place.text().c_str(), action.value & 0xFFu);
         return Outcome::kFailed;
       }
       out.p2.value = action.value;
@@ -638,7 +476,7 @@ CcfWriter::Outcome CcfWriter::resolve(const Action& action, Index owner, Element
     case ActionType::kIr: {
       if (action.irCode >= c_.irCodes.size()) break;
       Index id = kNone;
-      if (!addIrCode(action.irCode, owner, where, context, id)) return Outcome::kFailed;
+      if (!addIrCode(action.irCode, owner, where, place, id)) return Outcome::kFailed;
       out.p2 = {RefKind::kIrCode, id};
       return Outcome::kKept;
     }
@@ -651,23 +489,23 @@ CcfWriter::Outcome CcfWriter::resolve(const Action& action, Index owner, Element
       out.p2 = {RefKind::kTimer, action.timer};
       return Outcome::kKept;
     case ActionType::kUnknown:
-      warning(where, "%s is of type %u, which no remote knows; it is left out", what.c_str(),
-              action.rawType);
+      warning(where, "%s is of type %u, which no remote knows; it is left out",
+              place.text().c_str(), action.rawType);
       return Outcome::kDropped;
     default:
-      return resolveTarget(action, where, context, out);
+      return resolveTarget(action, where, place, out);
   }
-  warning(where, "%s has a target that does not exist; it is left out", what.c_str());
+  warning(where, "%s has a target that does not exist; it is left out", place.text().c_str());
   return Outcome::kDropped;
 }
 
 // The actions whose target is a written device, panel or button, with the device that owns the
 // target in p1.
 CcfWriter::Outcome CcfWriter::resolveTarget(const Action& action, ElementRef where,
-                                            std::string_view context, OutAction& out) {
-  const std::string what(context);
+                                            const ActionPlace& place, OutAction& out) {
   const auto dropped = [&](const char* target) {
-    warning(where, "%s goes to a %s that is not written; it is left out", what.c_str(), target);
+    warning(where, "%s goes to a %s that is not written; it is left out", place.text().c_str(),
+            target);
     return Outcome::kDropped;
   };
   switch (action.type) {
@@ -697,8 +535,8 @@ CcfWriter::Outcome CcfWriter::resolveTarget(const Action& action, ElementRef whe
     case ActionType::kDeviceAlias:
       break;
     default:
-      warning(where, "%s is of type %u, which no remote knows; it is left out", what.c_str(),
-              static_cast<unsigned>(action.type));
+      warning(where, "%s is of type %u, which no remote knows; it is left out",
+              place.text().c_str(), static_cast<unsigned>(action.type));
       return Outcome::kDropped;
   }
   if (action.device >= c_.devices.size() || devicePosition_[action.device] == kNone) {
@@ -713,14 +551,14 @@ CcfWriter::Outcome CcfWriter::resolveTarget(const Action& action, ElementRef whe
   const std::span<const HardKey> sourceCodes = keyCodes(sourceLayout_);
   if (action.value >= sourceCodes.size()) {
     warning(where, "%s runs key code %u, which a %s device does not have; it is left out",
-            what.c_str(), action.value, layoutName(sourceLayout_));
+            place.text().c_str(), action.value, layoutName(sourceLayout_));
     return Outcome::kDropped;
   }
   const HardKey key = sourceCodes[action.value];
   const std::optional<std::uint32_t> code = keyCode(layout_, key);
   if (!code) {
     warning(where, "%s runs the %s key, which a %s device does not have; it is left out",
-            what.c_str(), std::string(hardKeyName(key)).c_str(), layoutName(layout_));
+            place.text().c_str(), std::string(hardKeyName(key)).c_str(), layoutName(layout_));
     return Outcome::kDropped;
   }
   out.p2.value = *code;
@@ -731,6 +569,11 @@ bool CcfWriter::checkColour(const ColourPair& colour, ElementRef where, const ch
   if (colour_ || (colour.foreground <= 3 && colour.background <= 3)) return true;
   return error(where, "the %s colours are %u on %u; gray levels are 0-3", what, colour.foreground,
                colour.background);
+}
+
+void CcfWriter::checkTextOptions(TextOptions options, ElementRef where) {
+  if (colour_ || options.bits == 0) return;
+  warning(where, "a gray model has no text options; 0x%02X is left out", options.bits);
 }
 
 // A button or frame takes the size of the icon that governs it, as editors write it.
@@ -809,6 +652,7 @@ bool CcfWriter::collectFrame(Index frame) {
     return false;
   }
   governingSize(out.icon, where, out.width, out.height);
+  checkTextOptions(source.textOptions, where);
   return true;
 }
 
@@ -824,6 +668,7 @@ bool CcfWriter::collectButton(Index button) {
       !addList(source.actions, owner, where, "actions", out.list)) {
     return false;
   }
+  checkTextOptions(source.textOptions, where);
   for (std::size_t state = 0; state < kButtonStateCount; ++state) {
     if (!addIcon(source.icons[state], owner, where, kStateNames[state], out.icons[state]) ||
         !checkColour(source.colours[state], where, kStateColourNames[state])) {
@@ -849,7 +694,7 @@ bool CcfWriter::collectTimer(Index timer) {
   const char* const names[2] = {"the start action", "the end action"};
   for (std::size_t i = 0; i < 2; ++i) {
     OutAction& out = timerActions_[timer][i];
-    const Outcome outcome = resolve(*actions[i], kNone, where, names[i], out);
+    const Outcome outcome = resolve(*actions[i], kNone, where, ActionPlace{names[i], 0}, out);
     if (outcome == Outcome::kFailed) return false;
     if (outcome == Outcome::kDropped) {
       out = OutAction{
@@ -857,318 +702,6 @@ bool CcfWriter::collectTimer(Index timer) {
     }
   }
   return true;
-}
-
-std::size_t CcfWriter::attribute(Index owner, std::size_t bytes, std::size_t DeviceMemory::*field,
-                                 MemoryReport& report) const {
-  if (owner == kNone) {
-    report.unowned += bytes;
-  } else {
-    report.perDevice[devicePosition_[owner]].*field += bytes;
-  }
-  return bytes;
-}
-
-// Gives every object its offset, class by class in the editors' order, and counts the bytes.
-bool CcfWriter::layOut(MemoryReport& report) {
-  std::size_t at = colour_ ? kColourTimersHeaderSize : kGrayTimersHeaderSize;
-  report.header = at;
-  report.unowned += at;
-  for (Index id : devices_) {
-    DeviceMemory& memory = report.perDevice.emplace_back();
-    memory.device = id < c_.devices.size() ? id : kNone;
-    memory.name = deviceAt(id).name;
-  }
-  const auto place = [&](std::vector<std::uint32_t>& offsets, std::size_t index, std::size_t size) {
-    offsets[index] = static_cast<std::uint32_t>(std::min(at, kMaxFile));
-    at += size;
-    return size;
-  };
-  const std::size_t iconHead =
-      layout_ == DeviceLayout::kCustom ? kCustomIconHeadSize : kIconHeadSize;
-  iconOffset_.resize(icons_.size());
-  for (std::size_t i = 0; i < icons_.size(); ++i) {
-    const std::size_t size = place(iconOffset_, i, iconHead + icons_[i].encoded.data.size());
-    report.icons += attribute(iconOwner_[i], size, &DeviceMemory::icons, report);
-  }
-  textOffset_.resize(texts_.size());
-  for (std::size_t i = 0; i < texts_.size(); ++i) {
-    const std::size_t size = place(textOffset_, i, 1 + texts_[i]->size());
-    report.strings += attribute(textOwner_[i], size, &DeviceMemory::strings, report);
-  }
-  irOffset_.resize(irCodes_.size());
-  for (std::size_t i = 0; i < irCodes_.size(); ++i) {
-    const std::size_t size = place(
-        irOffset_, i, kIrCodeHeadSize + (udb_ ? kUdbPrefixSize : 0) + irCodes_[i].data->size());
-    report.irCodes += attribute(irOwner_[i], size, &DeviceMemory::irCodes, report);
-  }
-  listOffset_.resize(actionLists_.size());
-  for (std::size_t i = 0; i < actionLists_.size(); ++i) {
-    const std::size_t size =
-        place(listOffset_, i, kActionListSize + kActionSize * actionLists_[i].count);
-    report.actionLists += attribute(listOwner_[i], size, &DeviceMemory::records, report);
-  }
-  buttonOffset_.assign(c_.buttons.size(), 0);
-  for (Index button : buttons_) {
-    const std::size_t size =
-        place(buttonOffset_, button, colour_ ? kColourButtonSize : kGrayButtonSize);
-    report.buttons += attribute(buttonOwner_[button], size, &DeviceMemory::records, report);
-  }
-  frameOffset_.assign(c_.frames.size(), 0);
-  for (Index frame : frames_) {
-    const std::size_t size = place(frameOffset_, frame,
-                                   (colour_ ? kColourFrameSize : kGrayFrameSize) +
-                                       kChildSize * c_.frames[frame].children.size());
-    report.frames += attribute(frameOwner_[frame], size, &DeviceMemory::records, report);
-  }
-  panelOffset_.assign(c_.panels.size(), 0);
-  for (Index panel : panels_) {
-    const std::size_t size =
-        place(panelOffset_, panel, kPanelSize + kChildSize * c_.panels[panel].children.size());
-    report.panels += attribute(panelOwner_[panel], size, &DeviceMemory::records, report);
-  }
-  deviceOffset_.assign(devicePosition_.size(), 0);
-  for (Index id : devices_) {
-    report.devices +=
-        attribute(id, place(deviceOffset_, id, record_.size), &DeviceMemory::records, report);
-  }
-  timerOffset_.assign(c_.timers.size(), 0);
-  for (Index timer : timers_) {
-    report.timers +=
-        attribute(kNone, place(timerOffset_, timer, kTimerSize), &DeviceMemory::records, report);
-  }
-  const std::size_t pad = at % 2;
-  crcPos_ = at + pad;
-  report.checksum = pad + 2;
-  report.unowned += pad + 2;
-  report.fileBytes = crcPos_ + 2;
-  if (crcPos_ > kMaxFile) {
-    return error({}, "the file would take %zu bytes; a CCF file holds at most 2147483647",
-                 report.fileBytes);
-  }
-  return true;
-}
-
-std::uint32_t CcfWriter::offsetOf(Ref ref) const {
-  switch (ref.kind) {
-    case RefKind::kValue:
-      return ref.value;
-    case RefKind::kDevice:
-      return deviceOffset_[ref.value];
-    case RefKind::kPanel:
-      return panelOffset_[ref.value];
-    case RefKind::kButton:
-      return buttonOffset_[ref.value];
-    case RefKind::kIrCode:
-      return irOffset_[ref.value];
-    case RefKind::kTimer:
-      return timerOffset_[ref.value];
-  }
-  return 0;
-}
-
-namespace {
-
-std::uint32_t offsetIn(const std::vector<std::uint32_t>& offsets, Index id) {
-  return id == kNone ? 0 : offsets[id];
-}
-
-std::uint32_t grayByte(const ColourPair& colour) {
-  const std::uint32_t bg = colour.background & 3u;
-  return bg << 6 | bg << 4 | bg << 2 | (colour.foreground & 3u);
-}
-
-std::uint32_t colourWord(const ColourPair& colour) {
-  const std::uint32_t bg = colour.background;
-  return std::uint32_t{colour.foreground} << 24 | bg << 16 | bg << 8 | bg;
-}
-
-}  // namespace
-
-void CcfWriter::emitAction(ByteSink& out, std::size_t at, const OutAction& action) const {
-  out.put8(at, action.type);
-  out.put32(at + 1, offsetOf(action.p1));
-  out.put32(at + 5, offsetOf(action.p2));
-}
-
-void CcfWriter::emitList(ByteSink& out, std::size_t at, const ListSpan& list) const {
-  out.put8(at, static_cast<std::uint32_t>(list.count));
-  out.put8(at + 1, static_cast<std::uint32_t>(list.count));
-  for (std::size_t i = 0; i < list.count; ++i) {
-    emitAction(out, at + kActionListSize + kActionSize * i, actions_[list.first + i]);
-  }
-}
-
-void CcfWriter::emitChildren(ByteSink& out, std::size_t at,
-                             const std::vector<Child>& children) const {
-  out.put8(at, static_cast<std::uint32_t>(children.size()));
-  out.put8(at + 1, static_cast<std::uint32_t>(children.size()));
-  at += 2;
-  for (const Child& child : children) {
-    const bool frame = child.kind == Child::Kind::kFrame;
-    out.put16(at, child.x);
-    out.put16(at + 2, child.y);
-    out.put32(at + 4, frame ? frameOffset_[child.index] : buttonOffset_[child.index]);
-    out.put8(at + 8, frame ? 0 : 1);
-    at += kChildSize;
-  }
-}
-
-void CcfWriter::emitHeader(ByteSink& out) const {
-  static constexpr std::array<std::uint8_t, 8> kMagic{0x40, 0xA5, 0x5A, 0x40,
-                                                      0x5F, 0x43, 0x43, 0x46};
-  const Header& h = c_.header;
-  const bool custom = layout_ == DeviceLayout::kCustom;
-  const auto first = [&](const std::vector<Index>& list) {
-    return list.empty() ? 0 : deviceOffset_[list.front()];
-  };
-  out.put32(0x00, offsetIn(textOffset_, version_));
-  out.putBytes(0x08, {kMagic.begin(), kMagic.end()});
-  out.put32(0x10, static_cast<std::uint32_t>(crcPos_));
-  out.put16(0x14, h.year);
-  out.put8(0x16, h.month);
-  out.put8(0x17, h.day);
-  out.put8(0x18, custom ? h.transparentColour : 0);
-  out.put8(0x19, h.hour);
-  out.put8(0x1A, h.minute);
-  out.put8(0x1B, h.second);
-  out.put32(0x1C, custom ? h.screenSize : 0);
-  out.putBytes(0x20, {0x43, 0x43, 0x46, 0x00});
-  out.put32(0x24, capability_);
-  out.put32(0x28, static_cast<std::uint32_t>(crcPos_));
-  out.put32(0x2C, 0x40);  // attrPos: the timers header, for every model
-  out.put32(0x30, first(lists_[0]));
-  out.put32(0x34, first(lists_[1]));
-  out.put32(0x38, first(lists_[2]));
-  out.put32(0x3C, c_.timerChain.empty() ? 0 : timerOffset_[c_.timerChain.front()]);
-  out.put32(0x40, h.attributes);
-  out.put32(0x44, c_.templatePanels.empty() ? 0 : panelOffset_[c_.templatePanels.front()]);
-  if (colour_) out.put8(0x4F, h.channelId);
-}
-
-void CcfWriter::emitDevice(ByteSink& out, Index id, std::size_t position) const {
-  const Device& device = deviceAt(id);
-  const std::size_t at = deviceOffset_[id];
-  const Index* texts = &deviceTexts_[position * (1 + kSoftKeyCount)];
-  const Index* icons = &deviceIcons_[position * 2];
-  const Index* lists = &deviceLists_[position * (1 + record_.keyCount)];
-  out.put32(at, deviceNext_[id] == kNone ? 0 : deviceOffset_[deviceNext_[id]]);
-  out.put32(at + 4, offsetIn(textOffset_, texts[0]));
-  out.put32(at + 8, offsetIn(iconOffset_, icons[0]));
-  out.put32(at + 12, offsetIn(iconOffset_, icons[1]));
-  out.put32(at + 16, offsetIn(listOffset_, lists[0]));
-  for (std::size_t key = 0; key < record_.keyCount; ++key) {
-    out.put32(at + record_.keySlots[key], offsetIn(listOffset_, lists[1 + key]));
-  }
-  for (std::size_t key = 0; key < kSoftKeyCount; ++key) {
-    if (record_.labelSlots[key] != 0) {
-      out.put32(at + record_.labelSlots[key], offsetIn(textOffset_, texts[1 + key]));
-    }
-  }
-  out.put32(at + record_.firstPanel, device.panels.empty() ? 0 : panelOffset_[device.panels[0]]);
-  out.put8(at + record_.attributes, device.attributes);
-  if (record_.rfExtender != 0) out.put8(at + record_.rfExtender, device.rfExtender);
-}
-
-void CcfWriter::emit(std::vector<std::uint8_t>& bytes) const {
-  bytes.assign(crcPos_ + 2, 0);
-  ByteSink out(bytes);
-  emitHeader(out);
-  const bool custom = layout_ == DeviceLayout::kCustom;
-  for (std::size_t i = 0; i < icons_.size(); ++i) {
-    const PooledIcon& icon = icons_[i];
-    std::size_t at = iconOffset_[i];
-    const auto size = static_cast<std::uint32_t>((custom ? kCustomIconHeadSize : kIconHeadSize) +
-                                                 icon.encoded.data.size());
-    if (custom) {
-      out.put32(at, size);
-      at += 4;
-    } else {
-      out.put16(at, size);
-      at += 2;
-    }
-    out.put16(at, icon.width);
-    out.put16(at + 2, icon.height);
-    out.put16(at + 4, icon.encoded.type);
-    out.putBytes(at + 6, icon.encoded.data);
-  }
-  for (std::size_t i = 0; i < texts_.size(); ++i) {
-    out.put8(textOffset_[i], static_cast<std::uint32_t>(texts_[i]->size()));
-    out.putText(textOffset_[i] + 1, *texts_[i]);
-  }
-  const std::size_t prefix = udb_ ? kUdbPrefixSize : 0;
-  for (std::size_t i = 0; i < irCodes_.size(); ++i) {
-    const std::size_t at = irOffset_[i];
-    out.put16(at, static_cast<std::uint32_t>(kIrCodeHeadSize + prefix + irCodes_[i].data->size()));
-    out.put32(at + 2, offsetIn(textOffset_, irCodes_[i].name));
-    out.putBytes(at + kIrCodeHeadSize + prefix, *irCodes_[i].data);  // after the zero prefix
-  }
-  for (std::size_t i = 0; i < actionLists_.size(); ++i) {
-    emitList(out, listOffset_[i], actionLists_[i]);
-  }
-  for (Index button : buttons_) {
-    const Button& source = c_.buttons[button];
-    const ButtonOut& b = buttonOut_[button];
-    const std::size_t at = buttonOffset_[button];
-    out.put16(at, b.width);
-    out.put16(at + 2, b.height);
-    out.put32(at + 4, offsetIn(listOffset_, b.list));
-    out.put32(at + 8, offsetIn(textOffset_, b.label));
-    out.put32(at + 12, offsetIn(textOffset_, b.idTag));
-    out.put8(at + 16, source.font);
-    if (colour_) out.put8(at + 17, source.textOptions.bits);
-    for (std::size_t state = 0; state < kButtonStateCount; ++state) {
-      out.put32(at + 18 + 4 * state, offsetIn(iconOffset_, b.icons[state]));
-      if (colour_) {
-        out.put32(at + 34 + 4 * state, colourWord(source.colours[state]));
-      } else {
-        out.put8(at + 34 + state, grayByte(source.colours[state]));
-      }
-    }
-  }
-  for (Index frame : frames_) {
-    const Frame& source = c_.frames[frame];
-    const FrameOut& f = frameOut_[frame];
-    const std::size_t at = frameOffset_[frame];
-    out.put16(at, f.width);
-    out.put16(at + 2, f.height);
-    out.put32(at + 4, offsetIn(textOffset_, f.name));
-    out.put32(at + 8, offsetIn(iconOffset_, f.icon));
-    if (colour_) {
-      out.put8(at + 15, source.textOptions.bits);
-      out.put8(at + 16, source.font);
-      out.put32(at + 17, colourWord(source.colour));
-      emitChildren(out, at + 21, source.children);
-    } else {
-      out.put8(at + 16, source.font);
-      out.put8(at + 17, grayByte(source.colour));
-      emitChildren(out, at + 18, source.children);
-    }
-  }
-  for (Index panel : panels_) {
-    const std::size_t at = panelOffset_[panel];
-    const Index next = panelNext_[panel];
-    out.put32(at, next == kNone ? 0 : panelOffset_[next]);
-    const std::uint32_t hidden = c_.panels[panel].hidden ? 0x80000000u : 0u;
-    out.put32(at + 4, offsetIn(textOffset_, panelNames_[panel]) | hidden);
-    emitChildren(out, at + 8, c_.panels[panel].children);
-  }
-  for (std::size_t position = 0; position < devices_.size(); ++position) {
-    emitDevice(out, devices_[position], position);
-  }
-  for (Index timer : timers_) {
-    const Timer& source = c_.timers[timer];
-    const std::size_t at = timerOffset_[timer];
-    out.put32(at, timerNext_[timer] == kNone ? 0 : timerOffset_[timerNext_[timer]]);
-    out.put8(at + 4, source.startDays);
-    out.put16(at + 6, source.startMinutes);
-    out.put8(at + 8, source.endDays);
-    out.put16(at + 10, source.endMinutes);
-    emitAction(out, at + 12, timerActions_[timer][0]);
-    emitAction(out, at + 21, timerActions_[timer][1]);
-  }
-  const std::uint16_t crc = crc16Xmodem({bytes.data(), crcPos_});
-  out.put16(crcPos_, crc);
 }
 
 bool CcfWriter::write(CcfImage& image) {
@@ -1184,6 +717,8 @@ bool CcfWriter::write(CcfImage& image) {
   frameOut_.assign(c_.frames.size(), {});
   buttonOut_.assign(c_.buttons.size(), {});
   timerActions_.assign(c_.timers.size(), {});
+  textIds_.reserve(1 + c_.devices.size() + c_.panels.size() + c_.frames.size() +
+                   2 * c_.buttons.size() + c_.irCodes.size());
   for (std::size_t position = 0; position < devices_.size(); ++position) {
     if (!collectDevice(position)) return false;
   }

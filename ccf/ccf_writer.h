@@ -14,53 +14,9 @@
 #include "ccf/ccf_model.h"
 #include "ccf/ccf_models.h"
 #include "ccf/configuration_tree.h"
+#include "ccf/memory_report.h"
 
 namespace carousix::ccf {
-
-// The bytes one listed device takes, with the icons, IR codes and texts met first under it.
-struct DeviceMemory {
-  Index device = kNone;  // into Configuration::devices; kNone for a device the writer added
-  std::optional<std::string> name;
-  std::size_t records = 0;  // the device, its panels, frames, buttons and action lists
-  std::size_t icons = 0;
-  std::size_t irCodes = 0;
-  std::size_t strings = 0;
-
-  std::size_t total() const { return records + icons + irCodes + strings; }
-};
-
-// The size of a written file, its share of the model's memory, and what takes the space.
-struct MemoryReport {
-  std::size_t fileBytes = 0;
-  std::string_view modelName;  // the model measured against
-  std::size_t modelBytes = 0;  // its memory
-
-  // By kind of object; the kinds add up to fileBytes.
-  std::size_t header = 0;
-  std::size_t icons = 0;
-  std::size_t strings = 0;
-  std::size_t irCodes = 0;
-  std::size_t actionLists = 0;
-  std::size_t buttons = 0;
-  std::size_t frames = 0;
-  std::size_t panels = 0;
-  std::size_t devices = 0;
-  std::size_t timers = 0;
-  std::size_t checksum = 0;  // the CRC and the pad byte before it
-
-  // By listed device, in list order (home, devices, macros). What no device holds (header,
-  // template panels, timers, the version text) is `unowned`.
-  std::vector<DeviceMemory> perDevice;
-  std::size_t unowned = 0;
-
-  bool fits() const { return fileBytes <= modelBytes; }
-  // The share of the model's memory, in percent.
-  double percentOfModel() const;
-};
-
-// The report as lines for the console: the size and share, then what takes the space, biggest
-// first, e.g. "HOME.ccf: 123,456 bytes, 12.6% of the TSU2000's 983,040 bytes".
-std::string formatMemoryReport(const MemoryReport& report, std::string_view fileName);
 
 struct WriterOptions {
   // The target model's capability word; the layouts follow its bits. New-Marantz words are
@@ -86,7 +42,8 @@ struct CcfImage {
 //
 // Prints a warning for what the target cannot keep and leaves it out: an action of an unknown
 // type or with a target that is not written (a timer's such action becomes a no-action), a key
-// or label without a place in the target's device record, an RF extender on a gray device; and
+// or label without a place in the target's device record, an RF extender on a gray device, text
+// options or a channel id on a gray model, the custom model's header fields elsewhere; and
 // where a button or frame differs in size from its governing icon, the icon's size is written.
 // On Marantz models the home list gains the devices "SCROLL UP" and "SCROLL DOWN" if it lacks
 // them.

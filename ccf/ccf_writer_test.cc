@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ccf/crc16.h"
+#include "ccf/test_actions.h"
 #include "text/console.h"
 
 namespace carousix::ccf {
@@ -28,31 +29,6 @@ std::vector<std::uint8_t> slice(const std::vector<std::uint8_t>& b, std::size_t 
                                 std::size_t size) {
   return {b.begin() + static_cast<std::ptrdiff_t>(at),
           b.begin() + static_cast<std::ptrdiff_t>(at + size)};
-}
-
-Action makeAction(ActionType type) {
-  Action action;
-  action.type = type;
-  return action;
-}
-
-Action irAction(Index irCode) {
-  Action action = makeAction(ActionType::kIr);
-  action.irCode = irCode;
-  return action;
-}
-
-Action jumpAction(Index device, Index panel) {
-  Action action = makeAction(ActionType::kJump);
-  action.device = device;
-  action.panel = panel;
-  return action;
-}
-
-Action delayAction(std::uint32_t ms) {
-  Action action = makeAction(ActionType::kDelay);
-  action.value = ms;
-  return action;
 }
 
 // Home "HOME" with panel "Home"; device "TV" with panel "Main" holding button "On" (IR "TV On").
@@ -248,6 +224,43 @@ TEST(CcfWriterTest, MarantzJumpsAreType9ButTheLastOfEachList) {
   }
 }
 
+TEST(CcfWriterTest, KeyAliasCodesFollowTheTargetLayout) {
+  Configuration c = small();  // gray: Mute is key code 6
+  Action mute = makeAction(ActionType::kKeyAlias);
+  mute.device = 1;
+  mute.value = 6;
+  c.buttons[0].actions = ActionList{mute};
+  c.devices[1].keys[static_cast<std::size_t>(HardKey::kMute)] = ActionList{delayAction(5)};
+  CcfImage image;
+  ASSERT_TRUE(write(c, kRc5200, image));
+  const std::vector<std::uint8_t>& b = image.bytes;
+  const std::size_t tv = n4(b, 0x34);
+  const std::size_t list = n4(b, n4(b, n4(b, tv + 92) + 14) + 4);
+  EXPECT_EQ(slice(b, list + 2, 9),
+            (std::vector<std::uint8_t>{5, 0, 0, static_cast<std::uint8_t>(tv >> 8),
+                                       static_cast<std::uint8_t>(tv), 0, 0, 0, 2}));
+  EXPECT_NE(n4(b, tv + 28), 0u);  // the Mute key's slot in a Marantz record
+}
+
+TEST(CcfWriterTest, CustomModelHasTenByteIconHeadsAndShowsArgb) {
+  Configuration c = small();
+  c.header.screenSize = 240u << 16 | 320u;
+  c.header.transparentColour = 7;
+  c.icons.push_back(Icon{1, 1, IconEncoding::kArgb32, false, 0, 3, {0xFF, 1, 2, 3}});
+  c.devices[1].iconUnselected = 0;
+  CcfImage image;
+  ASSERT_TRUE(write(c, 0x01020301u, image));
+  const std::vector<std::uint8_t>& b = image.bytes;
+  EXPECT_EQ(n1(b, 0x18), 7u);
+  EXPECT_EQ(n4(b, 0x1C), 240u << 16 | 320u);
+  EXPECT_EQ(slice(b, 0x50, 14),
+            (std::vector<std::uint8_t>{0, 0, 0, 14, 0, 1, 0, 1, 0x07, 0x81, 0xFF, 1, 2, 3}));
+  const std::size_t tv = n4(b, 0x34);
+  EXPECT_EQ(n4(b, tv + 8), 0x50u);
+  EXPECT_EQ(b.size(), tv + 98 + 1 + 2);  // a pad byte before the CRC
+  EXPECT_EQ(crc16Xmodem(b), 0);
+}
+
 TEST(CcfWriterTest, LeavesOutWhatTheFileCannotHoldWithAWarning) {
   Configuration c = small();
   Action unknown = makeAction(ActionType::kUnknown);
@@ -260,16 +273,21 @@ TEST(CcfWriterTest, LeavesOutWhatTheFileCannotHoldWithAWarning) {
   c.header.capability = kTsu6000;
   c.panels.push_back(Panel{"Nowhere", false, {}});
   c.buttons[0].actions = ActionList{unknown, jumpAction(1, 2), special, farLeft};
+  c.buttons[0].textOptions.bits = 0x02;
+  c.header.channelId = 3;
   CcfImage image;
   ConsoleCapture console;
   ASSERT_TRUE(write(c, kTsu2000, image));
   EXPECT_EQ(console.text(),
+            "WARNING: the header: a gray model has no channel id; 3 is left out\n"
             "WARNING: device \"TV\", panel \"Main\", button \"On\": action 1 of the actions is of "
             "type 12, which no remote knows; it is left out\n"
             "WARNING: device \"TV\", panel \"Main\", button \"On\": action 2 of the actions goes "
             "to a panel that is not written; it is left out\n"
             "WARNING: device \"TV\", panel \"Main\", button \"On\": action 4 of the actions runs "
-            "the FarLeft key, which a gray device does not have; it is left out\n");
+            "the FarLeft key, which a gray device does not have; it is left out\n"
+            "WARNING: device \"TV\", panel \"Main\", button \"On\": a gray model has no text "
+            "options; 0x02 is left out\n");
   const std::vector<std::uint8_t>& b = image.bytes;
   const std::size_t list = n4(b, n4(b, n4(b, n4(b, 0x34) + 60) + 14) + 4);
   EXPECT_EQ(slice(b, list, 11),
@@ -459,6 +477,12 @@ TEST(CcfWriterTest, MemoryReportAddsUpByKindAndDevice) {
   EXPECT_EQ(m.modelName, "RAV2000");
   EXPECT_EQ(m.modelBytes, 444u * 1024);
   EXPECT_TRUE(m.fits());
+  EXPECT_EQ(formatMemoryReport(m, "HOME.ccf"),
+            "HOME.ccf: 336 bytes, 0.1% of the 454,656 bytes of a RAV2000: it fits\n"
+            "  by kind: devices 130, header and checksum 79, buttons 38, texts 29, panels 29, IR "
+            "codes 20, action lists 11\n"
+            "  device \"TV\": 170 bytes (records 133, IR codes 20, texts 17)\n"
+            "  device \"HOME\": 85 bytes (records 75, texts 10)\n");
   CcfImage again;
   ASSERT_TRUE(write(c, kTsu2000, again));
   EXPECT_EQ(again.bytes, image.bytes);

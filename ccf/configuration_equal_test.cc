@@ -5,27 +5,10 @@
 #include <algorithm>
 #include <string>
 
+#include "ccf/test_actions.h"
+
 namespace carousix::ccf {
 namespace {
-
-Action action(ActionType type) {
-  Action a;
-  a.type = type;
-  return a;
-}
-
-Action irAction(Index irCode) {
-  Action a = action(ActionType::kIr);
-  a.irCode = irCode;
-  return a;
-}
-
-Action jump(Index device, Index panel) {
-  Action a = action(ActionType::kJump);
-  a.device = device;
-  a.panel = panel;
-  return a;
-}
 
 // Device "TV" with panel "Main": a button "On" sending IR "TV On" and a button "Go" jumping to
 // panel "Main"; both buttons show one icon.
@@ -41,7 +24,7 @@ Configuration sample() {
   Button go;
   go.label = "Go";
   go.icons = {0, 0, 0, 0};
-  go.actions = ActionList{jump(0, 0)};
+  go.actions = ActionList{jumpAction(0, 0)};
   c.buttons = {on, go};
   c.panels.push_back(
       Panel{"Main",
@@ -119,8 +102,8 @@ TEST(ConfigurationEqualTest, CanLeaveOutWhatAWriterDrops) {
   const Configuration a = sample();
   Configuration b = sample();
   b.panels.push_back(Panel{"Nowhere", false, {}});
-  b.buttons[0].actions->push_back(jump(0, 1));
-  b.buttons[0].actions->push_back(action(ActionType::kUnknown));
+  b.buttons[0].actions->push_back(jumpAction(0, 1));
+  b.buttons[0].actions->push_back(makeAction(ActionType::kUnknown));
   EXPECT_FALSE(configurationsEqual(a, b));
   EqualityOptions options;
   options.skipUnwritableActions = true;
