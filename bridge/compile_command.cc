@@ -15,6 +15,7 @@
 #include "ccf/ccf_models.h"
 #include "ccf/ccf_reader.h"
 #include "ccf/ccf_writer.h"
+#include "ccf/memory_report.h"
 #include "text/console.h"
 
 namespace carousix::bridge {
@@ -75,35 +76,15 @@ std::string grouped(std::size_t value) {
   return digits;
 }
 
-// What takes the space of a file too large for its model, biggest first: the kinds of object
-// that a configuration grows by, then the devices, the generated CD List device named as such.
-void printSpace(const ccf::MemoryReport& memory, const ccf::CompiledCsf& compiled) {
-  std::vector<std::pair<std::string, std::size_t>> parts{
-      {"icons", memory.icons},
-      {"IR codes", memory.irCodes},
-      {"texts", memory.strings},
-      {"buttons, frames, panels and action lists",
-       memory.buttons + memory.frames + memory.panels + memory.actionLists},
-  };
-  std::stable_sort(parts.begin(), parts.end(),
-                   [](const auto& a, const auto& b) { return a.second > b.second; });
-  consolePrint("What takes the space:\n");
-  for (const auto& [what, bytes] : parts) {
-    if (bytes > 0) consolePrint("  %s: %s bytes\n", what.c_str(), grouped(bytes).c_str());
-  }
-  std::vector<const ccf::DeviceMemory*> devices;
-  for (const ccf::DeviceMemory& device : memory.perDevice) devices.push_back(&device);
-  std::stable_sort(devices.begin(), devices.end(),
-                   [](const auto* a, const auto* b) { return a->total() > b->total(); });
-  const std::optional<std::string> cdList =
-      compiled.cdListDevice == ccf::kNone
-          ? std::nullopt
-          : compiled.configuration.devices[compiled.cdListDevice].name;
-  for (std::size_t i = 0; i < devices.size() && i < 3; ++i) {
-    const ccf::DeviceMemory& device = *devices[i];
-    const bool generated = cdList && device.name == cdList;
-    consolePrint("  %s \"%s\": %s bytes\n", generated ? "the generated CD List device" : "device",
-                 device.name.value_or("").c_str(), grouped(device.total()).c_str());
+// The share of the model's memory the generated CD List device takes, when there is one.
+void printCdListShare(const ccf::MemoryReport& memory, const ccf::CompiledCsf& compiled) {
+  for (const ccf::DeviceMemory& device : memory.perDevice) {
+    if (device.device == ccf::kNone || device.device != compiled.cdListDevice) continue;
+    consolePrint(
+        "The generated CD List device takes %s bytes, %.1f%% of the %s's memory\n",
+        grouped(device.total()).c_str(),
+        100.0 * static_cast<double>(device.total()) / static_cast<double>(memory.modelBytes),
+        std::string(memory.modelName).c_str());
   }
 }
 
@@ -141,14 +122,10 @@ int runCompileCommand(Arguments arguments) {
   ccf::CcfImage image;
   if (!ccf::writeCcf(compiled.configuration, writerOptions, image)) return kExitFailure;
   const ccf::MemoryReport& memory = image.memory;
-  char share[64];
-  std::snprintf(share, sizeof share, "%.1f%%", memory.percentOfModel());
   if (!memory.fits()) {
-    consolePrint("%s: %s: %s bytes, %s of the %s's %s bytes: it does not fit\n",
-                 parsed->force ? "WARNING" : "ERROR", parsed->output.c_str(),
-                 grouped(memory.fileBytes).c_str(), share, compiled.modelName.c_str(),
-                 grouped(memory.modelBytes).c_str());
-    printSpace(memory, compiled);
+    consolePrint("%s: %s", parsed->force ? "WARNING" : "ERROR",
+                 ccf::formatMemoryReport(memory, parsed->output).c_str());
+    printCdListShare(memory, compiled);
     if (!parsed->force) {
       consolePrint("Nothing written: --force writes it anyway\n");
       return kExitFailure;
@@ -157,9 +134,9 @@ int runCompileCommand(Arguments arguments) {
   const std::string_view output(reinterpret_cast<const char*>(image.bytes.data()),
                                 image.bytes.size());
   if (!writeWholeOutput(parsed->output.c_str(), output)) return kExitFailure;
-  consolePrint("Wrote %s: %s bytes, %s of the %s's %s bytes%s\n", parsed->output.c_str(),
-               grouped(memory.fileBytes).c_str(), share, compiled.modelName.c_str(),
-               grouped(memory.modelBytes).c_str(),
+  consolePrint("Wrote %s: %s bytes, %.1f%% of the %s bytes of a %s%s\n", parsed->output.c_str(),
+               grouped(memory.fileBytes).c_str(), memory.percentOfModel(),
+               grouped(memory.modelBytes).c_str(), std::string(memory.modelName).c_str(),
                memory.fits() ? "" : " (forced: it does not fit)");
   return kExitSuccess;
 }
