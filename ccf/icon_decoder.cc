@@ -70,11 +70,16 @@ bool decodeTwoLevel(std::uint16_t width, std::uint16_t height, std::uint16_t typ
   return true;
 }
 
-bool tooManyPixels(std::size_t pixels, std::size_t perByte, Bytes data, std::uint16_t width,
-                   std::uint16_t height, std::string& problem) {
-  if (pixels <= perByte * data.size()) return false;
-  problem = formatText("icon %ux%u has more pixels than its %zu data bytes can hold", width, height,
-                       data.size());
+// Sizes the pixels of a compressed picture once its data is known to be able to hold them.
+bool makeRoom(std::uint16_t width, std::uint16_t height, std::size_t perByte, Bytes data,
+              Icon& icon, std::string& problem) {
+  const std::size_t total = std::size_t{width} * height;
+  if (total > perByte * data.size()) {
+    problem = formatText("icon %ux%u has more pixels than its %zu data bytes can hold", width,
+                         height, data.size());
+    return false;
+  }
+  icon.pixels.resize(total);
   return true;
 }
 
@@ -83,9 +88,7 @@ bool tooManyPixels(std::size_t pixels, std::size_t perByte, Bytes data, std::uin
 // last literal may reach past the last pixel; its extra slots are ignored.
 bool decodeGray4Compressed(std::uint16_t width, std::uint16_t height, Bytes data, Icon& icon,
                            std::string& problem) {
-  const std::size_t total = std::size_t{width} * height;
-  if (tooManyPixels(total, kGray4RunPixelsPerByte, data, width, height, problem)) return false;
-  icon.pixels.resize(total);
+  if (!makeRoom(width, height, kGray4RunPixelsPerByte, data, icon, problem)) return false;
   PixelSink sink(icon.pixels);
   for (std::size_t i = 0; i < data.size() && !sink.full(); ++i) {
     const std::uint8_t byte = data[i];
@@ -159,9 +162,7 @@ class ColourStream {
 
 bool decodeColourCompressed(std::uint16_t width, std::uint16_t height, Bytes data, Icon& icon,
                             std::string& problem) {
-  const std::size_t total = std::size_t{width} * height;
-  if (tooManyPixels(total, kColourRunPixelsPerByte, data, width, height, problem)) return false;
-  icon.pixels.resize(total);
+  if (!makeRoom(width, height, kColourRunPixelsPerByte, data, icon, problem)) return false;
   PixelSink sink(icon.pixels);
   ColourStream stream(data, sink);
   bool ended = false;
