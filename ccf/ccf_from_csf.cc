@@ -816,6 +816,15 @@ bool Compiler::readLook(const CsfNode& node, const StatementFields& fields, Look
     look.textOptions |= kWordWrap;
     return expectArguments(node, fields, 0, 0);
   }
+  const bool fontCode = equalsFolded(keyword, "FontCode");
+  if (fontCode || equalsFolded(keyword, "TextOptions")) {
+    std::uint32_t value = 0;
+    if (!expectArguments(node, fields, 1, 1) || !numberArgument(node, fields, 0, 0xFF, value)) {
+      return false;
+    }
+    (fontCode ? look.font : look.textOptions) = static_cast<std::uint8_t>(value);
+    return true;
+  }
   handled = false;
   return true;
 }
@@ -1145,20 +1154,22 @@ bool Compiler::compileIr(const CsfNode& node, const StatementFields& fields, Act
     const std::size_t end = std::min(words.find_first_of(" \t"), words.size());
     const std::string_view word = words.substr(0, end);
     words.remove_prefix(end);
+    const bool lastByte =
+        word.size() == 2 && words.find_first_not_of(" \t") == std::string_view::npos;
     const std::optional<std::uint32_t> value =
-        word.size() <= 4 ? parseNumber("0x" + std::string(word)) : std::nullopt;
+        word.size() == 4 || lastByte ? parseNumber("0x" + std::string(word)) : std::nullopt;
     if (!value) {
-      return fail(node, "IR code word \"%.*s\" is not 1 to 4 hexadecimal digits", size(word),
+      return fail(node, "IR code word \"%.*s\" is not four hexadecimal digits", size(word),
                   word.data());
     }
-    code.data.push_back(static_cast<std::uint8_t>(*value >> 8));
+    if (!lastByte) code.data.push_back(static_cast<std::uint8_t>(*value >> 8));
     code.data.push_back(static_cast<std::uint8_t>(*value & 0xFF));
   }
   if (code.data.empty()) return fail(node, "IR code without a word");
   const std::size_t objectSize = code.data.size() + 6 + (isUdb(capability_) ? 6 : 0);
   if (objectSize > kMaxIrObject) {
-    return fail(node, "IR code of %zu words is too long: a code takes at most %zu bytes",
-                code.data.size() / 2, kMaxIrObject);
+    return fail(node, "IR code of %zu bytes is too long: a code takes at most %zu bytes",
+                objectSize, kMaxIrObject);
   }
   std::optional<std::string_view> name;
   if (fields.arguments.size() == 2) name = fields.arguments[1].text;
@@ -1233,8 +1244,13 @@ bool Compiler::refer(const CsfNode& node, const StatementFields& fields,
   }
   if (kind != Kind::kTimer) reference.device = arguments[0].text;
   if (kind == Kind::kKey) {
+    // A number is a key code the model has no key for, kept as it is.
+    const std::optional<std::uint32_t> number =
+        arguments[1].quoted ? std::nullopt : parseNumber(reference.button);
     const std::optional<HardKey> key = hardKeyByName(reference.button);
-    const std::optional<std::uint32_t> code = key ? keyCode(layout_, *key) : std::nullopt;
+    const std::optional<std::uint32_t> code = number ? number
+                                              : key  ? keyCode(layout_, *key)
+                                                     : std::nullopt;
     if (!code) {
       return fail(node, "the %s has no key \"%.*s\"", out_.modelName.c_str(),
                   size(reference.button), reference.button.data());
@@ -1289,8 +1305,8 @@ bool Compiler::resolveDevice(const PendingReference& reference, Index& device) c
   if (reference.device == kThis) {
     if (reference.holder == kNone) {
       return fail(*reference.node,
-                  "\"this\" names the device holding the statement, and a "
-                  "timer is in no device");
+                  "\"this\" names the device holding the statement, and this one stands in "
+                  "no device");
     }
     device = reference.holder;
     return true;

@@ -186,8 +186,8 @@ TEST(CompileErrors, ReferencesThatDoNotResolve) {
            csfWith("Delay(1);", "",
                    "\tTimer(1)\n\t{\n\t\tStart(0x1F,\"07:30\")\n\t\t{\n"
                    "\t\t\tJumpDevicePanel(\"this\", \"Main\");\n\t\t}\n\t}\n"),
-           "ERROR: home.csf:20: \"this\" names the device holding the statement, and a timer is "
-           "in no device\n"},
+           "ERROR: home.csf:20: \"this\" names the device holding the statement, and this one "
+           "stands in no device\n"},
           {"button number twice", csfWith("Delay(1);", "\t\t\tButton(\"Off\",0,0,40,20,1)\n"),
            "ERROR: home.csf:14: button number 1 is taken already, by the button of line 7\n"},
           {"hard key the model lacks",
