@@ -84,7 +84,7 @@ std::string picturePath(std::string_view file) {
 // are taken first, so that no icon of the configuration takes the name of one.
 [[nodiscard]] bool decompileHome(const std::vector<std::uint8_t>& bytes, const std::string& path,
                                  const std::vector<ccf::PictureFile>& artwork, CsfNode& root,
-                                 ccf::MemoryPictures& pictures) {
+                                 ccf::PictureFiles& pictures) {
   const std::optional<ccf::Configuration> configuration = ccf::readCcf(bytes, path);
   if (!configuration) return false;
   ccf::PictureNamer namer;
@@ -92,7 +92,7 @@ std::string picturePath(std::string_view file) {
     (void)namer.take(std::string_view(picture.name).substr(0, picture.name.size() - 4));
   }
   for (ccf::PictureFile& picture : ccf::csfFromCcf(*configuration, root, std::move(namer))) {
-    pictures.add(picturePath(picture.name), std::move(picture.bytes));
+    pictures.insert_or_assign(picturePath(picture.name), std::move(picture.bytes));
   }
   return true;
 }
@@ -100,10 +100,10 @@ std::string picturePath(std::string_view file) {
 // Compiles the tree with its pictures and the default ones, for the model asked or the CCF's own.
 // The tree is given up once it is text, so that its memory can serve the compiling.
 [[nodiscard]] bool compileTree(std::unique_ptr<CsfNode> root, const CdListArguments& arguments,
-                               std::vector<ccf::PictureFile> artwork, ccf::MemoryPictures& pictures,
+                               std::vector<ccf::PictureFile> artwork, ccf::PictureFiles& pictures,
                                ccf::CompiledCsf& compiled) {
   for (ccf::PictureFile& picture : artwork) {
-    pictures.add(picturePath(picture.name), std::move(picture.bytes));
+    pictures.insert_or_assign(picturePath(picture.name), std::move(picture.bytes));
   }
   const std::string text = root->toText();
   root.reset();
@@ -135,7 +135,7 @@ int runCdList(const CdListArguments& arguments) {
   if (!output.open(arguments.output.c_str())) return kExitFailure;
 
   std::vector<ccf::PictureFile> artwork = defaultArtwork();
-  ccf::MemoryPictures pictures;
+  ccf::PictureFiles pictures;
   auto root = std::make_unique<CsfNode>();
   const BaseLoader loadHome = [&](CsfNode& tree) {
     return decompileHome(*home, arguments.home, artwork, tree, pictures);
@@ -148,7 +148,7 @@ int runCdList(const CdListArguments& arguments) {
   ccf::CcfImage image;
   if (!layOutCompiled(compiled, arguments.output, arguments.force, image)) return kExitFailure;
   if (!writeImage(image, output)) return kExitFailure;
-  printWritten(compiled, image, arguments.output);
+  printWritten(image, arguments.output);
   consolePrint("Completed.\n");
   return kExitSuccess;
 }

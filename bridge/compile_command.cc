@@ -16,6 +16,7 @@
 #include "ccf/ccf_models.h"
 #include "ccf/ccf_reader.h"
 #include "ccf/ccf_writer.h"
+#include "ccf/memory_report.h"
 #include "text/console.h"
 
 namespace carousix::bridge {
@@ -48,6 +49,11 @@ int runCompileCommand(Arguments arguments) {
                  parsed->input.c_str());
     return kExitFailure;
   }
+  std::error_code error;
+  if (std::filesystem::equivalent(parsed->input, parsed->output, error)) {
+    consolePrint("ERROR: Output file %s is also an input file\n", parsed->output.c_str());
+    return kExitFailure;
+  }
   const std::filesystem::path input(parsed->input);
   ccf::CsfSource source;
   source.text = std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
@@ -61,7 +67,7 @@ int runCompileCommand(Arguments arguments) {
   const std::string_view output(reinterpret_cast<const char*>(image.bytes.data()),
                                 image.bytes.size());
   if (!writeWholeOutput(parsed->output.c_str(), output)) return kExitFailure;
-  printWritten(compiled, image, parsed->output);
+  printWritten(image, parsed->output);
   return kExitSuccess;
 }
 

@@ -52,7 +52,7 @@ TEST(CompileCommand, WritesTheCarousixExampleAndReadsBackTheSame) {
   char share[32];
   std::snprintf(share, sizeof share, "%.1f%%", 100.0 * static_cast<double>(bytes.size()) / 983040);
   EXPECT_EQ(run.console, "Wrote " + ccf + ": " + grouped(bytes.size()) + " bytes, " + share +
-                             " of the TSU2000's 983,040 bytes\n");
+                             " of the 983,040 bytes of a TSU2000\n");
 
   const std::vector<std::uint8_t> file(bytes.begin(), bytes.end());
   const std::optional<ccf::Configuration> read = ccf::readCcf(file, ccf);
@@ -76,11 +76,18 @@ TEST(CompileCommand, WritesTheCarousixExampleAndReadsBackTheSame) {
   EXPECT_EQ(wrong.console,
             "ERROR: " + ccf + " is a CCF file, not CSF: run carousix-ccf decompile first\n");
   EXPECT_EQ(readWholeFile(again), bytes);
+
+  // The CSF named as the output too: refused, the CSF left as it was.
+  const ToolRun itself = runTool({"compile", csf, csf});
+  EXPECT_EQ(itself.status, kExitFailure);
+  EXPECT_EQ(itself.console, "ERROR: Output file " + csf + " is also an input file\n");
+  EXPECT_EQ(readWholeFile(csf), readWholeFile(CAROUSIX_README_CSF));
 }
 
-// Seven IR codes of 32,000 words: 448,042 bytes of IR codes, more than a TS1000 holds.
+// A CD List device with seven IR codes of 32,000 words: 448,042 bytes of IR codes, more than a
+// TS1000 holds.
 std::string largeCsf() {
-  std::string text = "Pronto(\"big\")\n{\n\tDevice(\"TV\")\n\t{\n\t\tPanel(\"Main\")\n\t\t{\n";
+  std::string text = "Pronto(\"big\")\n{\n\tDevice(\"CD List\")\n\t{\n\t\tPanel(\"Main\")\n\t\t{\n";
   for (int code = 0; code < 7; ++code) {
     text += "\t\t\tButton(\"b\",0,0,10,10," + std::to_string(code + 1) + ")\n\t\t\t{\n";
     text += "\t\t\t\tAction()\n\t\t\t\t{\n\t\t\t\t\tIR(\"000" + std::to_string(code);
@@ -98,12 +105,11 @@ TEST(CompileCommand, ATooLargeConfigurationIsRefusedUnlessForced) {
   const ToolRun refused = runTool({"compile", csf, ccf, "--model", "TS1000"});
   EXPECT_EQ(refused.status, kExitFailure);
   const std::string report =
-      ": 448,616 bytes, 115.3% of the TS1000's 389,120 bytes: it does not fit\n"
-      "What takes the space:\n"
-      "  IR codes: 448,042 bytes\n"
-      "  buttons, frames, panels and action lists: 416 bytes\n"
-      "  texts: 14 bytes\n"
-      "  device \"TV\": 448,533 bytes\n";
+      ": 448,620 bytes, 115.3% of the 389,120 bytes of a TS1000: it does not fit\n"
+      "  by kind: IR codes 448,042, buttons 266, header and checksum 78, action lists 77, panels "
+      "73, devices 65, texts 19\n"
+      "  device \"CD List\": 448,538 bytes (IR codes 448,042, records 481, texts 15)\n"
+      "The generated CD List device takes 448,538 bytes, 115.3% of the TS1000's memory\n";
   EXPECT_EQ(refused.console,
             "ERROR: " + ccf + report + "Nothing written: --force writes it anyway\n");
   EXPECT_FALSE(std::filesystem::exists(ccf));
@@ -113,8 +119,8 @@ TEST(CompileCommand, ATooLargeConfigurationIsRefusedUnlessForced) {
   EXPECT_EQ(
       forced.console,
       "WARNING: " + ccf + report + "Wrote " + ccf +
-          ": 448,616 bytes, 115.3% of the TS1000's 389,120 bytes (forced: it does not fit)\n");
-  EXPECT_EQ(std::filesystem::file_size(ccf), 448616u);
+          ": 448,620 bytes, 115.3% of the 389,120 bytes of a TS1000 (forced: it does not fit)\n");
+  EXPECT_EQ(std::filesystem::file_size(ccf), 448620u);
 }
 
 TEST(CompileCommand, UsageErrors) {

@@ -24,42 +24,16 @@ std::string grouped(std::size_t value) {
   return text;
 }
 
-// What takes the space of a file too large for its model, biggest first: the kinds of object
-// that a configuration grows by, then the devices, the generated CD List device named as such.
-void printSpace(const ccf::MemoryReport& memory, const ccf::CompiledCsf& compiled) {
-  std::vector<std::pair<std::string, std::size_t>> parts{
-      {"icons", memory.icons},
-      {"IR codes", memory.irCodes},
-      {"texts", memory.strings},
-      {"buttons, frames, panels and action lists",
-       memory.buttons + memory.frames + memory.panels + memory.actionLists},
-  };
-  std::stable_sort(parts.begin(), parts.end(),
-                   [](const auto& a, const auto& b) { return a.second > b.second; });
-  consolePrint("What takes the space:\n");
-  for (const auto& [what, bytes] : parts) {
-    if (bytes > 0) consolePrint("  %s: %s bytes\n", what.c_str(), grouped(bytes).c_str());
+// The share of the model's memory the generated CD List device takes, when there is one.
+void printCdListShare(const ccf::MemoryReport& memory, const ccf::CompiledCsf& compiled) {
+  for (const ccf::DeviceMemory& device : memory.perDevice) {
+    if (device.device == ccf::kNone || device.device != compiled.cdListDevice) continue;
+    consolePrint(
+        "The generated CD List device takes %s bytes, %.1f%% of the %s's memory\n",
+        grouped(device.total()).c_str(),
+        100.0 * static_cast<double>(device.total()) / static_cast<double>(memory.modelBytes),
+        std::string(memory.modelName).c_str());
   }
-  std::vector<const ccf::DeviceMemory*> devices;
-  for (const ccf::DeviceMemory& device : memory.perDevice) devices.push_back(&device);
-  std::stable_sort(devices.begin(), devices.end(),
-                   [](const auto* a, const auto* b) { return a->total() > b->total(); });
-  const std::optional<std::string> cdList =
-      compiled.cdListDevice == ccf::kNone
-          ? std::nullopt
-          : compiled.configuration.devices[compiled.cdListDevice].name;
-  for (std::size_t i = 0; i < devices.size() && i < 3; ++i) {
-    const ccf::DeviceMemory& device = *devices[i];
-    const bool generated = cdList && device.name == cdList;
-    consolePrint("  %s \"%s\": %s bytes\n", generated ? "the generated CD List device" : "device",
-                 device.name.value_or("").c_str(), grouped(device.total()).c_str());
-  }
-}
-
-std::string shareOfModel(const ccf::MemoryReport& memory) {
-  char share[64];
-  std::snprintf(share, sizeof share, "%.1f%%", memory.percentOfModel());
-  return share;
 }
 
 int size(std::string_view text) { return static_cast<int>(text.size()); }
@@ -133,23 +107,20 @@ bool layOutCompiled(const ccf::CompiledCsf& compiled, std::string_view outputNam
   if (!ccf::writeCcf(compiled.configuration, writerOptions, image)) return false;
   const ccf::MemoryReport& memory = image.memory;
   if (memory.fits()) return true;
-  consolePrint("%s: %.*s: %s bytes, %s of the %s's %s bytes: it does not fit\n",
-               force ? "WARNING" : "ERROR", size(outputName), outputName.data(),
-               grouped(memory.fileBytes).c_str(), shareOfModel(memory).c_str(),
-               compiled.modelName.c_str(), grouped(memory.modelBytes).c_str());
+  consolePrint("%s: %s", force ? "WARNING" : "ERROR",
+               ccf::formatMemoryReport(memory, outputName).c_str());
   printWhenNoRemoteHoldsIt(memory, compiled.configuration.header.capability);
-  printSpace(memory, compiled);
+  printCdListShare(memory, compiled);
   if (force) return true;
   consolePrint("Nothing written: --force writes it anyway\n");
   return false;
 }
 
-void printWritten(const ccf::CompiledCsf& compiled, const ccf::CcfImage& image,
-                  std::string_view outputName) {
+void printWritten(const ccf::CcfImage& image, std::string_view outputName) {
   const ccf::MemoryReport& memory = image.memory;
-  consolePrint("Wrote %.*s: %s bytes, %s of the %s's %s bytes%s\n", size(outputName),
-               outputName.data(), grouped(memory.fileBytes).c_str(), shareOfModel(memory).c_str(),
-               compiled.modelName.c_str(), grouped(memory.modelBytes).c_str(),
+  consolePrint("Wrote %.*s: %s bytes, %.1f%% of the %s bytes of a %s%s\n", size(outputName),
+               outputName.data(), grouped(memory.fileBytes).c_str(), memory.percentOfModel(),
+               grouped(memory.modelBytes).c_str(), std::string(memory.modelName).c_str(),
                memory.fits() ? "" : " (forced: it does not fit)");
 }
 

@@ -30,7 +30,6 @@ std::optional<CompileCommandLine> parseCompileCommandLine(Arguments arguments);
                                   bool force, ccf::CcfImage& image);
 
 // The line said once `image` is written: its size and its share of the model's memory.
-void printWritten(const ccf::CompiledCsf& compiled, const ccf::CcfImage& image,
-                  std::string_view outputName);
+void printWritten(const ccf::CcfImage& image, std::string_view outputName);
 
 }  // namespace carousix::bridge

@@ -183,14 +183,13 @@ class Compiler {
   [[nodiscard]] bool resolvePanel(const PendingReference& reference, Index device,
                                   Action& action) const;
   void applyMarantzJumps();
-  void addMarantzHomeDevices();
 
   std::uint8_t namedColour(std::uint8_t level) const {
     return isColour(capability_) ? kNamedColourIndices[level] : level;
   }
   Look defaultLook() const;
   void noteLine(ElementKind kind, const CsfNode* node) {
-    out_.lines[static_cast<std::size_t>(kind)].push_back(node ? lines_.lineOf(*node) : 0);
+    out_.statements[static_cast<std::size_t>(kind)].push_back(node);
   }
 
   const CsfSource& source_;
@@ -235,10 +234,41 @@ void Compiler::warn(const CsfNode& node, const char* format, ...) const {
   consolePrint("WARNING: %s: %s\n", where(node).c_str(), message);
 }
 
+// The most arguments a statement whose last argument is a string takes: that string is then the
+// rest of the list, and may hold quotes and commas. SIZE_MAX for the others.
+std::size_t mostArguments(std::string_view keyword) {
+  static constexpr std::array<std::pair<std::string_view, std::size_t>, 19> kMost{{
+      {"Pronto", 1},
+      {"Device", 1},
+      {"Panel", 1},
+      {"TemplatePanel", 1},
+      {"Model", 1},
+      {"Left", 1},
+      {"Right", 1},
+      {"FarLeft", 1},
+      {"FarRight", 1},
+      {"IdTag", 1},
+      {"Icon", 1},
+      {"AliasDevice", 1},
+      {"IR", 2},
+      {"IRCode", 2},
+      {"JumpDevicePanel", 2},
+      {"AliasDeviceKey", 2},
+      {"DeviceIcons", 2},
+      {"InactiveIcons", 2},
+      {"ActiveIcons", 2},
+  }};
+  for (const auto& [name, most] : kMost) {
+    if (equalsFolded(keyword, name)) return most;
+  }
+  return SIZE_MAX;
+}
+
 bool Compiler::split(const CsfNode& node, StatementFields& fields) const {
   const char* why = "";
-  std::optional<StatementFields> split = splitStatement(statementText(node), why);
   const std::string_view keyword = statementKeyword(statementText(node));
+  std::optional<StatementFields> split =
+      splitStatement(statementText(node), why, mostArguments(keyword));
   if (!split) return fail(node, "%.*s %s", size(keyword), keyword.data(), why);
   fields = std::move(*split);
   return true;
@@ -309,7 +339,9 @@ bool Compiler::storeOptionalText(const CsfNode& node, std::optional<std::string_
 
 bool Compiler::picture(const CsfNode& node, std::string_view name, Index& icon) {
   const std::size_t known = config_.icons.size();
-  if (!pictures_->iconFor(name, where(node), icon)) return false;
+  if (!pictures_->iconFor(
+          name, [&] { return where(node); }, icon))
+    return false;
   if (config_.icons.size() > known) noteLine(ElementKind::kIcon, &node);
   return true;
 }
@@ -451,11 +483,7 @@ bool Compiler::run(const CsfNode& root) {
   const auto screen = screenFor(capability_, config_.header.screenSize);
   screenWidth_ = screen.first;
   screenHeight_ = screen.second;
-  if (source_.pictures) {
-    pictures_.emplace(*source_.pictures, capability_, config_);
-  } else {
-    pictures_.emplace(source_.pictureFolder, capability_, config_);
-  }
+  pictures_.emplace(source_.pictureFolder, source_.pictures, capability_, config_);
   for (const CsfNode* node : root.children()) {
     if (!compileRootStatement(*node)) return false;
   }
@@ -468,7 +496,6 @@ bool Compiler::run(const CsfNode& root) {
     if (!resolve(reference)) return false;
   }
   applyMarantzJumps();
-  addMarantzHomeDevices();
   for (const Index device : config_.deviceList) {
     if (deviceNames_[device] == kCdListDevice) out_.cdListDevice = device;
   }
@@ -788,6 +815,15 @@ bool Compiler::readLook(const CsfNode& node, const StatementFields& fields, Look
   if (equalsFolded(keyword, "WordWrap")) {
     look.textOptions |= kWordWrap;
     return expectArguments(node, fields, 0, 0);
+  }
+  const bool fontCode = equalsFolded(keyword, "FontCode");
+  if (fontCode || equalsFolded(keyword, "TextOptions")) {
+    std::uint32_t value = 0;
+    if (!expectArguments(node, fields, 1, 1) || !numberArgument(node, fields, 0, 0xFF, value)) {
+      return false;
+    }
+    (fontCode ? look.font : look.textOptions) = static_cast<std::uint8_t>(value);
+    return true;
   }
   handled = false;
   return true;
@@ -1118,20 +1154,22 @@ bool Compiler::compileIr(const CsfNode& node, const StatementFields& fields, Act
     const std::size_t end = std::min(words.find_first_of(" \t"), words.size());
     const std::string_view word = words.substr(0, end);
     words.remove_prefix(end);
+    const bool lastByte =
+        word.size() == 2 && words.find_first_not_of(" \t") == std::string_view::npos;
     const std::optional<std::uint32_t> value =
-        word.size() <= 4 ? parseNumber("0x" + std::string(word)) : std::nullopt;
+        word.size() == 4 || lastByte ? parseNumber("0x" + std::string(word)) : std::nullopt;
     if (!value) {
-      return fail(node, "IR code word \"%.*s\" is not 1 to 4 hexadecimal digits", size(word),
+      return fail(node, "IR code word \"%.*s\" is not four hexadecimal digits", size(word),
                   word.data());
     }
-    code.data.push_back(static_cast<std::uint8_t>(*value >> 8));
+    if (!lastByte) code.data.push_back(static_cast<std::uint8_t>(*value >> 8));
     code.data.push_back(static_cast<std::uint8_t>(*value & 0xFF));
   }
   if (code.data.empty()) return fail(node, "IR code without a word");
   const std::size_t objectSize = code.data.size() + 6 + (isUdb(capability_) ? 6 : 0);
   if (objectSize > kMaxIrObject) {
-    return fail(node, "IR code of %zu words is too long: a code takes at most %zu bytes",
-                code.data.size() / 2, kMaxIrObject);
+    return fail(node, "IR code of %zu bytes is too long: a code takes at most %zu bytes",
+                objectSize, kMaxIrObject);
   }
   std::optional<std::string_view> name;
   if (fields.arguments.size() == 2) name = fields.arguments[1].text;
@@ -1206,8 +1244,13 @@ bool Compiler::refer(const CsfNode& node, const StatementFields& fields,
   }
   if (kind != Kind::kTimer) reference.device = arguments[0].text;
   if (kind == Kind::kKey) {
+    // A number is a key code the model has no key for, kept as it is.
+    const std::optional<std::uint32_t> number =
+        arguments[1].quoted ? std::nullopt : parseNumber(reference.button);
     const std::optional<HardKey> key = hardKeyByName(reference.button);
-    const std::optional<std::uint32_t> code = key ? keyCode(layout_, *key) : std::nullopt;
+    const std::optional<std::uint32_t> code = number ? number
+                                              : key  ? keyCode(layout_, *key)
+                                                     : std::nullopt;
     if (!code) {
       return fail(node, "the %s has no key \"%.*s\"", out_.modelName.c_str(),
                   size(reference.button), reference.button.data());
@@ -1262,8 +1305,8 @@ bool Compiler::resolveDevice(const PendingReference& reference, Index& device) c
   if (reference.device == kThis) {
     if (reference.holder == kNone) {
       return fail(*reference.node,
-                  "\"this\" names the device holding the statement, and a "
-                  "timer is in no device");
+                  "\"this\" names the device holding the statement, and this one stands in "
+                  "no device");
     }
     device = reference.holder;
     return true;
@@ -1348,22 +1391,6 @@ void Compiler::applyMarantzJumps() {
   }
 }
 
-void Compiler::addMarantzHomeDevices() {
-  if (!isMarantz(capability_)) return;
-  for (const std::string_view name : {"SCROLL UP", "SCROLL DOWN"}) {
-    const bool present = std::any_of(config_.home.begin(), config_.home.end(), [&](Index device) {
-      return config_.devices[device].name == name;
-    });
-    if (present) continue;
-    Device device;
-    device.name = std::string(name);
-    config_.home.push_back(static_cast<Index>(config_.devices.size()));
-    config_.devices.push_back(std::move(device));
-    noteLine(ElementKind::kDevice, nullptr);
-    deviceNames_.push_back(name);
-  }
-}
-
 // The encoding the texts are read in, said once when the file holds any byte beyond ASCII.
 TextEncoding chooseEncoding(const CsfSource& source, TextEncoding asked) {
   if (asked != TextEncoding::kAuto) return asked;
@@ -1382,32 +1409,32 @@ TextEncoding chooseEncoding(const CsfSource& source, TextEncoding asked) {
 }  // namespace
 
 bool compileCsf(const CsfSource& source, const CompileOptions& options, CompiledCsf& out) {
+  out = CompiledCsf();
+  out.fileName = source.fileName;
   CsfLineList lines;
   lines.addText(source.text);
   if (lines.size() == 0) {
     consolePrint("ERROR: %s: no statements\n", source.fileName.c_str());
     return false;
   }
-  CsfNode root;
+  out.tree = std::make_unique<CsfNode>();
   std::size_t cursor = 0;
-  if (!root.parse(lines.lines(), cursor)) {
+  if (!out.tree->parse(lines, cursor)) {
     consolePrint("ERROR: %s: the braces of the CSF do not match\n", source.fileName.c_str());
     return false;
   }
-  CsfSourceLines sourceLines(source.text);
-  sourceLines.attach(root);
+  out.sourceLines = std::make_unique<CsfSourceLines>(source.text);
+  out.sourceLines->attach(*out.tree);
   const TextEncoding encoding = chooseEncoding(source, options.encoding);
-  out = CompiledCsf();
-  out.fileName = source.fileName;
-  Compiler compiler(source, options, encoding, sourceLines, out);
-  return compiler.run(root);
+  Compiler compiler(source, options, encoding, *out.sourceLines, out);
+  return compiler.run(*out.tree);
 }
 
 std::string describeCompiledElement(const CompiledCsf& compiled, ElementRef element) {
-  const auto& lines = compiled.lines[static_cast<std::size_t>(element.kind)];
+  const auto& statements = compiled.statements[static_cast<std::size_t>(element.kind)];
   std::string text = compiled.fileName;
-  if (element.index < lines.size() && lines[element.index] != 0) {
-    text += ":" + std::to_string(lines[element.index]);
+  if (element.index < statements.size() && statements[element.index] && compiled.sourceLines) {
+    text += ":" + std::to_string(compiled.sourceLines->lineOf(*statements[element.index]));
   }
   const Configuration& configuration = compiled.configuration;
   const auto named = [&](const char* kind, const std::optional<std::string>& name) {

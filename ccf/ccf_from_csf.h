@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,9 @@
 #include "ccf/ccf_model.h"
 #include "ccf/configuration_tree.h"
 #include "ccf/csf_pictures.h"
+#include "ccf/csf_source_lines.h"
 #include "ccf/text_encoding.h"
+#include "csf/csf_node.h"
 
 namespace carousix::ccf {
 
@@ -29,12 +32,12 @@ struct CompileOptions {
 };
 
 // A CSF text and where it comes from: the name its messages give, and the folder its picture
-// names are resolved under, or the source they are read from instead.
+// names are resolved under, or the pictures themselves held in memory.
 struct CsfSource {
   std::string_view text;
   std::string fileName;
   std::filesystem::path pictureFolder;
-  PictureSource* pictures = nullptr;  // when set, the pictures come from here, not the folder
+  const PictureFiles* pictures = nullptr;  // when set, used instead of the folder
 };
 
 struct CompiledCsf {
@@ -43,10 +46,13 @@ struct CompiledCsf {
   std::uint32_t memoryBytes = 0;  // the model's memory
   // The generated "CD List" device: the last device of the device list of that name, if any.
   Index cdListDevice = kNone;
-  // Where each element stands in the CSF: its line by kind of element and index (an IR code's or
-  // icon's first use; 0 for what the compiler adds, the Marantz home devices).
+  // The CSF as read, kept to name elements in messages: its name, its tree, the lines of its
+  // statements, and the statement of each element by kind and index (an IR code's or icon's
+  // first use).
   std::string fileName;
-  std::array<std::vector<std::uint32_t>, kElementKinds> lines;
+  std::unique_ptr<CsfNode> tree;
+  std::unique_ptr<CsfSourceLines> sourceLines;
+  std::array<std::vector<const CsfNode*>, kElementKinds> statements;
 };
 
 // "home.csf:12: button "Play"": the element's place in the CSF and what it is, for the writer's

@@ -13,6 +13,7 @@
 #include "ccf/ccf_writer.h"
 #include "ccf/configuration_equal.h"
 #include "ccf/csf_from_ccf.h"
+#include "ccf/statement_fields.h"
 #include "csf/csf_node.h"
 #include "picture/bmp_writer.h"
 #include "tests/support/test_support.h"
@@ -76,6 +77,19 @@ TEST(CompileRoundTrip, EverySampleComesBackEqual) {
     CcfImage second;
     ASSERT_TRUE(writeCcf(again.configuration, options, second));
     EXPECT_EQ(image.bytes, second.bytes);
+
+    // The pictures held in memory instead of a folder give the same file.
+    PictureFiles pictures;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "BMP")) {
+      pictures.emplace("BMP/" + entry.path().filename().string(),
+                       carousix::testing::readWholeFile(entry.path()));
+    }
+    const CsfSource inMemory{text, "home.csf", "/nonexistent", &pictures};
+    CompiledCsf fromMemory;
+    ASSERT_TRUE(compileCsf(inMemory, CompileOptions{}, fromMemory)) << console.text();
+    CcfImage third;
+    ASSERT_TRUE(writeCcf(fromMemory.configuration, options, third));
+    EXPECT_EQ(image.bytes, third.bytes);
   }
 }
 
@@ -172,8 +186,8 @@ TEST(CompileErrors, ReferencesThatDoNotResolve) {
            csfWith("Delay(1);", "",
                    "\tTimer(1)\n\t{\n\t\tStart(0x1F,\"07:30\")\n\t\t{\n"
                    "\t\t\tJumpDevicePanel(\"this\", \"Main\");\n\t\t}\n\t}\n"),
-           "ERROR: home.csf:20: \"this\" names the device holding the statement, and a timer is "
-           "in no device\n"},
+           "ERROR: home.csf:20: \"this\" names the device holding the statement, and this one "
+           "stands in no device\n"},
           {"button number twice", csfWith("Delay(1);", "\t\t\tButton(\"Off\",0,0,40,20,1)\n"),
            "ERROR: home.csf:14: button number 1 is taken already, by the button of line 7\n"},
           {"hard key the model lacks",
@@ -461,6 +475,73 @@ TEST(CompileCarousixOutput, TheCdListDevicePlaysDiscsThroughTheCdDevicesButtons)
   EXPECT_EQ(discButtons, 48u);  // one for each AliasDeviceButton to "Disc" in the CSF
   // Each default picture is stored once, however many elements show it.
   EXPECT_LE(configuration.icons.size(), 12u);
+}
+
+}  // namespace
+}  // namespace carousix::ccf
+
+namespace carousix::ccf {
+namespace {
+
+TEST(CompilePictures, PicturesHeldInMemoryResolveAsFilesDo) {
+  const PictureFiles pictures{{"BMP/Play.bmp", grayBmp(2, 1, {1, 2})}};
+  const Where where = [] { return std::string("home.csf:3"); };
+  ConsoleCapture console;
+  const PictureFiles::value_type* found = resolvePicture(pictures, "bmp\\\\play.BMP", where);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->first, "BMP/Play.bmp");
+  EXPECT_EQ(resolvePicture(pictures, "BMP\\none.bmp", where), nullptr);
+  EXPECT_EQ(resolvePicture(pictures, "BMP\\..\\BMP\\Play.bmp", where), nullptr);
+  EXPECT_EQ(console.text(),
+            "ERROR: home.csf:3: picture \"BMP\\none.bmp\" not found\n"
+            "ERROR: home.csf:3: picture \"BMP\\..\\BMP\\Play.bmp\" leaves the CSF's folder "
+            "(\"..\")\n");
+}
+
+}  // namespace
+}  // namespace carousix::ccf
+
+namespace carousix::ccf {
+namespace {
+
+TEST(StatementFields, StringsWithoutEscapesCommentsAndNamesFromTheRight) {
+  struct Case {
+    std::string_view statement;
+    std::size_t most;
+    std::vector<std::string_view> arguments;
+  };
+  const std::vector<Case> cases{
+      {"Font(8)", SIZE_MAX, {"8"}},
+      {"TextColor(Black)  ", SIZE_MAX, {"Black"}},
+      {"AliasDeviceButton(\"CD\",\"Main\",\"Disc\",1); /* Reference to Button 1 */",
+       SIZE_MAX,
+       {"CD", "Main", "Disc", "1"}},
+      {"JumpDevicePanel(\"this\", \"A0\");", 2, {"this", "A0"}},
+      {"IR(\"0000 006D\",\"say \"hi\", twice\");", 2, {"0000 006D", "say \"hi\", twice"}},
+      {"Device(\"a\",b)\")", 1, {"a\",b)"}},
+      {"Pronto()", 1, {}},
+      {"Chan+()", SIZE_MAX, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const char* why = "";
+    const std::optional<StatementFields> fields = splitStatement(c.statement, why, c.most);
+    ASSERT_TRUE(fields) << why;
+    std::vector<std::string_view> arguments;
+    for (const Argument& argument : fields->arguments) arguments.push_back(argument.text);
+    EXPECT_EQ(arguments, c.arguments);
+  }
+  const char* why = "";
+  EXPECT_FALSE(splitStatement("IR(\"0000, 006D)", why));
+  EXPECT_STREQ(why, "has a string without its closing quote");
+  EXPECT_FALSE(splitStatement("Hidden", why));
+
+  const std::optional<HeaderFields> header =
+      splitHeader("Button(\"say \"hi\", (twice)\",1,2,3,4,5) /* Button 5 */", 5);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->name, "say \"hi\", (twice)");
+  EXPECT_EQ(header->numbers, (std::vector<std::uint64_t>{1, 2, 3, 4, 5}));
+  EXPECT_FALSE(splitHeader("Button(\"a\",1,2,3,4)", 5));
 }
 
 }  // namespace

@@ -20,9 +20,9 @@ namespace {
 constexpr std::size_t kIconHeadSize = 8;
 constexpr std::size_t kMaxIconObject = 0xFFFF;
 
-[[nodiscard]] bool pictureError(std::string_view where, std::string_view name, const char* what) {
-  consolePrint("ERROR: %.*s: picture \"%.*s\" %s\n", static_cast<int>(where.size()), where.data(),
-               static_cast<int>(name.size()), name.data(), what);
+[[nodiscard]] bool pictureError(const Where& where, std::string_view name, const char* what) {
+  consolePrint("ERROR: %s: picture \"%.*s\" %s\n", where().c_str(), static_cast<int>(name.size()),
+               name.data(), what);
   return false;
 }
 
@@ -37,20 +37,10 @@ std::vector<std::string_view> nameParts(std::string_view name) {
   return parts;
 }
 
-std::optional<std::filesystem::path> refuse(std::string_view where, std::string_view name,
+std::optional<std::filesystem::path> refuse(const Where& where, std::string_view name,
                                             const char* what) {
   (void)pictureError(where, name, what);
   return std::nullopt;
-}
-
-std::optional<std::string> refuseName(std::string_view where, std::string_view name,
-                                      const char* what) {
-  (void)pictureError(where, name, what);
-  return std::nullopt;
-}
-
-bool isAbsoluteName(std::string_view name) {
-  return name.starts_with('/') || name.starts_with('\\') || (name.size() >= 2 && name[1] == ':');
 }
 
 bool entryExists(const std::filesystem::path& path) {
@@ -140,19 +130,36 @@ void convertToPalette(const DecodedBmp& picture, Icon& icon) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> resolvePicture(const std::filesystem::path& folder,
-                                                    std::string_view name, std::string_view where) {
-  if (isAbsoluteName(name)) {
-    return refuse(where, name, "is an absolute name; pictures are named under the CSF's folder");
+// The parts of a picture name that lead somewhere: none, after the message, for an absolute name,
+// a ".." part or a name of no part.
+std::optional<std::vector<std::string_view>> checkedParts(std::string_view name,
+                                                          const Where& where) {
+  if (name.starts_with('/') || name.starts_with('\\') || (name.size() >= 2 && name[1] == ':')) {
+    (void)pictureError(where, name,
+                       "is an absolute name; pictures are named under the CSF's folder");
+    return std::nullopt;
   }
-  std::filesystem::path path = folder;
-  const std::vector<std::string_view> parts = nameParts(name);
-  if (parts.empty()) return refuse(where, name, "names no file");
-  for (const std::string_view part : parts) {
+  std::vector<std::string_view> parts;
+  for (const std::string_view part : nameParts(name)) {
     if (part == "..") {
-      return refuse(where, name, "leaves the CSF's folder (\"..\")");
+      (void)pictureError(where, name, "leaves the CSF's folder (\"..\")");
+      return std::nullopt;
     }
-    if (part == ".") continue;
+    if (part != ".") parts.push_back(part);
+  }
+  if (parts.empty()) {
+    (void)pictureError(where, name, "names no file");
+    return std::nullopt;
+  }
+  return parts;
+}
+
+std::optional<std::filesystem::path> resolvePicture(const std::filesystem::path& folder,
+                                                    std::string_view name, const Where& where) {
+  const std::optional<std::vector<std::string_view>> parts = checkedParts(name, where);
+  if (!parts) return std::nullopt;
+  std::filesystem::path path = folder;
+  for (const std::string_view part : *parts) {
     std::filesystem::path next = path / std::string(part);
     if (!entryExists(next)) {
       const std::optional<std::string> entry = entryIgnoringCase(path, part);
@@ -174,46 +181,22 @@ std::optional<std::filesystem::path> resolvePicture(const std::filesystem::path&
   return std::filesystem::path(*real);
 }
 
-std::optional<std::string> FolderPictures::find(std::string_view name, std::string_view where) {
-  const std::optional<std::filesystem::path> path = resolvePicture(folder_, name, where);
-  if (!path) return std::nullopt;
-  return path->string();
-}
-
-bool FolderPictures::read(const std::string& file, std::string& bytes) {
-  return readRegularFile(file, bytes);
-}
-
-void MemoryPictures::add(std::string path, std::string bytes) {
-  files_.insert_or_assign(std::move(path), std::move(bytes));
-}
-
-std::optional<std::string> MemoryPictures::find(std::string_view name, std::string_view where) {
-  if (isAbsoluteName(name)) {
-    return refuseName(where, name,
-                      "is an absolute name; pictures are named under the CSF's folder");
+const PictureFiles::value_type* resolvePicture(const PictureFiles& files, std::string_view name,
+                                               const Where& where) {
+  const std::optional<std::vector<std::string_view>> parts = checkedParts(name, where);
+  if (!parts) return nullptr;
+  std::string key;
+  for (const std::string_view part : *parts) {
+    if (!key.empty()) key += '/';
+    key += part;
   }
-  std::string path;
-  for (const std::string_view part : nameParts(name)) {
-    if (part == "..") return refuseName(where, name, "leaves the CSF's folder (\"..\")");
-    if (part == ".") continue;
-    if (!path.empty()) path += '/';
-    path += part;
+  const auto exact = files.find(key);
+  if (exact != files.end()) return &*exact;
+  for (const auto& file : files) {
+    if (equalsFolded(file.first, key)) return &file;
   }
-  if (path.empty()) return refuseName(where, name, "names no file");
-  if (files_.contains(path)) return path;
-  // The map is in byte order, so the first match is the one a folder would give.
-  for (const auto& [file, bytes] : files_) {
-    if (equalsFolded(file, path)) return file;
-  }
-  return refuseName(where, name, "not found");
-}
-
-bool MemoryPictures::read(const std::string& file, std::string& bytes) {
-  const auto found = files_.find(file);
-  if (found == files_.end()) return false;
-  bytes = found->second;
-  return true;
+  (void)pictureError(where, name, "not found");
+  return nullptr;
 }
 
 Icon iconFromBmp(const DecodedBmp& picture, bool colourModel, bool& otherColours) {
@@ -255,7 +238,7 @@ std::size_t iconObjectSize(const Icon& icon) {
   return kIconHeadSize;
 }
 
-bool PictureStore::iconFor(std::string_view name, std::string_view where, Index& icon) {
+bool PictureStore::iconFor(std::string_view name, const Where& where, Index& icon) {
   icon = kNone;
   if (name.empty()) return true;
   const auto known = byName_.find(name);
@@ -263,53 +246,62 @@ bool PictureStore::iconFor(std::string_view name, std::string_view where, Index&
     icon = known->second;
     return true;
   }
-  const std::optional<std::string> file = source_.find(name, where);
-  if (!file) return false;
-  const auto sameFile = byFile_.find(*file);
+  std::filesystem::path path;
+  std::string bytes;
+  const std::string* content = &bytes;
+  if (files_) {
+    const PictureFiles::value_type* file = resolvePicture(*files_, name, where);
+    if (!file) return false;
+    path = file->first;
+    content = &file->second;
+  } else {
+    const std::optional<std::filesystem::path> resolved = resolvePicture(folder_, name, where);
+    if (!resolved) return false;
+    path = *resolved;
+  }
+  const auto sameFile = byFile_.find(path);
   if (sameFile != byFile_.end()) {
     icon = sameFile->second;
-  } else if (!load(*file, name, where, icon)) {
-    return false;
+  } else {
+    if (!files_ && !readRegularFile(path, bytes))
+      return pictureError(where, name, "cannot be read");
+    if (!load(*content, name, where, icon)) return false;
+    byFile_.emplace(path, icon);
   }
   byName_.emplace(std::string(name), icon);
   return true;
 }
 
-bool PictureStore::load(const std::string& file, std::string_view name, std::string_view where,
+bool PictureStore::load(std::string_view bytes, std::string_view name, const Where& where,
                         Index& icon) {
-  std::string bytes;
-  if (!source_.read(file, bytes)) return pictureError(where, name, "cannot be read");
   const char* why = "";
   const std::optional<DecodedBmp> picture = readBmp(bytes, why);
   if (!picture) {
-    consolePrint("ERROR: %.*s: picture \"%.*s\" is not a usable BMP file: %s\n",
-                 static_cast<int>(where.size()), where.data(), static_cast<int>(name.size()),
-                 name.data(), why);
+    consolePrint("ERROR: %s: picture \"%.*s\" is not a usable BMP file: %s\n", where().c_str(),
+                 static_cast<int>(name.size()), name.data(), why);
     return false;
   }
   bool otherColours = false;
   Icon converted = iconFromBmp(*picture, isColour(capability_), otherColours);
   if (otherColours) {
     consolePrint(
-        "WARNING: %.*s: picture \"%.*s\" holds colours other than the four grays; each is shown "
+        "WARNING: %s: picture \"%.*s\" holds colours other than the four grays; each is shown "
         "as the nearest gray\n",
-        static_cast<int>(where.size()), where.data(), static_cast<int>(name.size()), name.data());
+        where().c_str(), static_cast<int>(name.size()), name.data());
   }
   const bool custom = deviceLayoutOf(capability_) == DeviceLayout::kCustom;
   if (!custom && iconObjectSize(converted) > kMaxIconObject) {
     consolePrint(
-        "ERROR: %.*s: picture \"%.*s\" (%ux%u) is too large: an icon takes at most %zu "
+        "ERROR: %s: picture \"%.*s\" (%ux%u) is too large: an icon takes at most %zu "
         "bytes, this one %zu\n",
-        static_cast<int>(where.size()), where.data(), static_cast<int>(name.size()), name.data(),
-        unsigned{converted.width}, unsigned{converted.height}, kMaxIconObject,
-        iconObjectSize(converted));
+        where().c_str(), static_cast<int>(name.size()), name.data(), unsigned{converted.width},
+        unsigned{converted.height}, kMaxIconObject, iconObjectSize(converted));
     return false;
   }
   const auto [found, added] =
       byContent_.emplace(contentKey(converted), static_cast<Index>(configuration_.icons.size()));
   if (added) configuration_.icons.push_back(std::move(converted));
   icon = found->second;
-  byFile_.emplace(file, icon);
   return true;
 }
 

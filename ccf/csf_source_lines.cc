@@ -36,11 +36,10 @@ CsfSourceLines::CsfSourceLines(std::string_view text) {
   });
 }
 
-void CsfSourceLines::attach(const CsfNode& root) {
-  nodeLines_.clear();
+void CsfSourceLines::pairLines() const {
   nodeLines_.reserve(lines_.size());
   std::size_t order = 0;
-  std::vector<const CsfNode*> stack{&root};
+  std::vector<const CsfNode*> stack{root_};
   std::vector<const CsfNode*> reversed;
   while (!stack.empty()) {
     const CsfNode* node = stack.back();
@@ -54,6 +53,7 @@ void CsfSourceLines::attach(const CsfNode& root) {
 }
 
 std::uint32_t CsfSourceLines::lineOf(const CsfNode& node) const {
+  if (nodeLines_.empty() && root_) pairLines();
   const auto found = nodeLines_.find(&node);
   return found == nodeLines_.end() ? 0 : found->second;
 }

@@ -19,15 +19,22 @@ class CsfSourceLines {
   // Counts the statements of `text`; call attach() with the tree read from the same text.
   explicit CsfSourceLines(std::string_view text);
 
-  // Pairs each statement of `root`'s tree, in pre-order, with its line.
-  void attach(const CsfNode& root);
+  // The tree read from the text; its statements are paired with their lines, in pre-order, on
+  // the first question, so that a compile without a message pays nothing for them.
+  void attach(const CsfNode& root) {
+    root_ = &root;
+    nodeLines_.clear();
+  }
   // The line (from 1) of a statement of the attached tree; 0 for a node it does not know.
   std::uint32_t lineOf(const CsfNode& node) const;
   std::size_t statementCount() const { return lines_.size(); }
 
  private:
+  void pairLines() const;
+
   std::vector<std::uint32_t> lines_;
-  std::unordered_map<const CsfNode*, std::uint32_t> nodeLines_;
+  const CsfNode* root_ = nullptr;
+  mutable std::unordered_map<const CsfNode*, std::uint32_t> nodeLines_;
 };
 
 }  // namespace carousix::ccf

@@ -39,7 +39,8 @@ std::string_view statementKeyword(std::string_view statement) {
   return trimSpaces(statement.substr(0, statement.find('(')));
 }
 
-std::optional<StatementFields> splitStatement(std::string_view statement, const char*& why) {
+std::optional<StatementFields> splitStatement(std::string_view statement, const char*& why,
+                                              std::size_t most) {
   const std::optional<std::string_view> list = argumentList(statement);
   if (!list) {
     why = "has no argument list \"(...)\"";
@@ -52,6 +53,13 @@ std::optional<StatementFields> splitStatement(std::string_view statement, const 
   for (;;) {
     rest = trimSpaces(rest);
     Argument argument;
+    if (fields.arguments.size() + 1 == most) {
+      const bool quoted = rest.size() >= 2 && rest.front() == '"' && rest.back() == '"';
+      argument.text = quoted ? rest.substr(1, rest.size() - 2) : rest;
+      argument.quoted = quoted;
+      fields.arguments.push_back(argument);
+      return fields;
+    }
     if (rest.starts_with('"')) {
       const std::optional<std::size_t> end = closingQuote(rest);
       if (!end) {

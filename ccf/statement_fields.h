@@ -4,6 +4,7 @@
 // fields are taken from the right. A trailing `;` and `/* ... */` comment are dropped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -25,8 +26,11 @@ struct StatementFields {
 std::string_view statementKeyword(std::string_view statement);
 
 // The statement's arguments; none when it has no "(...)" list or a quoted argument is not
-// closed, with `why` saying which.
-std::optional<StatementFields> splitStatement(std::string_view statement, const char*& why);
+// closed, with `why` saying which. Of a statement that takes at most `most` arguments, the last
+// one is the whole rest of the list: a string there ends at the list's last quote, and so may
+// hold quotes and commas.
+std::optional<StatementFields> splitStatement(std::string_view statement, const char*& why,
+                                              std::size_t most = SIZE_MAX);
 
 // A Frame or Button header: the name (its quotes removed when it has them; none when the field
 // is empty) and `count` numbers from the right. None when those fields are not numbers.
