@@ -5,29 +5,26 @@
 
 #include <array>
 #include <memory>
-#include <optional>
-#include <string>
 #include <string_view>
 
-#include "app/build_info.h"
-#include "app/program_version.h"
 #include "catalogue/cd_list.h"
 #include "csf/csf_line_list.h"
+#include "io/input_file.h"
 #include "io/output_file.h"
 #include "layout/cd_list_layout.h"
 #include "merge/cd_list_device.h"
 #include "text/console.h"
 #include "text/file.h"
+#include "version/program_version.h"
 
 namespace carousix {
 namespace {
 
 void printBannerAndUsage() {
-  const std::optional<std::string> version = programVersion();
   consolePrint("\n");
   consolePrint("Carousix CD Megachanger list creator for Pronto\n");
   consolePrint("Copyright (C) 2000 the Carousix authors. Free software under the MIT licence.\n");
-  if (version) consolePrint("Version %s\n", version->c_str());
+  consolePrint("Version %s\n", kProgramVersion);
   consolePrint("\n");
   consolePrint("usage:\n");
   consolePrint("carousix <cd list> <base input csf> <output csf>\n");
@@ -39,15 +36,6 @@ void printBannerAndUsage() {
 
 bool asksForHelp(std::string_view argument) {
   return argument == "--help" || argument == "-h" || argument == "--version";
-}
-
-// Opens an input; a directory cannot be read as a list of lines either.
-File openInput(const char* path) {
-  File file(std::fopen(path, "rb"));
-  struct stat info {};
-  if (file && fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) file.reset();
-  if (!file) consolePrint("ERROR: Cannot read from %s\n", path);
-  return file;
 }
 
 // Whether `file` begins as the remote's CCF files do: the identification bytes at offset 8 of
@@ -71,10 +59,9 @@ bool sameFile(const char* path, std::FILE* open) {
 }
 
 // Writes the whole tree and puts it in place of the output; commit() finds and reports any
-// error the stream met. Writing is the tree's last use: its memory goes back as the writing
-// passes it.
-bool writeOutput(CsfNode& root, OutputFile& output) {
-  const bool written = root.writeAndRelease(output.stream());
+// error the stream met.
+bool writeOutput(const CsfNode& root, OutputFile& output) {
+  const bool written = root.write(output.stream(), 0);
   return output.commit() && written;
 }
 

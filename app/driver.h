@@ -8,13 +8,9 @@
 
 #include "catalogue/artist_catalogue.h"
 #include "csf/csf_node.h"
+#include "io/exit_status.h"
 
 namespace carousix {
-
-// Exit statuses.
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1;
-inline constexpr int kExitUsage = 2;
 
 // Runs the tool as its main() would, printing to the console; returns the exit status.
 int runCarousix(int argc, const char* const* argv);

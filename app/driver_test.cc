@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/build_info.h"
 #include "catalogue/cd_list.h"
 #include "csf/csf_line_list.h"
 #include "layout/cd_list_layout.h"
@@ -15,6 +14,7 @@
 #include "tests/support/base_csf_text.h"
 #include "tests/support/test_support.h"
 #include "text/file.h"
+#include "version/program_version.h"
 
 namespace carousix {
 namespace {

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program_version.h"
 #include "bridge/commands.h"
 #include "text/console.h"
+#include "version/program_version.h"
 
 namespace carousix::bridge {
 namespace {
@@ -36,10 +36,7 @@ constexpr std::array kCommands{
             runCdListCommand},
 };
 
-void printVersion() {
-  const std::optional<std::string> version = programVersion();
-  consolePrint("carousix-ccf %s\n", version ? version->c_str() : "(version unknown)");
-}
+void printVersion() { consolePrint("carousix-ccf %s\n", kProgramVersion); }
 
 void printUsage() {
   consolePrint("usage:\n");

@@ -22,6 +22,7 @@
 #include "ccf/csf_from_ccf.h"
 #include "ccf/csf_pictures.h"
 #include "csf/csf_node.h"
+#include "io/input_file.h"
 #include "io/output_file.h"
 #include "text/console.h"
 #include "text/file.h"
@@ -42,15 +43,6 @@ std::optional<CdListArguments> parseArguments(Arguments arguments) {
   if (!line || line->files.size() != 3) return std::nullopt;
   return CdListArguments{std::string(line->files[0]), std::string(line->files[1]),
                          std::string(line->files[2]), line->options, line->force};
-}
-
-// Opens the CD list as carousix does; a folder cannot be read as a list of lines either.
-File openCdList(const std::string& path) {
-  File file(std::fopen(path.c_str(), "rb"));
-  struct stat info {};
-  if (file && fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) file.reset();
-  if (!file) consolePrint("ERROR: Cannot read from %s\n", path.c_str());
-  return file;
 }
 
 bool sameFile(const std::string& path, const std::string& other) {
@@ -121,7 +113,7 @@ std::string picturePath(std::string_view file) {
 }
 
 int runCdList(const CdListArguments& arguments) {
-  const File cdList = openCdList(arguments.cdList);
+  const File cdList = openInput(arguments.cdList.c_str());
   if (!cdList) return kExitFailure;
   const std::optional<std::vector<std::uint8_t>> home = readHome(arguments.home);
   if (!home) return kExitFailure;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "catalogue/folded_name_index.h"
-#include "text/text_arena.h"
+#include "text/arena.h"
 
 namespace carousix {
 
@@ -20,7 +20,6 @@ class ArtistDisc {
   // Requires: `title` stays valid as long as the disc.
   ArtistDisc(std::int32_t discNumber, std::string_view title)
       : discNumber_(discNumber), title_(title) {}
-  virtual ~ArtistDisc() = default;
   ArtistDisc(const ArtistDisc&) = default;
   ArtistDisc& operator=(const ArtistDisc&) = default;
 
@@ -38,7 +37,6 @@ class Artist {
  public:
   // Requires: `name` stays valid as long as the artist.
   explicit Artist(std::string_view name) : name_(name) {}
-  virtual ~Artist() = default;
   Artist(const Artist&) = delete;
   Artist& operator=(const Artist&) = delete;
 
@@ -74,7 +72,6 @@ class Artist {
 class ArtistCatalogue {
  public:
   ArtistCatalogue() = default;
-  virtual ~ArtistCatalogue() = default;
   ArtistCatalogue(const ArtistCatalogue&) = delete;
   ArtistCatalogue& operator=(const ArtistCatalogue&) = delete;
 
@@ -92,7 +89,7 @@ class ArtistCatalogue {
 
  private:
   // The names and titles, which the artists and their discs view.
-  TextArena texts_;
+  Arena texts_;
   std::vector<std::unique_ptr<Artist>> artists_;
   // Each artist under its own name, which it keeps unchanged as long as it lives.
   FoldedNameIndex<Artist> index_;

@@ -1,19 +1,19 @@
 #include "catalogue/cd_list.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
 #include "catalogue/artist_catalogue.h"
-#include "text/ascii.h"
 #include "text/byte_text.h"
 #include "text/console.h"
+#include "text/decimal.h"
 #include "text/line_reader.h"
 
 namespace carousix {
 namespace {
 
 constexpr std::int32_t kMaxDisc = std::numeric_limits<std::int32_t>::max();
-constexpr std::int64_t kMinDisc = std::numeric_limits<std::int32_t>::min();
 
 enum class Column { Missing, Empty, Present };
 
@@ -26,16 +26,13 @@ Column takeColumn(std::string_view& cursor, std::string_view& value) {
 }  // namespace
 
 std::int32_t readDiscNumber(std::string_view column) {
-  std::size_t i = 0;
-  while (i < column.size() && isCSpace(static_cast<unsigned char>(column[i]))) ++i;
-  bool negative = false;
-  if (i < column.size() && (column[i] == '+' || column[i] == '-')) negative = column[i++] == '-';
-  std::int64_t magnitude = 0;
-  for (; i < column.size() && isAsciiDigit(static_cast<unsigned char>(column[i])); ++i) {
-    if (magnitude <= kMaxDisc) magnitude = magnitude * 10 + (column[i] - '0');
-  }
-  if (negative) return static_cast<std::int32_t>(-magnitude < kMinDisc ? kMinDisc : -magnitude);
-  return static_cast<std::int32_t>(magnitude > kMaxDisc ? kMaxDisc : magnitude);
+  // A magnitude beyond 2^31 reads as 2^31, which either sign then holds in range.
+  const std::optional<Decimal> number =
+      readDecimal(column, DecimalSign::Allowed, std::uint64_t{kMaxDisc} + 1);
+  if (!number) return 0;
+  if (number->negative)
+    return static_cast<std::int32_t>(-static_cast<std::int64_t>(number->magnitude));
+  return static_cast<std::int32_t>(std::min<std::uint64_t>(number->magnitude, kMaxDisc));
 }
 
 bool CdListEntry::parse(std::int32_t previousNumber, std::string_view previousArtist) {

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string_view>
 
-#include "text/text_arena.h"
+#include "text/arena.h"
 
 namespace carousix {
 
@@ -27,7 +27,6 @@ class CdListEntry {
  public:
   // Requires: `line` stays valid as long as the entry (the list keeps it).
   explicit CdListEntry(std::string_view line) : line_(line) {}
-  virtual ~CdListEntry() = default;
 
   // Reads the four columns, taking the defaults from the line before. Prints the message for
   // a bad line and returns false.
@@ -56,7 +55,6 @@ class CdListEntry {
 class CdList {
  public:
   CdList() = default;
-  virtual ~CdList() = default;
   CdList(const CdList&) = delete;
   CdList& operator=(const CdList&) = delete;
 
@@ -77,7 +75,7 @@ class CdList {
   void addLine(std::string_view line) { entries_.emplace_back(lines_.store(line)); }
 
   // The lines, which the entries and their columns view.
-  TextArena lines_;
+  Arena lines_;
   std::deque<CdListEntry> entries_;
 };
 

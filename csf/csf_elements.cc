@@ -1,116 +1,83 @@
 #include "csf/csf_elements.h"
 
-#include <cassert>
 #include <charconv>
-
-#include "text/text_format.h"
+#include <cstring>
 
 namespace carousix {
 namespace {
 
-std::string concat(std::initializer_list<std::string_view> pieces) {
-  std::size_t size = 0;
-  for (std::string_view piece : pieces) size += piece.size();
-  std::string text;
-  text.reserve(size);
-  for (std::string_view piece : pieces) text.append(piece);
-  return text;
-}
-
-// Builds the statements of generated elements; reused, so a panel of buttons costs no
-// allocation per statement.
+// Builds one statement text, on the stack while it is short (as almost every generated
+// statement is), so that a panel of buttons costs no allocation per statement.
 class StatementBuilder {
  public:
+  StatementBuilder() = default;
+  StatementBuilder(const StatementBuilder&) = delete;
+  StatementBuilder& operator=(const StatementBuilder&) = delete;
+
   StatementBuilder& add(std::string_view piece) {
-    text_.append(piece);
-    return *this;
+    if (piece.size() <= kShort - size_) [[likely]] {
+      std::memcpy(short_ + size_, piece.data(), piece.size());
+      size_ += piece.size();
+      return *this;
+    }
+    return addLong(piece);
   }
   StatementBuilder& number(std::uint32_t value) {
-    char digits[10];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    text_.append(digits, end);
-    return *this;
+    if (kShort - size_ >= kDigits) [[likely]] {
+      size_ = static_cast<std::size_t>(
+          std::to_chars(short_ + size_, short_ + size_ + kDigits, value).ptr - short_);
+      return *this;
+    }
+    char digits[kDigits];
+    const auto end = std::to_chars(digits, digits + kDigits, value).ptr;
+    return add(std::string_view(digits, static_cast<std::size_t>(end - digits)));
   }
-  // "<x>,<y>,<width>,<height>"
-  StatementBuilder& box(std::uint32_t x, std::uint32_t y, std::uint32_t width,
-                        std::uint32_t height) {
-    return number(x).add(",").number(y).add(",").number(width).add(",").number(height);
+  // <kind>("<name>",<x>,<y>,<width>,<height>, the opening of a frame or button statement
+  StatementBuilder& element(std::string_view kind, std::string_view name, std::uint32_t x,
+                            std::uint32_t y, std::uint32_t width, std::uint32_t height) {
+    add(kind).add("(\"").add(name).add("\",").number(x).add(",").number(y).add(",");
+    return number(width).add(",").number(height);
   }
-  std::string_view text() const { return text_; }
-  StatementBuilder& clear() {
-    text_.clear();
-    return *this;
+  std::string_view text() const {
+    return long_.empty() ? std::string_view(short_, size_) : std::string_view(long_);
   }
 
  private:
-  std::string text_;
+  static constexpr std::size_t kShort = 240;
+  static constexpr std::size_t kDigits = 10;
+
+  // Moves the text to the heap once it outgrows the stack; the short buffer then counts as
+  // full, so that every later piece comes here too.
+  [[gnu::noinline]] StatementBuilder& addLong(std::string_view piece) {
+    if (long_.empty()) long_.assign(short_, size_);
+    size_ = kShort;
+    long_.append(piece);
+    return *this;
+  }
+
+  char short_[kShort];
+  std::size_t size_ = 0;
+  std::string long_;
 };
 
-StatementBuilder& builder() {
-  static StatementBuilder statement;
-  return statement.clear();
-}
-
 void addFontStatement(CsfNode& element, std::uint32_t font) {
-  element.addChildText(builder().add("Font(").number(font).add(");").text());
-}
-
-void addDiscPlayMacro(CsfNode& action, std::uint32_t discNumber) {
-  const CsfDocumentContext& context = action.context();
-  // The merge stores all twelve aliases before any disc button is made.
-  assert(context.discAlias() != nullptr && context.enterAlias() != nullptr);
-  const DigitString digits(discNumber);
-  auto pressDigit = [&](unsigned digit) {
-    const ButtonAlias* alias = context.digitAlias(digit);
-    assert(alias != nullptr);
-    action.addChildText(alias->actionText());
-  };
-  action.addChildText(context.discAlias()->actionText());
-  pressDigit(digits.digitAt(0));
-  for (std::uint32_t i = 1; i < digits.digitCount(); ++i) {
-    // The changer takes two quick presses of one key as one; pause between them.
-    if (digits.digitAt(i) == digits.digitAt(i - 1)) action.addChildText("Delay(200);");
-    pressDigit(digits.digitAt(i));
-  }
-  action.addChildText(context.enterAlias()->actionText());
-  action.addChildText("JumpDevicePanel(\"CD\", \"Main\");");
-}
-
-void addAction(CsfNode& action, ActionKind kind, std::uint32_t target) {
-  switch (kind) {
-    case ActionKind::JumpArtistPage:
-      action.addChildText(
-          builder().add("JumpDevicePanel(\"this\", \"A").number(target).add("\");").text());
-      return;
-    case ActionKind::JumpDiscPage:
-      action.addChildText(
-          builder().add("JumpDevicePanel(\"this\", \"D").number(target).add("\");").text());
-      return;
-    case ActionKind::JumpAlphabet:
-      action.addChildText("JumpDevicePanel(\"this\", \"Alphabet\");");
-      return;
-    case ActionKind::JumpCredits:
-      action.addChildText("JumpDevicePanel(\"this\", \"Credits\");");
-      return;
-    default:
-      addDiscPlayMacro(action, target);
-      return;
-  }
+  element.addChildText(StatementBuilder().add("Font(").number(font).add(");").text());
 }
 
 }  // namespace
 
 const char* colourWord(TextColour colour) {
   switch (colour) {
+    case TextColour::Black:
+      return "Black";
     case TextColour::DarkGray:
       return "DarkGray";
     case TextColour::LightGray:
       return "LightGray";
     case TextColour::White:
       return "White";
-    default:
-      return "Black";
   }
+  return "Black";
 }
 
 ButtonAlias::ButtonAlias(std::string device, std::string panel, std::string button,
@@ -119,54 +86,50 @@ ButtonAlias::ButtonAlias(std::string device, std::string panel, std::string butt
       panel_(std::move(panel)),
       button_(std::move(button)),
       number_(number) {
-  const std::string digits = formatText("%u", number_);
-  actionText_ = concat({"AliasDeviceButton(\"", device_, "\",\"", panel_, "\",\"", button_, "\",",
-                        digits, "); /* Reference to Button ", digits, " */"});
-}
-
-DigitString::DigitString(std::uint32_t value) : value_(value), text_(std::to_string(value)) {}
-
-unsigned DigitString::digitAt(std::uint32_t position) const {
-  if (position >= text_.size()) return 0;
-  return static_cast<unsigned>(text_[position] - '0');
+  StatementBuilder text;
+  text.add("AliasDeviceButton(\"").add(device_).add("\",\"").add(panel_).add("\",\"");
+  text.add(button_).add("\",").number(number_).add("); /* Reference to Button ");
+  actionText_ = text.number(number_).add(" */").text();
 }
 
 CsfNode& addFrame(CsfNode& parent, std::string_view text, std::uint32_t x, std::uint32_t y,
                   std::uint32_t width, std::uint32_t height, std::uint32_t font, TextColour colour,
                   std::string_view icon) {
-  CsfNode& frame = parent.addChild();
-  frame.setText(
-      builder().add("Frame(\"").add(text).add("\",").box(x, y, width, height).add(")").text());
-  frame.addChildText(builder().add("TextColor(").add(colourWord(colour)).add(")").text());
+  CsfNode& frame = parent.addChildText(
+      StatementBuilder().element("Frame", text, x, y, width, height).add(")").text());
+  frame.addChildText(StatementBuilder().add("TextColor(").add(colourWord(colour)).add(")").text());
   addFontStatement(frame, font);
-  if (!icon.empty()) frame.addChildText(builder().add("Icon(\"").add(icon).add("\");").text());
+  if (!icon.empty()) {
+    frame.addChildText(StatementBuilder().add("Icon(\"").add(icon).add("\");").text());
+  }
   return frame;
 }
 
-CsfNode* addButton(CsfNode& parent, std::string_view name, std::uint32_t x, std::uint32_t y,
+CsfNode& addButton(CsfNode& parent, std::string_view name, std::uint32_t x, std::uint32_t y,
                    std::uint32_t width, std::uint32_t height, std::uint32_t font, TextColour colour,
-                   std::string_view icons, ActionKind kind, std::uint32_t target) {
-  const std::optional<std::uint32_t> number = parent.context().takeButtonNumber();
-  if (!number) return nullptr;
-  CsfNode& button = parent.addChild();
-  button.setText(builder()
-                     .add("Button(\"")
-                     .add(name)
-                     .add("\",")
-                     .box(x, y, width, height)
-                     .add(",")
-                     .number(*number)
-                     .add(") /* Button ")
-                     .number(*number)
-                     .add(" */")
-                     .text());
+                   std::string_view icons, std::uint32_t number) {
+  StatementBuilder header;
+  header.element("Button", name, x, y, width, height).add(",").number(number);
+  CsfNode& button =
+      parent.addChildText(header.add(") /* Button ").number(number).add(" */").text());
   const std::string_view word = colourWord(colour);
-  button.addChildText(builder().add("ActiveUnselectedColor(LightGray,").add(word).add(");").text());
-  button.addChildText(builder().add("ActiveSelectedColor(LightGray,").add(word).add(");").text());
+  button.addChildText(
+      StatementBuilder().add("ActiveUnselectedColor(LightGray,").add(word).add(");").text());
+  button.addChildText(
+      StatementBuilder().add("ActiveSelectedColor(LightGray,").add(word).add(");").text());
   addFontStatement(button, font);
-  button.addChildText(builder().add("ActiveIcons(\"").add(icons).add("\");").text());
-  addAction(button.addChildText("Action()"), kind, target);
-  return &button;
+  button.addChildText(StatementBuilder().add("ActiveIcons(\"").add(icons).add("\");").text());
+  return button;
+}
+
+void addJump(CsfNode& block, std::string_view device, std::string_view panel) {
+  block.addChildText(StatementBuilder()
+                         .add("JumpDevicePanel(\"")
+                         .add(device)
+                         .add("\", \"")
+                         .add(panel)
+                         .add("\");")
+                         .text());
 }
 
 }  // namespace carousix

@@ -12,174 +12,49 @@
 namespace carousix {
 namespace {
 
-using testing::readCsf;
-using testing::ReadDocument;
 using testing::tabbed;
 
-// A base whose largest button number is 57, with the CD device's twelve aliases stored as the
-// merge stores them, and an empty generated panel to add elements to.
+// An empty panel to add elements to.
 class CsfElementsTest : public ::testing::Test {
  protected:
-  CsfElementsTest() : document_(readCsf(kBase)) {
-    context().setDiscAlias(std::make_unique<ButtonAlias>("CD", "Main", "Disc", 12));
-    context().setEnterAlias(std::make_unique<ButtonAlias>("CD", "Main", "Enter", 13));
-    for (unsigned digit = 0; digit <= 9; ++digit) {
-      context().setDigitAlias(
-          digit, std::make_unique<ButtonAlias>("CD", "Main", std::to_string(digit), 20 + digit));
-    }
-    panel_ = &document_.root->addChildText("Panel(\"D0\")");
-  }
+  CsfElementsTest() : panel_(root_.addChildText("Panel(\"D0\")")) { root_.setText("Root"); }
 
-  CsfDocumentContext& context() { return document_.root->context(); }
-  CsfNode& panel() { return *panel_; }
+  CsfNode& panel() { return panel_; }
 
-  CsfNode* addDiscButton(ActionKind kind, std::uint32_t target) {
-    return addButton(panel(), "", 0, 34, 36, 34, 0, TextColour::Black, "BMP\\TwoDiscLeftButton.bmp",
-                     kind, target);
-  }
-
-  // The Action() block of `button` in short: "Disc", "Enter", the digit of a digit alias,
-  // "Delay" and "Main" for the jump back to the CD device; other statements as they are.
-  std::string actionSummary(const CsfNode& button) {
-    const CsfNode* action = findChild(button, "Action()");
-    if (action == nullptr) return "no Action()";
-    std::string summary;
-    for (const auto& child : action->children()) {
-      const std::string text(child->text().value_or("(none)"));
-      std::string word(text);
-      if (text == context().discAlias()->actionText()) word = "Disc";
-      if (text == context().enterAlias()->actionText()) word = "Enter";
-      if (text == "Delay(200);") word = "Delay";
-      if (text == "JumpDevicePanel(\"CD\", \"Main\");") word = "Main";
-      for (unsigned digit = 0; digit <= 9; ++digit) {
-        if (text == context().digitAlias(digit)->actionText()) word = std::to_string(digit);
-      }
-      if (!summary.empty()) summary += ' ';
-      summary += word;
-    }
-    return summary;
-  }
-
-  static constexpr const char* kBase = R"csf(Device("CD")
-{
-  Panel("Main")
-  {
-    Button("Disc",0,0,40,20,12)
-    Button("Enter",40,0,40,20,57)
-  }
-}
-)csf";
-
-  ReadDocument document_;
-  CsfNode* panel_ = nullptr;
+  CsfNode root_;
+  CsfNode& panel_;
 };
 
-TEST_F(CsfElementsTest, LeftDiscButtonOfDisc112) {
-  ASSERT_TRUE(document_.ok);
-  const CsfNode* button = addButton(panel(), "", 0, 34, 36, 34, 0, TextColour::Black,
-                                    "BMP\\TwoDiscLeftButton.bmp", ActionKind::PlayDisc, 112);
-  ASSERT_NE(button, nullptr);
-  EXPECT_EQ(button, panel().children().front());
-  EXPECT_EQ(panel().toText(), tabbed(R"csf(Panel("D0")
-{
-  Button("",0,34,36,34,58) /* Button 58 */
-  {
-    ActiveUnselectedColor(LightGray,Black);
-    ActiveSelectedColor(LightGray,Black);
-    Font(0);
-    ActiveIcons("BMP\TwoDiscLeftButton.bmp");
-    Action()
-    {
-      AliasDeviceButton("CD","Main","Disc",12); /* Reference to Button 12 */
-      AliasDeviceButton("CD","Main","1",21); /* Reference to Button 21 */
-      Delay(200);
-      AliasDeviceButton("CD","Main","1",21); /* Reference to Button 21 */
-      AliasDeviceButton("CD","Main","2",22); /* Reference to Button 22 */
-      AliasDeviceButton("CD","Main","Enter",13); /* Reference to Button 13 */
-      JumpDevicePanel("CD", "Main");
-    }
-  }
-}
-)csf"));
-  // The generated header carries 58, below the counter: reading it back changes nothing.
-  EXPECT_EQ(context().nextButtonNumber(), 59u);
-}
-
-TEST_F(CsfElementsTest, DiscPlayMacroPausesBetweenEqualNeighbours) {
-  struct Case {
-    std::uint32_t disc;
-    const char* summary;
-  };
-  const std::vector<Case> cases = {
-      {0, "Disc 0 Enter Main"},
-      {7, "Disc 7 Enter Main"},
-      {99, "Disc 9 Delay 9 Enter Main"},
-      {112, "Disc 1 Delay 1 2 Enter Main"},
-      {121, "Disc 1 2 1 Enter Main"},
-      {1000, "Disc 1 0 Delay 0 Delay 0 Enter Main"},
-      {4294967295u, "Disc 4 2 9 4 9 6 7 2 9 5 Enter Main"},
-      // A disc number given as -3 in the CD list arrives as its unsigned value.
-      {static_cast<std::uint32_t>(-3), "Disc 4 2 9 4 9 6 7 2 9 3 Enter Main"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.disc);
-    const CsfNode* button = addDiscButton(ActionKind::PlayDisc, c.disc);
-    ASSERT_NE(button, nullptr);
-    EXPECT_EQ(actionSummary(*button), c.summary);
-  }
-}
-
-TEST_F(CsfElementsTest, ActionOfEveryKind) {
-  struct Case {
-    std::uint32_t kind;
-    std::uint32_t target;
-    const char* summary;
-  };
-  const std::vector<Case> cases = {
-      {2, 3, "JumpDevicePanel(\"this\", \"A3\");"},
-      {2, 4294967295u, "JumpDevicePanel(\"this\", \"A4294967295\");"},
-      {3, 12, "JumpDevicePanel(\"this\", \"D12\");"},
-      {3, 0, "JumpDevicePanel(\"this\", \"D0\");"},
-      {4, 12, "JumpDevicePanel(\"this\", \"Alphabet\");"},
-      {5, 12, "JumpDevicePanel(\"this\", \"Credits\");"},
-      {1, 12, "Disc 1 2 Enter Main"},
-      {0, 12, "Disc 1 2 Enter Main"},
-      {6, 12, "Disc 1 2 Enter Main"},
-      {4294967295u, 3, "Disc 3 Enter Main"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.target));
-    const CsfNode* button = addDiscButton(static_cast<ActionKind>(c.kind), c.target);
-    ASSERT_NE(button, nullptr);
-    EXPECT_EQ(actionSummary(*button), c.summary);
-  }
-}
-
-TEST_F(CsfElementsTest, ButtonsTakeConsecutiveNumbers) {
-  const CsfNode* first = addButton(panel(), "Prev", 0, 204, 120, 15, 1, TextColour::White,
-                                   "BMP\\FinalBarLeft.bmp", ActionKind::JumpAlphabet, 0);
-  const CsfNode* second = addButton(panel(), "Next", 120, 204, 120, 15, 1, TextColour::DarkGray,
-                                    "BMP\\FinalBarRight.bmp", ActionKind::JumpDiscPage, 1);
-  ASSERT_NE(first, nullptr);
-  ASSERT_NE(second, nullptr);
-  EXPECT_EQ(*first->text(), "Button(\"Prev\",0,204,120,15,58) /* Button 58 */");
-  EXPECT_EQ(*second->text(), "Button(\"Next\",120,204,120,15,59) /* Button 59 */");
-  EXPECT_EQ(second->toText(), tabbed(R"csf(Button("Next",120,204,120,15,59) /* Button 59 */
+TEST_F(CsfElementsTest, ButtonStatementsWithoutAction) {
+  const CsfNode& button = addButton(panel(), "Next", 120, 204, 120, 15, 1, TextColour::DarkGray,
+                                    "BMP\\FinalBarRight.bmp", 4294967295u);
+  EXPECT_EQ(button.toText(),
+            tabbed(R"csf(Button("Next",120,204,120,15,4294967295) /* Button 4294967295 */
 {
   ActiveUnselectedColor(LightGray,DarkGray);
   ActiveSelectedColor(LightGray,DarkGray);
   Font(1);
   ActiveIcons("BMP\FinalBarRight.bmp");
-  Action()
-  {
-    JumpDevicePanel("this", "D1");
-  }
 }
 )csf"));
   std::uint32_t number = 0;
-  EXPECT_TRUE(parseButtonHeader(*second, nullptr, &number));
-  EXPECT_EQ(number, 59u);
-  EXPECT_EQ(context().nextButtonNumber(), 60u);
+  EXPECT_TRUE(parseButtonHeader(button, nullptr, &number));
+  EXPECT_EQ(number, 4294967295u);
+  // A name of any length is written whole.
+  const std::string longName(6000, 'n');
+  EXPECT_EQ(*addButton(panel(), longName, 0, 0, 1, 1, 0, TextColour::Black, "", 7).text(),
+            "Button(\"" + longName + "\",0,0,1,1,7) /* Button 7 */");
+}
+
+TEST_F(CsfElementsTest, JumpStatement) {
+  addJump(panel(), "this", "A12");
+  addJump(panel(), "CD List", "Alphabet");
+  EXPECT_EQ(panel().toText(), tabbed(R"csf(Panel("D0")
+{
+  JumpDevicePanel("this", "A12");
+  JumpDevicePanel("CD List", "Alphabet");
+}
+)csf"));
 }
 
 TEST_F(CsfElementsTest, FrameStatements) {
@@ -201,7 +76,6 @@ TEST_F(CsfElementsTest, FrameStatements) {
 }
 )csf"));
   EXPECT_EQ(testing::childList(panel()).size(), 2u);
-  EXPECT_EQ(context().nextButtonNumber(), 58u);
 }
 
 TEST_F(CsfElementsTest, ColourWords) {
@@ -216,42 +90,12 @@ TEST_F(CsfElementsTest, ColourWords) {
     EXPECT_STREQ(colourWord(colour), c.word);
     const CsfNode& frame = addFrame(panel(), "x", 0, 0, 1, 1, 0, colour, "");
     EXPECT_EQ(*frame.children().front()->text(), std::string("TextColor(") + c.word + ")");
-    const CsfNode* button =
-        addButton(panel(), "x", 0, 0, 1, 1, 0, colour, "BMP\\x.bmp", ActionKind::JumpCredits, 0);
-    ASSERT_NE(button, nullptr);
-    EXPECT_EQ(*testing::childList(*button)[0]->text(),
+    const CsfNode& button = addButton(panel(), "x", 0, 0, 1, 1, 0, colour, "BMP\\x.bmp", 1);
+    EXPECT_EQ(*testing::childList(button)[0]->text(),
               std::string("ActiveUnselectedColor(LightGray,") + c.word + ");");
-    EXPECT_EQ(*testing::childList(*button)[1]->text(),
+    EXPECT_EQ(*testing::childList(button)[1]->text(),
               std::string("ActiveSelectedColor(LightGray,") + c.word + ");");
   }
-}
-
-TEST(DigitStringTest, CountsDigitsAtEveryPowerOfTen) {
-  std::uint64_t power = 1;
-  for (std::uint32_t digits = 1; digits <= 10; ++digits, power *= 10) {
-    for (const std::uint64_t value : {power - 1, power, power + 1, power * 2 - 1}) {
-      if (value > 4294967295u) continue;
-      SCOPED_TRACE(value);
-      const DigitString string(static_cast<std::uint32_t>(value));
-      const std::uint32_t expected = value >= power ? digits : (digits == 1 ? 1 : digits - 1);
-      EXPECT_EQ(string.digitCount(), expected);
-      EXPECT_EQ(string.text(), std::to_string(value));
-      EXPECT_EQ(string.value(), value);
-    }
-  }
-  EXPECT_EQ(DigitString(4294967295u).digitCount(), 10u);
-  EXPECT_EQ(DigitString(4294967295u).text(), "4294967295");
-  EXPECT_EQ(DigitString(0).digitCount(), 1u);
-  EXPECT_EQ(DigitString(0).text(), "0");
-}
-
-TEST(DigitStringTest, DigitsFromTheMostSignificant) {
-  const DigitString string(4294967295u);
-  const unsigned expected[] = {4, 2, 9, 4, 9, 6, 7, 2, 9, 5};
-  for (std::uint32_t i = 0; i < 10; ++i) EXPECT_EQ(string.digitAt(i), expected[i]) << i;
-  EXPECT_EQ(string.digitAt(10), 0u);
-  EXPECT_EQ(string.digitAt(4294967295u), 0u);
-  EXPECT_EQ(DigitString(7).digitAt(1), 0u);
 }
 
 TEST(ButtonAliasTest, ActionTextReplaysTheButton) {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/text_arena.h"
+#include "text/arena.h"
 
 namespace carousix {
 
@@ -14,7 +14,6 @@ namespace carousix {
 class CsfLine {
  public:
   explicit CsfLine(std::string_view text) : text_(text) {}
-  virtual ~CsfLine() = default;
 
   std::string_view text() const { return text_; }
 
@@ -22,10 +21,12 @@ class CsfLine {
   std::string_view text_;
 };
 
+// A large base file is millions of lines: a line is its view and nothing more.
+static_assert(sizeof(CsfLine) == sizeof(std::string_view));
+
 class CsfLineList {
  public:
   CsfLineList() = default;
-  virtual ~CsfLineList() = default;
   CsfLineList(const CsfLineList&) = delete;
   CsfLineList& operator=(const CsfLineList&) = delete;
 
@@ -37,13 +38,13 @@ class CsfLineList {
 
   std::vector<CsfLine>& lines() { return lines_; }
   // Hands over the texts of the lines, which stay valid as long as the arena returned.
-  TextArena takeTexts() { return std::move(texts_); }
+  Arena takeTexts() { return std::move(texts_); }
   std::size_t size() const { return lines_.size(); }
 
  private:
   void addLine(std::string_view line) { lines_.emplace_back(texts_.store(line)); }
 
-  TextArena texts_;
+  Arena texts_;
   std::vector<CsfLine> lines_;
 };
 

@@ -1,20 +1,52 @@
 #include "csf/csf_node.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdarg>
 #include <cstddef>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <new>
 
-#include "csf/csf_elements.h"
-#include "csf/csf_statement.h"
+#include "text/arena.h"
 #include "text/console.h"
-#include "text/pool_block.h"
 #include "text/text_format.h"
 
 namespace carousix {
 
-CsfDocumentContext::CsfDocumentContext() = default;
-CsfDocumentContext::~CsfDocumentContext() = default;
+// The memory every node and text of one tree lives in: one arena for both, so that a node and
+// its text, made together, sit side by side. A text equal to one stored recently shares that
+// copy: the generated panels repeat the same colour, font, icon and alias statements hundreds
+// of thousands of times.
+class CsfDocument {
+ public:
+  CsfDocument() = default;
+  CsfDocument(const CsfDocument&) = delete;
+  CsfDocument& operator=(const CsfDocument&) = delete;
+
+  // Room for one node, aligned for it.
+  void* allocateNode() { return memory_.allocate(sizeof(CsfNode), alignof(CsfNode)); }
+  // Keeps a statement text for as long as the document lives.
+  std::string_view storeText(std::string_view text);
+  // Keeps texts that nodes of the document view without a copy of their own.
+  void keepTexts(Arena texts) { keptTexts_.push_back(std::move(texts)); }
+  // A place for the view of a stored text of 4 GiB or more, which a node's 32-bit length cannot
+  // hold; it lives as long as the document.
+  const std::string_view* keepLongTextView(std::string_view stored) {
+    return &longTextViews_.emplace_back(stored);
+  }
+
+ private:
+  static constexpr std::size_t kRecentTexts = 1024;
+
+  Arena memory_;
+  std::vector<Arena> keptTexts_;
+  std::deque<std::string_view> longTextViews_;
+  // Texts kept lately, each in one of the two slots of a cheap hash of its length and its two
+  // ends.
+  std::array<std::string_view, kRecentTexts> recentTexts_{};
+};
 
 namespace {
 
@@ -33,7 +65,7 @@ std::size_t endsHash(std::string_view text) {
 
 }  // namespace
 
-std::string_view CsfDocumentContext::storeText(std::string_view text) {
+std::string_view CsfDocument::storeText(std::string_view text) {
   if (text.empty()) return {};
   // Two places per hash, the newer first: two texts used in turn that hash alike, such as
   // "Font(8);" and "Font(0);", both keep their copies.
@@ -41,72 +73,43 @@ std::string_view CsfDocumentContext::storeText(std::string_view text) {
   if (pair[0] == text) return pair[0];
   if (pair[1] == text) return pair[1];
   pair[1] = pair[0];
-  pair[0] = texts_.store(text);
+  pair[0] = memory_.store(text);
   return pair[0];
-}
-
-const std::string_view* CsfDocumentContext::keepLongTextView(std::string_view stored) {
-  return &longTextViews_.emplace_back(stored);
-}
-
-std::optional<std::uint32_t> CsfDocumentContext::takeButtonNumber() {
-  if (nextButtonNumber_ > kMaxButtonNumber) {
-    ranOut_ = true;
-    return std::nullopt;
-  }
-  return static_cast<std::uint32_t>(nextButtonNumber_++);
-}
-
-void CsfDocumentContext::noteButtonNumber(std::uint32_t number) {
-  if (number >= nextButtonNumber_) nextButtonNumber_ = std::uint64_t{number} + 1;
-}
-
-const ButtonAlias* CsfDocumentContext::digitAlias(unsigned digit) const {
-  return digit <= 9 ? digitAliases_[digit].get() : nullptr;
-}
-
-void CsfDocumentContext::setDiscAlias(std::unique_ptr<ButtonAlias> alias) {
-  discAlias_ = std::move(alias);
-}
-
-void CsfDocumentContext::setEnterAlias(std::unique_ptr<ButtonAlias> alias) {
-  enterAlias_ = std::move(alias);
-}
-
-void CsfDocumentContext::setDigitAlias(unsigned digit, std::unique_ptr<ButtonAlias> alias) {
-  if (digit <= 9) digitAliases_[digit] = std::move(alias);
 }
 
 static_assert(sizeof(void*) != 8 || sizeof(CsfNode) <= 40,
               "a node stays at 40 bytes: the tree holds tens of millions of them");
-static_assert(alignof(CsfNode) <= alignof(std::max_align_t));
 
-// The root's context is made here and released in the destructor; a unique_ptr member would
+// The root's document is made here and released in the destructor; a unique_ptr member would
 // cost every node eight bytes more for the one node that owns it.
-CsfNode::CsfNode()
-    : up_{.context = std::make_unique<CsfDocumentContext>().release()}, isRoot_(true) {}
+CsfNode::CsfNode() : up_{.document = std::make_unique<CsfDocument>().release()}, isRoot_(true) {}
 
 CsfNode::CsfNode(CsfNode* parent) : up_{.parent = parent}, isRoot_(false) {}
 
-// The other nodes own nothing but their place in the context's pool, which goes with it.
+// The other nodes own nothing but their place in the document's arena, which goes with it.
 CsfNode::~CsfNode() {
-  if (isRoot_) std::unique_ptr<CsfDocumentContext> owned(up_.context);
+  if (isRoot_) std::unique_ptr<CsfDocument> owned(up_.document);
 }
 
-void CsfNode::storeText(CsfDocumentContext& context, std::string_view text, bool copy) {
-  const std::string_view stored = copy ? context.storeText(text) : text;
+CsfDocument& CsfNode::document() const {
+  const CsfNode* node = this;
+  while (!node->isRoot_) node = node->up_.parent;
+  return *node->up_.document;
+}
+
+void CsfNode::storeText(CsfDocument& document, std::string_view text, bool copy) {
+  const std::string_view stored = copy ? document.storeText(text) : text;
   if (stored.size() < kLongText) [[likely]] {
     textBytes_.bytes = stored.data();
     textSize_ = static_cast<std::uint32_t>(stored.size());
   } else {
-    textBytes_.longText = context.keepLongTextView(stored);
+    textBytes_.longText = document.keepLongTextView(stored);
     textSize_ = kLongText;
   }
   hasText_ = true;
-  trackButtonNumber(*this, context);
 }
 
-void CsfNode::setText(std::string_view text) { storeText(context(), text); }
+void CsfNode::setText(std::string_view text) { storeText(document(), text); }
 
 void CsfNode::setTextFormatted(const char* format, ...) {
   va_list args;
@@ -116,12 +119,11 @@ void CsfNode::setTextFormatted(const char* format, ...) {
   setText(text);
 }
 
-CsfNode& CsfNode::addChild() { return addChild(context()); }
+CsfNode& CsfNode::addChild() { return addChild(document()); }
 
-CsfNode& CsfNode::addChild(CsfDocumentContext& context) {
+CsfNode& CsfNode::addChild(CsfDocument& document) {
   hasBlock_ = true;
-  // Each node's size is a multiple of its alignment, and the pool's blocks start aligned.
-  CsfNode* child = new (context.nodePool().allocate(sizeof(CsfNode))) CsfNode(this);
+  CsfNode* child = new (document.allocateNode()) CsfNode(this);
   if (lastChild_ == nullptr) {
     child->nextSibling_ = child;
   } else {
@@ -133,7 +135,7 @@ CsfNode& CsfNode::addChild(CsfDocumentContext& context) {
 }
 
 CsfNode& CsfNode::addChildText(std::string_view text) {
-  CsfDocumentContext& document = context();
+  CsfDocument& document = this->document();
   CsfNode& child = addChild(document);
   child.storeText(document, text);
   return child;
@@ -178,7 +180,7 @@ bool CsfNode::parse(std::vector<CsfLine>& lines, std::size_t& cursor) {
 }
 
 bool CsfNode::parse(CsfLineList& lines, std::size_t& cursor) {
-  context().keepTexts(lines.takeTexts());
+  document().keepTexts(lines.takeTexts());
   return parseLines(lines.lines(), cursor, false);
 }
 
@@ -187,7 +189,7 @@ bool CsfNode::parseLines(std::vector<CsfLine>& lines, std::size_t& cursor, bool 
     consolePrint("ERROR: End of input CSF file reached unexpectedly\n");
     return false;
   }
-  CsfDocumentContext& document = context();
+  CsfDocument& document = this->document();
   storeText(document, lines[cursor++].text(), copyTexts);
   if (cursor >= lines.size() || !opensBlock(lines[cursor])) return true;
   ++cursor;
@@ -286,8 +288,8 @@ bool isWritten(const CsfNode& node) { return node.text() && !node.text()->empty(
 
 }  // namespace
 
-template <typename Sink, typename Passed>
-void CsfNode::writeTo(Sink& sink, unsigned depth, Passed passed) const {
+template <typename Sink>
+void CsfNode::writeTo(Sink& sink, unsigned depth) const {
   if (!isWritten(*this)) return;
   // One per open block: the child to write next (none once the block is done), its last child
   // and its depth.
@@ -317,36 +319,21 @@ void CsfNode::writeTo(Sink& sink, unsigned depth, Passed passed) const {
     if (isWritten(child) && openNode(child, childDepth)) {
       stack.push_back({child.firstChild(), child.lastChild_, childDepth});
     }
-    passed(child);
   }
 }
 
 bool CsfNode::write(std::FILE* stream, unsigned depth) const {
   {
     FileSink sink(stream);
-    writeTo(sink, depth, [](const CsfNode&) {});
+    writeTo(sink, depth);
   }
-  return std::ferror(stream) == 0;
-}
-
-bool CsfNode::writeAndRelease(std::FILE* stream) {
-  if (!isRoot_) return write(stream, 0);
-  NodePool& pool = up_.context->nodePool();
-  pool.startLastPass();
-  {
-    FileSink sink(stream);
-    writeTo(sink, 0, [&pool](const CsfNode& node) { pool.done(&node); });
-  }
-  // Some blocks are gone: nothing below the root may be reached any more. Those left (holding
-  // statements not written, such as removed ones) go with the context.
-  lastChild_ = nullptr;
   return std::ferror(stream) == 0;
 }
 
 std::string CsfNode::toText() const {
   std::string out;
   StringSink sink(out);
-  writeTo(sink, 0, [](const CsfNode&) {});
+  writeTo(sink, 0);
   return out;
 }
 

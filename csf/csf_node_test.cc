@@ -9,9 +9,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
-#include "csf/csf_elements.h"
 #include "csf/csf_line_list.h"
 #include "csf/csf_testing.h"
 #include "tests/support/test_support.h"
@@ -148,37 +149,6 @@ TEST(CsfReadWriteTest, ReadsAndWritesStreams) {
   EXPECT_EQ(console.text(), "");
 }
 
-// The final write gives the pool's blocks back as it passes them. Statements it does not write
-// (removed ones, and the block of one without text) keep their blocks; the output is the same.
-TEST(CsfReadWriteTest, WritingAndReleasingGivesTheSameText) {
-  std::string text = "Root\n{\n";
-  for (int panel = 0; panel < 300; ++panel) {
-    text += "Panel(\"P" + std::to_string(panel) + "\")\n{\n";
-    for (int button = 0; button < 20; ++button)
-      text += "Button(\"B\",0,0,1,1," + std::to_string(button + 1) + ")\n{\nFont(8);\n}\n";
-    text += "}\n";
-  }
-  text += "}\n";
-  ReadDocument document = readCsf(text);
-  ASSERT_TRUE(document.ok);
-  CsfNode& root = *document.root;
-  root.removeChild(*childList(root)[7]);
-  childList(root)[9]->clearText();
-  const std::string expected = root.toText();
-
-  std::FILE* output = std::tmpfile();
-  ASSERT_NE(output, nullptr);
-  const NodePool& pool = root.context().nodePool();
-  ASSERT_GE(pool.blockCount(), 4u);
-  EXPECT_TRUE(root.writeAndRelease(output));
-  EXPECT_EQ(readStream(output), expected);
-  std::fclose(output);
-  EXPECT_GT(pool.releasedBlockCount(), 0u);
-  EXPECT_LT(pool.releasedBlockCount(), pool.blockCount());
-  EXPECT_TRUE(root.children().empty());
-  EXPECT_EQ(root.toText(), "Root\n{\n}\n");
-}
-
 TEST(CsfReadWriteTest, ReportsStreamErrors) {
   const TempDir dir;
   const auto path = dir.write("base.csf", "Root\n");
@@ -227,7 +197,6 @@ TEST(CsfWriteTest, AddedChildrenOpenTheBlockInOrder) {
   EXPECT_TRUE(root.hasBlock());
   EXPECT_FALSE(panel.hasBlock());
   EXPECT_EQ(panel.parent(), &root);
-  EXPECT_EQ(&panel.context(), &root.context());
   root.addChildFormatted("Panel(\"D%u\")", 7u);
   panel.addChildText("Frame(\"\",0,0,240,34)");
   EXPECT_EQ(root.toText(),
@@ -289,94 +258,37 @@ TEST(CsfWriteTest, TextsOfFourGibibytesAndMoreAreKeptWhole) {
 }
 
 // Repeated statements share one copy, even two used in turn whose cheap hashes agree.
-TEST(CsfDocumentContextTest, RepeatedTextsShareOneCopy) {
-  CsfDocumentContext context;
-  const std::string_view font8 = context.storeText("Font(8);");
-  const std::string_view font0 = context.storeText("Font(0);");
+TEST(CsfDocumentTest, RepeatedTextsShareOneCopy) {
+  CsfNode root;
+  root.setText("Root");
+  const std::string_view font8 = *root.addChildText("Font(8);").text();
+  const std::string_view font0 = *root.addChildText("Font(0);").text();
   EXPECT_EQ(font8, "Font(8);");
   EXPECT_EQ(font0, "Font(0);");
   for (int i = 0; i < 100; ++i) {
-    EXPECT_EQ(context.storeText("Font(8);").data(), font8.data());
-    EXPECT_EQ(context.storeText("Font(0);").data(), font0.data());
+    EXPECT_EQ(root.addChildText("Font(8);").text()->data(), font8.data());
+    EXPECT_EQ(root.addChildText("Font(0);").text()->data(), font0.data());
   }
   const std::string unique = "Frame(\"Title\",36,34,168,17)";
-  EXPECT_NE(context.storeText(unique).data(), unique.data());
-  EXPECT_TRUE(context.storeText("").empty());
+  EXPECT_NE(root.addChildText(unique).text()->data(), unique.data());
+  EXPECT_EQ(root.addChildText("").text(), std::optional<std::string_view>(""));
 }
 
-TEST(CsfDocumentContextTest, NoteButtonNumberRaisesOnlyFromTheNextNumber) {
-  struct Case {
-    std::uint32_t noted;
-    std::uint64_t next;
-  };
-  // The context has seen button 57 before each note.
-  for (const Case& c : {Case{0, 58}, Case{10, 58}, Case{57, 58}, Case{58, 59}, Case{200, 201},
-                        Case{kMaxButtonNumber, std::uint64_t{kMaxButtonNumber} + 1}}) {
-    SCOPED_TRACE(c.noted);
-    CsfDocumentContext context;
-    context.noteButtonNumber(57);
-    context.noteButtonNumber(c.noted);
-    EXPECT_EQ(context.nextButtonNumber(), c.next);
-  }
-  CsfDocumentContext fresh;
-  EXPECT_EQ(fresh.nextButtonNumber(), 1u);
-  EXPECT_EQ(fresh.takeButtonNumber(), 1u);
-  EXPECT_EQ(fresh.takeButtonNumber(), 2u);
-  fresh.noteButtonNumber(2);
-  EXPECT_EQ(fresh.takeButtonNumber(), 3u);
-}
-
-TEST(CsfDocumentContextTest, ReadingRaisesTheCounterAboveEveryButton) {
-  struct Case {
-    const char* name;
-    const char* base;
-    std::uint32_t firstGenerated;
-  };
-  const std::vector<Case> cases = {
-      {"highest button 57", R"csf(Device("CD")
-{
-  Panel("Main")
-  {
-    Button("Disc",0,0,10,10,12)
-    Button("Holder",0,0,10,10,30)
-    {
-      Action()
-      {
-        Button("Nested",0,0,10,10,57)
-      }
-    }
-    Button("Zero",0,0,10,10,0)
-    Frame("Button(\"Quoted\",0,0,10,10,99)",0,0,10,10)
-    Button("Enter",0,0,10,10,13)
-  }
-}
-)csf",
-       58},
-      {"no buttons", "Device(\"CD\")\n{\nPanel(\"Main\")\n{\nFrame(\"x\",0,0,1,1)\n}\n}\n", 1},
-      {"only a button as the root", "Button(\"Solo\",0,0,10,10,9)\n", 10},
-      {"a button after the root is not read", "Root\nButton(\"Late\",0,0,10,10,99)\n", 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ReadDocument document = readCsf(c.base);
-    ASSERT_TRUE(document.ok);
-    EXPECT_EQ(document.root->context().takeButtonNumber(), c.firstGenerated);
-  }
-}
-
-TEST(CsfDocumentContextTest, KeepsTheTwelveAliases) {
-  CsfDocumentContext context;
-  EXPECT_EQ(context.discAlias(), nullptr);
-  context.setDiscAlias(std::make_unique<ButtonAlias>("CD", "Main", "Disc", 12));
-  context.setDiscAlias(std::make_unique<ButtonAlias>("CD", "Main", "DISC", 14));
-  context.setEnterAlias(std::make_unique<ButtonAlias>("CD", "Main", "Enter", 13));
-  context.setDigitAlias(9, std::make_unique<ButtonAlias>("CD", "Main", "9", 29));
-  context.setDigitAlias(10, std::make_unique<ButtonAlias>("CD", "Main", "10", 30));
-  EXPECT_EQ(context.discAlias()->number(), 14u);
-  EXPECT_EQ(context.enterAlias()->button(), "Enter");
-  EXPECT_EQ(context.digitAlias(9)->number(), 29u);
-  EXPECT_EQ(context.digitAlias(0), nullptr);
-  EXPECT_EQ(context.digitAlias(10), nullptr);
+// A const node hands out only const nodes; changing the tree takes a non-const one.
+TEST(CsfDocumentTest, ConstnessReachesEveryNode) {
+  using ConstChild = decltype(*std::declval<const CsfNode&>().children().begin());
+  using Child = decltype(*std::declval<CsfNode&>().children().begin());
+  static_assert(std::is_same_v<ConstChild, const CsfNode*>);
+  static_assert(std::is_same_v<Child, CsfNode*>);
+  static_assert(std::is_same_v<decltype(std::declval<const CsfNode&>().parent()), const CsfNode*>);
+  static_assert(
+      std::is_same_v<decltype(std::declval<const CsfNode&>().nextSibling()), const CsfNode*>);
+  CsfNode root;
+  CsfNode& child = root.addChildText("Child");
+  const CsfNode& constRoot = root;
+  EXPECT_EQ(constRoot.children().front(), &child);
+  EXPECT_EQ(root.children().back(), &child);
+  EXPECT_EQ(child.parent(), &root);
 }
 
 // Runs `work` on a thread with a stack of `bytes` and waits for it. The tests give it a quarter

@@ -5,6 +5,7 @@
 #include "text/ascii.h"
 #include "text/byte_text.h"
 #include "text/console.h"
+#include "text/decimal.h"
 
 namespace carousix {
 namespace {
@@ -29,16 +30,9 @@ std::string_view unquotedName(std::string_view field) {
 
 // White space, then decimal digits up to the first other character; 1 to 4294967295.
 bool readButtonNumber(std::string_view field, std::uint32_t& number) {
-  std::size_t i = 0;
-  while (i < field.size() && isCSpace(static_cast<unsigned char>(field[i]))) ++i;
-  const std::size_t first = i;
-  std::uint64_t value = 0;
-  for (; i < field.size() && isAsciiDigit(static_cast<unsigned char>(field[i])); ++i) {
-    value = value * 10 + static_cast<std::uint64_t>(field[i] - '0');
-    if (value > kMaxButtonNumber) return false;
-  }
-  if (i == first || value == 0) return false;
-  number = static_cast<std::uint32_t>(value);
+  const std::optional<Decimal> read = readDecimal(field, DecimalSign::Forbidden, kMaxButtonNumber);
+  if (!read || read->beyondLimit || read->magnitude == 0) return false;
+  number = static_cast<std::uint32_t>(read->magnitude);
   return true;
 }
 
@@ -125,29 +119,41 @@ std::optional<std::uint32_t> buttonNumberInUse(const CsfNode& node) {
   return inUse;
 }
 
-void trackButtonNumber(const CsfNode& node, CsfDocumentContext& context) {
-  // Every statement passes here: most are not buttons, and their first byte tells.
-  const std::optional<std::string_view> text = node.text();
-  if (!text || text->empty() || asciiLower(static_cast<unsigned char>(text->front())) != 'b') {
-    return;
-  }
-  if (const std::optional<std::uint32_t> number = buttonNumberInUse(node)) {
-    context.noteButtonNumber(*number);
-  }
-}
+namespace {
 
-CsfNode* findChild(const CsfNode& node, std::string_view text) {
-  for (const auto& child : node.children()) {
-    if (child->text() && equalsFolded(*child->text(), text)) return child;
+// The first child of `node` whose text passes `matches`, as const as `node`.
+template <typename Node, typename Matches>
+Node* firstChildWhere(Node& node, Matches matches) {
+  for (Node* child : node.children()) {
+    if (child->text() && matches(*child->text())) return child;
   }
   return nullptr;
 }
 
-CsfNode* findChildByPrefix(const CsfNode& node, std::string_view prefix) {
-  for (const auto& child : node.children()) {
-    if (child->text() && startsWithFolded(*child->text(), prefix)) return child;
-  }
-  return nullptr;
+template <typename Node>
+Node* findButtonIn(Node& device, std::string_view name, ButtonSearchType type) {
+  return visitButtonsNamed(device, name,
+                           [type](const CsfNode& button) { return buttonQualifies(button, type); });
+}
+
+}  // namespace
+
+const CsfNode* findChild(const CsfNode& node, std::string_view text) {
+  return firstChildWhere(node, [text](std::string_view own) { return equalsFolded(own, text); });
+}
+
+CsfNode* findChild(CsfNode& node, std::string_view text) {
+  return firstChildWhere(node, [text](std::string_view own) { return equalsFolded(own, text); });
+}
+
+const CsfNode* findChildByPrefix(const CsfNode& node, std::string_view prefix) {
+  return firstChildWhere(node,
+                         [prefix](std::string_view own) { return startsWithFolded(own, prefix); });
+}
+
+CsfNode* findChildByPrefix(CsfNode& node, std::string_view prefix) {
+  return firstChildWhere(node,
+                         [prefix](std::string_view own) { return startsWithFolded(own, prefix); });
 }
 
 bool buttonQualifies(const CsfNode& button, ButtonSearchType type) {
@@ -165,9 +171,12 @@ bool buttonQualifies(const CsfNode& button, ButtonSearchType type) {
   return false;
 }
 
-CsfNode* findButton(const CsfNode& device, std::string_view name, ButtonSearchType type) {
-  return visitButtonsNamed(device, name,
-                           [type](const CsfNode& button) { return buttonQualifies(button, type); });
+const CsfNode* findButton(const CsfNode& device, std::string_view name, ButtonSearchType type) {
+  return findButtonIn(device, name, type);
+}
+
+CsfNode* findButton(CsfNode& device, std::string_view name, ButtonSearchType type) {
+  return findButtonIn(device, name, type);
 }
 
 }  // namespace carousix

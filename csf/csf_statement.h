@@ -1,4 +1,4 @@
-// The statements Carousix understands in a CSF file, and the queries on the tree.
+// The statement headers of a CSF file (Button, Device, Panel) and the queries on the tree.
 //
 // Header grammar (prefix letter case ignored, parameters up to the first ")"):
 //   Button(<name>, <x>, <y>, <width>, <height>, <number> ...) ...
@@ -17,6 +17,9 @@
 #include "text/ascii.h"
 
 namespace carousix {
+
+// Button numbers are 32 bits wide; 0 is no button's.
+inline constexpr std::uint32_t kMaxButtonNumber = 0xFFFFFFFFu;
 
 enum class ButtonSearchType : int {
   AnyButton = 0,
@@ -37,27 +40,27 @@ bool parsePanelHeader(const CsfNode& node, std::string* name);
 // statement that is no such button.
 std::optional<std::uint32_t> buttonNumberInUse(const CsfNode& node);
 
-// Raises the button counter of the node's document, `context`, above buttonNumberInUse(node),
-// if any. The caller passes the context it has at hand: finding it from a node climbs the tree.
-void trackButtonNumber(const CsfNode& node, CsfDocumentContext& context);
-
 // The first direct child whose whole text equals `text`, ASCII letter case ignored.
-CsfNode* findChild(const CsfNode& node, std::string_view text);
+const CsfNode* findChild(const CsfNode& node, std::string_view text);
+CsfNode* findChild(CsfNode& node, std::string_view text);
 // The first direct child whose text begins with `prefix`, ASCII letter case ignored.
-CsfNode* findChildByPrefix(const CsfNode& node, std::string_view prefix);
+const CsfNode* findChildByPrefix(const CsfNode& node, std::string_view prefix);
+CsfNode* findChildByPrefix(CsfNode& node, std::string_view prefix);
 // The first button named `name` (case ignored) that qualifies for `type`, among the statements
 // one block below the device's children (the buttons of its panels), first panel first.
-CsfNode* findButton(const CsfNode& device, std::string_view name, ButtonSearchType type);
+const CsfNode* findButton(const CsfNode& device, std::string_view name, ButtonSearchType type);
+CsfNode* findButton(CsfNode& device, std::string_view name, ButtonSearchType type);
 // Whether `button` (a node with a Button header) qualifies for `type`.
 bool buttonQualifies(const CsfNode& button, ButtonSearchType type);
 
 // Calls `stop` with each button named `name` (case ignored) in findButton's order, until it
-// returns true; returns that button, or null when `stop` never does.
-template <typename Stop>
-CsfNode* visitButtonsNamed(const CsfNode& device, std::string_view name, Stop stop) {
+// returns true; returns that button, or null when `stop` never does. `Device` is CsfNode or
+// const CsfNode, and the buttons are as const as the device.
+template <typename Device, typename Stop>
+Device* visitButtonsNamed(Device& device, std::string_view name, Stop stop) {
   std::string candidateName;
-  for (const auto& panel : device.children()) {
-    for (const auto& candidate : panel->children()) {
+  for (Device* panel : device.children()) {
+    for (Device* candidate : panel->children()) {
       if (parseButtonHeader(*candidate, &candidateName, nullptr) &&
           equalsFolded(candidateName, name) && stop(*candidate)) {
         return candidate;

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "csf/csf_elements.h"
 #include "csf/csf_testing.h"
 #include "tests/support/test_support.h"
 
@@ -27,8 +26,8 @@ TEST(StatementHeaderTest, RecognisesButtonDeviceAndPanelHeaders) {
     std::string text;
     std::optional<std::string> name;  // none: not such a header
     std::uint32_t number = 0;
-    // The number behind a quoted name that the header reading splits, which the button
-    // counter also goes past.
+    // The number behind a quoted name that the header reading splits, which also counts as
+    // in use.
     std::uint32_t hiddenNumber = 0;
   };
   const std::vector<Case> cases = {
@@ -96,9 +95,8 @@ TEST(StatementHeaderTest, RecognisesButtonDeviceAndPanelHeaders) {
       case Header::Button:
         found = parseButtonHeader(node, &name, &number);
         foundWithoutOutputs = parseButtonHeader(node, nullptr, nullptr);
-        // Only a Button header with a valid number raises the document's counter.
-        EXPECT_EQ(node.context().nextButtonNumber(),
-                  std::uint64_t{std::max(c.number, c.hiddenNumber)} + 1);
+        // Only a Button header with a valid number puts a number in use.
+        EXPECT_EQ(buttonNumberInUse(node).value_or(0), std::max(c.number, c.hiddenNumber));
         break;
       case Header::Device:
         found = parseDeviceHeader(node, &name);
@@ -125,68 +123,9 @@ TEST(StatementHeaderTest, NodeWithoutTextIsNoHeader) {
   EXPECT_EQ(name, "");
 }
 
-TEST(ButtonCounterTest, NeverWrapsNorRepeatsANumber) {
-  ReadDocument document = readCsf(R"csf(Device("CD")
-{
-  Panel("Main")
-  {
-    Button("Last",0,0,10,10,4294967295)
-  }
-}
-)csf");
-  ASSERT_TRUE(document.ok);
-  CsfDocumentContext& context = document.root->context();
-  EXPECT_EQ(context.nextButtonNumber(), std::uint64_t{kMaxButtonNumber} + 1);
-  EXPECT_FALSE(context.ranOutOfButtonNumbers());
-
-  CsfNode& panel = *document.root->children().front();
-  const std::string before = document.root->toText();
-  EXPECT_EQ(addButton(panel, "More", 0, 0, 10, 10, 0, TextColour::Black, "BMP\\x.bmp",
-                      ActionKind::JumpAlphabet, 0),
-            nullptr);
-  EXPECT_TRUE(context.ranOutOfButtonNumbers());
-  EXPECT_EQ(testing::childList(panel).size(), 1u);
-  EXPECT_EQ(document.root->toText(), before);
-  EXPECT_EQ(context.takeButtonNumber(), std::nullopt);
-  context.noteButtonNumber(1);
-  EXPECT_EQ(context.takeButtonNumber(), std::nullopt);
-}
-
-TEST(ButtonCounterTest, NewButtonsGoPastANumberHiddenByACommaInAName) {
-  ReadDocument document = readCsf(R"csf(Device("CD")
-{
-  Panel("Main")
-  {
-    Button("Crosby, Stills",0,0,80,30,500)
-    Button("Disc",0,0,80,30,12)
-  }
-}
-)csf");
-  ASSERT_TRUE(document.ok);
-  // The header reading takes 30 for the first button's number; its own number is 500.
-  EXPECT_EQ(document.root->context().nextButtonNumber(), 501u);
-  CsfNode& panel = *document.root->children().front();
-  ASSERT_NE(addButton(panel, "New", 0, 0, 10, 10, 0, TextColour::Black, "BMP\\x.bmp",
-                      ActionKind::JumpAlphabet, 0),
-            nullptr);
-  std::uint32_t number = 0;
-  ASSERT_TRUE(parseButtonHeader(*panel.children().back(), nullptr, &number));
-  EXPECT_EQ(number, 501u);
-}
-
-TEST(ButtonCounterTest, HandsOutTheLastNumberOnce) {
-  CsfNode root;
-  root.setText("Button(\"Almost\",0,0,10,10,4294967294)");
-  CsfDocumentContext& context = root.context();
-  EXPECT_EQ(context.takeButtonNumber(), kMaxButtonNumber);
-  EXPECT_FALSE(context.ranOutOfButtonNumbers());
-  EXPECT_EQ(context.takeButtonNumber(), std::nullopt);
-  EXPECT_TRUE(context.ranOutOfButtonNumbers());
-}
-
 // The numbers of the buttons findButton gives one after the other, when each button found is
 // turned into another statement before the next call.
-std::vector<std::uint32_t> buttonsInSearchOrder(const CsfNode& device, std::string_view name) {
+std::vector<std::uint32_t> buttonsInSearchOrder(CsfNode& device, std::string_view name) {
   std::vector<std::uint32_t> numbers;
   while (CsfNode* button = findButton(device, name, ButtonSearchType::AnyButton)) {
     std::uint32_t number = 0;
@@ -229,7 +168,7 @@ constexpr const char* kVisitingOrderBase = R"csf(Device("CD")
 TEST(FindButtonTest, VisitsTheButtonsOfEachPanelInOrder) {
   const ReadDocument document = readCsf(kVisitingOrderBase);
   ASSERT_TRUE(document.ok);
-  const CsfNode& device = *document.root;
+  CsfNode& device = *document.root;
   // Button 1 is the device's own child, 4 sits one block too deep; 0 and the missing number
   // are no buttons at all.
   EXPECT_EQ(buttonsInSearchOrder(device, "list"), (std::vector<std::uint32_t>{2, 5, 6, 7}));

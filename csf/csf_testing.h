@@ -31,8 +31,12 @@ inline ReadDocument readCsf(std::string_view text) {
   return document;
 }
 
-// The statements of a block as a vector, for tests that count them or pick one by position.
-inline std::vector<CsfNode*> childList(const CsfNode& node) {
+// The statements of a block as a vector, for tests that count them or pick one by position; as
+// const as the node.
+inline std::vector<const CsfNode*> childList(const CsfNode& node) {
+  return {node.children().begin(), node.children().end()};
+}
+inline std::vector<CsfNode*> childList(CsfNode& node) {
   return {node.children().begin(), node.children().end()};
 }
 

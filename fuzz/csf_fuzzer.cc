@@ -5,8 +5,7 @@
 // one statement or one brace of a block; the document's button counter ends one above the
 // largest button number in use in the tree; writing to a stream and to a string give the same
 // text; that text reads back whole and writes again byte for byte (a fixed point), with the
-// same button counter, unless it begins with a byte order mark, and the final write, which
-// releases the tree, gives it too.
+// same button counter, unless it begins with a byte order mark.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -18,6 +17,7 @@
 #include "csf/csf_node.h"
 #include "csf/csf_statement.h"
 #include "fuzz/fuzz_support.h"
+#include "merge/button_numbers.h"
 #include "text/console.h"
 #include "text/line_reader.h"
 
@@ -43,6 +43,12 @@ void checkLinesTaken(const CsfNode& root, std::size_t taken) {
   fuzzCheck(lines == taken, "every line the parse took is in the tree once");
 }
 
+std::uint64_t nextButtonNumber(const CsfNode& root) {
+  ButtonNumbers numbers;
+  numbers.noteTree(root);
+  return numbers.next();
+}
+
 void checkButtonCounter(const CsfNode& root) {
   std::uint64_t largest = 0;
   // A button's number in use is its header's, or the one a comma in its quoted name hides.
@@ -53,7 +59,7 @@ void checkButtonCounter(const CsfNode& root) {
   };
   note(root);
   for (const CsfNode* node : descendants(root)) note(*node);
-  fuzzCheck(root.context().nextButtonNumber() == largest + 1,
+  fuzzCheck(nextButtonNumber(root) == largest + 1,
             "the button counter is one above the largest button number");
 }
 
@@ -80,17 +86,13 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   checkStreamWrite(root, written);
   // A text that begins with a byte order mark (here the first statement's own bytes, after a
   // line that was skipped) loses it when read again, as a file's mark: it is no fixed point.
-  if (written.starts_with(kByteOrderMark)) {
-    checkReleasingWrite(root, written);
-    return 0;
-  }
+  if (written.starts_with(kByteOrderMark)) return 0;
   CsfNode again;
   fuzzCheck(readCsfText(written, again), "the written CSF reads back whole");
   fuzzCheck(console.text().empty(), "reading the written CSF prints nothing");
   fuzzCheck(again.toText() == written, "writing, reading and writing again is a fixed point");
-  fuzzCheck(again.context().nextButtonNumber() == root.context().nextButtonNumber(),
+  fuzzCheck(nextButtonNumber(again) == nextButtonNumber(root),
             "the written CSF has the same button counter");
-  checkReleasingWrite(again, written);
   return 0;
 }
 

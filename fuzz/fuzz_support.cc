@@ -72,17 +72,4 @@ void checkStreamWrite(const CsfNode& root, const std::string& expected) {
   fuzzCheck(same, "a stream gets the same text as toText()");
 }
 
-void checkReleasingWrite(CsfNode& root, const std::string& expected) {
-  char* buffer = nullptr;
-  std::size_t size = 0;
-  std::FILE* stream = open_memstream(&buffer, &size);
-  fuzzCheck(stream != nullptr, "a memory output stream opens");
-  const bool written = root.writeAndRelease(stream);
-  std::fclose(stream);
-  const bool same = std::string_view(buffer, size) == expected;
-  std::free(buffer);
-  fuzzCheck(written, "the final write to a stream succeeds");
-  fuzzCheck(same, "the final write gives the same text as toText()");
-}
-
 }  // namespace carousix

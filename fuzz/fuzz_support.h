@@ -49,7 +49,5 @@ bool readCsfText(std::string_view text, CsfNode& root);
 
 // Checks that writing `root` to a stream gives `expected`, the text toText() made.
 void checkStreamWrite(const CsfNode& root, const std::string& expected);
-// The same for the final write, which releases the tree as it goes; `root` is spent after it.
-void checkReleasingWrite(CsfNode& root, const std::string& expected);
 
 }  // namespace carousix

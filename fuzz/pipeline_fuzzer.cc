@@ -3,8 +3,8 @@
 // an empty base). The stages run as the driver runs them, on streams over the two texts.
 //
 // Properties: a run that fails says why in an ERROR line. A run that succeeds writes CSF that
-// the final write, releasing the tree, gives too, and that (unless it begins with a byte order
-// mark) reads back whole and writes again byte for byte; the root keeps its other statements in
+// the stream writer and toText() give alike, and that (unless it begins with a byte order mark)
+// reads back whole and writes again byte for byte; the root keeps its other statements in
 // order and ends with the one Device("CD List"), each old one having been reported as replaced;
 // every jump in the new device goes to one of its own panels or to the changer's Main panel;
 // its buttons take rising numbers from one above the base's largest; it has one play
@@ -21,6 +21,7 @@
 #include "csf/csf_statement.h"
 #include "fuzz/fuzz_support.h"
 #include "layout/cd_list_layout.h"
+#include "merge/button_numbers.h"
 #include "merge/cd_list_device.h"
 #include "text/ascii.h"
 #include "text/console.h"
@@ -41,7 +42,9 @@ struct JobResult {
 };
 
 void noteBase(const CsfNode& root, JobResult& result) {
-  result.firstButtonNumber = root.context().nextButtonNumber();
+  ButtonNumbers numbers;
+  numbers.noteTree(root);
+  result.firstButtonNumber = numbers.next();
   for (const auto& child : root.children()) {
     if (child->text() && equalsFolded(*child->text(), kCdListDevice)) {
       ++result.oldDevices;
@@ -64,7 +67,7 @@ bool runJob(std::string_view cdListText, std::string_view baseText, JobResult& r
   layout.layOut(catalogue);
   if (!mergeCdListDevice(layout, root)) return false;
   result.output = root.toText();
-  checkReleasingWrite(root, result.output);
+  checkStreamWrite(root, result.output);
   return true;
 }
 

@@ -2,11 +2,10 @@
 
 #include <string>
 
-#include "app/build_info.h"
-#include "app/program_version.h"
 #include "csf/csf_elements.h"
 #include "layout/list_page.h"
 #include "text/ascii.h"
+#include "version/program_version.h"
 
 namespace carousix {
 namespace {
@@ -45,7 +44,7 @@ void AlphabetIndex::registerLetter(char letter, std::uint32_t artistPage) {
   slots_[slot] = std::make_unique<AlphabetEntry>(letter, artistPage);
 }
 
-void AlphabetIndex::render(CsfNode& device) const {
+void AlphabetIndex::render(CsfNode& device, PageButtons& buttons) const {
   CsfNode& panel = device.addChild();
   panel.setText("Panel(\"Alphabet\")");
   addListPanelStatements(panel);
@@ -54,21 +53,21 @@ void AlphabetIndex::render(CsfNode& device) const {
     std::uint32_t y = 0;
     keyPosition(slot, x, y);
     if (const AlphabetEntry* filled = slots_[slot].get()) {
-      addButton(panel, std::string(1, filled->letter()), x, y, kKeyWidth, kKeyHeight, kKeyFont,
-                TextColour::White, kKeyPicture, ActionKind::JumpArtistPage, filled->artistPage());
+      addButton(buttons, panel, std::string(1, filled->letter()), x, y, kKeyWidth, kKeyHeight,
+                kKeyFont, TextColour::White, kKeyPicture, ActionKind::JumpArtistPage,
+                filled->artistPage());
     } else {
       addFrame(panel, ".", x, y, kKeyWidth, kKeyHeight, kKeyFont, TextColour::DarkGray,
                kKeyPicture);
     }
   }
-  const std::optional<std::string> version = programVersion();
-  const std::string footer = version ? "[Carousix " + *version + "]" : "[Carousix]";
+  const std::string footer = std::string("[Carousix ") + kProgramVersion + "]";
   addFrame(panel, footer, 0, 204, 120, 15, 8, TextColour::Black, "BMP\\FinalBarLeft.bmp");
-  addButton(panel, "Credits", 120, 204, 120, 15, 8, TextColour::Black, "BMP\\FinalBarRight.bmp",
-            ActionKind::JumpCredits, 0);
+  addButton(buttons, panel, "Credits", 120, 204, 120, 15, 8, TextColour::Black,
+            "BMP\\FinalBarRight.bmp", ActionKind::JumpCredits, 0);
 }
 
-void CreditsPanel::render(CsfNode& device) const {
+void CreditsPanel::render(CsfNode& device, PageButtons& buttons) const {
   CsfNode& panel = device.addChild();
   panel.setText("Panel(\"Credits\")");
   panel.addChildText("Font(8)");
@@ -84,8 +83,8 @@ void CreditsPanel::render(CsfNode& device) const {
   addFrame(panel, kHomePage, 30, 133, 200, 16, 8, TextColour::Black, "");
   addFrame(panel, "Free software under the MIT licence", 10, 165, 221, 16, 8, TextColour::Black,
            "");
-  addButton(panel, "Alphabet", 0, 204, 120, 15, 8, TextColour::Black, "BMP\\FinalBarLeft.bmp",
-            ActionKind::JumpAlphabet, 0);
+  addButton(buttons, panel, "Alphabet", 0, 204, 120, 15, 8, TextColour::Black,
+            "BMP\\FinalBarLeft.bmp", ActionKind::JumpAlphabet, 0);
   addFrame(panel, "[Tansy, I love you!]", 120, 204, 120, 15, 8, TextColour::Black,
            "BMP\\FinalBarRight.bmp");
 }

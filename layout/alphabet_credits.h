@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "csf/csf_node.h"
+#include "layout/page_buttons.h"
 
 namespace carousix {
 
 class AlphabetEntry {
  public:
   AlphabetEntry(char letter, std::uint32_t artistPage) : letter_(letter), artistPage_(artistPage) {}
-  virtual ~AlphabetEntry() = default;
 
   char letter() const { return letter_; }
   std::uint32_t artistPage() const { return artistPage_; }
@@ -27,7 +27,6 @@ class AlphabetIndex {
   static constexpr unsigned kSlotCount = 27;
 
   AlphabetIndex() = default;
-  virtual ~AlphabetIndex() = default;
   AlphabetIndex(const AlphabetIndex&) = delete;
   AlphabetIndex& operator=(const AlphabetIndex&) = delete;
 
@@ -40,7 +39,7 @@ class AlphabetIndex {
   }
 
   // Appends the Panel("Alphabet") statement with its 27 keys and footer to `device`.
-  void render(CsfNode& device) const;
+  void render(CsfNode& device, PageButtons& buttons) const;
 
  private:
   std::unique_ptr<AlphabetEntry> slots_[kSlotCount];
@@ -49,10 +48,9 @@ class AlphabetIndex {
 class CreditsPanel {
  public:
   CreditsPanel() = default;
-  virtual ~CreditsPanel() = default;
 
   // Appends the Panel("Credits") statement to `device`.
-  void render(CsfNode& device) const;
+  void render(CsfNode& device, PageButtons& buttons) const;
 };
 
 }  // namespace carousix

@@ -22,7 +22,7 @@ char indexLetter(std::string_view name);
 class CdListLayout {
  public:
   CdListLayout() = default;
-  virtual ~CdListLayout();
+  ~CdListLayout();
   CdListLayout(const CdListLayout&) = delete;
   CdListLayout& operator=(const CdListLayout&) = delete;
 

@@ -91,9 +91,12 @@ std::string describeFooter(const FooterPart& footer) {
       return out + " >A" + std::to_string(footer.target);
     case ActionKind::JumpDiscPage:
       return out + " >D" + std::to_string(footer.target);
-    default:
-      return out + " kind " + std::to_string(static_cast<unsigned>(footer.kind));
+    case ActionKind::PlayDisc:
+    case ActionKind::JumpAlphabet:
+    case ActionKind::JumpCredits:
+      break;
   }
+  return out + " kind " + std::to_string(static_cast<unsigned>(footer.kind));
 }
 
 struct PageView {
@@ -470,7 +473,7 @@ TEST(CdListLayoutTest, NamesWithoutLettersOrDigitsShareTheLetterZero) {
   EXPECT_EQ(alphabetOf(layout), "A >A1");
 
   CdListDocument document;
-  for (const auto& page : layout.artistPages()) page->render(document.device());
+  for (const auto& page : layout.artistPages()) page->render(document.device(), document.buttons());
   const std::string text = document.text();
   EXPECT_EQ(text.find('\0'), std::string::npos);
   EXPECT_NE(text.find("Button(\"\",0,0,240,34,1) /* Button 1 */"), std::string::npos);

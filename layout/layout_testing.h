@@ -1,5 +1,5 @@
-// Helpers for the layout unit tests: a "CD List" device to render pages into, with the CD
-// device's button aliases in place; catalogues built in memory; golden texts kept under
+// Helpers for the layout unit tests: a "CD List" device to render pages into, with a changer
+// whose buttons the disc buttons press; catalogues built in memory; golden texts kept under
 // layout/testdata.
 #pragma once
 
@@ -17,32 +17,66 @@
 #include "catalogue/artist_catalogue.h"
 #include "csf/csf_elements.h"
 #include "csf/csf_node.h"
+#include "csf/csf_statement.h"
+#include "layout/page_buttons.h"
 #include "tests/support/test_support.h"
 
 namespace carousix::testing {
 
-// An empty "CD List" device in a new document whose CD device has its Disc button at 12, its
-// Enter button at 13 and its digit buttons 0 to 9 at 20 to 29. The generated buttons number
-// from 1.
-class CdListDocument {
+// The changer as the tests' pages see it: its Disc button at 12, its Enter button at 13 and its
+// digit buttons 0 to 9 at 20 to 29, which a disc button presses in turn, with a pause between
+// two equal digits; new buttons number from 1, past any number a new button puts in use.
+class TestPageButtons final : public PageButtons {
  public:
-  CdListDocument() : device_(root_.addChildText("Device(\"CD List\")")) {
-    CsfDocumentContext& context = root_.context();
-    context.setDiscAlias(std::make_unique<ButtonAlias>("CD", "Main", "Disc", 12));
-    context.setEnterAlias(std::make_unique<ButtonAlias>("CD", "Main", "Enter", 13));
+  TestPageButtons() {
     for (unsigned digit = 0; digit <= 9; ++digit) {
-      context.setDigitAlias(
-          digit, std::make_unique<ButtonAlias>("CD", "Main", std::to_string(digit), 20 + digit));
+      digits_[digit] = ButtonAlias("CD", "Main", std::to_string(digit), 20 + digit).actionText();
     }
   }
 
+  std::optional<std::uint32_t> takeButtonNumber() override { return next_++; }
+  void noteButton(const CsfNode& button) override {
+    if (const std::optional<std::uint32_t> number = buttonNumberInUse(button)) {
+      if (*number >= next_) next_ = *number + 1;
+    }
+  }
+  void addPlayDisc(CsfNode& action, std::uint32_t disc) override {
+    action.addChildText(disc_.actionText());
+    const std::string digits = std::to_string(disc);
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+      if (i > 0 && digits[i] == digits[i - 1]) action.addChildText("Delay(200);");
+      action.addChildText(digits_[static_cast<unsigned>(digits[i] - '0')]);
+    }
+    action.addChildText(enter_.actionText());
+    addJump(action, "CD", "Main");
+  }
+
+  const ButtonAlias& disc() const { return disc_; }
+  // The action text of the digit button `digit`.
+  const std::string& digit(unsigned digit) const { return digits_[digit]; }
+
+ private:
+  std::uint32_t next_ = 1;
+  ButtonAlias disc_{"CD", "Main", "Disc", 12};
+  ButtonAlias enter_{"CD", "Main", "Enter", 13};
+  std::string digits_[10];
+};
+
+// An empty "CD List" device in a new document, with the test changer's buttons to draw pages
+// with.
+class CdListDocument {
+ public:
+  CdListDocument() : device_(root_.addChildText("Device(\"CD List\")")) {}
+
   CsfNode& device() { return device_; }
+  TestPageButtons& buttons() { return buttons_; }
   // The device as the writer puts it into the output file, tab-indented.
   std::string text() const { return device_.toText(); }
 
  private:
   CsfNode root_;
   CsfNode& device_;
+  TestPageButtons buttons_;
 };
 
 // Adds artists to a catalogue with consecutive disc numbers from 1, titled "Title <number>".
@@ -72,22 +106,20 @@ class CatalogueBuilder {
 // One line per Frame or Button of `panel`, in order: its statement and, for a button, what its
 // Action() does: "play <digits>" for the disc-play macro, else the jump statement.
 inline std::vector<std::string> elementSummary(const CsfNode& panel) {
-  const CsfDocumentContext& context = panel.context();
+  const TestPageButtons changer;
   std::vector<std::string> lines;
-  for (const auto& child : panel.children()) {
+  for (const CsfNode* child : panel.children()) {
     const std::string_view text = child->text().value_or("");
     if (!text.starts_with("Frame(") && !text.starts_with("Button(")) continue;
     std::string line(text);
-    for (const auto& statement : child->children()) {
+    for (const CsfNode* statement : child->children()) {
       if (statement->text() != "Action()") continue;
       std::string action;
-      for (const auto& step : statement->children()) {
+      for (const CsfNode* step : statement->children()) {
         const std::string_view stepText = step->text().value_or("");
-        if (stepText == context.discAlias()->actionText()) action += "play ";
+        if (stepText == changer.disc().actionText()) action += "play ";
         for (unsigned digit = 0; digit <= 9; ++digit) {
-          if (stepText == context.digitAlias(digit)->actionText()) {
-            action += context.digitAlias(digit)->button();
-          }
+          if (stepText == changer.digit(digit)) action += std::to_string(digit);
         }
         if (stepText.starts_with("JumpDevicePanel(\"this\"")) action += stepText;
       }

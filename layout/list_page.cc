@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 
+#include "csf/csf_elements.h"
 #include "text/console.h"
 #include "text/text_format.h"
 
@@ -23,12 +24,12 @@ constexpr std::uint32_t kFooterFont = 8;
   if (format != nullptr) part.text = formatTextV(format, args);
 }
 
-void renderFooterPart(CsfNode& panel, const FooterPart& part, std::uint32_t x,
+void renderFooterPart(PageButtons& buttons, CsfNode& panel, const FooterPart& part, std::uint32_t x,
                       std::string_view picture) {
   const std::string_view text = part.text ? std::string_view(*part.text) : std::string_view();
   if (part.kind != ActionKind::NoAction) {
-    addButton(panel, text, x, kFooterY, kFooterWidth, kFooterHeight, kFooterFont, TextColour::Black,
-              picture, part.kind, part.target);
+    addButton(buttons, panel, text, x, kFooterY, kFooterWidth, kFooterHeight, kFooterFont,
+              TextColour::Black, picture, part.kind, part.target);
   } else {
     addFrame(panel, text, x, kFooterY, kFooterWidth, kFooterHeight, kFooterFont, TextColour::Black,
              picture);
@@ -70,21 +71,22 @@ void addListPanelStatements(CsfNode& panel) {
   panel.addChildText("ActiveSelectedColor(LightGray,DarkGray);");
 }
 
-void renderFooter(CsfNode& panel, const FooterPart& left, const FooterPart& right) {
-  renderFooterPart(panel, left, 0, "BMP\\FinalBarLeft.bmp");
-  renderFooterPart(panel, right, kFooterWidth, "BMP\\FinalBarRight.bmp");
+void renderFooter(CsfNode& panel, const FooterPart& left, const FooterPart& right,
+                  PageButtons& buttons) {
+  renderFooterPart(buttons, panel, left, 0, "BMP\\FinalBarLeft.bmp");
+  renderFooterPart(buttons, panel, right, kFooterWidth, "BMP\\FinalBarRight.bmp");
 }
 
-void ListPage::render(CsfNode& device) const {
+void ListPage::render(CsfNode& device, PageButtons& buttons) const {
   CsfNode& panel = device.addChild();
   panel.setTextFormatted("Panel(\"%c%u\")", letter_, number_);
   addListPanelStatements(panel);
   std::uint32_t y = 0;
   for (const auto& row : rows_) {
-    if (row) row->render(panel, y);
+    if (row) row->render(panel, y, buttons);
     y += kRowHeight;
   }
-  renderFooter(panel, leftFooter_, rightFooter_);
+  renderFooter(panel, leftFooter_, rightFooter_, buttons);
 }
 
 }  // namespace carousix

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "csf/csf_elements.h"
 #include "csf/csf_node.h"
+#include "layout/page_buttons.h"
 #include "layout/page_row.h"
 
 namespace carousix {
@@ -24,7 +24,6 @@ struct FooterPart {
 class ListPage {
  public:
   ListPage(char letter, std::uint32_t number) : letter_(letter), number_(number) {}
-  virtual ~ListPage() = default;
   ListPage(const ListPage&) = delete;
   ListPage& operator=(const ListPage&) = delete;
 
@@ -44,7 +43,7 @@ class ListPage {
                                                     const char* format, ...);
 
   // Appends the page's Panel statement with its rows and footer to `device`.
-  void render(CsfNode& device) const;
+  void render(CsfNode& device, PageButtons& buttons) const;
 
  private:
   char letter_;
@@ -59,6 +58,7 @@ class ListPage {
 void addListPanelStatements(CsfNode& panel);
 
 // The two halves of a footer bar at y 204.
-void renderFooter(CsfNode& panel, const FooterPart& left, const FooterPart& right);
+void renderFooter(CsfNode& panel, const FooterPart& left, const FooterPart& right,
+                  PageButtons& buttons);
 
 }  // namespace carousix

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "csf/csf_elements.h"
+#include "layout/page_buttons.h"
 #include "text/ascii.h"
 
 namespace carousix {
@@ -28,35 +29,37 @@ constexpr char kArtistContinuedHeader[] = "BMP\\ArtistContinuedHeader.bmp";
 constexpr char kNinPicture[] = "BMP\\NINClassicPronto.bmp";
 
 // The left item: a button at the left edge and its text on the upper strip, in white.
-void addLeftItem(CsfNode& panel, std::uint32_t y, std::string_view text, ActionKind kind,
-                 std::uint32_t target) {
-  addButton(panel, "", 0, y, kSquare, kRowHeight, 0, TextColour::Black, kLeftButton, kind, target);
+void addLeftItem(PageButtons& buttons, CsfNode& panel, std::uint32_t y, std::string_view text,
+                 ActionKind kind, std::uint32_t target) {
+  addButton(buttons, panel, "", 0, y, kSquare, kRowHeight, 0, TextColour::Black, kLeftButton, kind,
+            target);
   addFrame(panel, text, kStripX, y, kStripWidth, kStripHeight, kListFont, TextColour::White,
            kLeftStrip);
 }
 
 // The right item: a button at the right edge and its text on the lower strip, in black.
-void addRightItem(CsfNode& panel, std::uint32_t y, std::string_view text, ActionKind kind,
-                  std::uint32_t target) {
-  addButton(panel, "", kRightSquareX, y, kSquare, kRowHeight, 0, TextColour::Black, kRightButton,
-            kind, target);
+void addRightItem(PageButtons& buttons, CsfNode& panel, std::uint32_t y, std::string_view text,
+                  ActionKind kind, std::uint32_t target) {
+  addButton(buttons, panel, "", kRightSquareX, y, kSquare, kRowHeight, 0, TextColour::Black,
+            kRightButton, kind, target);
   addFrame(panel, text, kStripX, y + kStripHeight, kStripWidth, kStripHeight, kListFont,
            TextColour::Black, kRightStrip);
 }
 
 // The right button leading on to the next page, over the continuation picture.
-void addContinuation(CsfNode& panel, std::uint32_t y, ActionKind kind, std::uint32_t nextPage) {
-  addButton(panel, "", kRightSquareX, y, kSquare, kRowHeight, 0, TextColour::Black, kRightButton,
-            kind, nextPage);
+void addContinuation(PageButtons& buttons, CsfNode& panel, std::uint32_t y, ActionKind kind,
+                     std::uint32_t nextPage) {
+  addButton(buttons, panel, "", kRightSquareX, y, kSquare, kRowHeight, 0, TextColour::Black,
+            kRightButton, kind, nextPage);
   addFrame(panel, "", kContinuationX, y + kStripHeight, kContinuationWidth, kStripHeight, 0,
            TextColour::Black, kContinuationStrip);
 }
 
-void addLetterHeader(CsfNode& panel, std::uint32_t y, char letter, std::string_view picture,
-                     ActionKind kind, std::uint32_t target) {
+void addLetterHeader(PageButtons& buttons, CsfNode& panel, std::uint32_t y, char letter,
+                     std::string_view picture, ActionKind kind, std::uint32_t target) {
   const std::string label = letter == '\0' ? std::string() : std::string(1, letter);
-  addButton(panel, label, 0, y, kPanelWidth, kRowHeight, kHeaderFont, TextColour::Black, picture,
-            kind, target);
+  addButton(buttons, panel, label, 0, y, kPanelWidth, kRowHeight, kHeaderFont, TextColour::Black,
+            picture, kind, target);
 }
 
 // Nine Inch Nails have their name drawn as a picture, not written.
@@ -64,16 +67,17 @@ bool isShownAsPicture(const Artist& artist) {
   return equalsFolded(artist.name(), "Nine Inch Nails") || equalsFolded(artist.name(), "NIN");
 }
 
-void addArtistHeader(CsfNode& panel, std::uint32_t y, const Artist* artist,
+void addArtistHeader(PageButtons& buttons, CsfNode& panel, std::uint32_t y, const Artist* artist,
                      std::string_view picture, ActionKind kind, std::uint32_t target) {
   if (artist == nullptr) return;
   if (!isShownAsPicture(*artist)) {
-    addButton(panel, artist->name(), 0, y, kPanelWidth, kRowHeight, kHeaderFont, TextColour::Black,
-              picture, kind, target);
+    addButton(buttons, panel, artist->name(), 0, y, kPanelWidth, kRowHeight, kHeaderFont,
+              TextColour::Black, picture, kind, target);
     return;
   }
-  addButton(panel, "", 0, y, kPanelWidth, kRowHeight, 0, TextColour::Black, picture, kind, target);
-  addButton(panel, "", 92, y + 5, 57, 24, 0, TextColour::Black, kNinPicture, kind, target);
+  addButton(buttons, panel, "", 0, y, kPanelWidth, kRowHeight, 0, TextColour::Black, picture, kind,
+            target);
+  addButton(buttons, panel, "", 92, y + 5, 57, 24, 0, TextColour::Black, kNinPicture, kind, target);
 }
 
 std::uint32_t playTarget(const ArtistDisc& disc) {
@@ -83,52 +87,57 @@ std::uint32_t playTarget(const ArtistDisc& disc) {
 
 }  // namespace
 
-void ArtistPairRow::render(CsfNode& panel, std::uint32_t y) const {
+void ArtistPairRow::render(CsfNode& panel, std::uint32_t y, PageButtons& buttons) const {
   if (leftArtist_ != nullptr) {
-    addLeftItem(panel, y, leftArtist_->name(), ActionKind::JumpDiscPage, leftDiscPage_);
+    addLeftItem(buttons, panel, y, leftArtist_->name(), ActionKind::JumpDiscPage, leftDiscPage_);
   }
   if (rightArtist_ != nullptr) {
-    addRightItem(panel, y, rightArtist_->name(), ActionKind::JumpDiscPage, rightDiscPage_);
+    addRightItem(buttons, panel, y, rightArtist_->name(), ActionKind::JumpDiscPage, rightDiscPage_);
   }
 }
 
-void ArtistContinuationRow::render(CsfNode& panel, std::uint32_t y) const {
+void ArtistContinuationRow::render(CsfNode& panel, std::uint32_t y, PageButtons& buttons) const {
   if (artist_ != nullptr)
-    addLeftItem(panel, y, artist_->name(), ActionKind::JumpDiscPage, discPage_);
-  if (nextArtistPage_ != 0) addContinuation(panel, y, ActionKind::JumpArtistPage, nextArtistPage_);
+    addLeftItem(buttons, panel, y, artist_->name(), ActionKind::JumpDiscPage, discPage_);
+  if (nextArtistPage_ != 0)
+    addContinuation(buttons, panel, y, ActionKind::JumpArtistPage, nextArtistPage_);
 }
 
-void LetterHeaderRow::render(CsfNode& panel, std::uint32_t y) const {
-  addLetterHeader(panel, y, letter_, kArtistHeader, ActionKind::JumpAlphabet, 0);
+void LetterHeaderRow::render(CsfNode& panel, std::uint32_t y, PageButtons& buttons) const {
+  addLetterHeader(buttons, panel, y, letter_, kArtistHeader, ActionKind::JumpAlphabet, 0);
 }
 
-void LetterContinuedHeaderRow::render(CsfNode& panel, std::uint32_t y) const {
-  addLetterHeader(panel, y, letter_, kArtistContinuedHeader, ActionKind::JumpArtistPage,
+void LetterContinuedHeaderRow::render(CsfNode& panel, std::uint32_t y, PageButtons& buttons) const {
+  addLetterHeader(buttons, panel, y, letter_, kArtistContinuedHeader, ActionKind::JumpArtistPage,
                   previousArtistPage_);
 }
 
-void ArtistHeaderRow::render(CsfNode& panel, std::uint32_t y) const {
-  addArtistHeader(panel, y, artist_, kArtistHeader, ActionKind::JumpArtistPage, artistPage_);
+void ArtistHeaderRow::render(CsfNode& panel, std::uint32_t y, PageButtons& buttons) const {
+  addArtistHeader(buttons, panel, y, artist_, kArtistHeader, ActionKind::JumpArtistPage,
+                  artistPage_);
 }
 
-void ArtistContinuedHeaderRow::render(CsfNode& panel, std::uint32_t y) const {
-  addArtistHeader(panel, y, artist_, kArtistContinuedHeader, ActionKind::JumpDiscPage,
+void ArtistContinuedHeaderRow::render(CsfNode& panel, std::uint32_t y, PageButtons& buttons) const {
+  addArtistHeader(buttons, panel, y, artist_, kArtistContinuedHeader, ActionKind::JumpDiscPage,
                   previousDiscPage_);
 }
 
-void DiscContinuationRow::render(CsfNode& panel, std::uint32_t y) const {
+void DiscContinuationRow::render(CsfNode& panel, std::uint32_t y, PageButtons& buttons) const {
   if (disc_ != nullptr) {
-    addLeftItem(panel, y, disc_->title(), ActionKind::PlayDisc, playTarget(*disc_));
+    addLeftItem(buttons, panel, y, disc_->title(), ActionKind::PlayDisc, playTarget(*disc_));
   }
-  if (nextDiscPage_ != 0) addContinuation(panel, y, ActionKind::JumpDiscPage, nextDiscPage_);
+  if (nextDiscPage_ != 0)
+    addContinuation(buttons, panel, y, ActionKind::JumpDiscPage, nextDiscPage_);
 }
 
-void DiscPairRow::render(CsfNode& panel, std::uint32_t y) const {
+void DiscPairRow::render(CsfNode& panel, std::uint32_t y, PageButtons& buttons) const {
   if (leftDisc_ != nullptr) {
-    addLeftItem(panel, y, leftDisc_->title(), ActionKind::PlayDisc, playTarget(*leftDisc_));
+    addLeftItem(buttons, panel, y, leftDisc_->title(), ActionKind::PlayDisc,
+                playTarget(*leftDisc_));
   }
   if (rightDisc_ != nullptr) {
-    addRightItem(panel, y, rightDisc_->title(), ActionKind::PlayDisc, playTarget(*rightDisc_));
+    addRightItem(buttons, panel, y, rightDisc_->title(), ActionKind::PlayDisc,
+                 playTarget(*rightDisc_));
   }
 }
 

@@ -12,7 +12,7 @@ constexpr std::string_view kListButton = "List";
 
 // Calls `visit` with every List button of the device, in the order findButton visits them.
 template <typename Visit>
-void forEachListButton(const CsfNode& device, Visit visit) {
+void forEachListButton(CsfNode& device, Visit visit) {
   visitButtonsNamed(device, kListButton, [&visit](CsfNode& button) {
     visit(button);
     return false;
@@ -21,11 +21,11 @@ void forEachListButton(const CsfNode& device, Visit visit) {
 
 // Links every List button without action. Each link makes its button active, so one pass over
 // the buttons links exactly the buttons that repeated searches from the top would find.
-unsigned linkInactiveListButtons(const CsfNode& device) {
+unsigned linkInactiveListButtons(CsfNode& device) {
   unsigned count = 0;
   forEachListButton(device, [&count](CsfNode& button) {
     if (!buttonQualifies(button, ButtonSearchType::InactiveButton)) return;
-    button.addChildText("Action()").addChildText("JumpDevicePanel(\"CD List\", \"Alphabet\");");
+    addJump(button.addChildText("Action()"), "CD List", "Alphabet");
     ++count;
   });
   return count;
@@ -33,7 +33,7 @@ unsigned linkInactiveListButtons(const CsfNode& device) {
 
 // Removes the actions of List buttons whose first action holds no alias, one Action() at a time
 // until the button no longer qualifies.
-void stripNonAliasListButtons(const CsfNode& device) {
+void stripNonAliasListButtons(CsfNode& device) {
   forEachListButton(device, [](CsfNode& button) {
     while (buttonQualifies(button, ButtonSearchType::AliasFreeButton)) {
       button.removeChild(*findChild(button, "Action()"));
@@ -43,10 +43,12 @@ void stripNonAliasListButtons(const CsfNode& device) {
 
 }  // namespace
 
-CsfNode* findCdDevice(const CsfNode& root) { return findChild(root, "Device(\"CD\")"); }
+const CsfNode* findCdDevice(const CsfNode& root) { return findChild(root, "Device(\"CD\")"); }
 
-void linkListButtons(const CsfNode& root) {
-  const CsfNode* device = findCdDevice(root);
+CsfNode* findCdDevice(CsfNode& root) { return findChild(root, "Device(\"CD\")"); }
+
+void linkListButtons(CsfNode& root) {
+  CsfNode* device = findCdDevice(root);
   if (device == nullptr) {
     consolePrint("WARNING: No \"CD\" device, no button linked to CD list\n");
     return;
@@ -101,13 +103,12 @@ std::unique_ptr<ButtonAlias> resolveAlias(const CsfNode& device, std::string_vie
                                        number);
 }
 
-bool resolveAliases(const CsfNode& root) {
+bool resolveAliases(const CsfNode& root, CdAliases& aliases) {
   const CsfNode* device = findCdDevice(root);
   if (device == nullptr) {
     consolePrint("ERROR: No \"CD\" device, cannot alias to number buttons\n");
     return false;
   }
-  CsfDocumentContext& context = root.context();
   bool success = true;
   // A button not found has printed its error; the others are still looked up.
   auto resolve = [device, &success](std::string_view name) {
@@ -115,11 +116,11 @@ bool resolveAliases(const CsfNode& root) {
     if (!alias) success = false;
     return alias;
   };
-  if (auto alias = resolve("Disc")) context.setDiscAlias(std::move(alias));
-  if (auto alias = resolve("Enter")) context.setEnterAlias(std::move(alias));
+  if (auto alias = resolve("Disc")) aliases.setDisc(std::move(alias));
+  if (auto alias = resolve("Enter")) aliases.setEnter(std::move(alias));
   for (unsigned digit = 0; digit <= 9; ++digit) {
     const std::string name(1, static_cast<char>('0' + digit));
-    if (auto alias = resolve(name)) context.setDigitAlias(digit, std::move(alias));
+    if (auto alias = resolve(name)) aliases.setDigit(digit, std::move(alias));
   }
   return success;
 }

@@ -8,20 +8,22 @@
 
 #include "csf/csf_elements.h"
 #include "csf/csf_node.h"
+#include "merge/cd_list_buttons.h"
 
 namespace carousix {
 
 // The first child of the root whose text is Device("CD") (letter case ignored), or null.
-CsfNode* findCdDevice(const CsfNode& root);
+const CsfNode* findCdDevice(const CsfNode& root);
+CsfNode* findCdDevice(CsfNode& root);
 
 // Gives the CD device's List buttons a jump to the Alphabet panel: buttons without action first;
 // only when there are none, buttons whose action holds no alias have it replaced. Prints one
 // summary line.
-void linkListButtons(const CsfNode& root);
+void linkListButtons(CsfNode& root);
 
-// Stores the aliases of Disc, Enter and 0 to 9 in the document context. Each button that cannot
-// be found prints its own message; false when any is missing.
-[[nodiscard]] bool resolveAliases(const CsfNode& root);
+// Stores the aliases of the CD device's Disc, Enter and 0 to 9 buttons in `aliases`. Each
+// button that cannot be found prints its own message; false when any is missing.
+[[nodiscard]] bool resolveAliases(const CsfNode& root, CdAliases& aliases);
 
 // An alias of the first alias-free button named `buttonName` in `device`, or null (with a
 // message).

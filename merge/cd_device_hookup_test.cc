@@ -80,7 +80,8 @@ TEST(LinkListButtonsTest, DeviceNotWrittenExactlyAsCdIsNoCdDevice) {
     const auto root = readCsfTree(text);
     ConsoleCapture console;
     linkListButtons(*root);
-    EXPECT_FALSE(resolveAliases(*root));
+    CdAliases aliases;
+    EXPECT_FALSE(resolveAliases(*root, aliases));
     EXPECT_EQ(console.text(), std::string(kNoDeviceWarning) + kNoDeviceError);
     EXPECT_EQ(root->toText(), readCsfTree(text)->toText());
   }
@@ -249,9 +250,9 @@ TEST(LinkListButtonsTest, ListButtonsOutsideThePanelsAreNotFound) {
 TEST(ResolveAliasesTest, StoresTheTwelveKeysOfTheChanger) {
   const auto root = readCsfTree(testing::typicalBaseCsf());
   ConsoleCapture console;
-  ASSERT_TRUE(resolveAliases(*root));
+  CdAliases aliases;
+  ASSERT_TRUE(resolveAliases(*root, aliases));
   EXPECT_EQ(console.text(), "");
-  const CsfDocumentContext& context = root->context();
   auto expectAlias = [](const ButtonAlias* alias, const char* button, std::uint32_t number) {
     SCOPED_TRACE(button);
     ASSERT_NE(alias, nullptr);
@@ -260,21 +261,22 @@ TEST(ResolveAliasesTest, StoresTheTwelveKeysOfTheChanger) {
     EXPECT_EQ(alias->button(), button);
     EXPECT_EQ(alias->number(), number);
   };
-  expectAlias(context.discAlias(), "Disc", 1);
-  expectAlias(context.enterAlias(), "Enter", 2);
+  expectAlias(aliases.disc(), "Disc", 1);
+  expectAlias(aliases.enter(), "Enter", 2);
   for (unsigned digit = 0; digit <= 9; ++digit) {
-    expectAlias(context.digitAlias(digit), std::to_string(digit).c_str(), digit + 3);
+    expectAlias(aliases.digit(digit), std::to_string(digit).c_str(), digit + 3);
   }
-  EXPECT_EQ(context.discAlias()->actionText(),
+  EXPECT_EQ(aliases.disc()->actionText(),
             "AliasDeviceButton(\"CD\",\"Main\",\"Disc\",1); /* Reference to Button 1 */");
 }
 
 TEST(ResolveAliasesTest, WithoutCdDeviceFails) {
   const auto root = readCsfTree(baseCsf(amplifierDevice()));
   ConsoleCapture console;
-  EXPECT_FALSE(resolveAliases(*root));
+  CdAliases aliases;
+  EXPECT_FALSE(resolveAliases(*root, aliases));
   EXPECT_EQ(console.text(), kNoDeviceError);
-  EXPECT_EQ(root->context().discAlias(), nullptr);
+  EXPECT_EQ(aliases.disc(), nullptr);
 }
 
 TEST(ResolveAliasesTest, DiscButtonWithoutAnActionOfItsOwnIsMissing) {
@@ -295,12 +297,13 @@ TEST(ResolveAliasesTest, DiscButtonWithoutAnActionOfItsOwnIsMissing) {
     SCOPED_TRACE(c.name);
     const auto root = readCsfTree(baseCsf(cdDevice(c.panels)));
     ConsoleCapture console;
-    EXPECT_FALSE(resolveAliases(*root));
+    CdAliases aliases;
+    EXPECT_FALSE(resolveAliases(*root, aliases));
     EXPECT_EQ(console.text(), "ERROR: \"CD\" device has no alias-free \"Disc\" button\n");
     // The lookups after the failing one still ran and their aliases stay stored.
-    EXPECT_EQ(root->context().discAlias(), nullptr);
-    EXPECT_NE(root->context().enterAlias(), nullptr);
-    EXPECT_NE(root->context().digitAlias(9), nullptr);
+    EXPECT_EQ(aliases.disc(), nullptr);
+    EXPECT_NE(aliases.enter(), nullptr);
+    EXPECT_NE(aliases.digit(9), nullptr);
   }
 }
 
@@ -337,11 +340,11 @@ TEST(ResolveAliasesTest, EveryMissingKeyGetsItsOwnMessageInLookupOrder) {
         cdDevice(csfBlock("Panel(\"Main\")", changerKeypad(c.missing) + activeButton("10", 30) +
                                                  activeButton("78", 31)))));
     ConsoleCapture console;
-    EXPECT_FALSE(resolveAliases(*root));
+    CdAliases aliases;
+    EXPECT_FALSE(resolveAliases(*root, aliases));
     EXPECT_EQ(console.text(), c.messages);
     for (unsigned digit = 0; digit <= 9; ++digit) {
-      EXPECT_EQ(root->context().digitAlias(digit) == nullptr,
-                c.missing.contains(std::to_string(digit)))
+      EXPECT_EQ(aliases.digit(digit) == nullptr, c.missing.contains(std::to_string(digit)))
           << digit;
     }
   }
@@ -352,12 +355,13 @@ TEST(ResolveAliasesTest, DiscButtonInABlockThatIsNoPanel) {
       baseCsf(cdDevice(csfBlock("Frame(\"Keys\",0,0,240,220)", activeButton("Disc", 1)) +
                        csfBlock("Panel(\"Main\")", changerKeypad({"Disc"})))));
   ConsoleCapture console;
-  EXPECT_FALSE(resolveAliases(*root));
+  CdAliases aliases;
+  EXPECT_FALSE(resolveAliases(*root, aliases));
   EXPECT_EQ(console.text(),
             "INTERNAL ERROR: Found CSF button in section which isn't a panel\n"
             "                (New CSF format?)\n");
-  EXPECT_EQ(root->context().discAlias(), nullptr);
-  EXPECT_NE(root->context().enterAlias(), nullptr);
+  EXPECT_EQ(aliases.disc(), nullptr);
+  EXPECT_NE(aliases.enter(), nullptr);
 }
 
 TEST(ResolveAliasesTest, NamesKeepTheLettersAsWritten) {
@@ -367,9 +371,10 @@ TEST(ResolveAliasesTest, NamesKeepTheLettersAsWritten) {
                                                     csfBlock("action()", "IR(\"0000 006D\");\n")) +
                                                changerKeypad({"Disc"})))));
   ConsoleCapture console;
-  ASSERT_TRUE(resolveAliases(*root));
+  CdAliases aliases;
+  ASSERT_TRUE(resolveAliases(*root, aliases));
   EXPECT_EQ(console.text(), "");
-  const ButtonAlias& disc = *root->context().discAlias();
+  const ButtonAlias& disc = *aliases.disc();
   EXPECT_EQ(disc.device(), "cd");
   EXPECT_EQ(disc.panel(), "main");
   EXPECT_EQ(disc.button(), "disc");
@@ -405,8 +410,9 @@ TEST(ResolveAliasesTest, FirstAliasFreeDiscButtonIsUsed) {
     SCOPED_TRACE(c.name);
     const auto root = readCsfTree(baseCsf(cdDevice(c.panels)));
     ConsoleCapture console;
-    ASSERT_TRUE(resolveAliases(*root));
-    const ButtonAlias& disc = *root->context().discAlias();
+    CdAliases aliases;
+    ASSERT_TRUE(resolveAliases(*root, aliases));
+    const ButtonAlias& disc = *aliases.disc();
     EXPECT_EQ(disc.panel(), c.panel);
     EXPECT_EQ(disc.number(), c.number);
   }

@@ -115,7 +115,7 @@ std::vector<const CsfNode*> descendants(const CsfNode& node) {
     const CsfNode* next = pending.back();
     pending.pop_back();
     if (next != &node) found.push_back(next);
-    const std::vector<CsfNode*> children = testing::childList(*next);
+    const std::vector<const CsfNode*> children = testing::childList(*next);
     pending.insert(pending.end(), children.rbegin(), children.rend());
   }
   return found;
@@ -511,7 +511,6 @@ TEST(AddHardKeysTest, AppendsAfterWhatTheDeviceHolds) {
             "\tRight(\"A-Z\")\n\t{\n\t\tJumpDevicePanel(\"this\", \"Alphabet\");\n\t}\n"
             "\tChan+()\n\t{\n\t\tScrollUp();\n\t}\n"
             "\tChan-()\n\t{\n\t\tScrollDown();\n\t}\n}\n");
-  EXPECT_EQ(root.context().nextButtonNumber(), 1u);
 }
 
 }  // namespace

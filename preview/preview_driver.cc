@@ -1,7 +1,5 @@
 #include "preview/preview_driver.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -10,6 +8,7 @@
 
 #include "csf/csf_line_list.h"
 #include "csf/csf_node.h"
+#include "io/input_file.h"
 #include "io/output_file.h"
 #include "preview/preview_document.h"
 #include "preview/preview_page.h"
@@ -31,12 +30,8 @@ bool asksForHelp(std::string_view argument) { return argument == "--help" || arg
 
 // Reads the whole configuration into the tree under `root`; the reader reports its own errors.
 bool readConfiguration(const char* path, CsfNode& root) {
-  const File file(std::fopen(path, "rb"));
-  struct stat info {};
-  if (!file || fstat(fileno(file.get()), &info) != 0 || S_ISDIR(info.st_mode)) {
-    consolePrint("ERROR: Cannot read from %s\n", path);
-    return false;
-  }
+  const File file = openInput(path);
+  if (!file) return false;
   CsfLineList lines;
   if (!lines.readLines(file.get())) return false;
   std::size_t cursor = 0;
@@ -56,12 +51,12 @@ bool writePage(const char* path, std::string_view page) {
 int runPreview(int argc, const char* const* argv) {
   if (argc != 3) {
     printUsage();
-    return argc == 2 && asksForHelp(argv[1]) ? kPreviewExitSuccess : kPreviewExitUsage;
+    return argc == 2 && asksForHelp(argv[1]) ? kExitSuccess : kExitUsage;
   }
   const char* csfPath = argv[1];
   const char* htmlPath = argv[2];
   CsfNode root;
-  if (!readConfiguration(csfPath, root)) return kPreviewExitFailure;
+  if (!readConfiguration(csfPath, root)) return kExitFailure;
   const std::filesystem::path csfFile(csfPath);
   const PreviewDocument document =
       buildPreviewDocument(root, csfFile.parent_path(), csfFile.filename().string());
@@ -69,9 +64,9 @@ int runPreview(int argc, const char* const* argv) {
     consolePrint("WARNING: Picture %s is missing or not a picture, shown as a marked box\n",
                  name.c_str());
   }
-  if (!writePage(htmlPath, previewPage(document.json))) return kPreviewExitFailure;
+  if (!writePage(htmlPath, previewPage(document.json))) return kExitFailure;
   consolePrint("Preview written to %s\n", htmlPath);
-  return kPreviewExitSuccess;
+  return kExitSuccess;
 }
 
 }  // namespace carousix

@@ -2,11 +2,9 @@
 // and writes the page that previews its panels.
 #pragma once
 
-namespace carousix {
+#include "io/exit_status.h"
 
-inline constexpr int kPreviewExitSuccess = 0;
-inline constexpr int kPreviewExitFailure = 1;
-inline constexpr int kPreviewExitUsage = 2;
+namespace carousix {
 
 // Runs the preview tool as its main() would, printing to the console; returns the exit status.
 int runPreview(int argc, const char* const* argv);

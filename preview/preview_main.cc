@@ -9,6 +9,6 @@ int main(int argc, char** argv) {
     return carousix::runPreview(argc, argv);
   } catch (const std::bad_alloc&) {
     std::fputs("ERROR: Out of memory\n", stdout);
-    return carousix::kPreviewExitFailure;
+    return carousix::kExitFailure;
   }
 }

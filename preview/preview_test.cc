@@ -227,22 +227,22 @@ TEST_F(RunPreviewTest, WrongArgumentCountPrintsTheUsage) {
   for (const auto& arguments :
        std::vector<std::vector<std::string>>{{}, {"a.csf"}, {"a", "b", "c"}}) {
     SCOPED_TRACE(arguments.size());
-    EXPECT_EQ(run(arguments), kPreviewExitUsage);
+    EXPECT_EQ(run(arguments), kExitUsage);
     EXPECT_EQ(console_.text(), usage);
   }
-  EXPECT_EQ(run({"--help"}), kPreviewExitSuccess);
+  EXPECT_EQ(run({"--help"}), kExitSuccess);
   EXPECT_EQ(console_.text(), usage);
 }
 
 TEST_F(RunPreviewTest, UnreadableConfigurationFailsWithoutWritingThePage) {
   const std::string page = (dir_.path() / "page.html").string();
   const std::string absent = (dir_.path() / "absent.csf").string();
-  EXPECT_EQ(run({absent, page}), kPreviewExitFailure);
+  EXPECT_EQ(run({absent, page}), kExitFailure);
   EXPECT_EQ(console_.text(), "ERROR: Cannot read from " + absent + "\n");
-  EXPECT_EQ(run({dir_.path().string(), page}), kPreviewExitFailure);
+  EXPECT_EQ(run({dir_.path().string(), page}), kExitFailure);
   EXPECT_EQ(console_.text(), "ERROR: Cannot read from " + dir_.path().string() + "\n");
   const std::string broken = dir_.write("broken.csf", "Pronto()\n{\nDevice(\"CD\")\n{\n").string();
-  EXPECT_EQ(run({broken, page}), kPreviewExitFailure);
+  EXPECT_EQ(run({broken, page}), kExitFailure);
   EXPECT_EQ(console_.text(),
             "ERROR: End of input CSF file reached unexpectedly\n"
             "ERROR: End of input CSF file reached unexpectedly\n");
@@ -252,10 +252,10 @@ TEST_F(RunPreviewTest, UnreadableConfigurationFailsWithoutWritingThePage) {
 TEST_F(RunPreviewTest, UnwritablePageFails) {
   const std::string csf = dir_.write("remote.csf", "Device(\"CD\")\n").string();
   const std::string page = (dir_.path() / "no-such-folder" / "page.html").string();
-  EXPECT_EQ(run({csf, page}), kPreviewExitFailure);
+  EXPECT_EQ(run({csf, page}), kExitFailure);
   EXPECT_EQ(console_.text(), "ERROR: Cannot create new file " + page + "\n");
   if (std::filesystem::exists("/dev/full")) {
-    EXPECT_EQ(run({csf, "/dev/full"}), kPreviewExitFailure);
+    EXPECT_EQ(run({csf, "/dev/full"}), kExitFailure);
     EXPECT_EQ(console_.text(), "ERROR: Cannot write to /dev/full\n");
   }
 }
@@ -267,7 +267,7 @@ TEST_F(RunPreviewTest, WritesOnePageWithTheDataInline) {
                  "Frame(\"x\",0,0,10,10)\n{\nIcon(\"BMP\\Gone.bmp\");\n}\n}\n}\n")
           .string();
   const std::string page = (dir_.path() / "page.html").string();
-  EXPECT_EQ(run({csf, page}), kPreviewExitSuccess);
+  EXPECT_EQ(run({csf, page}), kExitSuccess);
   EXPECT_EQ(console_.text(),
             "WARNING: Picture BMP\\Gone.bmp is missing or not a picture, shown as a marked box\n"
             "Preview written to " +

@@ -8,7 +8,9 @@
 # the pages that one freed, which are cheaper to touch than fresh ones; with SETTLE=5 every run
 # starts as a user's run on a machine at rest does. Per size it prints the median and the
 # fastest wall time, the median processor time (user and system), the peak memory, the output's
-# size and the ratio of the two; then the growth of the wall time from each size to the next.
+# size and the ratio of the two, and the run's wall time over that of cp copying the output it
+# has just written (timed right after the run, pair by pair; the median of the ratios); then
+# the growth of the wall time from each size to the next.
 #
 #   [RUNS=N] [SETTLE=S] tools/perf/run.sh [DISCS ...]
 #                                 default: RUNS=3, SETTLE=0, 10000 100000 1000000
@@ -34,7 +36,7 @@ for discs in "${sizes[@]}"; do
     "$base"
 done
 
-# One line per run: discs, wall (s), processor (s), peak (kB), output (bytes).
+# One line per run: discs, wall (s), processor (s), peak (kB), output (bytes), cp (s).
 results=$work/runs.txt
 : >"$results"
 for ((run = 1; run <= runs; ++run)); do
@@ -45,15 +47,21 @@ for ((run = 1; run <= runs; ++run)); do
     sleep "$settle"
     /usr/bin/time -v -o "$work/time-$discs.txt" "$build/app/carousix" "$work/cd-$discs.txt" \
       "$base" "$output" >"$work/console-$discs.txt"
-    awk -v d="$discs" -v o="$(stat -c %s "$output")" '
+    sync
+    copy=$work/copy-$discs.csf
+    rm -f "$copy"
+    start=$(date +%s.%N)
+    cp "$output" "$copy"
+    copied=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.4f", e - s }')
+    awk -v d="$discs" -v o="$(stat -c %s "$output")" -v c="$copied" '
       /Elapsed \(wall clock\)/ { n = split($NF, part, ":"); wall = 0;
                                  for (i = 1; i <= n; ++i) wall = wall * 60 + part[i] }
       /User time \(seconds\)/ { cpu += $NF }
       /System time \(seconds\)/ { cpu += $NF }
       /Maximum resident set size/ { peak = $NF }
-      END { printf "%d %.2f %.2f %d %d\n", d, wall, cpu, peak, o }' \
+      END { printf "%d %.2f %.2f %d %d %.4f\n", d, wall, cpu, peak, o, c }' \
       "$work/time-$discs.txt" >>"$results"
-    rm -f "$output"
+    rm -f "$output" "$copy"
   done
 done
 
@@ -66,18 +74,19 @@ sort -n -k1,1 -k2,2 "$results" | awk -v runs="$runs" -v settle="$settle" '
   }
   {
     if (!($1 in walls)) { order[++sizes] = $1; fastest[$1] = $2 }
-    walls[$1] = walls[$1] " " $2; cpus[$1] = cpus[$1] " " $3
+    walls[$1] = walls[$1] " " $2; cpus[$1] = cpus[$1] " " $3; ratios[$1] = ratios[$1] " " $2 / $6
     if ($4 > peak[$1]) peak[$1] = $4
     output[$1] = $5
   }
   END {
     printf "%d runs of each size, %s s of rest before each\n", runs, settle
-    printf "%10s %8s %10s %10s %9s %10s %12s %9s\n", "discs", "artists", "wall (s)", "fastest",
-      "cpu (s)", "peak (MB)", "output (MB)", "peak/out"
+    printf "%10s %8s %10s %10s %9s %10s %12s %9s %8s\n", "discs", "artists", "wall (s)", "fastest",
+      "cpu (s)", "peak (MB)", "output (MB)", "peak/out", "run/cp"
     for (i = 1; i <= sizes; ++i) {
       d = order[i]; wall[d] = median(walls[d]);
-      printf "%10d %8d %10.2f %10.2f %9.2f %10.0f %12.1f %9.2f\n", d, d / 5, wall[d], fastest[d],
-        median(cpus[d]), peak[d] / 1024, output[d] / 1e6, peak[d] * 1024 / output[d]
+      printf "%10d %8d %10.2f %10.2f %9.2f %10.0f %12.1f %9.2f %8.1f\n", d, d / 5, wall[d],
+        fastest[d], median(cpus[d]), peak[d] / 1024, output[d] / 1e6, peak[d] * 1024 / output[d],
+        median(ratios[d])
     }
     for (i = 2; i <= sizes; ++i) {
       a = order[i - 1]; b = order[i]

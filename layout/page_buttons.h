@@ -1,0 +1,47 @@
+// The buttons of the generated pages: what each one does (open another page of the CD List
+// device, or play a disc), and what the pages need from the configuration they are drawn into,
+// a number for each new button and the statements that play a disc on the changer.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "csf/csf_elements.h"
+#include "csf/csf_node.h"
+
+namespace carousix {
+
+// What a generated button does. Page footers use NoAction for a half without a button.
+enum class ActionKind : std::uint32_t {
+  NoAction = 0,
+  PlayDisc = 1,
+  JumpArtistPage = 2,
+  JumpDiscPage = 3,
+  JumpAlphabet = 4,
+  JumpCredits = 5,
+};
+
+// Given by whoever has the pages drawn (the merge): the numbering of the configuration's
+// buttons and the changer's keys.
+class PageButtons {
+ public:
+  virtual ~PageButtons() = default;
+
+  // The next free button number, or none once every number is in use.
+  virtual std::optional<std::uint32_t> takeButtonNumber() = 0;
+  // Called with each Button statement the pages add, which may put a number in use.
+  virtual void noteButton(const CsfNode& button) = 0;
+  // Appends to `action` the statements that play disc `disc` on the changer.
+  virtual void addPlayDisc(CsfNode& action, std::uint32_t disc) = 0;
+};
+
+// Appends a Button with the next button number, its colours, font, picture and an Action()
+// block for `kind` (PlayDisc plays disc `target`; the jumps go to page `target`; NoAction gives
+// no Action()). Returns the Button, or null when no button number is left.
+CsfNode* addButton(PageButtons& buttons, CsfNode& parent, std::string_view name, std::uint32_t x,
+                   std::uint32_t y, std::uint32_t width, std::uint32_t height, std::uint32_t font,
+                   TextColour colour, std::string_view icons, ActionKind kind,
+                   std::uint32_t target);
+
+}  // namespace carousix

@@ -1,0 +1,46 @@
+#include "merge/cd_list_buttons.h"
+
+#include <cassert>
+
+namespace carousix {
+
+const ButtonAlias* CdAliases::digit(unsigned digit) const {
+  return digit < digits_.size() ? digits_[digit].get() : nullptr;
+}
+
+void CdAliases::setDigit(unsigned digit, std::unique_ptr<ButtonAlias> alias) {
+  if (digit < digits_.size()) digits_[digit] = std::move(alias);
+}
+
+bool CdAliases::complete() const {
+  for (const auto& digit : digits_) {
+    if (!digit) return false;
+  }
+  return disc_ && enter_;
+}
+
+DigitString::DigitString(std::uint32_t value) : value_(value), text_(std::to_string(value)) {}
+
+unsigned DigitString::digitAt(std::uint32_t position) const {
+  if (position >= text_.size()) return 0;
+  return static_cast<unsigned>(text_[position] - '0');
+}
+
+void CdListButtons::addPlayDisc(CsfNode& action, std::uint32_t disc) {
+  assert(aliases_.complete());
+  const DigitString digits(disc);
+  auto pressDigit = [&](unsigned digit) {
+    action.addChildText(aliases_.digit(digit)->actionText());
+  };
+  action.addChildText(aliases_.disc()->actionText());
+  pressDigit(digits.digitAt(0));
+  for (std::uint32_t i = 1; i < digits.digitCount(); ++i) {
+    // The changer takes two quick presses of one key as one; pause between them.
+    if (digits.digitAt(i) == digits.digitAt(i - 1)) action.addChildText("Delay(200);");
+    pressDigit(digits.digitAt(i));
+  }
+  action.addChildText(aliases_.enter()->actionText());
+  addJump(action, "CD", "Main");
+}
+
+}  // namespace carousix

@@ -1,0 +1,72 @@
+// The buttons of the generated CD List device as the configuration gives them: numbers above
+// those of the base, and disc buttons that replay the CD device's own Disc, digit and Enter
+// buttons.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "csf/csf_elements.h"
+#include "csf/csf_node.h"
+#include "layout/page_buttons.h"
+#include "merge/button_numbers.h"
+
+namespace carousix {
+
+// The twelve buttons of the CD device that a disc button replays: Disc, Enter and 0 to 9.
+class CdAliases {
+ public:
+  const ButtonAlias* disc() const { return disc_.get(); }
+  const ButtonAlias* enter() const { return enter_.get(); }
+  // Null for a digit above 9 and for one not set.
+  const ButtonAlias* digit(unsigned digit) const;
+  void setDisc(std::unique_ptr<ButtonAlias> alias) { disc_ = std::move(alias); }
+  void setEnter(std::unique_ptr<ButtonAlias> alias) { enter_ = std::move(alias); }
+  // Does nothing for a digit above 9.
+  void setDigit(unsigned digit, std::unique_ptr<ButtonAlias> alias);
+  // Whether all twelve are set.
+  bool complete() const;
+
+ private:
+  std::unique_ptr<ButtonAlias> disc_;
+  std::unique_ptr<ButtonAlias> enter_;
+  std::array<std::unique_ptr<ButtonAlias>, 10> digits_;
+};
+
+// The decimal digits of a disc number, most significant first.
+class DigitString {
+ public:
+  explicit DigitString(std::uint32_t value);
+
+  std::uint32_t value() const { return value_; }
+  std::uint32_t digitCount() const { return static_cast<std::uint32_t>(text_.size()); }
+  const std::string& text() const { return text_; }
+  // The digit at `position` (0 is the most significant); 0 at or beyond digitCount().
+  unsigned digitAt(std::uint32_t position) const;
+
+ private:
+  std::uint32_t value_;
+  std::string text_;
+};
+
+class CdListButtons final : public PageButtons {
+ public:
+  // Requires: `aliases` complete; both outlive this object.
+  CdListButtons(ButtonNumbers& numbers, const CdAliases& aliases)
+      : numbers_(numbers), aliases_(aliases) {}
+
+  std::optional<std::uint32_t> takeButtonNumber() override { return numbers_.take(); }
+  void noteButton(const CsfNode& button) override { numbers_.note(button); }
+  // The Disc alias, the digit aliases (with a pause between two equal neighbours), the Enter
+  // alias and the jump back to the CD device's Main panel.
+  void addPlayDisc(CsfNode& action, std::uint32_t disc) override;
+
+ private:
+  ButtonNumbers& numbers_;
+  const CdAliases& aliases_;
+};
+
+}  // namespace carousix
