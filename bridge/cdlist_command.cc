@@ -90,20 +90,17 @@ std::string picturePath(std::string_view file) {
 }
 
 // Compiles the tree with its pictures and the default ones, for the model asked or the CCF's own.
-// The tree is given up once it is text, so that its memory can serve the compiling.
+// The compiled configuration keeps the tree, to name elements in its messages.
 [[nodiscard]] bool compileTree(std::unique_ptr<CsfNode> root, const CdListArguments& arguments,
                                std::vector<ccf::PictureFile> artwork, ccf::PictureFiles& pictures,
                                ccf::CompiledCsf& compiled) {
   for (ccf::PictureFile& picture : artwork) {
     pictures.insert_or_assign(picturePath(picture.name), std::move(picture.bytes));
   }
-  const std::string text = root->toText();
-  root.reset();
   ccf::CsfSource source;
-  source.text = text;
   source.fileName = arguments.home + " merged with " + arguments.cdList;
   source.pictures = &pictures;
-  return ccf::compileCsf(source, arguments.options, compiled);
+  return ccf::compileCsfTree(std::move(root), source, arguments.options, compiled);
 }
 
 [[nodiscard]] bool writeImage(const ccf::CcfImage& image, OutputFile& output) {

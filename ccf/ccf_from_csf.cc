@@ -1391,19 +1391,47 @@ void Compiler::applyMarantzJumps() {
   }
 }
 
-// The encoding the texts are read in, said once when the file holds any byte beyond ASCII.
-TextEncoding chooseEncoding(const CsfSource& source, TextEncoding asked) {
+// The encoding the texts are read in, said once when they hold any byte beyond ASCII.
+TextEncoding chooseEncoding(const std::string& fileName, bool ascii, bool validUtf8,
+                            TextEncoding asked) {
   if (asked != TextEncoding::kAuto) return asked;
-  const bool ascii = std::all_of(source.text.begin(), source.text.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  const TextEncoding chosen =
-      isValidUtf8(source.text) ? TextEncoding::kUtf8 : TextEncoding::kCp1252;
+  const TextEncoding chosen = validUtf8 ? TextEncoding::kUtf8 : TextEncoding::kCp1252;
   if (!ascii) {
-    consolePrint("Reading %s as %s%s\n", source.fileName.c_str(),
+    consolePrint("Reading %s as %s%s\n", fileName.c_str(),
                  std::string(textEncodingName(chosen)).c_str(),
                  chosen == TextEncoding::kUtf8 ? "" : " (it is not valid UTF-8)");
   }
   return chosen;
+}
+
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+TextEncoding chooseEncoding(const CsfSource& source, TextEncoding asked) {
+  if (asked != TextEncoding::kAuto) return asked;
+  return chooseEncoding(source.fileName, isAscii(source.text), isValidUtf8(source.text), asked);
+}
+
+// The same for the texts of a tree: a line break, which ends every statement of its text, is
+// ASCII, so the text is valid UTF-8 when each statement is.
+TextEncoding chooseEncoding(const CsfNode& root, const std::string& fileName, TextEncoding asked) {
+  if (asked != TextEncoding::kAuto) return asked;
+  bool ascii = true;
+  bool valid = true;
+  std::vector<const CsfNode*> stack{&root};
+  while (!stack.empty()) {
+    const CsfNode* node = stack.back();
+    stack.pop_back();
+    const std::string_view text = node->text().value_or(std::string_view());
+    if (!isAscii(text)) {
+      ascii = false;
+      valid = valid && isValidUtf8(text);
+    }
+    for (const CsfNode* child : node->children()) stack.push_back(child);
+  }
+  return chooseEncoding(fileName, ascii, valid, asked);
 }
 
 }  // namespace
@@ -1426,6 +1454,18 @@ bool compileCsf(const CsfSource& source, const CompileOptions& options, Compiled
   out.sourceLines = std::make_unique<CsfSourceLines>(source.text);
   out.sourceLines->attach(*out.tree);
   const TextEncoding encoding = chooseEncoding(source, options.encoding);
+  Compiler compiler(source, options, encoding, *out.sourceLines, out);
+  return compiler.run(*out.tree);
+}
+
+bool compileCsfTree(std::unique_ptr<CsfNode> root, const CsfSource& source,
+                    const CompileOptions& options, CompiledCsf& out) {
+  out = CompiledCsf();
+  out.fileName = source.fileName;
+  out.tree = std::move(root);
+  out.sourceLines = std::make_unique<CsfSourceLines>(*out.tree);
+  out.sourceLines->attach(*out.tree);
+  const TextEncoding encoding = chooseEncoding(*out.tree, source.fileName, options.encoding);
   Compiler compiler(source, options, encoding, *out.sourceLines, out);
   return compiler.run(*out.tree);
 }

@@ -61,6 +61,11 @@ std::string describeCompiledElement(const CompiledCsf& compiled, ElementRef elem
 
 [[nodiscard]] bool compileCsf(const CsfSource& source, const CompileOptions& options,
                               CompiledCsf& out);
+// Compiles a tree already in memory as compileCsf compiles the text root->toText() gives, without
+// that text: messages give the lines of that text, under `source.fileName`; `source.text` is not
+// read. The tree is kept in `out`, to name elements in later messages.
+[[nodiscard]] bool compileCsfTree(std::unique_ptr<CsfNode> root, const CsfSource& source,
+                                  const CompileOptions& options, CompiledCsf& out);
 // Reads the CSF file at `path` and compiles it, its pictures taken from its folder.
 [[nodiscard]] bool compileCsfFile(const std::filesystem::path& path, const CompileOptions& options,
                                   CompiledCsf& out);

@@ -36,6 +36,37 @@ CsfSourceLines::CsfSourceLines(std::string_view text) {
   });
 }
 
+CsfSourceLines::CsfSourceLines(const CsfNode& root) {
+  // In the order pairLines() walks: each statement written takes a line, its block a "{" line
+  // before its statements and a "}" line after them.
+  struct Step {
+    const CsfNode* node;
+    bool parentWritten;
+    bool closing;
+  };
+  std::uint32_t line = 0;
+  std::vector<Step> stack{{&root, true, false}};
+  std::vector<const CsfNode*> reversed;
+  while (!stack.empty()) {
+    const Step step = stack.back();
+    stack.pop_back();
+    // On a closing step, parentWritten says whether the statement itself was written.
+    if (step.closing) {
+      if (step.parentWritten && step.node->hasBlock()) ++line;
+      continue;
+    }
+    const bool written = step.parentWritten && step.node->text() && !step.node->text()->empty();
+    lines_.push_back(written ? ++line : 0);
+    if (written && step.node->hasBlock()) ++line;
+    stack.push_back({step.node, written, true});
+    reversed.clear();
+    for (const CsfNode* child : step.node->children()) reversed.push_back(child);
+    for (auto child = reversed.rbegin(); child != reversed.rend(); ++child) {
+      stack.push_back({*child, written, false});
+    }
+  }
+}
+
 void CsfSourceLines::pairLines() const {
   nodeLines_.reserve(lines_.size());
   std::size_t order = 0;

@@ -18,6 +18,10 @@ class CsfSourceLines {
  public:
   // Counts the statements of `text`; call attach() with the tree read from the same text.
   explicit CsfSourceLines(std::string_view text);
+  // The lines the statements of `root` stand on in the text root.toText() gives, without writing
+  // it; call attach() with the same tree. Statements that text leaves out (those without text,
+  // and everything in their blocks) get line 0.
+  explicit CsfSourceLines(const CsfNode& root);
 
   // The tree read from the text; its statements are paired with their lines, in pre-order, on
   // the first question, so that a compile without a message pays nothing for them.
