@@ -36,7 +36,10 @@ CsfSourceLines::CsfSourceLines(std::string_view text) {
   });
 }
 
-CsfSourceLines::CsfSourceLines(const CsfNode& root) {
+CsfSourceLines::CsfSourceLines(const CsfNode& root) : written_(&root) {}
+
+void CsfSourceLines::countWrittenLines() const {
+  const CsfNode& root = *written_;
   // In the order pairLines() walks: each statement written takes a line, its block a "{" line
   // before its statements and a "}" line after them.
   struct Step {
@@ -68,6 +71,7 @@ CsfSourceLines::CsfSourceLines(const CsfNode& root) {
 }
 
 void CsfSourceLines::pairLines() const {
+  if (written_ && lines_.empty()) countWrittenLines();
   nodeLines_.reserve(lines_.size());
   std::size_t order = 0;
   std::vector<const CsfNode*> stack{root_};

@@ -18,9 +18,9 @@ class CsfSourceLines {
  public:
   // Counts the statements of `text`; call attach() with the tree read from the same text.
   explicit CsfSourceLines(std::string_view text);
-  // The lines the statements of `root` stand on in the text root.toText() gives, without writing
-  // it; call attach() with the same tree. Statements that text leaves out (those without text,
-  // and everything in their blocks) get line 0.
+  // The lines the statements of `root` stand on in the text root.toText() gives, counted without
+  // writing it on the first question; call attach() with the same tree. Statements that text
+  // leaves out (those without text, and everything in their blocks) get line 0.
   explicit CsfSourceLines(const CsfNode& root);
 
   // The tree read from the text; its statements are paired with their lines, in pre-order, on
@@ -31,12 +31,17 @@ class CsfSourceLines {
   }
   // The line (from 1) of a statement of the attached tree; 0 for a node it does not know.
   std::uint32_t lineOf(const CsfNode& node) const;
-  std::size_t statementCount() const { return lines_.size(); }
+  std::size_t statementCount() const {
+    if (written_ && lines_.empty()) countWrittenLines();
+    return lines_.size();
+  }
 
  private:
   void pairLines() const;
+  void countWrittenLines() const;
 
-  std::vector<std::uint32_t> lines_;
+  mutable std::vector<std::uint32_t> lines_;
+  const CsfNode* written_ = nullptr;  // the tree whose written text the lines are of
   const CsfNode* root_ = nullptr;
   mutable std::unordered_map<const CsfNode*, std::uint32_t> nodeLines_;
 };
