@@ -356,6 +356,11 @@ TEST(CompileTexts, Utf8IsConvertedAndOtherCharactersAreRefused) {
   const Compiled replaced = compileText(chinese, folder, lossy);
   ASSERT_TRUE(replaced.ok);
   EXPECT_EQ(replaced.result.configuration.buttons[1].label, "???");
+  EXPECT_EQ(replaced.console,
+            "Reading home.csf as UTF-8\n"
+            "WARNING: home.csf:14: text \"\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\" holds characters "
+            "the remote cannot show: U+4E2D (\xE4\xB8\xAD), U+6587 (\xE6\x96\x87), each stored as "
+            "\"?\"\n");
 
   // Not valid UTF-8: taken as Windows-1252 bytes, unless UTF-8 is asked for.
   const std::string latin = csfWith("Delay(1);", "\t\t\tButton(\"Caf\xE9\",0,0,1,1)\n");
@@ -542,6 +547,31 @@ TEST(StatementFields, StringsWithoutEscapesCommentsAndNamesFromTheRight) {
   EXPECT_EQ(header->name, "say \"hi\", (twice)");
   EXPECT_EQ(header->numbers, (std::vector<std::uint64_t>{1, 2, 3, 4, 5}));
   EXPECT_FALSE(splitHeader("Button(\"a\",1,2,3,4)", 5));
+}
+
+}  // namespace
+}  // namespace carousix::ccf
+
+namespace carousix::ccf {
+namespace {
+
+TEST(CompilePictures, ThirtyTwoBitPicturesKeepTheirAlphaOnTheCustomModel) {
+  TempDir folder;
+  const std::vector<std::uint8_t> argb{0x80, 0x10, 0x20, 0x30, 0xFF, 0xFF, 0xFF, 0xFF};
+  folder.write("a.bmp", encodeArgbBmp(2, 1, argb));
+  CompileOptions custom;
+  custom.model = "CUSTOM";
+  const Compiled compiled = compileText(withIcon("a.bmp"), folder, custom);
+  ASSERT_TRUE(compiled.ok) << compiled.console;
+  const Icon& icon = compiled.result.configuration.icons[0];
+  EXPECT_EQ(icon.encoding, IconEncoding::kArgb32);
+  EXPECT_EQ(icon.pixels, argb);
+  // Elsewhere its colours are matched as any picture's: white is palette entry 215.
+  CompileOptions colour;
+  colour.model = "TSU6000";
+  const Compiled palette = compileText(withIcon("a.bmp"), folder, colour);
+  ASSERT_TRUE(palette.ok) << palette.console;
+  EXPECT_EQ(palette.result.configuration.icons[0].pixels[1], 215);
 }
 
 }  // namespace
