@@ -1415,13 +1415,21 @@ bool compileCsf(const CsfSource& source, const CompileOptions& options, Compiled
     consolePrint("ERROR: %s: no statements\n", source.fileName.c_str());
     return false;
   }
-  out.tree = std::make_unique<CsfNode>();
-  std::size_t cursor = 0;
-  if (!out.tree->parse(lines, cursor)) {
-    consolePrint("ERROR: %s: the braces of the CSF do not match\n", source.fileName.c_str());
+  out.sourceLines = std::make_unique<CsfSourceLines>(source.text);
+  const CsfSourceLines& sourceLines = *out.sourceLines;
+  if (sourceLines.structureErrorLine() != 0) {
+    consolePrint("ERROR: %s:%u: %s\n", source.fileName.c_str(), sourceLines.structureErrorLine(),
+                 sourceLines.structureError());
     return false;
   }
-  out.sourceLines = std::make_unique<CsfSourceLines>(source.text);
+  if (sourceLines.ignoredLines() > 0) {
+    consolePrint("WARNING: %s:%u: %zu line%s after the end of the root statement ignored\n",
+                 source.fileName.c_str(), sourceLines.firstIgnoredLine(),
+                 sourceLines.ignoredLines(), sourceLines.ignoredLines() == 1 ? "" : "s");
+  }
+  out.tree = std::make_unique<CsfNode>();
+  std::size_t cursor = 0;
+  if (!out.tree->parse(lines, cursor)) return false;
   out.sourceLines->attach(*out.tree);
   const TextEncoding encoding = chooseEncoding(source, options.encoding);
   Compiler compiler(source, options, encoding, *out.sourceLines, out);

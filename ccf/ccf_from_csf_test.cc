@@ -576,3 +576,27 @@ TEST(CompilePictures, ThirtyTwoBitPicturesKeepTheirAlphaOnTheCustomModel) {
 
 }  // namespace
 }  // namespace carousix::ccf
+
+namespace carousix::ccf {
+namespace {
+
+TEST(CompileErrors, BracesThatDoNotMatchAndLinesAfterTheRoot) {
+  TempDir folder;
+  expectErrors(
+      {
+          {"block not closed",
+           "Pronto(\"t\")\n{\n\tDevice(\"TV\")\n\t{\n\t\tPanel(\"Main\")\n\t\t{\n}\n",
+           "ERROR: home.csf:3: the block of this statement is not closed\n"},
+          {"two braces", "Pronto(\"t\")\n{\n\tDevice(\"TV\")\n\t{\n\t{\n\t}\n\t}\n}\n",
+           "ERROR: home.csf:5: a block opens that no statement heads\n"},
+      },
+      folder);
+  const Compiled compiled =
+      compileText("// a comment\nPronto(\"t\")\n{\n}\n\nDevice(\"late\")\n}\n", folder);
+  EXPECT_TRUE(compiled.ok);
+  EXPECT_EQ(compiled.console,
+            "WARNING: home.csf:6: 2 lines after the end of the root statement ignored\n");
+}
+
+}  // namespace
+}  // namespace carousix::ccf

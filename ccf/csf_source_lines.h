@@ -29,10 +29,22 @@ class CsfSourceLines {
   std::uint32_t lineOf(const CsfNode& node) const;
   std::size_t statementCount() const { return lines_.size(); }
 
+  // A brace the reader would refuse, found while counting: the line to name and what is wrong;
+  // line 0 when the braces are sound.
+  std::uint32_t structureErrorLine() const { return errorLine_; }
+  const char* structureError() const { return error_; }
+  // The significant lines after the end of the root statement, which are ignored, and the first.
+  std::size_t ignoredLines() const { return ignored_; }
+  std::uint32_t firstIgnoredLine() const { return firstIgnored_; }
+
  private:
   void pairLines() const;
 
   std::vector<std::uint32_t> lines_;
+  std::uint32_t errorLine_ = 0;
+  const char* error_ = "";
+  std::size_t ignored_ = 0;
+  std::uint32_t firstIgnored_ = 0;
   const CsfNode* root_ = nullptr;
   mutable std::unordered_map<const CsfNode*, std::uint32_t> nodeLines_;
 };
