@@ -435,12 +435,23 @@ TEST(CompileCarousixOutput, TheCdListDevicePlaysDiscsThroughTheCdDevicesButtons)
   CompiledCsf compiled;
   ASSERT_TRUE(compileCsfFile(csf, CompileOptions{}, compiled)) << console.text();
   EXPECT_EQ(console.text(), "");
-  const Configuration& configuration = compiled.configuration;
+  ASSERT_EQ(compiled.cdListDevice, compiled.configuration.deviceList.back());
+  // Each default picture is stored once, however many elements show it.
+  EXPECT_LE(compiled.configuration.icons.size(), 12u);
+
+  // What the remote gets: the file written and read back.
+  WriterOptions options;
+  options.capability = compiled.configuration.header.capability;
+  CcfImage image;
+  ASSERT_TRUE(writeCcf(compiled.configuration, options, image)) << console.text();
+  const std::optional<Configuration> read = readCcf(image.bytes, "home.ccf");
+  ASSERT_TRUE(read) << console.text();
+  const Configuration& configuration = *read;
   ASSERT_EQ(configuration.deviceList.size(), 3u);
-  ASSERT_EQ(compiled.cdListDevice, configuration.deviceList.back());
   const Index cd = configuration.deviceList.front();
   EXPECT_EQ(configuration.devices[cd].name, "CD");
-  const Device& cdList = configuration.devices[compiled.cdListDevice];
+  const Device& cdList = configuration.devices[configuration.deviceList.back()];
+  EXPECT_EQ(cdList.name, "CD List");
   EXPECT_EQ(cdList.labels[0], "CD");
   ASSERT_TRUE(cdList.keys[static_cast<std::size_t>(HardKey::kChannelUp)]);
   EXPECT_EQ(cdList.keys[static_cast<std::size_t>(HardKey::kChannelUp)]->front().special,
@@ -478,8 +489,6 @@ TEST(CompileCarousixOutput, TheCdListDevicePlaysDiscsThroughTheCdDevicesButtons)
     }
   }
   EXPECT_EQ(discButtons, 48u);  // one for each AliasDeviceButton to "Disc" in the CSF
-  // Each default picture is stored once, however many elements show it.
-  EXPECT_LE(configuration.icons.size(), 12u);
 }
 
 }  // namespace
