@@ -53,6 +53,29 @@ TEST(CcfRoundTripTest, EverySampleReadWrittenAndReadAgainIsEqual) {
   }
 }
 
+TEST(CcfRoundTripTest, GraySamplesMoveBetweenUdbAndOtherGrayModels) {
+  // TS1000 files written for the TSU2000 gain the UDB prefix, the TSU2000's lose it for the
+  // TS1000; what the remote shows stays the same.
+  for (const char* name : {"gray-actions.ccf", "gray-frames.ccf", "gray-icons.ccf",
+                           "gray-ir-udb.ccf", "gray-ir.ccf", "gray-timers.ccf"}) {
+    SCOPED_TRACE(name);
+    ConsoleCapture console;
+    std::optional<Configuration> original = readCcf(readSample(name), name);
+    ASSERT_TRUE(original);
+    const std::uint32_t target = isUdb(original->header.capability) ? 0x00020001u : 0x00060001u;
+    WriterOptions options;
+    options.capability = target;
+    CcfImage image;
+    ASSERT_TRUE(writeCcf(*original, options, image));
+    const std::optional<Configuration> moved = readCcf(image.bytes, "moved");
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(console.text(), "");
+    original->header.capability = target;
+    std::string difference;
+    EXPECT_TRUE(configurationsEqual(*original, *moved, &difference)) << difference;
+  }
+}
+
 TEST(CcfRoundTripTest, CompressedIconAsTheEditorWroteIt) {
   // gray-icons.ccf holds a 32 x 16 compressed icon at 0x4C: 36 data bytes after its head.
   const std::vector<std::uint8_t> bytes = readSample("gray-icons.ccf");
