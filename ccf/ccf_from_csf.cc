@@ -461,7 +461,8 @@ bool Compiler::readHeaderStatement(const CsfNode& node, const StatementFields& f
     header.screenSize = width << 16 | height;
     return true;
   }
-  const std::uint32_t most = equalsFolded(keyword, "Attributes") ? 0xFFFFFFFFu : 0xFF;
+  // The header attributes have three bits: factory, read-only, home read-only.
+  const std::uint32_t most = equalsFolded(keyword, "Attributes") ? 0x7 : 0xFF;
   if (!equalsFolded(keyword, "Attributes") && !equalsFolded(keyword, "ChannelId") &&
       !equalsFolded(keyword, "TransparentColour")) {
     handled = false;
