@@ -20,7 +20,10 @@ CsfSourceLines::CsfSourceLines(std::string_view text) {
       if (ignored_++ == 0) firstIgnored_ = lineNumber;
       return;
     }
-    if (line.front() == '{') {
+    // The first significant line is the root statement whatever it begins with, as the reader
+    // takes it.
+    const bool root = lines_.empty();
+    if (line.front() == '{' && !root) {
       if (!canOpen) {
         errorLine_ = lineNumber;
         error_ = "a block opens that no statement heads";
@@ -31,7 +34,7 @@ CsfSourceLines::CsfSourceLines(std::string_view text) {
       return;
     }
     canOpen = false;
-    if (line.front() == '}') {
+    if (line.front() == '}' && !root) {
       if (!open.empty()) open.pop_back();
       done = open.empty();
       return;
