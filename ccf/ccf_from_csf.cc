@@ -128,8 +128,8 @@ class Compiler {
   [[nodiscard]] bool readHeader(const CsfNode& root);
   [[nodiscard]] bool readHeaderStatement(const CsfNode& node, const StatementFields& fields,
                                          bool& handled);
-  [[nodiscard]] bool chooseModel(const CsfNode& root, std::string_view modelName,
-                                 const CsfNode* modelNode, std::optional<std::uint32_t> capability);
+  [[nodiscard]] bool chooseModel(std::string_view modelName, const CsfNode* modelNode,
+                                 std::optional<std::uint32_t> capability);
   [[nodiscard]] bool readDate(const CsfNode& node, const StatementFields& fields);
 
   // The lists of the root.
@@ -150,8 +150,8 @@ class Compiler {
                                     std::uint8_t& colour) const;
   [[nodiscard]] bool compileElement(const ElementTask& task, Index device, Index panel,
                                     const Look& defaults, std::vector<ElementTask>& stack);
-  [[nodiscard]] bool compileFrame(const ElementTask& task, Index device, Index panel,
-                                  const Look& defaults, std::vector<ElementTask>& stack);
+  [[nodiscard]] bool compileFrame(const ElementTask& task, const Look& defaults,
+                                  std::vector<ElementTask>& stack);
   [[nodiscard]] bool compileButton(const ElementTask& task, Index device, Index panel,
                                    const Look& defaults);
   [[nodiscard]] bool compileButtonStatement(const CsfNode& node, const StatementFields& fields,
@@ -305,12 +305,15 @@ bool Compiler::storeText(const CsfNode& node, std::string_view raw, std::string&
     std::vector<char32_t> missing;
     std::optional<std::string> converted = utf8ToCp1252(raw, missing);
     if (!converted) return fail(node, "text \"%.*s\" is not valid UTF-8", size(raw), raw.data());
-    if (!missing.empty() && !options_.lossy) {
-      std::string list;
-      for (const char32_t character : missing) {
-        if (!list.empty()) list += ", ";
-        list += describeCharacter(character);
-      }
+    std::string list;
+    for (const char32_t character : missing) {
+      if (!list.empty()) list += ", ";
+      list += describeCharacter(character);
+    }
+    if (!missing.empty() && options_.lossy) {
+      warn(node, "text \"%.*s\" holds characters the remote cannot show: %s, each stored as \"?\"",
+           size(raw), raw.data(), list.c_str());
+    } else if (!missing.empty()) {
       return fail(node,
                   "text \"%.*s\" holds characters the remote cannot show (not in Windows-1252): "
                   "%s; --lossy puts \"?\" in their place",
@@ -378,11 +381,11 @@ bool Compiler::readHeader(const CsfNode& root) {
       }
     }
   }
-  return chooseModel(root, modelName, modelNode, capability);
+  return chooseModel(modelName, modelNode, capability);
 }
 
-bool Compiler::chooseModel(const CsfNode& root, std::string_view modelName,
-                           const CsfNode* modelNode, std::optional<std::uint32_t> capability) {
+bool Compiler::chooseModel(std::string_view modelName, const CsfNode* modelNode,
+                           std::optional<std::uint32_t> capability) {
   const RemoteModel* model = nullptr;
   if (!modelName.empty()) {
     model = findModel(modelName);
@@ -415,7 +418,6 @@ bool Compiler::chooseModel(const CsfNode& root, std::string_view modelName,
   }
   config_.header.capability = capability_;
   layout_ = deviceLayoutOf(capability_);
-  (void)root;
   return true;
 }
 
@@ -459,7 +461,8 @@ bool Compiler::readHeaderStatement(const CsfNode& node, const StatementFields& f
     header.screenSize = width << 16 | height;
     return true;
   }
-  const std::uint32_t most = equalsFolded(keyword, "Attributes") ? 0xFFFFFFFFu : 0xFF;
+  // The header attributes have three bits: factory, read-only, home read-only.
+  const std::uint32_t most = equalsFolded(keyword, "Attributes") ? 0x7 : 0xFF;
   if (!equalsFolded(keyword, "Attributes") && !equalsFolded(keyword, "ChannelId") &&
       !equalsFolded(keyword, "TransparentColour")) {
     handled = false;
@@ -784,7 +787,6 @@ bool Compiler::readLook(const CsfNode& node, const StatementFields& fields, Look
     return true;
   }
   if (equalsFolded(keyword, "Font")) {
-    std::uint32_t points = 0;
     if (!expectArguments(node, fields, 1, 1)) return false;
     const std::optional<std::uint32_t> number = parseNumber(fields.arguments[0].text);
     const auto* found =
@@ -793,7 +795,6 @@ bool Compiler::readLook(const CsfNode& node, const StatementFields& fields, Look
       return fail(node, "Font(%.*s): the sizes are 0 (no text), 8, 10, 12, 14, 16 and 18",
                   size(fields.arguments[0].text), fields.arguments[0].text.data());
     }
-    (void)points;
     look.font = static_cast<std::uint8_t>(found - kFontPoints.begin());
     return true;
   }
@@ -917,12 +918,12 @@ void Compiler::checkOnScreen(const CsfNode& node, const char* kind, std::int64_t
 bool Compiler::compileElement(const ElementTask& task, Index device, Index panel,
                               const Look& defaults, std::vector<ElementTask>& stack) {
   const std::string_view keyword = statementKeyword(statementText(*task.node));
-  if (equalsFolded(keyword, "Frame")) return compileFrame(task, device, panel, defaults, stack);
+  if (equalsFolded(keyword, "Frame")) return compileFrame(task, defaults, stack);
   return compileButton(task, device, panel, defaults);
 }
 
-bool Compiler::compileFrame(const ElementTask& task, Index device, Index panel,
-                            const Look& defaults, std::vector<ElementTask>& stack) {
+bool Compiler::compileFrame(const ElementTask& task, const Look& defaults,
+                            std::vector<ElementTask>& stack) {
   const CsfNode& node = *task.node;
   const std::optional<HeaderFields> header = splitHeader(statementText(node), 4);
   if (!header) return fail(node, "a frame is Frame(\"name\",x,y,width,height)");
@@ -973,8 +974,6 @@ bool Compiler::compileFrame(const ElementTask& task, Index device, Index panel,
   stored.colour = ColourPair{look.text, look.back};
   stored.textOptions.bits = look.textOptions;
   checkOnScreen(node, "frame", self.x, self.y, stored.width, stored.height);
-  (void)device;
-  (void)panel;
   return true;
 }
 
@@ -1445,13 +1444,21 @@ bool compileCsf(const CsfSource& source, const CompileOptions& options, Compiled
     consolePrint("ERROR: %s: no statements\n", source.fileName.c_str());
     return false;
   }
-  out.tree = std::make_unique<CsfNode>();
-  std::size_t cursor = 0;
-  if (!out.tree->parse(lines, cursor)) {
-    consolePrint("ERROR: %s: the braces of the CSF do not match\n", source.fileName.c_str());
+  out.sourceLines = std::make_unique<CsfSourceLines>(source.text);
+  const CsfSourceLines& sourceLines = *out.sourceLines;
+  if (sourceLines.structureErrorLine() != 0) {
+    consolePrint("ERROR: %s:%u: %s\n", source.fileName.c_str(), sourceLines.structureErrorLine(),
+                 sourceLines.structureError());
     return false;
   }
-  out.sourceLines = std::make_unique<CsfSourceLines>(source.text);
+  if (sourceLines.ignoredLines() > 0) {
+    consolePrint("WARNING: %s:%u: %zu line%s after the end of the root statement ignored\n",
+                 source.fileName.c_str(), sourceLines.firstIgnoredLine(),
+                 sourceLines.ignoredLines(), sourceLines.ignoredLines() == 1 ? "" : "s");
+  }
+  out.tree = std::make_unique<CsfNode>();
+  std::size_t cursor = 0;
+  if (!out.tree->parse(lines, cursor)) return false;
   out.sourceLines->attach(*out.tree);
   const TextEncoding encoding = chooseEncoding(source, options.encoding);
   Compiler compiler(source, options, encoding, *out.sourceLines, out);

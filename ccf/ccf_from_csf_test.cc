@@ -356,6 +356,11 @@ TEST(CompileTexts, Utf8IsConvertedAndOtherCharactersAreRefused) {
   const Compiled replaced = compileText(chinese, folder, lossy);
   ASSERT_TRUE(replaced.ok);
   EXPECT_EQ(replaced.result.configuration.buttons[1].label, "???");
+  EXPECT_EQ(replaced.console,
+            "Reading home.csf as UTF-8\n"
+            "WARNING: home.csf:14: text \"\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\" holds characters "
+            "the remote cannot show: U+4E2D (\xE4\xB8\xAD), U+6587 (\xE6\x96\x87), each stored as "
+            "\"?\"\n");
 
   // Not valid UTF-8: taken as Windows-1252 bytes, unless UTF-8 is asked for.
   const std::string latin = csfWith("Delay(1);", "\t\t\tButton(\"Caf\xE9\",0,0,1,1)\n");
@@ -430,12 +435,23 @@ TEST(CompileCarousixOutput, TheCdListDevicePlaysDiscsThroughTheCdDevicesButtons)
   CompiledCsf compiled;
   ASSERT_TRUE(compileCsfFile(csf, CompileOptions{}, compiled)) << console.text();
   EXPECT_EQ(console.text(), "");
-  const Configuration& configuration = compiled.configuration;
+  ASSERT_EQ(compiled.cdListDevice, compiled.configuration.deviceList.back());
+  // Each default picture is stored once, however many elements show it.
+  EXPECT_LE(compiled.configuration.icons.size(), 12u);
+
+  // What the remote gets: the file written and read back.
+  WriterOptions options;
+  options.capability = compiled.configuration.header.capability;
+  CcfImage image;
+  ASSERT_TRUE(writeCcf(compiled.configuration, options, image)) << console.text();
+  const std::optional<Configuration> read = readCcf(image.bytes, "home.ccf");
+  ASSERT_TRUE(read) << console.text();
+  const Configuration& configuration = *read;
   ASSERT_EQ(configuration.deviceList.size(), 3u);
-  ASSERT_EQ(compiled.cdListDevice, configuration.deviceList.back());
   const Index cd = configuration.deviceList.front();
   EXPECT_EQ(configuration.devices[cd].name, "CD");
-  const Device& cdList = configuration.devices[compiled.cdListDevice];
+  const Device& cdList = configuration.devices[configuration.deviceList.back()];
+  EXPECT_EQ(cdList.name, "CD List");
   EXPECT_EQ(cdList.labels[0], "CD");
   ASSERT_TRUE(cdList.keys[static_cast<std::size_t>(HardKey::kChannelUp)]);
   EXPECT_EQ(cdList.keys[static_cast<std::size_t>(HardKey::kChannelUp)]->front().special,
@@ -473,8 +489,6 @@ TEST(CompileCarousixOutput, TheCdListDevicePlaysDiscsThroughTheCdDevicesButtons)
     }
   }
   EXPECT_EQ(discButtons, 48u);  // one for each AliasDeviceButton to "Disc" in the CSF
-  // Each default picture is stored once, however many elements show it.
-  EXPECT_LE(configuration.icons.size(), 12u);
 }
 
 }  // namespace
@@ -542,6 +556,55 @@ TEST(StatementFields, StringsWithoutEscapesCommentsAndNamesFromTheRight) {
   EXPECT_EQ(header->name, "say \"hi\", (twice)");
   EXPECT_EQ(header->numbers, (std::vector<std::uint64_t>{1, 2, 3, 4, 5}));
   EXPECT_FALSE(splitHeader("Button(\"a\",1,2,3,4)", 5));
+}
+
+}  // namespace
+}  // namespace carousix::ccf
+
+namespace carousix::ccf {
+namespace {
+
+TEST(CompilePictures, ThirtyTwoBitPicturesKeepTheirAlphaOnTheCustomModel) {
+  TempDir folder;
+  const std::vector<std::uint8_t> argb{0x80, 0x10, 0x20, 0x30, 0xFF, 0xFF, 0xFF, 0xFF};
+  folder.write("a.bmp", encodeArgbBmp(2, 1, argb));
+  CompileOptions custom;
+  custom.model = "CUSTOM";
+  const Compiled compiled = compileText(withIcon("a.bmp"), folder, custom);
+  ASSERT_TRUE(compiled.ok) << compiled.console;
+  const Icon& icon = compiled.result.configuration.icons[0];
+  EXPECT_EQ(icon.encoding, IconEncoding::kArgb32);
+  EXPECT_EQ(icon.pixels, argb);
+  // Elsewhere its colours are matched as any picture's: white is palette entry 215.
+  CompileOptions colour;
+  colour.model = "TSU6000";
+  const Compiled palette = compileText(withIcon("a.bmp"), folder, colour);
+  ASSERT_TRUE(palette.ok) << palette.console;
+  EXPECT_EQ(palette.result.configuration.icons[0].pixels[1], 215);
+}
+
+}  // namespace
+}  // namespace carousix::ccf
+
+namespace carousix::ccf {
+namespace {
+
+TEST(CompileErrors, BracesThatDoNotMatchAndLinesAfterTheRoot) {
+  TempDir folder;
+  expectErrors(
+      {
+          {"block not closed",
+           "Pronto(\"t\")\n{\n\tDevice(\"TV\")\n\t{\n\t\tPanel(\"Main\")\n\t\t{\n}\n",
+           "ERROR: home.csf:3: the block of this statement is not closed\n"},
+          {"two braces", "Pronto(\"t\")\n{\n\tDevice(\"TV\")\n\t{\n\t{\n\t}\n\t}\n}\n",
+           "ERROR: home.csf:5: a block opens that no statement heads\n"},
+      },
+      folder);
+  const Compiled compiled =
+      compileText("// a comment\nPronto(\"t\")\n{\n}\n\nDevice(\"late\")\n}\n", folder);
+  EXPECT_TRUE(compiled.ok);
+  EXPECT_EQ(compiled.console,
+            "WARNING: home.csf:6: 2 lines after the end of the root statement ignored\n");
 }
 
 }  // namespace

@@ -199,12 +199,22 @@ const PictureFiles::value_type* resolvePicture(const PictureFiles& files, std::s
   return nullptr;
 }
 
-Icon iconFromBmp(const DecodedBmp& picture, bool colourModel, bool& otherColours) {
+Icon iconFromBmp(const DecodedBmp& picture, bool colourModel, bool argb, bool& otherColours) {
   Icon icon;
   icon.width = static_cast<std::uint16_t>(picture.width);
   icon.height = static_cast<std::uint16_t>(picture.height);
   icon.pixels.reserve(picture.pixels.size());
   otherColours = false;
+  if (argb && picture.bitsPerPixel == 32) {
+    icon.encoding = IconEncoding::kArgb32;
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+      const std::uint32_t rgb = picture.pixels[i];
+      for (const std::uint32_t byte : {std::uint32_t{picture.alpha[i]}, rgb >> 16, rgb >> 8, rgb}) {
+        icon.pixels.push_back(static_cast<std::uint8_t>(byte & 0xFFu));
+      }
+    }
+    return icon;
+  }
   if (colourModel) {
     convertToPalette(picture, icon);
     return icon;
@@ -282,14 +292,14 @@ bool PictureStore::load(std::string_view bytes, std::string_view name, const Whe
     return false;
   }
   bool otherColours = false;
-  Icon converted = iconFromBmp(*picture, isColour(capability_), otherColours);
+  const bool custom = deviceLayoutOf(capability_) == DeviceLayout::kCustom;
+  Icon converted = iconFromBmp(*picture, isColour(capability_), custom, otherColours);
   if (otherColours) {
     consolePrint(
         "WARNING: %s: picture \"%.*s\" holds colours other than the four grays; each is shown "
         "as the nearest gray\n",
         where().c_str(), static_cast<int>(name.size()), name.data());
   }
-  const bool custom = deviceLayoutOf(capability_) == DeviceLayout::kCustom;
   if (!custom && iconObjectSize(converted) > kMaxIconObject) {
     consolePrint(
         "ERROR: %s: picture \"%.*s\" (%ux%u) is too large: an icon takes at most %zu "

@@ -36,8 +36,9 @@ const PictureFiles::value_type* resolvePicture(const PictureFiles& files, std::s
 // The picture as an icon: on colour models palette indices (a picture with the remote's own
 // palette keeps its indices; other colours become the nearest entry), on gray models the four
 // levels (other colours the nearest level, which `otherColours` reports). A 1-bit picture of
-// two gray levels becomes a two-level icon.
-Icon iconFromBmp(const DecodedBmp& picture, bool colourModel, bool& otherColours);
+// two gray levels becomes a two-level icon. With `argb` (the custom model) a 32-bit picture
+// keeps its colours and alpha as a 32-bit icon.
+Icon iconFromBmp(const DecodedBmp& picture, bool colourModel, bool argb, bool& otherColours);
 
 // The bytes the icon takes in a file, its 8-byte head included.
 std::size_t iconObjectSize(const Icon& icon);

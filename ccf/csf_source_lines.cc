@@ -9,31 +9,50 @@ namespace carousix::ccf {
 
 CsfSourceLines::CsfSourceLines(std::string_view text) {
   std::uint32_t lineNumber = 0;
-  std::size_t depth = 0;
-  bool rootSeen = false;
+  std::vector<std::uint32_t> open;  // the lines of the statements whose blocks are open
+  bool canOpen = false;             // the line before is a statement
   bool done = false;
   forEachLine(text, [&](std::string_view rawLine) {
     ++lineNumber;
-    if (done) return;
     const std::string_view line = trimSpaces(rawLine);
-    if (line.empty() || line.starts_with("//")) return;
-    if (line.front() == '{') {
-      ++depth;
+    if (line.empty() || line.starts_with("//") || errorLine_ != 0) return;
+    if (done) {
+      if (ignored_++ == 0) firstIgnored_ = lineNumber;
       return;
     }
-    if (line.front() == '}') {
-      if (depth > 0) --depth;
-      if (depth == 0) done = true;
+    // The first significant line is the root statement whatever it begins with, as the reader
+    // takes it.
+    const bool root = lines_.empty();
+    if (line.front() == '{' && !root) {
+      if (!canOpen) {
+        errorLine_ = lineNumber;
+        error_ = "a block opens that no statement heads";
+        return;
+      }
+      open.push_back(lines_.back());
+      canOpen = false;
+      return;
+    }
+    canOpen = false;
+    if (line.front() == '}' && !root) {
+      if (!open.empty()) open.pop_back();
+      done = open.empty();
       return;
     }
     // A second statement beside the root (the root had no block) is outside the tree.
-    if (depth == 0 && rootSeen) {
+    if (open.empty() && !lines_.empty()) {
       done = true;
+      ignored_ = 1;
+      firstIgnored_ = lineNumber;
       return;
     }
-    rootSeen = true;
     lines_.push_back(lineNumber);
+    canOpen = true;
   });
+  if (errorLine_ == 0 && !open.empty()) {
+    errorLine_ = open.back();
+    error_ = "the block of this statement is not closed";
+  }
 }
 
 CsfSourceLines::CsfSourceLines(const CsfNode& root) : written_(&root) {}

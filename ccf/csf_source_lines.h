@@ -36,12 +36,24 @@ class CsfSourceLines {
     return lines_.size();
   }
 
+  // A brace the reader would refuse, found while counting: the line to name and what is wrong;
+  // line 0 when the braces are sound.
+  std::uint32_t structureErrorLine() const { return errorLine_; }
+  const char* structureError() const { return error_; }
+  // The significant lines after the end of the root statement, which are ignored, and the first.
+  std::size_t ignoredLines() const { return ignored_; }
+  std::uint32_t firstIgnoredLine() const { return firstIgnored_; }
+
  private:
   void pairLines() const;
   void countWrittenLines() const;
 
   mutable std::vector<std::uint32_t> lines_;
   const CsfNode* written_ = nullptr;  // the tree whose written text the lines are of
+  std::uint32_t errorLine_ = 0;
+  const char* error_ = "";
+  std::size_t ignored_ = 0;
+  std::uint32_t firstIgnored_ = 0;
   const CsfNode* root_ = nullptr;
   mutable std::unordered_map<const CsfNode*, std::uint32_t> nodeLines_;
 };

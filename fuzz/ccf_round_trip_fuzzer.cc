@@ -3,8 +3,9 @@
 // Properties: the decompiled CSF compiles (with its pictures held in memory) without an ERROR
 // line, and gives a configuration equal to the one read in everything the remote shows, apart
 // from the actions a writer cannot keep. Left out are files the CSF cannot carry whole: those
-// whose decompiling warns (a text with a line break) and those holding an icon of a kind their
-// model cannot show (a gray icon in a colour file, or the reverse), which compiling converts.
+// whose decompiling warns (a text with a line break), those with a NUL byte in a text (a CSF
+// line ends there), and those holding an icon of a kind their model cannot show (a gray icon in
+// a colour file, or the reverse), which compiling converts.
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -54,6 +55,8 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   const std::vector<ccf::PictureFile> pictures = ccf::csfFromCcf(*read, root);
   if (console.text().find("WARNING: ") != std::string::npos) return 0;
   const std::string text = root.toText();
+  // The CSF reader ends a line at a NUL byte, so a text holding one does not come back whole.
+  if (text.find('\0') != std::string::npos) return 0;
   ccf::PictureFiles files;
   for (const ccf::PictureFile& picture : pictures) {
     files.emplace(std::string(ccf::kPictureFolder) + "/" + picture.name, picture.bytes);

@@ -54,7 +54,9 @@ bool indexed(unsigned bitsPerPixel) { return bitsPerPixel <= 8; }
   layout.bitsPerPixel = get16(bytes, 28);
   if (get16(bytes, 26) != 1) return fail(why, "more than one plane");
   const unsigned bits = layout.bitsPerPixel;
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return fail(why, "not 1, 4, 8 or 24 bits");
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) {
+    return fail(why, "not 1, 4, 8, 24 or 32 bits");
+  }
   if (get32(bytes, 30) != 0) return fail(why, "compressed");
   if (!indexed(bits)) return true;
   const std::uint32_t most = 1U << bits;
@@ -117,7 +119,10 @@ std::uint32_t bgrColour(std::string_view bytes, std::size_t at) {
     const std::string_view row = bytes.substr(layout.pixelOffset + stored * layout.stride);
     for (std::uint32_t x = 0; x < layout.width; ++x) {
       if (!indexed(layout.bitsPerPixel)) {
-        out.pixels.push_back(bgrColour(row, 3 * std::size_t{x}));
+        const std::size_t pixelBytes = layout.bitsPerPixel / 8;
+        out.pixels.push_back(bgrColour(row, pixelBytes * x));
+        if (pixelBytes == 4)
+          out.alpha.push_back(static_cast<std::uint8_t>(row[4 * std::size_t{x} + 3]));
         continue;
       }
       const std::uint32_t index = pixelIndex(row, x, layout.bitsPerPixel);

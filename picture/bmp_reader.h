@@ -1,5 +1,6 @@
-// Reads uncompressed Windows BMP files: 1, 4 or 8 bits a pixel with a palette, or 24 bits of
-// blue, green and red; rows bottom-up or top-down, each padded to a multiple of 4 bytes.
+// Reads uncompressed Windows BMP files: 1, 4 or 8 bits a pixel with a palette, 24 bits of blue,
+// green and red, or 32 bits of blue, green, red and alpha; rows bottom-up or top-down, each
+// padded to a multiple of 4 bytes.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@ struct DecodedBmp {
   std::vector<std::uint32_t> pixels;
   std::vector<std::uint8_t> indices;   // indexed files only
   std::vector<std::uint32_t> palette;  // indexed files only
+  std::vector<std::uint8_t> alpha;     // 32-bit files only
 };
 
 // The picture in `bytes`; none for a file that is not such a BMP, or is cut short or
