@@ -4,6 +4,7 @@
 // compiled back into a CCF file with the default pictures of that device, all in memory.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +22,8 @@
 #include "ccf/ccf_reader.h"
 #include "ccf/csf_from_ccf.h"
 #include "ccf/csf_pictures.h"
+#include "ccf/text_encoding.h"
 #include "csf/csf_node.h"
-#include "io/input_file.h"
 #include "io/output_file.h"
 #include "text/console.h"
 #include "text/file.h"
@@ -100,7 +101,59 @@ std::string picturePath(std::string_view file) {
   ccf::CsfSource source;
   source.fileName = arguments.home + " merged with " + arguments.cdList;
   source.pictures = &pictures;
-  return ccf::compileCsfTree(std::move(root), source, arguments.options, compiled);
+  // Every text is in Windows-1252 now: the CCF file's as it held them, the CD list's converted.
+  ccf::CompileOptions options = arguments.options;
+  options.encoding = ccf::TextEncoding::kCp1252;
+  return ccf::compileCsfTree(std::move(root), source, options, compiled);
+}
+
+// The CD list in the remote's character set, Windows-1252, in which the CCF file's texts already
+// are: a list that is valid UTF-8 holding more than ASCII (or any list, with --encoding utf-8) is
+// converted, after its byte order mark; characters Windows-1252 lacks are an error, or "?" with
+// --lossy. Any other list is taken as it is.
+std::optional<std::string> cdListForTheRemote(std::string bytes, const std::string& path,
+                                              const ccf::CompileOptions& options) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const bool utf8 =
+      options.encoding == ccf::TextEncoding::kUtf8 ||
+      (options.encoding == ccf::TextEncoding::kAuto && !ascii && ccf::isValidUtf8(bytes));
+  if (!utf8) return bytes;
+  if (!ascii) consolePrint("Reading %s as UTF-8\n", path.c_str());
+  const std::string_view text = std::string_view(bytes).starts_with(kByteOrderMark)
+                                    ? std::string_view(bytes).substr(kByteOrderMark.size())
+                                    : std::string_view(bytes);
+  std::vector<char32_t> missing;
+  std::optional<std::string> converted = ccf::utf8ToCp1252(text, missing);
+  if (!converted) {
+    consolePrint("ERROR: %s is not valid UTF-8: --encoding cp1252 takes it as Windows-1252\n",
+                 path.c_str());
+    return std::nullopt;
+  }
+  std::string list;
+  for (const char32_t character : missing) {
+    list += (list.empty() ? "" : ", ") + ccf::describeCharacter(character);
+  }
+  if (!missing.empty() && !options.lossy) {
+    consolePrint(
+        "ERROR: %s holds characters the remote cannot show (not in Windows-1252): %s; --lossy "
+        "puts \"?\" in their place\n",
+        path.c_str(), list.c_str());
+    return std::nullopt;
+  }
+  if (!missing.empty()) {
+    consolePrint("WARNING: %s holds characters the remote cannot show: %s, each stored as \"?\"\n",
+                 path.c_str(), list.c_str());
+  }
+  return converted;
+}
+
+// The list as a stream for carousix's stages, read from memory.
+File memoryStream(std::string& text) {
+  // A stream of no bytes cannot be made; a blank line reads the same.
+  if (text.empty()) text = "\n";
+  return File(fmemopen(text.data(), text.size(), "r"));
 }
 
 [[nodiscard]] bool writeImage(const ccf::CcfImage& image, OutputFile& output) {
@@ -110,8 +163,9 @@ std::string picturePath(std::string_view file) {
 }
 
 int runCdList(const CdListArguments& arguments) {
-  const File cdList = openInput(arguments.cdList.c_str());
-  if (!cdList) return kExitFailure;
+  const std::optional<std::vector<std::uint8_t>> cdListBytes =
+      readWholeInput(arguments.cdList.c_str());
+  if (!cdListBytes) return kExitFailure;
   const std::optional<std::vector<std::uint8_t>> home = readHome(arguments.home);
   if (!home) return kExitFailure;
   if (sameFile(arguments.output, arguments.cdList) || sameFile(arguments.output, arguments.home)) {
@@ -120,6 +174,14 @@ int runCdList(const CdListArguments& arguments) {
   }
   // Made before any stage, as carousix makes its output; the old file stands until the whole
   // new one is written.
+  std::optional<std::string> cdListText = cdListForTheRemote(
+      std::string(cdListBytes->begin(), cdListBytes->end()), arguments.cdList, arguments.options);
+  if (!cdListText) return kExitFailure;
+  const File cdList = memoryStream(*cdListText);
+  if (!cdList) {
+    consolePrint("ERROR: Cannot read from %s\n", arguments.cdList.c_str());
+    return kExitFailure;
+  }
   OutputFile output;
   if (!output.open(arguments.output.c_str())) return kExitFailure;
 

@@ -245,5 +245,76 @@ TEST_F(CdListEndToEnd, TheDevicesPicturesAreTheDefaultArtwork) {
   EXPECT_EQ(icons.size(), artwork.size());
 }
 
+// Every label and name the device shows, by following the device's panels.
+std::vector<std::string> textsOf(const Configuration& configuration, Index device) {
+  const DeviceElements elements = elementsOf(configuration, device);
+  std::vector<std::string> texts;
+  for (const Index button : elements.buttons) {
+    texts.push_back(configuration.buttons[button].label.value_or(""));
+  }
+  for (const Index frame : elements.frames) {
+    texts.push_back(configuration.frames[frame].name.value_or(""));
+  }
+  return texts;
+}
+
+bool holds(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// A CCF file's texts are in the remote's character set, Windows-1252; a CD list in UTF-8 is
+// converted to it, so that both show right on the remote, and what it cannot show is refused or,
+// with --lossy, shown as "?".
+TEST(CdListEncoding, AUtf8ListJoinsAWindows1252Configuration) {
+  testing::TempDir dir;
+  std::string base = testing::readWholeFile(kSource / "examples/base.csf");
+  const std::string title = "Pronto(\"Living Room\")";
+  ASSERT_NE(base.find(title), std::string::npos);
+  base.replace(base.find(title), title.size(),
+               "Pronto(\"K\xFC"
+               "che\")");
+  const std::filesystem::path csf = dir.write("base.csf", base);
+  const std::filesystem::path home = dir.path() / "base.ccf";
+  ASSERT_EQ(runTool({"compile", csf.string(), home.string(), "--encoding", "cp1252"}).status, 0);
+  const std::filesystem::path list =
+      dir.write("cdlist.txt",
+                "\xEF\xBB\xBF"
+                "1~Bj\xC3\xB6rk~~Homogenic\n2~Sigur R\xC3\xB3s~~Takk\n");
+  const std::filesystem::path output = dir.path() / "out.ccf";
+
+  const ToolRun run = runTool({"cdlist", list.string(), home.string(), output.string()});
+  ASSERT_EQ(run.status, 0) << run.console;
+  EXPECT_EQ(run.console.substr(0, run.console.find('\n') + 1),
+            "Reading " + list.string() + " as UTF-8\n");
+  const std::string bytes = testing::readWholeFile(output);
+  const std::optional<Configuration> read =
+      ccf::readCcf(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), output.string());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->header.version,
+            "K\xFC"
+            "che");
+  const std::vector<std::string> texts = textsOf(*read, read->deviceList.back());
+  EXPECT_TRUE(holds(texts, "Bj\xF6rk")) << "no artist Bj\xF6rk in Windows-1252";
+  EXPECT_TRUE(holds(texts, "Sigur R\xF3s"));
+
+  // A character Windows-1252 lacks: refused, the earlier output left as it was; "?" with --lossy.
+  dir.write("cdlist.txt", "1~\xE6\x9D\xB1\xE4\xBA\xAC Band~~One\n");
+  const ToolRun refused = runTool({"cdlist", list.string(), home.string(), output.string()});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.console, "Reading " + list.string() + " as UTF-8\nERROR: " + list.string() +
+                                 " holds characters the remote cannot show (not in "
+                                 "Windows-1252): U+6771 (\xE6\x9D\xB1), U+4EAC (\xE4\xBA\xAC); "
+                                 "--lossy puts \"?\" in their place\n");
+  EXPECT_EQ(testing::readWholeFile(output), bytes);
+  const ToolRun lossy =
+      runTool({"cdlist", list.string(), home.string(), output.string(), "--lossy"});
+  ASSERT_EQ(lossy.status, 0) << lossy.console;
+  const std::string lossyBytes = testing::readWholeFile(output);
+  const std::optional<Configuration> replaced =
+      ccf::readCcf(std::vector<std::uint8_t>(lossyBytes.begin(), lossyBytes.end()), "out.ccf");
+  ASSERT_TRUE(replaced);
+  EXPECT_TRUE(holds(textsOf(*replaced, replaced->deviceList.back()), "?? Band"));
+}
+
 }  // namespace
 }  // namespace carousix
