@@ -42,7 +42,8 @@ bool indexed(unsigned bitsPerPixel) { return bitsPerPixel <= 8; }
 [[nodiscard]] bool readSize(std::string_view bytes, BmpLayout& layout, const char*& why) {
   const auto width = static_cast<std::int32_t>(get32(bytes, 18));
   const auto height = static_cast<std::int32_t>(get32(bytes, 22));
-  if (width <= 0 || height == 0 || height == INT32_MIN) return fail(why, "bad width or height");
+  // A picture of no pixels, 0 wide or high, is read as such: the remote's icons may be empty.
+  if (width < 0 || height == INT32_MIN) return fail(why, "bad width or height");
   layout.width = static_cast<std::uint32_t>(width);
   layout.topDown = height < 0;
   layout.height = static_cast<std::uint32_t>(height < 0 ? -height : height);
@@ -83,7 +84,7 @@ bool indexed(unsigned bitsPerPixel) { return bitsPerPixel <= 8; }
     return fail(why, "pixels overlap the palette");
   }
   if (layout.pixelOffset > bytes.size() ||
-      (bytes.size() - layout.pixelOffset) / layout.stride < layout.height) {
+      (layout.stride > 0 && (bytes.size() - layout.pixelOffset) / layout.stride < layout.height)) {
     return fail(why, "pixel rows cut short");
   }
   return true;

@@ -70,5 +70,16 @@ TEST(BmpReader, ReadsTwentyFourBitPixelsAsRgb) {
   EXPECT_STREQ(why, "pixel rows cut short");
 }
 
+TEST(BmpReader, ReadsAPictureOfNoPixels) {
+  // The remote's icons may be 0 wide; their pictures hold rows of no bytes.
+  const std::string bytes = bmpFile(0, 2, 4, {0x000000, 0xFFFFFF}, {"", ""});
+  const char* why = "";
+  const std::optional<DecodedBmp> decoded = readBmp(bytes, why);
+  ASSERT_TRUE(decoded) << why;
+  EXPECT_EQ(decoded->width, 0u);
+  EXPECT_EQ(decoded->height, 2u);
+  EXPECT_TRUE(decoded->pixels.empty());
+}
+
 }  // namespace
 }  // namespace carousix
