@@ -1,7 +1,9 @@
 #include "app/driver.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
 #include <memory>
 #include <string_view>
 
@@ -36,6 +38,19 @@ bool asksForHelp(std::string_view argument) {
   return argument == "--help" || argument == "-h" || argument == "--version";
 }
 
+// Whether `file` begins as the remote's CCF files do: the identification bytes at offset 8 of
+// their header. Only a regular file is looked at, without moving its stream.
+bool isCcfFile(std::FILE* file) {
+  constexpr std::string_view kCcfMagic = "@\xA5Z@_CCF";
+  constexpr off_t kMagicOffset = 8;
+  struct stat info {};
+  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  std::array<char, kCcfMagic.size()> head{};
+  const ssize_t got = pread(fileno(file), head.data(), head.size(), kMagicOffset);
+  return got == static_cast<ssize_t>(head.size()) &&
+         std::string_view(head.data(), head.size()) == kCcfMagic;
+}
+
 bool sameFile(const char* path, std::FILE* open) {
   struct stat pathInfo {};
   struct stat openInfo {};
@@ -50,25 +65,10 @@ bool writeOutput(const CsfNode& root, OutputFile& output) {
   return output.commit() && written;
 }
 
-// Reads both inputs and merges the CD List device into `root`. The catalogue and the layout end
-// here, before the output is written, so that their memory can serve the output.
-bool buildConfiguration(std::FILE* cdList, std::FILE* baseCsf, CsfNode& root) {
-  ArtistCatalogue catalogue;
-  if (!loadCdList(cdList, catalogue)) return false;
-  consolePrint("CD list read\n");
-  if (!loadBaseCsf(baseCsf, root)) return false;
-  consolePrint("Base CSF read\n");
-  const auto layout = std::make_unique<CdListLayout>();
-  layout->layOut(catalogue);
-  consolePrint("Layout done\n");
-  if (!mergeCdListDevice(*layout, root)) return false;
-  consolePrint("Merge done\n");
-  return true;
-}
-
 int runStages(std::FILE* cdList, std::FILE* baseCsf, OutputFile& output) {
   CsfNode root;
-  if (!buildConfiguration(cdList, baseCsf, root)) return kExitFailure;
+  const auto loadBase = [baseCsf](CsfNode& tree) { return loadBaseCsf(baseCsf, tree); };
+  if (!addCdListDevice(cdList, loadBase, root)) return kExitFailure;
   if (!writeOutput(root, output)) return kExitFailure;
   consolePrint("CSF output\n");
   consolePrint("Completed.\n");
@@ -95,6 +95,20 @@ bool loadBaseCsf(std::FILE* baseCsf, CsfNode& root) {
   return true;
 }
 
+bool addCdListDevice(std::FILE* cdList, const BaseLoader& loadBase, CsfNode& root) {
+  ArtistCatalogue catalogue;
+  if (!loadCdList(cdList, catalogue)) return false;
+  consolePrint("CD list read\n");
+  if (!loadBase(root)) return false;
+  consolePrint("Base CSF read\n");
+  const auto layout = std::make_unique<CdListLayout>();
+  layout->layOut(catalogue);
+  consolePrint("Layout done\n");
+  if (!mergeCdListDevice(*layout, root)) return false;
+  consolePrint("Merge done\n");
+  return true;
+}
+
 int runCarousix(int argc, const char* const* argv) {
   if (argc != 4) {
     printBannerAndUsage();
@@ -107,6 +121,13 @@ int runCarousix(int argc, const char* const* argv) {
   if (!cdList) return kExitFailure;
   const File baseCsf = openInput(baseCsfPath);
   if (!baseCsf) return kExitFailure;
+  if (isCcfFile(baseCsf.get())) {
+    consolePrint(
+        "ERROR: %s is a CCF file, not CSF: run carousix-ccf cdlist, or carousix-ccf decompile "
+        "first\n",
+        baseCsfPath);
+    return kExitFailure;
+  }
   if (sameFile(outputPath, cdList.get()) || sameFile(outputPath, baseCsf.get())) {
     consolePrint("ERROR: Output file %s is also an input file\n", outputPath);
     return kExitFailure;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 
 #include "catalogue/artist_catalogue.h"
 #include "csf/csf_node.h"
@@ -19,5 +20,14 @@ int runCarousix(int argc, const char* const* argv);
 
 // Reads the base CSF into the tree under `root`.
 [[nodiscard]] bool loadBaseCsf(std::FILE* baseCsf, CsfNode& root);
+
+// Reads a base configuration into the tree under `root`, printing its own error on failure.
+using BaseLoader = std::function<bool(CsfNode& root)>;
+
+// The stages of a run before the output: reads the CD list, the base (through `loadBase`), lays
+// the list out and merges the CD List device into `root`, printing the progress line of each
+// stage that succeeds. The catalogue and the layout end here, so that their memory can serve
+// what follows.
+[[nodiscard]] bool addCdListDevice(std::FILE* cdList, const BaseLoader& loadBase, CsfNode& root);
 
 }  // namespace carousix

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "catalogue/cd_list.h"
+#include "csf/csf_line_list.h"
 #include "layout/cd_list_layout.h"
 #include "merge/cd_list_device.h"
 #include "tests/support/base_csf_text.h"
 #include "tests/support/test_support.h"
+#include "text/file.h"
 #include "version/program_version.h"
 
 namespace carousix {
@@ -102,6 +104,35 @@ TEST_F(DriverTest, CompleteRunWritesTheMergedTree) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(console_.text(), std::string(kCdListRead) + kProgressAfterCdList);
   EXPECT_EQ(readWholeFile(output_), mergedText(kCdList, testing::typicalBaseCsf()));
+}
+
+// The stages on a tree that another reader fills (as carousix-ccf does from a CCF file): the
+// same progress lines and the same merged tree, and a loader that fails ends the stages.
+TEST_F(DriverTest, StagesRunOnTheTreeTheLoaderFills) {
+  const File cdList(std::fopen(cdList_.c_str(), "rb"));
+  ASSERT_TRUE(cdList);
+  const std::string base = testing::typicalBaseCsf();
+  const auto loadBase = [&base](CsfNode& root) {
+    CsfLineList lines;
+    lines.addText(base);
+    std::size_t cursor = 0;
+    return root.parse(lines.lines(), cursor);
+  };
+  CsfNode root;
+  console_.clear();
+  ASSERT_TRUE(addCdListDevice(cdList.get(), loadBase, root));
+  const std::string progress = console_.text();
+  const std::string expected = mergedText(kCdList, base);
+  EXPECT_EQ(root.toText(), expected);
+  EXPECT_EQ(progress + "CSF output\nCompleted.\n", std::string(kCdListRead) + kProgressAfterCdList);
+
+  std::rewind(cdList.get());
+  CsfNode untouched;
+  console_.clear();
+  EXPECT_FALSE(addCdListDevice(
+      cdList.get(), [](CsfNode&) { return false; }, untouched));
+  EXPECT_EQ(console_.text(), kCdListRead);
+  EXPECT_TRUE(untouched.children().empty());
 }
 
 TEST_F(DriverTest, WrongArgumentCountShowsBannerAndUsage) {

@@ -18,8 +18,13 @@ fi
 seconds=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/fuzz
-targets=(cd_list csf pipeline preview)
-declare -A max_len=([cd_list]=4096 [csf]=8192 [pipeline]=8192 [preview]=8192)
+targets=(cd_list csf pipeline preview ccf ccf_write ccf_round_trip csf_compile)
+declare -A max_len=([cd_list]=4096 [csf]=8192 [pipeline]=8192 [preview]=8192 [ccf]=16384
+  [ccf_write]=16384 [ccf_round_trip]=16384 [csf_compile]=8192)
+# The writer's and the round trip's targets read CCF files as the reader's does, with its
+# dictionary; the compiler's reads CSF.
+declare -A dict=([cd_list]=cd_list [csf]=csf [pipeline]=pipeline [preview]=preview [ccf]=ccf
+  [ccf_write]=ccf [ccf_round_trip]=ccf [csf_compile]=csf)
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DCAROUSIX_FUZZ=ON -DBUILD_TESTING=OFF \
@@ -32,7 +37,7 @@ declare -A pids
 for target in "${targets[@]}"; do
   mkdir -p "$build/corpus/$target" "$build/artifacts/$target"
   "$build/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=30 \
-    -max_len="${max_len[$target]}" -dict="$root/fuzz/$target.dict" \
+    -max_len="${max_len[$target]}" -dict="$root/fuzz/${dict[$target]}.dict" \
     -artifact_prefix="$build/artifacts/$target/" \
     -print_final_stats=1 "$build/corpus/$target" "$root/fuzz/corpus/$target" \
     >"$build/logs/$target.log" 2>&1 &

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "picture/bmp_reader.h"
 #include "tools/bmpgen/gray_picture.h"
 
 namespace carousix {
@@ -17,15 +18,8 @@ namespace carousix {
 // exactly the four grays, palette index = Gray value.
 std::string encodeBmp(const GrayPicture& picture);
 
-// A decoded picture: every pixel as 0xRRGGBB, row by row from the top.
-struct DecodedBmp {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<std::uint32_t> pixels;
-};
-
-// Reads an indexed (4 or 8 bits per pixel) uncompressed BMP, bottom-up or top-down. On a file
-// that is not one, or is cut short or inconsistent, prints why and gives nothing.
+// Reads an uncompressed BMP (see picture/bmp_reader.h). On a file that is not one, or is cut
+// short or inconsistent, prints why and gives nothing.
 std::optional<DecodedBmp> decodeBmp(std::string_view bytes);
 
 }  // namespace carousix

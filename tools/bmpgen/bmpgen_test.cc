@@ -96,11 +96,11 @@ TEST(BmpDecoder, RefusesBrokenFiles) {
     std::string patch;  // bytes written over the good file at `at`
   };
   const std::vector<Case> cases = {
-      {"signature", 0, "BN"},        {"file size field", 2, "\x57"},
-      {"pixel offset", 10, "\xFF"},  {"info header size", 14, "\x0C"},
-      {"zero height", 22, "\0"s},    {"two planes", 26, "\x02"},
-      {"24 bits", 28, "\x18"},       {"RLE4", 30, "\x02"},
-      {"palette of 17", 46, "\x11"}, {"pixel past the palette", 70, "\x77"}};
+      {"signature", 0, "BN"},         {"file size field", 2, "\x57"},
+      {"pixel offset", 10, "\xFF"},   {"info header size", 14, "\x0C"},
+      {"negative width", 21, "\x80"}, {"two planes", 26, "\x02"},
+      {"16 bits", 28, "\x10"},        {"RLE4", 30, "\x02"},
+      {"palette of 17", 46, "\x11"},  {"pixel past the palette", 70, "\x77"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string bytes = good;

@@ -10,15 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "picture/gray_levels.h"
+
 namespace carousix {
-
-// The screen's gray levels, darkest first; the value is the palette index in the BMP files.
-enum class Gray : std::uint8_t { Black = 0, DarkGray = 1, LightGray = 2, White = 3 };
-
-inline constexpr std::size_t kGrayCount = 4;
-
-// The intensity (red = green = blue) that stands for each gray level, by palette index.
-inline constexpr std::array<std::uint8_t, kGrayCount> kGrayIntensities = {0, 80, 176, 255};
 
 // Width and height are fixed at construction; every pixel starts white.
 class GrayPicture {

@@ -1,0 +1,127 @@
+#include "bridge/compiled_ccf.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ccf/ccf_models.h"
+#include "text/console.h"
+
+namespace carousix::bridge {
+namespace {
+
+// 1234567 as "1,234,567".
+std::string grouped(std::size_t value) {
+  const std::string digits = std::to_string(value);
+  std::string text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
+}
+
+// The share of the model's memory the generated CD List device takes, when there is one.
+void printCdListShare(const ccf::MemoryReport& memory, const ccf::CompiledCsf& compiled) {
+  for (const ccf::DeviceMemory& device : memory.perDevice) {
+    if (device.device == ccf::kNone || device.device != compiled.cdListDevice) continue;
+    consolePrint(
+        "The generated CD List device takes %s bytes, %.1f%% of the %s's memory\n",
+        grouped(device.total()).c_str(),
+        100.0 * static_cast<double>(device.total()) / static_cast<double>(memory.modelBytes),
+        std::string(memory.modelName).c_str());
+  }
+}
+
+int size(std::string_view text) { return static_cast<int>(text.size()); }
+
+// The model with the most memory of those laid out as `capability` is (gray, colour, Marantz or
+// custom, with or without colour).
+const ccf::RemoteModel& largestOfItsKind(std::uint32_t capability) {
+  const ccf::RemoteModel* largest = nullptr;
+  for (const ccf::RemoteModel& model : ccf::remoteModels()) {
+    if (ccf::deviceLayoutOf(model.capability) != ccf::deviceLayoutOf(capability) ||
+        ccf::isColour(model.capability) != ccf::isColour(capability)) {
+      continue;
+    }
+    if (!largest || model.memoryKb > largest->memoryKb) largest = &model;
+  }
+  return largest ? *largest : *ccf::findModel("TS1000");
+}
+
+// Says so when no remote of the file's kind has the memory for it.
+void printWhenNoRemoteHoldsIt(const ccf::MemoryReport& memory, std::uint32_t capability) {
+  const ccf::RemoteModel& largest = largestOfItsKind(capability);
+  const std::size_t largestBytes = std::size_t{largest.memoryKb} * 1024;
+  if (memory.fileBytes <= largestBytes) return;
+  consolePrint("No remote of its kind holds it: the largest, the %.*s, has %s bytes\n",
+               size(largest.name), largest.name.data(), grouped(largestBytes).c_str());
+}
+
+}  // namespace
+
+std::optional<CompileCommandLine> parseCompileCommandLine(Arguments arguments) {
+  CompileCommandLine parsed;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    const bool valued = argument == "--model" || argument == "--encoding";
+    if (valued && i + 1 == arguments.size()) {
+      consolePrint("ERROR: %.*s needs a value\n", size(argument), argument.data());
+      return std::nullopt;
+    }
+    if (argument == "--model") {
+      parsed.options.model = arguments[++i];
+    } else if (argument == "--encoding") {
+      const std::string_view name = arguments[++i];
+      const std::optional<ccf::TextEncoding> encoding = ccf::textEncodingByName(name);
+      if (!encoding) {
+        consolePrint("ERROR: Unknown encoding %.*s: utf-8 or cp1252\n", size(name), name.data());
+        return std::nullopt;
+      }
+      parsed.options.encoding = *encoding;
+    } else if (argument == "--lossy") {
+      parsed.options.lossy = true;
+    } else if (argument == "--force") {
+      parsed.force = true;
+    } else if (argument.starts_with("-") && argument.size() > 1) {
+      consolePrint("ERROR: Unknown option %.*s\n", size(argument), argument.data());
+      return std::nullopt;
+    } else {
+      parsed.files.push_back(argument);
+    }
+  }
+  return parsed;
+}
+
+bool layOutCompiled(const ccf::CompiledCsf& compiled, std::string_view outputName, bool force,
+                    ccf::CcfImage& image) {
+  ccf::WriterOptions writerOptions;
+  writerOptions.capability = compiled.configuration.header.capability;
+  writerOptions.model = ccf::findModel(compiled.modelName);
+  writerOptions.describe = [&compiled](ccf::ElementRef element) {
+    return ccf::describeCompiledElement(compiled, element);
+  };
+  if (!ccf::writeCcf(compiled.configuration, writerOptions, image)) return false;
+  const ccf::MemoryReport& memory = image.memory;
+  if (memory.fits()) return true;
+  consolePrint("%s: %s", force ? "WARNING" : "ERROR",
+               ccf::formatMemoryReport(memory, outputName).c_str());
+  printWhenNoRemoteHoldsIt(memory, compiled.configuration.header.capability);
+  printCdListShare(memory, compiled);
+  if (force) return true;
+  consolePrint("Nothing written: --force writes it anyway\n");
+  return false;
+}
+
+void printWritten(const ccf::CcfImage& image, std::string_view outputName) {
+  const ccf::MemoryReport& memory = image.memory;
+  consolePrint("Wrote %.*s: %s bytes, %.1f%% of the %s bytes of a %s%s\n", size(outputName),
+               outputName.data(), grouped(memory.fileBytes).c_str(), memory.percentOfModel(),
+               grouped(memory.modelBytes).c_str(), std::string(memory.modelName).c_str(),
+               memory.fits() ? "" : " (forced: it does not fit)");
+}
+
+}  // namespace carousix::bridge

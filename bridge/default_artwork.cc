@@ -1,0 +1,36 @@
+#include "bridge/default_artwork.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "bridge/default_artwork_grids.h"
+#include "picture/bmp_writer.h"
+
+namespace carousix::bridge {
+namespace {
+
+// The grid characters by gray level, darkest first; the build checked every grid against them.
+constexpr std::string_view kGridLevels = "#+.-";
+
+std::string bmpOfGrid(const ArtworkGrid& grid) {
+  std::vector<std::uint8_t> levels;
+  levels.reserve(grid.pixels.size());
+  for (const char pixel : grid.pixels) {
+    levels.push_back(static_cast<std::uint8_t>(kGridLevels.find(pixel)));
+  }
+  return encodeIndexedBmp(grid.width, grid.height, 4, grayPalette(), levels);
+}
+
+}  // namespace
+
+std::vector<ccf::PictureFile> defaultArtwork() {
+  std::vector<ccf::PictureFile> pictures;
+  pictures.reserve(kArtworkGrids.size());
+  for (const ArtworkGrid& grid : kArtworkGrids) {
+    pictures.push_back({std::string(grid.name) + ".bmp", bmpOfGrid(grid)});
+  }
+  return pictures;
+}
+
+}  // namespace carousix::bridge

@@ -1,0 +1,211 @@
+// carousix-ccf info [--ignore-crc] HOME.ccf: what a CCF file holds, as its reader finds it.
+#include <array>
+#include <cinttypes>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridge/ccf_file.h"
+#include "bridge/ccf_tool.h"
+#include "bridge/commands.h"
+#include "ccf/ccf_model.h"
+#include "ccf/ccf_models.h"
+#include "ccf/ccf_reader.h"
+#include "text/console.h"
+
+namespace carousix::bridge {
+namespace {
+
+using ccf::Configuration;
+using ccf::ReadStatistics;
+
+void printText(const char* label, const std::optional<std::string>& text) {
+  if (text) {
+    consolePrint("%s\"%s\"\n", label, text->c_str());
+  } else {
+    consolePrint("%s(none)\n", label);
+  }
+}
+
+// "0x00060301 (colour, timers, UDB IR codes)": the bits the format gives a meaning.
+std::string capabilityText(std::uint32_t capability) {
+  struct Bit {
+    std::uint32_t mask;
+    const char* name;
+  };
+  constexpr std::array kBits{Bit{0x100u, "colour"}, Bit{0x800u, "new Marantz"},
+                             Bit{0x20000u, "timers"}, Bit{0x40000u, "UDB IR codes"}};
+  std::string text;
+  for (const Bit& bit : kBits) {
+    if ((capability & bit.mask) == 0) continue;
+    if (!text.empty()) text += ", ";
+    text += bit.name;
+  }
+  if (capability == 0x1u) text = "old Marantz";
+  if (ccf::deviceLayoutOf(capability) == ccf::DeviceLayout::kCustom) text = "custom";
+  return text;
+}
+
+std::string modelsWithCapability(std::uint32_t capability) {
+  std::string names;
+  for (const ccf::RemoteModel& model : ccf::remoteModels()) {
+    if (model.capability != capability) continue;
+    if (!names.empty()) names += ", ";
+    names += model.name;
+  }
+  return names.empty() ? "none known (taken as a TS1000)" : names;
+}
+
+const char* layoutName(ccf::DeviceLayout layout) {
+  switch (layout) {
+    case ccf::DeviceLayout::kGray:
+      return "gray";
+    case ccf::DeviceLayout::kColour:
+      return "colour";
+    case ccf::DeviceLayout::kMarantz:
+      return "Marantz";
+    case ccf::DeviceLayout::kCustom:
+      return "custom";
+  }
+  return "gray";
+}
+
+std::string attributesText(std::uint32_t attributes) {
+  std::string text;
+  auto add = [&text](const char* name) {
+    if (!text.empty()) text += ", ";
+    text += name;
+  };
+  if (attributes & ccf::kFactoryConfiguration) add("factory configuration");
+  if (attributes & ccf::kConfigurationReadOnly) add("configuration read-only");
+  if (attributes & ccf::kHomeReadOnly) add("home read-only");
+  return text.empty() ? "none" : text;
+}
+
+void printHeader(const Configuration& config, const ReadStatistics& statistics) {
+  const ccf::Header& header = config.header;
+  const bool colour = ccf::isColour(header.capability);
+  consolePrint("Family: %s\n", colour ? "colour" : "gray");
+  consolePrint("Capability: 0x%08" PRIX32 " (%s)\n", header.capability,
+               capabilityText(header.capability).c_str());
+  consolePrint("Models: %s\n", modelsWithCapability(header.capability).c_str());
+  consolePrint("Header: %s, %zu bytes\n", header.timersHeader ? "with timers" : "without timers",
+               statistics.headerBytes);
+  printText("Version: ", header.version);
+  consolePrint("Date: %04u-%02u-%02u %02u:%02u:%02u\n", header.year, header.month, header.day,
+               header.hour, header.minute, header.second);
+  consolePrint("Attributes: 0x%" PRIX32 " (%s)\n", header.attributes,
+               attributesText(header.attributes).c_str());
+  if (colour) consolePrint("Channel ID: %u\n", header.channelId);
+  const ccf::DeviceLayout layout = ccf::deviceLayoutOf(header.capability);
+  if (layout == ccf::DeviceLayout::kCustom) {
+    consolePrint("Transparent colour: %u\n", header.transparentColour);
+    consolePrint("Screen: %" PRIu32 "x%" PRIu32 "\n", header.screenSize >> 16,
+                 header.screenSize & 0xFFFFu);
+  }
+  consolePrint("Layouts: %s devices, %s buttons and frames, IR codes %s\n", layoutName(layout),
+               colour ? "colour" : "gray",
+               ccf::isUdb(header.capability) ? "with the UDB prefix" : "without prefix");
+}
+
+void printLists(const Configuration& config) {
+  consolePrint("Home devices: %zu\n", config.home.size());
+  consolePrint("Devices: %zu\n", config.deviceList.size());
+  consolePrint("Macro devices: %zu\n", config.macros.size());
+  consolePrint("Template panels: %zu\n", config.templatePanels.size());
+  consolePrint("Timers: %zu (%zu in the header's timer list)\n", config.timers.size(),
+               config.timerChain.size());
+}
+
+void printRow(const char* name, std::size_t count, std::size_t bytes) {
+  consolePrint("  %-14s %8zu %10zu\n", name, count, bytes);
+}
+
+void printObjects(const ReadStatistics& statistics) {
+  consolePrint("Objects:\n");
+  consolePrint("  %-14s %8s %10s\n", "kind", "count", "bytes");
+  printRow("header", 1, statistics.headerBytes);
+  const std::array<std::pair<const char*, const ccf::ObjectTally*>, 9> rows{{
+      {"devices", &statistics.devices},
+      {"panels", &statistics.panels},
+      {"frames", &statistics.frames},
+      {"buttons", &statistics.buttons},
+      {"action lists", &statistics.actionLists},
+      {"IR codes", &statistics.irCodes},
+      {"icons", &statistics.icons},
+      {"strings", &statistics.strings},
+      {"timers", &statistics.timers},
+  }};
+  for (const auto& [name, tally] : rows) printRow(name, tally->count, tally->bytes);
+  consolePrint("  %-14s %8s %10zu\n", "unused", "", statistics.unusedBytes);
+  printRow("CRC", 1, statistics.crcBytes);
+  consolePrint("  %-14s %8s %10zu\n", "total", "", statistics.fileBytes);
+  consolePrint("Actions: %zu\n", statistics.actions);
+}
+
+void printIcons(const Configuration& config) {
+  constexpr std::array<const char*, 4> kNames{"4-gray", "2-level", "256-colour", "32-bit"};
+  std::array<std::size_t, 4> plain{};
+  std::array<std::size_t, 4> compressed{};
+  std::size_t pixels = 0;
+  for (const ccf::Icon& icon : config.icons) {
+    const auto encoding = static_cast<std::size_t>(icon.encoding);
+    ++(icon.compressed ? compressed : plain)[encoding];
+    pixels += std::size_t{icon.width} * icon.height;
+  }
+  std::string text;
+  for (std::size_t i = 0; i < kNames.size(); ++i) {
+    for (const auto& [counts, kind] : {std::pair{&plain, "plain"}, {&compressed, "compressed"}}) {
+      if ((*counts)[i] == 0) continue;
+      if (!text.empty()) text += ", ";
+      text += std::to_string((*counts)[i]) + " " + kNames[i] + " " + kind;
+    }
+  }
+  consolePrint("Icons: %s (%zu pixels)\n", text.empty() ? "none" : text.c_str(), pixels);
+}
+
+void printMemory(const Configuration& config, const ReadStatistics& statistics) {
+  const bool colour = ccf::isColour(config.header.capability);
+  consolePrint("Memory (%zu bytes used):\n", statistics.fileBytes);
+  for (const ccf::RemoteModel& model : ccf::remoteModels()) {
+    if (ccf::isColour(model.capability) != colour) continue;
+    const std::size_t memory = std::size_t{model.memoryKb} * 1024;
+    const double share =
+        100.0 * static_cast<double>(statistics.fileBytes) / static_cast<double>(memory);
+    consolePrint("  %-9.*s %6" PRIu32 " KB %6.1f %%  %s\n", static_cast<int>(model.name.size()),
+                 model.name.data(), model.memoryKb, share,
+                 statistics.fileBytes <= memory ? "fits" : "does not fit");
+  }
+}
+
+}  // namespace
+
+int runInfoCommand(Arguments arguments) {
+  ccf::ReadOptions options;
+  std::optional<std::string> path;
+  for (const std::string_view argument : arguments) {
+    if (argument == "--ignore-crc") {
+      options.ignoreCrc = true;
+    } else if (argument.starts_with("-") || path) {
+      return kExitUsage;
+    } else {
+      path.emplace(argument);
+    }
+  }
+  if (!path) return kExitUsage;
+  const std::optional<std::vector<std::uint8_t>> bytes = readWholeInput(path->c_str());
+  if (!bytes) return kExitFailure;
+  ReadStatistics statistics;
+  const std::optional<Configuration> config = ccf::readCcf(*bytes, *path, options, &statistics);
+  if (!config) return kExitFailure;
+  consolePrint("%s: %zu bytes\n", path->c_str(), bytes->size());
+  printHeader(*config, statistics);
+  printLists(*config);
+  printObjects(statistics);
+  printIcons(*config);
+  printMemory(*config, statistics);
+  return kExitSuccess;
+}
+
+}  // namespace carousix::bridge

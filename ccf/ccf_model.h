@@ -1,0 +1,291 @@
+// A whole configuration of the remote as its binary CCF file holds it, decoded: devices, panels,
+// frames, buttons, action lists, IR codes, icons and timers, with every pointer of the file
+// turned into an index into one of the configuration's tables. The reader fills it from a file,
+// the writer lays it out as a file again, and the CSF mapping goes between it and a CSF tree.
+//
+// Objects the file shares (one IR code or icon used by several buttons, a panel name string used
+// by two panels) are one entry of their table, referred to by index from every user. Texts are
+// the file's own bytes, one byte per character, never converted.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace carousix::ccf {
+
+// An index into one of the tables of a Configuration; kNone where the file has a null pointer.
+using Index = std::uint32_t;
+inline constexpr Index kNone = 0xFFFFFFFFu;
+
+// The layout of a device record, chosen from the capability word: custom first, then new
+// Marantz (bit 11), then colour (bit 8), else gray (old Marantz, 0x1, uses gray).
+enum class DeviceLayout : std::uint8_t { kGray = 0, kColour = 1, kMarantz = 2, kCustom = 3 };
+
+// The remote's hard keys, by what they are, whatever their slot in the device record of a
+// layout. A layout has only some of them (gray 7, colour 9, Marantz 14, custom 14, each with a
+// slot in the device record; Marantz key aliases also name four keys without a slot).
+enum class HardKey : std::uint8_t {
+  kLeft = 0,
+  kRight,
+  kVolumeDown,
+  kVolumeUp,
+  kChannelDown,
+  kChannelUp,
+  kMute,
+  kFarLeft,
+  kFarRight,
+  kMenu,    // Marantz "M"
+  kReturn,  // Marantz "Return", custom "Click"
+  kExit,    // Marantz "EX"
+  kUp,      // Marantz and custom arrows
+  kLeftArrow,
+  kRightArrow,
+  kDown,
+  kHome,  // Marantz key-alias codes 14-17, keys without a record slot of their own
+  kLight,
+  kBack,
+  kAhead,
+};
+inline constexpr std::size_t kHardKeyCount = 20;
+
+// The soft keys under the screen that carry a caption of their own.
+enum class SoftKey : std::uint8_t { kLeft = 0, kRight, kFarLeft, kFarRight };
+inline constexpr std::size_t kSoftKeyCount = 4;
+
+// What an action does (its type byte). kUnknown keeps a type byte the format does not define.
+enum class ActionType : std::uint8_t {
+  kNoAction = 0,     // dummy, does nothing
+  kIr = 1,           // send irCode
+  kButtonAlias = 2,  // run the actions of button `button` of device `device`
+  kJump = 3,         // show panel `panel` of device `device`, or a special jump
+  kDelay = 4,        // wait `value` milliseconds
+  kKeyAlias = 5,     // run hard key `value` (a key code of the file's layout) of `device`
+  kDeviceAlias = 6,  // select device `device`
+  kTimer = 7,        // schedule timer `timer`
+  kBeep = 8,         // beep, `value` = (duration_ms/10)<<24 | freq_Hz<<8 | duty_%
+  kMarantzJump = 9,  // as kJump; new-Marantz files use it for every jump but a list's last
+  kUnknown = 0xFF,   // any other type byte: rawType, rawP1 and rawP2 keep it
+};
+
+// The five special jump targets (p2 of a jump whose p1 is 0).
+enum class SpecialJump : std::uint32_t {
+  kForward = 0xBBBBBBBBu,
+  kBack = 0xCCCCCCCCu,
+  kScrollDown = 0xDDDDDDDDu,
+  kScrollUp = 0xEEEEEEEEu,
+  kMouseMode = 0xFFFFFFFFu,
+};
+
+// One 9-byte action. Which fields mean something depends on `type`; the others are kNone or 0.
+struct Action {
+  ActionType type = ActionType::kNoAction;
+  Index device = kNone;  // kButtonAlias, kJump, kKeyAlias, kDeviceAlias (none for a special jump)
+  Index panel = kNone;   // kJump, kMarantzJump
+  Index button = kNone;  // kButtonAlias
+  Index irCode = kNone;  // kIr
+  Index timer = kNone;   // kTimer
+  std::optional<SpecialJump> special;  // kJump, kMarantzJump with p1 = 0
+  std::uint32_t value = 0;             // kDelay ms, kKeyAlias key code, kBeep packed word
+  std::uint8_t rawType = 0;            // kUnknown: the type byte as found
+  std::uint32_t rawP1 = 0;             // kUnknown: p1 and p2 as found
+  std::uint32_t rawP2 = 0;
+
+  friend bool operator==(const Action&, const Action&) = default;
+};
+
+using ActionList = std::vector<Action>;
+
+// A foreground and background colour: gray levels 0 (black) to 3 (white) in gray records, palette
+// indices in colour records.
+struct ColourPair {
+  std::uint8_t foreground = 0;
+  std::uint8_t background = 0;
+
+  friend bool operator==(const ColourPair&, const ColourPair&) = default;
+};
+
+enum class IconEncoding : std::uint8_t {
+  kGray4 = 0,      // 2 bits a pixel; compressed or plain in the file
+  kTwoLevel = 1,   // 1 bit a pixel, two of the four gray levels
+  kColour256 = 2,  // a palette index a pixel
+  kArgb32 = 3,     // custom model: A, R, G, B bytes a pixel
+};
+
+// A picture, decoded. `pixels` holds one byte a pixel, rows top to bottom, left to right: a gray
+// level 0-3 for kGray4 and kTwoLevel, a palette index for kColour256; four bytes (A, R, G, B) a
+// pixel for kArgb32. `compressed` and the two-level levels say how the file stored it, so that a
+// writer can store it the same way where the model allows.
+struct Icon {
+  std::uint16_t width = 0;
+  std::uint16_t height = 0;
+  IconEncoding encoding = IconEncoding::kGray4;
+  bool compressed = false;
+  std::uint8_t foregroundLevel = 0;  // kTwoLevel: the level of a 0 bit
+  std::uint8_t backgroundLevel = 3;  // kTwoLevel: the level of a 1 bit
+  std::vector<std::uint8_t> pixels;
+
+  friend bool operator==(const Icon&, const Icon&) = default;
+};
+
+// An IR code: its name (none for a null name pointer, distinct from an empty name) and its
+// Pronto-hex data as bytes (N2 words, big-endian), without the 6-byte prefix that UDB models put
+// before it. Data that is not understood is kept exactly.
+struct IrCode {
+  std::optional<std::string> name;
+  std::vector<std::uint8_t> data;
+
+  friend bool operator==(const IrCode&, const IrCode&) = default;
+};
+
+// The text options byte of colour buttons and frames: bits 0-1 alignment (0 centre, 1 left,
+// 2 right), bit 7 word wrap.
+struct TextOptions {
+  std::uint8_t bits = 0;
+
+  friend bool operator==(const TextOptions&, const TextOptions&) = default;
+};
+
+// A child of a panel or frame: its place relative to the parent and what it is.
+struct Child {
+  enum class Kind : std::uint8_t { kFrame = 0, kButton = 1 };
+  std::uint16_t x = 0;
+  std::uint16_t y = 0;
+  Kind kind = Kind::kButton;
+  Index index = kNone;  // into Configuration::frames or ::buttons
+
+  friend bool operator==(const Child&, const Child&) = default;
+};
+
+struct Frame {
+  std::uint16_t width = 0;
+  std::uint16_t height = 0;
+  std::optional<std::string> name;
+  Index icon = kNone;       // background picture
+  std::uint8_t font = 0;    // 0 none, 1-6 = 8, 10, 12, 14, 16, 18 points
+  TextOptions textOptions;  // colour records only
+  ColourPair colour;
+  std::vector<Child> children;
+
+  friend bool operator==(const Frame&, const Frame&) = default;
+};
+
+// The four states of a button: I(nactive, no actions) or A(ctive), U(nselected) or S(elected).
+enum class ButtonState : std::uint8_t {
+  kInactiveUnselected = 0,
+  kInactiveSelected = 1,
+  kActiveUnselected = 2,
+  kActiveSelected = 3,
+};
+inline constexpr std::size_t kButtonStateCount = 4;
+
+struct Button {
+  std::uint16_t width = 0;
+  std::uint16_t height = 0;
+  std::optional<ActionList> actions;  // none for a null pointer
+  std::optional<std::string> label;
+  std::optional<std::string> idTag;
+  std::uint8_t font = 0;
+  TextOptions textOptions;  // colour records only
+  std::array<Index, kButtonStateCount> icons{kNone, kNone, kNone, kNone};
+  std::array<ColourPair, kButtonStateCount> colours{};
+
+  friend bool operator==(const Button&, const Button&) = default;
+};
+
+struct Panel {
+  std::optional<std::string> name;
+  bool hidden = false;
+  std::vector<Child> children;
+
+  friend bool operator==(const Panel&, const Panel&) = default;
+};
+
+// Device attribute bits.
+inline constexpr std::uint8_t kDeviceReadOnly = 0x01;
+inline constexpr std::uint8_t kDeviceTimerGroup = 0x02;
+inline constexpr std::uint8_t kDeviceNeedsProgramming = 0x10;
+inline constexpr std::uint8_t kDeviceHasSeparator = 0x20;
+inline constexpr std::uint8_t kDeviceTemplate = 0x40;
+
+struct Device {
+  std::optional<std::string> name;
+  Index iconUnselected = kNone;
+  Index iconSelected = kNone;
+  std::optional<ActionList> onSelect;  // the device action list, run when it is selected
+  std::array<std::optional<ActionList>, kHardKeyCount> keys;     // by HardKey
+  std::array<std::optional<std::string>, kSoftKeyCount> labels;  // by SoftKey
+  std::uint8_t attributes = 0;
+  std::uint8_t rfExtender = 0;  // colour, Marantz and custom records: 0 none, 1-15
+  std::vector<Index> panels;    // into Configuration::panels, in chain order
+
+  friend bool operator==(const Device&, const Device&) = default;
+};
+
+struct Timer {
+  std::uint8_t startDays = 0;      // bits 0-6 Monday to Sunday, bit 7 weekly
+  std::uint16_t startMinutes = 0;  // after midnight
+  std::uint8_t endDays = 0;
+  std::uint16_t endMinutes = 0;
+  Action startAction;
+  Action endAction;
+
+  friend bool operator==(const Timer&, const Timer&) = default;
+};
+
+// Header attribute bits.
+inline constexpr std::uint32_t kFactoryConfiguration = 0x1;
+inline constexpr std::uint32_t kConfigurationReadOnly = 0x2;
+inline constexpr std::uint32_t kHomeReadOnly = 0x4;
+
+struct Header {
+  std::uint32_t capability = 0x00060001u;  // TSU2000
+  std::optional<std::string> version;      // the configuration's title
+  std::uint16_t year = 0;
+  std::uint8_t month = 0;
+  std::uint8_t day = 0;
+  std::uint8_t hour = 0;
+  std::uint8_t minute = 0;
+  std::uint8_t second = 0;
+  std::uint32_t attributes = kHomeReadOnly;
+  std::uint8_t channelId = 0;          // colour files only
+  bool timersHeader = true;            // attrPos 64; false for the no-timers header (60)
+  std::uint8_t transparentColour = 0;  // custom model, header byte 0x18
+  std::uint32_t screenSize = 0;        // custom model, width << 16 | height
+
+  friend bool operator==(const Header&, const Header&) = default;
+};
+
+// The whole configuration. The device lists and the timer chain hold indices into the tables;
+// every index in any record is below the size of its table.
+struct Configuration {
+  Header header;
+  std::vector<Index> home;  // into devices
+  std::vector<Index> deviceList;
+  std::vector<Index> macros;
+  std::vector<Index> timerChain;      // into timers: the header's timer list, in order
+  std::vector<Index> templatePanels;  // into panels: macroPanel and its chain
+
+  std::vector<Device> devices;
+  std::vector<Panel> panels;
+  std::vector<Frame> frames;
+  std::vector<Button> buttons;
+  std::vector<IrCode> irCodes;
+  std::vector<Icon> icons;
+  std::vector<Timer> timers;  // the chain's and those reached only through actions
+};
+
+// The layout choices a capability word makes.
+DeviceLayout deviceLayoutOf(std::uint32_t capability);
+inline bool isColour(std::uint32_t capability) { return (capability & 0x100u) != 0; }
+inline bool isUdb(std::uint32_t capability) {
+  return (capability & 0x40000u) != 0 || deviceLayoutOf(capability) == DeviceLayout::kCustom;
+}
+inline bool isNewMarantz(std::uint32_t capability) { return (capability & 0x800u) != 0; }
+inline bool isMarantz(std::uint32_t capability) {
+  return capability == 0x1u || isNewMarantz(capability);
+}
+
+}  // namespace carousix::ccf

@@ -1,0 +1,58 @@
+#include "ccf/ccf_models.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+#include "ccf/crc16.h"
+
+namespace carousix::ccf {
+namespace {
+
+TEST(Crc16Test, XmodemCheckValue) {
+  constexpr std::string_view kCheck = "123456789";
+  const std::vector<std::uint8_t> bytes(kCheck.begin(), kCheck.end());
+  EXPECT_EQ(crc16Xmodem(bytes), 0x31C3);
+  EXPECT_EQ(crc16Xmodem({}), 0);
+}
+
+TEST(RemoteModelTest, SharedWordsTakeTheSmallestMemory) {
+  ASSERT_NE(modelForCapability(0x00020001u), nullptr);
+  EXPECT_EQ(modelForCapability(0x00020001u)->name, "TS1000");
+  EXPECT_EQ(modelForCapability(0x00060001u)->name, "RAV2000");
+  EXPECT_EQ(modelForCapability(0x00060301u)->name, "RU970");
+  EXPECT_EQ(modelForCapability(0x12345678u), nullptr);
+  ASSERT_NE(findModel("tsu2000"), nullptr);
+  EXPECT_EQ(findModel("tsu2000")->memoryKb, 960u);
+  EXPECT_EQ(screenFor(0x00000A01u, 0), (std::pair<std::uint16_t, std::uint16_t>{240, 270}));
+  EXPECT_EQ(screenFor(0x12345678u, 0), (std::pair<std::uint16_t, std::uint16_t>{240, 220}));
+}
+
+TEST(RemoteModelTest, LayoutsFollowTheCapabilityBits) {
+  EXPECT_EQ(deviceLayoutOf(0x00000001u), DeviceLayout::kGray);
+  EXPECT_EQ(deviceLayoutOf(0x00060001u), DeviceLayout::kGray);
+  EXPECT_EQ(deviceLayoutOf(0x00060301u), DeviceLayout::kColour);
+  EXPECT_EQ(deviceLayoutOf(0x00000A01u), DeviceLayout::kMarantz);
+  EXPECT_EQ(deviceLayoutOf(0x00000B01u), DeviceLayout::kMarantz);
+  EXPECT_EQ(deviceLayoutOf(0x01020301u), DeviceLayout::kCustom);
+  EXPECT_TRUE(isUdb(0x00060001u));
+  EXPECT_FALSE(isUdb(0x00020001u));
+  EXPECT_TRUE(isMarantz(0x1u));
+}
+
+TEST(RemoteModelTest, KeyCodesPerLayout) {
+  EXPECT_EQ(keyCode(DeviceLayout::kGray, HardKey::kMute), 6u);
+  EXPECT_EQ(keyCode(DeviceLayout::kGray, HardKey::kFarLeft), std::nullopt);
+  EXPECT_EQ(keyCode(DeviceLayout::kColour, HardKey::kFarRight), 8u);
+  EXPECT_EQ(keyCode(DeviceLayout::kMarantz, HardKey::kMute), 2u);
+  EXPECT_EQ(keyCode(DeviceLayout::kMarantz, HardKey::kUp), 10u);
+  EXPECT_EQ(keyCode(DeviceLayout::kMarantz, HardKey::kAhead), 17u);
+  EXPECT_EQ(keyCode(DeviceLayout::kCustom, HardKey::kReturn), 9u);
+  EXPECT_EQ(recordKeys(DeviceLayout::kMarantz).size(), 14u);
+  EXPECT_EQ(hardKeyByName("chan+"), HardKey::kChannelUp);
+  EXPECT_EQ(hardKeyName(HardKey::kVolumeDown), "Vol-");
+}
+
+}  // namespace
+}  // namespace carousix::ccf

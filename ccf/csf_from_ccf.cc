@@ -1,0 +1,668 @@
+#include "ccf/csf_from_ccf.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "ccf/ccf_models.h"
+#include "picture/bmp_writer.h"
+#include "picture/gray_levels.h"
+#include "picture/remote_palette.h"
+#include "text/ascii.h"
+#include "text/console.h"
+#include "text/text_format.h"
+
+namespace carousix::ccf {
+namespace {
+
+constexpr std::size_t kMaxStem = 64;
+constexpr std::string_view kStemPunctuation = "-_.+!#&'=@[]^~";
+constexpr std::array<std::string_view, 26> kReservedNames{
+    "CON",  "PRN",  "AUX",  "NUL",  "COM0", "COM1", "COM2",   "COM3",   "COM4",
+    "COM5", "COM6", "COM7", "COM8", "COM9", "LPT0", "LPT1",   "LPT2",   "LPT3",
+    "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "CONIN$", "CONOUT$"};
+constexpr std::array<unsigned, 7> kFontPoints{0, 8, 10, 12, 14, 16, 18};
+constexpr std::array<std::string_view, 4> kGrayNames{"Black", "DarkGray", "LightGray", "White"};
+constexpr std::array<std::string_view, 2> kStateIconStatements{"InactiveIcons", "ActiveIcons"};
+constexpr std::array<std::string_view, kButtonStateCount> kStateColourStatements{
+    "InactiveUnselectedColor", "InactiveSelectedColor", "ActiveUnselectedColor",
+    "ActiveSelectedColor"};
+
+std::string foldedLower(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded) c = static_cast<char>(asciiLower(static_cast<unsigned char>(c)));
+  return folded;
+}
+
+bool isStemByte(unsigned char c) {
+  return isAsciiLetter(c) || isAsciiDigit(c) || c == ' ' ||
+         kStemPunctuation.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+void trimSpacesAndDots(std::string& stem) {
+  const auto isTrimmed = [](char c) { return c == ' ' || c == '.'; };
+  while (!stem.empty() && isTrimmed(stem.back())) stem.pop_back();
+  std::size_t start = 0;
+  while (start < stem.size() && isTrimmed(stem[start])) ++start;
+  stem.erase(0, start);
+}
+
+bool isReservedName(std::string_view stem) {
+  std::string_view first = stem.substr(0, stem.find('.'));
+  while (!first.empty() && first.back() == ' ') first.remove_suffix(1);
+  return std::any_of(kReservedNames.begin(), kReservedNames.end(),
+                     [first](std::string_view name) { return equalsFolded(first, name); });
+}
+
+std::string joinNames(std::string_view first, std::string_view second) {
+  if (first.empty()) return std::string(second);
+  if (second.empty()) return std::string(first);
+  std::string joined(first);
+  joined += ' ';
+  joined += second;
+  return joined;
+}
+
+std::string hexOfIrData(const std::vector<std::uint8_t>& data) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  hex.reserve(data.size() / 2 * 5);
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (i % 2 == 0 && i != 0) hex += ' ';
+    hex += kDigits[data[i] >> 4];
+    hex += kDigits[data[i] & 0xF];
+  }
+  return hex;
+}
+
+std::string clockText(std::uint16_t minutes) {
+  return formatText("%02u:%02u", static_cast<unsigned>(minutes / 60),
+                    static_cast<unsigned>(minutes % 60));
+}
+
+std::optional<SoftKey> softKeyOf(HardKey key) {
+  switch (key) {
+    case HardKey::kLeft:
+      return SoftKey::kLeft;
+    case HardKey::kRight:
+      return SoftKey::kRight;
+    case HardKey::kFarLeft:
+      return SoftKey::kFarLeft;
+    case HardKey::kFarRight:
+      return SoftKey::kFarRight;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::string_view specialJumpStatement(SpecialJump jump) {
+  switch (jump) {
+    case SpecialJump::kForward:
+      return "JumpForward();";
+    case SpecialJump::kBack:
+      return "JumpBack();";
+    case SpecialJump::kScrollDown:
+      return "ScrollDown();";
+    case SpecialJump::kScrollUp:
+      return "ScrollUp();";
+    case SpecialJump::kMouseMode:
+      return "MouseMode();";
+  }
+  return "MouseMode();";
+}
+
+// Gives `node` an empty block: a block whose statements were all removed stays a block.
+void openEmptyBlock(CsfNode& node) { node.removeChild(node.addChild()); }
+
+// Writes one configuration as CSF; see csfFromCcf.
+class CsfBuilder {
+ public:
+  CsfBuilder(const Configuration& configuration, PictureNamer namer)
+      : config_(configuration),
+        colour_(isColour(configuration.header.capability)),
+        layout_(deviceLayoutOf(configuration.header.capability)),
+        screen_(screenFor(configuration.header.capability, configuration.header.screenSize)),
+        iconNames_(configuration.icons.size()),
+        buttonPlaces_(configuration.buttons.size()),
+        frameWritten_(configuration.frames.size(), false),
+        timerNumbers_(configuration.timers.size(), 0),
+        inTimerChain_(configuration.timers.size(), false),
+        namer_(std::move(namer)) {}
+
+  std::vector<PictureFile> build(CsfNode& root);
+
+ private:
+  // Where a button was first written: its number, panel and device.
+  struct ButtonPlace {
+    std::uint32_t number = 0;  // 0 while it was not written
+    Index panel = kNone;
+    Index device = kNone;
+  };
+  // An AliasDeviceButton whose text is set once every button has its number.
+  struct PendingAlias {
+    CsfNode* node;
+    const Action* action;
+    Index holder;
+  };
+
+  void numberTimers();
+  void addHeader(CsfNode& root);
+  void addDeviceList(CsfNode& parent, const std::vector<Index>& devices);
+  void addDevice(CsfNode& parent, Index device);
+  void addDeviceFlags(CsfNode& node, const Device& device);
+  void addHardKey(CsfNode& node, const Device& device, HardKey key);
+  void addPanel(CsfNode& parent, Index panel, std::string_view statement);
+  void addElements(CsfNode& panelNode, const Panel& panel, std::size_t first);
+  CsfNode& addFrame(CsfNode& parent, const Child& child);
+  void addButton(CsfNode& parent, const Child& child);
+  void addTimer(CsfNode& root, Index timer);
+  void addActionList(CsfNode& node, const ActionList& actions);
+  void addAction(CsfNode& list, const Action& action);
+  void resolveAliases();
+
+  void addFont(CsfNode& node, std::uint8_t font);
+  void addTextOptions(CsfNode& node, TextOptions options);
+  std::string pictureName(Index icon, std::string_view base);
+  std::string colourText(std::uint8_t value) const;
+  std::string deviceReference(Index device);
+  std::string cleanText(std::string_view text);
+  std::string quoted(std::string_view text) { return "\"" + cleanText(text) + "\""; }
+  // A quoted text, or nothing for a null one.
+  std::string quotedOrNone(const std::optional<std::string>& text) {
+    return text ? quoted(*text) : std::string();
+  }
+  std::string nameOf(const std::optional<std::string>& name) {
+    return quoted(name.value_or(std::string()));
+  }
+  bool isBackgroundFrame(const Child& child) const;
+
+  const Configuration& config_;
+  const bool colour_;
+  const DeviceLayout layout_;
+  const std::pair<std::uint16_t, std::uint16_t> screen_;
+  std::vector<std::string> iconNames_;  // by icon: its name in the CSF once written
+  std::vector<ButtonPlace> buttonPlaces_;
+  std::vector<bool> frameWritten_;
+  std::vector<std::uint32_t> timerNumbers_;
+  std::vector<bool> inTimerChain_;
+  std::vector<PendingAlias> pendingAliases_;
+  std::vector<PictureFile> pictures_;
+  PictureNamer namer_;
+  std::uint32_t nextButtonNumber_ = 1;
+  std::size_t brokenTexts_ = 0;
+  std::size_t sharedFrames_ = 0;
+  // The device and panel being written; kNone outside them.
+  Index device_ = kNone;
+  Index panel_ = kNone;
+};
+
+std::vector<PictureFile> CsfBuilder::build(CsfNode& root) {
+  numberTimers();
+  root.setText("Pronto(" + quotedOrNone(config_.header.version) + ")");
+  addHeader(root);
+  for (const Index panel : config_.templatePanels) addPanel(root, panel, "TemplatePanel");
+  if (!config_.home.empty()) addDeviceList(root.addChildText("Home()"), config_.home);
+  if (!config_.macros.empty()) addDeviceList(root.addChildText("Macros()"), config_.macros);
+  for (const Index timer : config_.timerChain) addTimer(root, timer);
+  for (Index timer = 0; timer < config_.timers.size(); ++timer) {
+    if (!inTimerChain_[timer]) addTimer(root, timer);
+  }
+  addDeviceList(root, config_.deviceList);
+  resolveAliases();
+  if (brokenTexts_ != 0) {
+    consolePrint(
+        "WARNING: %zu texts held line breaks, written as spaces: a CSF statement is one "
+        "line\n",
+        brokenTexts_);
+  }
+  if (sharedFrames_ != 0) {
+    consolePrint(
+        "WARNING: %zu frames stand in more than one place; their elements are written "
+        "at the first only\n",
+        sharedFrames_);
+  }
+  return std::move(pictures_);
+}
+
+void CsfBuilder::numberTimers() {
+  std::uint32_t next = 1;
+  for (const Index timer : config_.timerChain) {
+    inTimerChain_[timer] = true;
+    if (timerNumbers_[timer] == 0) timerNumbers_[timer] = next++;
+  }
+  for (std::uint32_t& number : timerNumbers_) {
+    if (number == 0) number = next++;
+  }
+}
+
+void CsfBuilder::addHeader(CsfNode& root) {
+  const Header& header = config_.header;
+  if (const RemoteModel* model = modelForCapability(header.capability)) {
+    std::string text = "Model(\"" + std::string(model->name) + "\");";
+    std::string others;
+    for (const RemoteModel& other : remoteModels()) {
+      if (other.capability == header.capability && &other != model) {
+        others += (others.empty() ? " " : ", ") + std::string(other.name);
+      }
+    }
+    if (!others.empty()) text += " /* or" + others + ": the file does not tell */";
+    root.addChildText(text);
+  } else {
+    root.addChildFormatted("Capability(0x%08X);", header.capability);
+  }
+  root.addChildFormatted("Date(%u,%u,%u,%u,%u,%u);", header.year, header.month, header.day,
+                         header.hour, header.minute, header.second);
+  root.addChildFormatted("Attributes(0x%X);", header.attributes);
+  if (colour_ || header.channelId != 0) root.addChildFormatted("ChannelId(%u);", header.channelId);
+  if (!header.timersHeader) root.addChildText("NoTimersHeader();");
+  if (layout_ == DeviceLayout::kCustom || header.transparentColour != 0) {
+    root.addChildFormatted("TransparentColour(%u);", header.transparentColour);
+  }
+  if (layout_ == DeviceLayout::kCustom || header.screenSize != 0) {
+    root.addChildFormatted("Screen(%u,%u);", header.screenSize >> 16, header.screenSize & 0xFFFFu);
+  }
+}
+
+void CsfBuilder::addDeviceList(CsfNode& parent, const std::vector<Index>& devices) {
+  for (const Index device : devices) addDevice(parent, device);
+}
+
+void CsfBuilder::addDevice(CsfNode& parent, Index index) {
+  const Device& device = config_.devices[index];
+  device_ = index;
+  CsfNode& node = parent.addChildText("Device(" + quotedOrNone(device.name) + ")");
+  addDeviceFlags(node, device);
+  if (device.rfExtender != 0) node.addChildFormatted("RfExtender(%u);", device.rfExtender);
+  if (device.iconUnselected != kNone || device.iconSelected != kNone) {
+    const std::string base = device.name.value_or(std::string());
+    const std::string unselected = pictureName(device.iconUnselected, base);
+    const std::string selected = pictureName(device.iconSelected, base);
+    node.addChildText("DeviceIcons(" + quoted(unselected) + "," + quoted(selected) + ");");
+  }
+  if (device.onSelect) addActionList(node.addChildText("OnSelect()"), *device.onSelect);
+  const std::span<const HardKey> record = recordKeys(layout_);
+  for (const HardKey key : record) addHardKey(node, device, key);
+  for (std::size_t k = 0; k < kHardKeyCount; ++k) {
+    const auto key = static_cast<HardKey>(k);
+    if (std::find(record.begin(), record.end(), key) == record.end()) {
+      addHardKey(node, device, key);
+    }
+  }
+  for (const Index panel : device.panels) addPanel(node, panel, "Panel");
+  device_ = kNone;
+}
+
+void CsfBuilder::addDeviceFlags(CsfNode& node, const Device& device) {
+  struct Flag {
+    std::uint8_t bit;
+    std::string_view statement;
+  };
+  static constexpr std::array<Flag, 5> kFlags{{{kDeviceReadOnly, "ReadOnly();"},
+                                               {kDeviceTimerGroup, "TimerGroup();"},
+                                               {kDeviceNeedsProgramming, "NeedsProgramming();"},
+                                               {kDeviceHasSeparator, "Separator();"},
+                                               {kDeviceTemplate, "Template();"}}};
+  std::uint8_t others = device.attributes;
+  for (const Flag& flag : kFlags) {
+    if ((device.attributes & flag.bit) != 0) node.addChildText(flag.statement);
+    others = static_cast<std::uint8_t>(others & ~flag.bit);
+  }
+  if (others != 0) node.addChildFormatted("DeviceAttributes(0x%02X);", others);
+}
+
+void CsfBuilder::addHardKey(CsfNode& node, const Device& device, HardKey key) {
+  const std::optional<ActionList>& actions = device.keys[static_cast<std::size_t>(key)];
+  const std::optional<SoftKey> softKey = softKeyOf(key);
+  const std::optional<std::string>* label =
+      softKey ? &device.labels[static_cast<std::size_t>(*softKey)] : nullptr;
+  const bool hasLabel = label && label->has_value();
+  if (!actions && !hasLabel) return;
+  std::string text(hardKeyName(key));
+  text += "(" + (hasLabel ? quoted(**label) : std::string()) + ")";
+  if (!actions) {
+    node.addChildText(text + ";");
+    return;
+  }
+  addActionList(node.addChildText(text), *actions);
+}
+
+void CsfBuilder::addPanel(CsfNode& parent, Index index, std::string_view statement) {
+  const Panel& panel = config_.panels[index];
+  panel_ = index;
+  CsfNode& node =
+      parent.addChildText(std::string(statement) + "(" + quotedOrNone(panel.name) + ")");
+  if (panel.hidden) node.addChildText("Hidden();");
+  std::size_t first = 0;
+  if (!panel.children.empty() && isBackgroundFrame(panel.children.front())) {
+    const Frame& frame = config_.frames[panel.children.front().index];
+    node.addChildText("BackColor(" + colourText(frame.colour.background) + ");");
+    first = 1;
+  }
+  addElements(node, panel, first);
+  if (!node.hasBlock()) openEmptyBlock(node);
+  panel_ = kNone;
+}
+
+bool CsfBuilder::isBackgroundFrame(const Child& child) const {
+  if (child.kind != Child::Kind::kFrame || child.x != 0 || child.y != 0) return false;
+  const Frame& frame = config_.frames[child.index];
+  return frame.width == screen_.first && frame.height == screen_.second && !frame.name &&
+         frame.icon == kNone && frame.children.empty() && frame.font == 0 &&
+         frame.textOptions.bits == 0;
+}
+
+void CsfBuilder::addElements(CsfNode& panelNode, const Panel& panel, std::size_t first) {
+  // One entry per open panel or frame: its children, the next one to write and its node.
+  struct Open {
+    const std::vector<Child>* children;
+    std::size_t next;
+    CsfNode* node;
+  };
+  std::vector<Open> open{{&panel.children, first, &panelNode}};
+  while (!open.empty()) {
+    Open& top = open.back();
+    if (top.next == top.children->size()) {
+      open.pop_back();
+      continue;
+    }
+    const Child& child = (*top.children)[top.next++];
+    CsfNode& parent = *top.node;
+    if (child.kind == Child::Kind::kButton) {
+      addButton(parent, child);
+      continue;
+    }
+    CsfNode& frameNode = addFrame(parent, child);
+    if (frameWritten_[child.index]) {
+      ++sharedFrames_;
+      continue;
+    }
+    frameWritten_[child.index] = true;
+    open.push_back({&config_.frames[child.index].children, 0, &frameNode});
+  }
+}
+
+CsfNode& CsfBuilder::addFrame(CsfNode& parent, const Child& child) {
+  const Frame& frame = config_.frames[child.index];
+  // Names are joined as bytes, not formatted: a name may hold a NUL byte.
+  CsfNode& node =
+      parent.addChildText("Frame(" + quotedOrNone(frame.name) +
+                          formatText(",%u,%u,%u,%u)", child.x, child.y, frame.width, frame.height));
+  node.addChildText("TextColor(" + colourText(frame.colour.foreground) + ")");
+  node.addChildText("BackColor(" + colourText(frame.colour.background) + ");");
+  addFont(node, frame.font);
+  addTextOptions(node, frame.textOptions);
+  if (frame.icon != kNone) {
+    const std::string base = joinNames(config_.panels[panel_].name.value_or(std::string()),
+                                       frame.name.value_or(std::string()));
+    node.addChildText("Icon(" + quoted(pictureName(frame.icon, base)) + ");");
+  }
+  return node;
+}
+
+void CsfBuilder::addButton(CsfNode& parent, const Child& child) {
+  const Button& button = config_.buttons[child.index];
+  const std::uint32_t number = nextButtonNumber_++;
+  ButtonPlace& place = buttonPlaces_[child.index];
+  if (place.number == 0) place = {number, panel_, device_};
+  CsfNode& node =
+      parent.addChildText("Button(" + quotedOrNone(button.label) +
+                          formatText(",%u,%u,%u,%u,%u) /* Button %u */", child.x, child.y,
+                                     button.width, button.height, number, number));
+  for (std::size_t state = 0; state < kButtonStateCount; ++state) {
+    const ColourPair& colours = button.colours[state];
+    node.addChildText(std::string(kStateColourStatements[state]) + "(" +
+                      colourText(colours.background) + "," + colourText(colours.foreground) + ");");
+  }
+  addFont(node, button.font);
+  addTextOptions(node, button.textOptions);
+  if (button.idTag) node.addChildText("IdTag(" + quoted(*button.idTag) + ");");
+  const std::string base = joinNames(config_.panels[panel_].name.value_or(std::string()),
+                                     button.label.value_or(std::string()));
+  for (std::size_t pair = 0; pair < 2; ++pair) {
+    const Index unselected = button.icons[2 * pair];
+    const Index selected = button.icons[2 * pair + 1];
+    if (unselected == kNone && selected == kNone) continue;
+    std::string text =
+        std::string(kStateIconStatements[pair]) + "(" + quoted(pictureName(unselected, base));
+    if (selected != unselected) text += "," + quoted(pictureName(selected, base));
+    node.addChildText(text + ");");
+  }
+  if (button.actions) addActionList(node.addChildText("Action()"), *button.actions);
+}
+
+void CsfBuilder::addTimer(CsfNode& root, Index index) {
+  const Timer& timer = config_.timers[index];
+  CsfNode& node = root.addChildFormatted("Timer(%u)", timerNumbers_[index]);
+  if (!inTimerChain_[index]) node.addChildText("Hidden();");
+  CsfNode& start = node.addChildFormatted("Start(0x%02X,\"%s\")", timer.startDays,
+                                          clockText(timer.startMinutes).c_str());
+  addAction(start, timer.startAction);
+  CsfNode& end = node.addChildFormatted("End(0x%02X,\"%s\")", timer.endDays,
+                                        clockText(timer.endMinutes).c_str());
+  addAction(end, timer.endAction);
+}
+
+void CsfBuilder::addActionList(CsfNode& node, const ActionList& actions) {
+  for (const Action& action : actions) addAction(node, action);
+  if (!node.hasBlock()) openEmptyBlock(node);
+}
+
+void CsfBuilder::addAction(CsfNode& list, const Action& action) {
+  switch (action.type) {
+    case ActionType::kNoAction:
+      list.addChildText("NoAction();");
+      return;
+    case ActionType::kIr: {
+      if (action.irCode == kNone) {
+        list.addChildText("IR(\"\");");
+        return;
+      }
+      const IrCode& code = config_.irCodes[action.irCode];
+      std::string text = "IR(\"" + hexOfIrData(code.data) + "\"";
+      if (code.name) text += "," + quoted(*code.name);
+      list.addChildText(text + ");");
+      return;
+    }
+    case ActionType::kButtonAlias:
+      pendingAliases_.push_back({&list.addChild(), &action, device_});
+      return;
+    case ActionType::kJump:
+    case ActionType::kMarantzJump:
+      if (action.special) {
+        list.addChildText(specialJumpStatement(*action.special));
+        return;
+      }
+      list.addChildText(
+          "JumpDevicePanel(" + deviceReference(action.device) + ", " +
+          nameOf(action.panel == kNone ? std::nullopt : config_.panels[action.panel].name) + ");");
+      return;
+    case ActionType::kDelay:
+      list.addChildFormatted("Delay(%u);", action.value);
+      return;
+    case ActionType::kKeyAlias: {
+      const std::span<const HardKey> codes = keyCodes(layout_);
+      const std::string key = action.value < codes.size()
+                                  ? "\"" + std::string(hardKeyName(codes[action.value])) + "\""
+                                  : formatText("%u", action.value);
+      list.addChildText("AliasDeviceKey(" + deviceReference(action.device) + "," + key + ");");
+      return;
+    }
+    case ActionType::kDeviceAlias:
+      list.addChildText("AliasDevice(" + deviceReference(action.device) + ");");
+      return;
+    case ActionType::kTimer:
+      list.addChildFormatted("SetTimer(%u);",
+                             action.timer == kNone ? 0U : timerNumbers_[action.timer]);
+      return;
+    case ActionType::kBeep:
+      list.addChildFormatted("Beep(%u,%u,%u);", (action.value >> 24) * 10,
+                             (action.value >> 8) & 0xFFFFu, action.value & 0xFFu);
+      return;
+    case ActionType::kUnknown:
+      list.addChildFormatted("UnknownAction(%u,0x%X,0x%X);", action.rawType, action.rawP1,
+                             action.rawP2);
+      return;
+  }
+}
+
+void CsfBuilder::resolveAliases() {
+  for (const PendingAlias& alias : pendingAliases_) {
+    const Action& action = *alias.action;
+    const ButtonPlace place = action.button == kNone ? ButtonPlace{} : buttonPlaces_[action.button];
+    const Index device = place.number != 0 && place.device != kNone ? place.device : action.device;
+    const bool same = device != kNone && device == alias.holder;
+    const std::string deviceText =
+        same ? std::string("\"this\"")
+             : nameOf(device == kNone ? std::nullopt : config_.devices[device].name);
+    const std::string panelText =
+        nameOf(place.panel == kNone ? std::nullopt : config_.panels[place.panel].name);
+    const std::string buttonText =
+        nameOf(action.button == kNone ? std::nullopt : config_.buttons[action.button].label);
+    if (place.number == 0) {
+      std::string shown = buttonText;  // a message is a C string: a NUL byte would end it
+      std::replace(shown.begin(), shown.end(), '\0', '?');
+      consolePrint(
+          "WARNING: a button alias names button %s, which stands on no panel: written "
+          "with number 0\n",
+          shown.c_str());
+    }
+    alias.node->setText(
+        "AliasDeviceButton(" + deviceText + "," + panelText + "," + buttonText +
+        formatText(",%u); /* Reference to Button %u */", place.number, place.number));
+  }
+}
+
+void CsfBuilder::addFont(CsfNode& node, std::uint8_t font) {
+  if (font < kFontPoints.size()) {
+    node.addChildFormatted("Font(%u);", kFontPoints[font]);
+  } else {
+    node.addChildFormatted("FontCode(%u);", font);
+  }
+}
+
+void CsfBuilder::addTextOptions(CsfNode& node, TextOptions options) {
+  constexpr std::uint8_t kAlignment = 0x03;
+  constexpr std::uint8_t kWordWrap = 0x80;
+  const unsigned alignment = options.bits & kAlignment;
+  if ((options.bits & ~(kAlignment | kWordWrap)) != 0 || alignment == 3) {
+    node.addChildFormatted("TextOptions(0x%02X);", options.bits);
+    return;
+  }
+  if (alignment == 1) node.addChildText("TextAlign(Left);");
+  if (alignment == 2) node.addChildText("TextAlign(Right);");
+  if ((options.bits & kWordWrap) != 0) node.addChildText("WordWrap();");
+}
+
+std::string CsfBuilder::pictureName(Index icon, std::string_view base) {
+  if (icon == kNone) return std::string();
+  std::string& name = iconNames_[icon];
+  if (name.empty()) {
+    PictureFile picture{namer_.take(base), bmpOfIcon(config_.icons[icon])};
+    name = std::string(kPictureFolder) + "\\" + picture.name;
+    pictures_.push_back(std::move(picture));
+  }
+  return name;
+}
+
+std::string CsfBuilder::colourText(std::uint8_t value) const {
+  if (!colour_) {
+    return value < kGrayNames.size() ? std::string(kGrayNames[value]) : formatText("%u", value);
+  }
+  switch (value) {
+    case 0:
+      return "Black";
+    case 252:
+      return "DarkGray";
+    case 244:
+      return "LightGray";
+    case 215:
+      return "White";
+    default:
+      return formatText("%u", value);
+  }
+}
+
+std::string CsfBuilder::deviceReference(Index device) {
+  if (device != kNone && device == device_) return "\"this\"";
+  const std::string name =
+      device == kNone ? std::string() : config_.devices[device].name.value_or(std::string());
+  return quoted(name);
+}
+
+std::string CsfBuilder::cleanText(std::string_view text) {
+  std::string clean(text);
+  bool broken = false;
+  for (char& c : clean) {
+    if (c == '\n' || c == '\r') {
+      c = ' ';
+      broken = true;
+    }
+  }
+  if (broken) ++brokenTexts_;
+  return clean;
+}
+
+}  // namespace
+
+std::string PictureNamer::take(std::string_view base) {
+  const std::string stem = safePictureStem(base);
+  std::string folded = foldedLower(stem);
+  if (taken_.insert(folded).second) return stem + ".bmp";
+  std::uint32_t& suffix = suffix_.try_emplace(folded, 2).first->second;
+  for (;; ++suffix) {
+    const std::string candidate = stem + formatText(" %u", suffix);
+    if (taken_.insert(foldedLower(candidate)).second) {
+      ++suffix;
+      return candidate + ".bmp";
+    }
+  }
+}
+
+std::string safePictureStem(std::string_view base) {
+  std::string stem;
+  stem.reserve(std::min(base.size(), kMaxStem * 2));
+  for (const char c : base) {
+    stem += isStemByte(static_cast<unsigned char>(c)) ? c : '_';
+    if (stem.size() >= kMaxStem * 2) break;
+  }
+  trimSpacesAndDots(stem);
+  if (stem.size() > kMaxStem) stem.resize(kMaxStem);
+  trimSpacesAndDots(stem);
+  if (stem.empty()) return "icon";
+  if (isReservedName(stem)) stem.insert(0, "_");
+  return stem;
+}
+
+std::string bmpOfIcon(const Icon& icon) {
+  const std::size_t pixelCount = std::size_t{icon.width} * icon.height;
+  std::vector<std::uint8_t> pixels = icon.pixels;
+  switch (icon.encoding) {
+    case IconEncoding::kGray4:
+      pixels.resize(pixelCount, 0);
+      for (std::uint8_t& pixel : pixels) pixel &= 3;
+      return encodeIndexedBmp(icon.width, icon.height, 4, grayPalette(), pixels);
+    case IconEncoding::kTwoLevel: {
+      pixels.resize(pixelCount, icon.foregroundLevel);
+      const std::array<BmpColour, 2> palette{grayPalette()[icon.foregroundLevel & 3u],
+                                             grayPalette()[icon.backgroundLevel & 3u]};
+      for (std::uint8_t& pixel : pixels) {
+        pixel = pixel == icon.backgroundLevel && pixel != icon.foregroundLevel ? 1 : 0;
+      }
+      return encodeIndexedBmp(icon.width, icon.height, 1, palette, pixels);
+    }
+    case IconEncoding::kColour256:
+      pixels.resize(pixelCount, 0);
+      return encodeIndexedBmp(icon.width, icon.height, 8, remotePalette(), pixels);
+    case IconEncoding::kArgb32:
+      pixels.resize(4 * pixelCount, 0);
+      return encodeArgbBmp(icon.width, icon.height, pixels);
+  }
+  return std::string();
+}
+
+std::vector<PictureFile> csfFromCcf(const Configuration& configuration, CsfNode& root,
+                                    PictureNamer namer) {
+  return CsfBuilder(configuration, std::move(namer)).build(root);
+}
+
+}  // namespace carousix::ccf

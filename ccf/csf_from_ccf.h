@@ -1,0 +1,64 @@
+// A decoded configuration written as CSF: the tree of statements that `compile` reads back into
+// the same configuration, and the pictures its statements name. The language is described in
+// docs/csf-language.md.
+//
+// Every device, panel, element, action, IR code, timer and header field is written. Buttons are
+// numbered from 1 in the order they stand in the CSF, and every AliasDeviceButton carries the
+// number and the names of its target, with "this" for a target in the device that holds the
+// statement. The devices of the device list are direct children of the root, each headed
+// exactly Device("name").
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "ccf/ccf_model.h"
+#include "csf/csf_node.h"
+
+namespace carousix::ccf {
+
+// The folder beside the CSF that holds its pictures, as the CSF names it.
+inline constexpr std::string_view kPictureFolder = "BMP";
+
+// One picture file to write into the picture folder.
+struct PictureFile {
+  std::string name;   // the file name, e.g. "Main Play.bmp"
+  std::string bytes;  // the whole BMP file
+};
+
+// Gives every picture a file name of its own: made safe for every file system (see
+// safePictureStem) and unique ignoring the case of A to Z, by " 2", " 3", ... after a name
+// already taken.
+class PictureNamer {
+ public:
+  // The file name, with ".bmp", for a picture named after `base`.
+  std::string take(std::string_view base);
+
+ private:
+  std::unordered_set<std::string> taken_;                  // stems, folded to small letters
+  std::unordered_map<std::string, std::uint32_t> suffix_;  // the next suffix to try, by stem
+};
+
+// `base` as a file name stem that every file system takes: only ASCII letters, digits, spaces and
+// - _ . + ! # & ' = @ [ ] ^ ~ (any other byte becomes _), no leading or trailing spaces or dots,
+// at most 64 bytes, never a device name Windows reserves (CON, NUL, COM1, ...; an _ goes before
+// it) and never empty ("icon").
+std::string safePictureStem(std::string_view base);
+
+// The picture as a BMP file: 4-gray icons 4 bits a pixel with the four grays, two-level icons
+// 1 bit a pixel (index 0 the foreground level, 1 the background level), colour icons 8 bits a
+// pixel with the remote's palette, 32-bit icons 32 bits a pixel (blue, green, red, alpha).
+std::string bmpOfIcon(const Icon& icon);
+
+// The configuration as a CSF tree under `root`, a root without text. Gives the pictures to write
+// into the picture folder, each once, in the order the CSF first names them. Texts holding a line
+// break (which a CSF statement cannot hold) get a space in its place and a warning. The pictures
+// are named by `namer`: names it was given to take first stay free for other pictures.
+std::vector<PictureFile> csfFromCcf(const Configuration& configuration, CsfNode& root,
+                                    PictureNamer namer = {});
+
+}  // namespace carousix::ccf

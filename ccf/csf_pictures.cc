@@ -1,0 +1,318 @@
+#include "ccf/csf_pictures.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "ccf/ccf_palette.h"
+#include "text/ascii.h"
+#include "text/console.h"
+
+namespace carousix::ccf {
+namespace {
+
+constexpr std::size_t kIconHeadSize = 8;
+constexpr std::size_t kMaxIconObject = 0xFFFF;
+
+[[nodiscard]] bool pictureError(const Where& where, std::string_view name, const char* what) {
+  consolePrint("ERROR: %s: picture \"%.*s\" %s\n", where().c_str(), static_cast<int>(name.size()),
+               name.data(), what);
+  return false;
+}
+
+std::vector<std::string_view> nameParts(std::string_view name) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t at = 0; at <= name.size(); ++at) {
+    if (at < name.size() && name[at] != '\\' && name[at] != '/') continue;
+    if (at > start) parts.push_back(name.substr(start, at - start));
+    start = at + 1;
+  }
+  return parts;
+}
+
+std::optional<std::filesystem::path> refuse(const Where& where, std::string_view name,
+                                            const char* what) {
+  (void)pictureError(where, name, what);
+  return std::nullopt;
+}
+
+bool entryExists(const std::filesystem::path& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
+// The entry of `folder` equal to `part` ignoring the case of A to Z; of several, the first in
+// byte order, so that every run takes the same one.
+std::optional<std::string> entryIgnoringCase(const std::filesystem::path& folder,
+                                             std::string_view part) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+  if (!dir) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* entry = readdir(dir.get())) {
+    const std::string_view entryName = entry->d_name;
+    if (equalsFolded(entryName, part) && (!best || entryName < *best))
+      best = std::string(entryName);
+  }
+  return best;
+}
+
+std::optional<std::string> realPath(const std::filesystem::path& path) {
+  const std::unique_ptr<char, void (*)(void*)> resolved(realpath(path.c_str(), nullptr), std::free);
+  if (!resolved) return std::nullopt;
+  return std::string(resolved.get());
+}
+
+bool inside(const std::string& path, const std::string& folder) {
+  if (folder == "/") return path.size() > 1 && path.front() == '/';
+  return path.size() > folder.size() + 1 && path.starts_with(folder) && path[folder.size()] == '/';
+}
+
+[[nodiscard]] bool readRegularFile(const std::filesystem::path& path, std::string& bytes) {
+  // Non-blocking, so that a FIFO put in the picture's place cannot stall the open.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  char buffer[1 << 16];
+  while (ok) {
+    const ssize_t count = read(fd, buffer, sizeof buffer);
+    if (count == 0) break;
+    if (count < 0) ok = false;
+    if (ok) bytes.append(buffer, static_cast<std::size_t>(count));
+  }
+  close(fd);
+  return ok;
+}
+
+std::string contentKey(const Icon& icon) {
+  std::string key;
+  key.reserve(icon.pixels.size() + 8);
+  for (const std::uint32_t field :
+       {std::uint32_t{icon.width}, std::uint32_t{icon.height},
+        static_cast<std::uint32_t>(icon.encoding), std::uint32_t{icon.foregroundLevel},
+        std::uint32_t{icon.backgroundLevel}}) {
+    key.append(reinterpret_cast<const char*>(&field), sizeof field);
+  }
+  key.append(icon.pixels.begin(), icon.pixels.end());
+  return key;
+}
+
+std::optional<std::uint8_t> twoLevelPalette(const DecodedBmp& picture, std::size_t entry) {
+  if (picture.bitsPerPixel != 1 || picture.palette.size() != 2) return std::nullopt;
+  if (!isGrayLevel(picture.palette[0]) || !isGrayLevel(picture.palette[1]) ||
+      picture.palette[0] == picture.palette[1]) {
+    return std::nullopt;
+  }
+  return nearestGrayLevel(picture.palette[entry]);
+}
+
+void convertToPalette(const DecodedBmp& picture, Icon& icon) {
+  icon.encoding = IconEncoding::kColour256;
+  std::unordered_map<std::uint32_t, std::uint8_t> nearest;
+  for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+    const std::uint32_t rgb = picture.pixels[i];
+    if (!picture.indices.empty() && paletteRgb(picture.indices[i]) == rgb) {
+      icon.pixels.push_back(picture.indices[i]);
+      continue;
+    }
+    auto found = nearest.find(rgb);
+    if (found == nearest.end()) found = nearest.emplace(rgb, nearestPaletteIndex(rgb)).first;
+    icon.pixels.push_back(found->second);
+  }
+}
+
+}  // namespace
+
+// The parts of a picture name that lead somewhere: none, after the message, for an absolute name,
+// a ".." part or a name of no part.
+std::optional<std::vector<std::string_view>> checkedParts(std::string_view name,
+                                                          const Where& where) {
+  if (name.starts_with('/') || name.starts_with('\\') || (name.size() >= 2 && name[1] == ':')) {
+    (void)pictureError(where, name,
+                       "is an absolute name; pictures are named under the CSF's folder");
+    return std::nullopt;
+  }
+  std::vector<std::string_view> parts;
+  for (const std::string_view part : nameParts(name)) {
+    if (part == "..") {
+      (void)pictureError(where, name, "leaves the CSF's folder (\"..\")");
+      return std::nullopt;
+    }
+    if (part != ".") parts.push_back(part);
+  }
+  if (parts.empty()) {
+    (void)pictureError(where, name, "names no file");
+    return std::nullopt;
+  }
+  return parts;
+}
+
+std::optional<std::filesystem::path> resolvePicture(const std::filesystem::path& folder,
+                                                    std::string_view name, const Where& where) {
+  const std::optional<std::vector<std::string_view>> parts = checkedParts(name, where);
+  if (!parts) return std::nullopt;
+  std::filesystem::path path = folder;
+  for (const std::string_view part : *parts) {
+    std::filesystem::path next = path / std::string(part);
+    if (!entryExists(next)) {
+      const std::optional<std::string> entry = entryIgnoringCase(path, part);
+      if (!entry) return refuse(where, name, "not found");
+      next = path / *entry;
+    }
+    path = std::move(next);
+  }
+  const std::optional<std::string> real = realPath(path);
+  const std::optional<std::string> realFolder = realPath(folder);
+  if (!real || !realFolder) return refuse(where, name, "cannot be read");
+  if (!inside(*real, *realFolder)) {
+    return refuse(where, name, "leads out of the CSF's folder through a symbolic link");
+  }
+  struct stat info {};
+  if (stat(real->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return refuse(where, name, "is not a regular file");
+  }
+  return std::filesystem::path(*real);
+}
+
+const PictureFiles::value_type* resolvePicture(const PictureFiles& files, std::string_view name,
+                                               const Where& where) {
+  const std::optional<std::vector<std::string_view>> parts = checkedParts(name, where);
+  if (!parts) return nullptr;
+  std::string key;
+  for (const std::string_view part : *parts) {
+    if (!key.empty()) key += '/';
+    key += part;
+  }
+  const auto exact = files.find(key);
+  if (exact != files.end()) return &*exact;
+  for (const auto& file : files) {
+    if (equalsFolded(file.first, key)) return &file;
+  }
+  (void)pictureError(where, name, "not found");
+  return nullptr;
+}
+
+Icon iconFromBmp(const DecodedBmp& picture, bool colourModel, bool argb, bool& otherColours) {
+  Icon icon;
+  icon.width = static_cast<std::uint16_t>(picture.width);
+  icon.height = static_cast<std::uint16_t>(picture.height);
+  icon.pixels.reserve(picture.pixels.size());
+  otherColours = false;
+  if (argb && picture.bitsPerPixel == 32) {
+    icon.encoding = IconEncoding::kArgb32;
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+      const std::uint32_t rgb = picture.pixels[i];
+      for (const std::uint32_t byte : {std::uint32_t{picture.alpha[i]}, rgb >> 16, rgb >> 8, rgb}) {
+        icon.pixels.push_back(static_cast<std::uint8_t>(byte & 0xFFu));
+      }
+    }
+    return icon;
+  }
+  if (colourModel) {
+    convertToPalette(picture, icon);
+    return icon;
+  }
+  const std::optional<std::uint8_t> foreground = twoLevelPalette(picture, 0);
+  if (foreground) {
+    icon.encoding = IconEncoding::kTwoLevel;
+    icon.foregroundLevel = *foreground;
+    icon.backgroundLevel = *twoLevelPalette(picture, 1);
+  }
+  for (const std::uint32_t rgb : picture.pixels) {
+    if (!isGrayLevel(rgb)) otherColours = true;
+    icon.pixels.push_back(nearestGrayLevel(rgb));
+  }
+  return icon;
+}
+
+std::size_t iconObjectSize(const Icon& icon) {
+  const std::size_t width = icon.width;
+  const std::size_t height = icon.height;
+  switch (icon.encoding) {
+    case IconEncoding::kGray4:
+      return kIconHeadSize + ((width + 3) / 4 + 1) / 2 * 2 * height;
+    case IconEncoding::kTwoLevel:
+      return kIconHeadSize + (width + 7) / 8 * height;
+    case IconEncoding::kColour256:
+      return kIconHeadSize + (width * height + 15) / 16 * 16;
+    case IconEncoding::kArgb32:
+      return kIconHeadSize + 2 + 4 * width * height;
+  }
+  return kIconHeadSize;
+}
+
+bool PictureStore::iconFor(std::string_view name, const Where& where, Index& icon) {
+  icon = kNone;
+  if (name.empty()) return true;
+  const auto known = byName_.find(name);
+  if (known != byName_.end()) {
+    icon = known->second;
+    return true;
+  }
+  std::filesystem::path path;
+  std::string bytes;
+  const std::string* content = &bytes;
+  if (files_) {
+    const PictureFiles::value_type* file = resolvePicture(*files_, name, where);
+    if (!file) return false;
+    path = file->first;
+    content = &file->second;
+  } else {
+    const std::optional<std::filesystem::path> resolved = resolvePicture(folder_, name, where);
+    if (!resolved) return false;
+    path = *resolved;
+  }
+  const auto sameFile = byFile_.find(path);
+  if (sameFile != byFile_.end()) {
+    icon = sameFile->second;
+  } else {
+    if (!files_ && !readRegularFile(path, bytes))
+      return pictureError(where, name, "cannot be read");
+    if (!load(*content, name, where, icon)) return false;
+    byFile_.emplace(path, icon);
+  }
+  byName_.emplace(std::string(name), icon);
+  return true;
+}
+
+bool PictureStore::load(std::string_view bytes, std::string_view name, const Where& where,
+                        Index& icon) {
+  const char* why = "";
+  const std::optional<DecodedBmp> picture = readBmp(bytes, why);
+  if (!picture) {
+    consolePrint("ERROR: %s: picture \"%.*s\" is not a usable BMP file: %s\n", where().c_str(),
+                 static_cast<int>(name.size()), name.data(), why);
+    return false;
+  }
+  bool otherColours = false;
+  const bool custom = deviceLayoutOf(capability_) == DeviceLayout::kCustom;
+  Icon converted = iconFromBmp(*picture, isColour(capability_), custom, otherColours);
+  if (otherColours) {
+    consolePrint(
+        "WARNING: %s: picture \"%.*s\" holds colours other than the four grays; each is shown "
+        "as the nearest gray\n",
+        where().c_str(), static_cast<int>(name.size()), name.data());
+  }
+  if (!custom && iconObjectSize(converted) > kMaxIconObject) {
+    consolePrint(
+        "ERROR: %s: picture \"%.*s\" (%ux%u) is too large: an icon takes at most %zu "
+        "bytes, this one %zu\n",
+        where().c_str(), static_cast<int>(name.size()), name.data(), unsigned{converted.width},
+        unsigned{converted.height}, kMaxIconObject, iconObjectSize(converted));
+    return false;
+  }
+  const auto [found, added] =
+      byContent_.emplace(contentKey(converted), static_cast<Index>(configuration_.icons.size()));
+  if (added) configuration_.icons.push_back(std::move(converted));
+  icon = found->second;
+  return true;
+}
+
+}  // namespace carousix::ccf

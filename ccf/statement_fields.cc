@@ -1,0 +1,130 @@
+#include "ccf/statement_fields.h"
+
+#include "text/ascii.h"
+#include "text/byte_text.h"
+
+namespace carousix::ccf {
+namespace {
+
+// The text between the "(" after the keyword and the last ")", once a trailing comment and
+// ";" are gone; none without such a pair.
+std::optional<std::string_view> argumentList(std::string_view statement) {
+  const std::size_t open = statement.find('(');
+  if (open == std::string_view::npos) return std::nullopt;
+  std::string_view rest = trimSpaces(statement);
+  if (rest.ends_with("*/")) {
+    const std::size_t comment = rest.rfind("/*");
+    if (comment != std::string_view::npos && comment > open)
+      rest = trimSpaces(rest.substr(0, comment));
+  }
+  if (rest.ends_with(';')) rest = trimSpaces(rest.substr(0, rest.size() - 1));
+  if (!rest.ends_with(')') || rest.size() - 1 <= open) return std::nullopt;
+  return rest.substr(open + 1, rest.size() - open - 2);
+}
+
+// Where the quoted argument starting at `list[0]` ends: the first quote followed by white space
+// and then a comma or the end.
+std::optional<std::size_t> closingQuote(std::string_view list) {
+  for (std::size_t at = list.find('"', 1); at != std::string_view::npos;
+       at = list.find('"', at + 1)) {
+    const std::string_view after = trimSpaces(list.substr(at + 1));
+    if (after.empty() || after.front() == ',') return at;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string_view statementKeyword(std::string_view statement) {
+  return trimSpaces(statement.substr(0, statement.find('(')));
+}
+
+std::optional<StatementFields> splitStatement(std::string_view statement, const char*& why,
+                                              std::size_t most) {
+  const std::optional<std::string_view> list = argumentList(statement);
+  if (!list) {
+    why = "has no argument list \"(...)\"";
+    return std::nullopt;
+  }
+  StatementFields fields;
+  fields.keyword = statementKeyword(statement);
+  std::string_view rest = trimSpaces(*list);
+  if (rest.empty()) return fields;
+  for (;;) {
+    rest = trimSpaces(rest);
+    Argument argument;
+    if (fields.arguments.size() + 1 == most) {
+      const bool quoted = rest.size() >= 2 && rest.front() == '"' && rest.back() == '"';
+      argument.text = quoted ? rest.substr(1, rest.size() - 2) : rest;
+      argument.quoted = quoted;
+      fields.arguments.push_back(argument);
+      return fields;
+    }
+    if (rest.starts_with('"')) {
+      const std::optional<std::size_t> end = closingQuote(rest);
+      if (!end) {
+        why = "has a string without its closing quote";
+        return std::nullopt;
+      }
+      argument.text = rest.substr(1, *end - 1);
+      argument.quoted = true;
+      rest = trimSpaces(rest.substr(*end + 1));
+    } else {
+      const std::size_t comma = rest.find(',');
+      argument.text = trimSpaces(rest.substr(0, comma));
+      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma);
+    }
+    fields.arguments.push_back(argument);
+    if (rest.empty()) return fields;
+    rest.remove_prefix(1);  // the comma
+  }
+}
+
+std::optional<HeaderFields> splitHeader(std::string_view statement, std::size_t count) {
+  const std::optional<std::string_view> list = argumentList(statement);
+  if (!list) return std::nullopt;
+  std::string_view rest = *list;
+  HeaderFields fields;
+  fields.numbers.resize(count);
+  for (std::size_t i = count; i-- > 0;) {
+    const std::size_t comma = rest.rfind(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    const std::optional<std::uint32_t> number = parseNumber(trimSpaces(rest.substr(comma + 1)));
+    if (!number) return std::nullopt;
+    fields.numbers[i] = *number;
+    rest = rest.substr(0, comma);
+  }
+  const std::string_view name = trimSpaces(rest);
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
+    fields.name = name.substr(1, name.size() - 2);
+  } else if (!name.empty()) {
+    fields.name = name;
+  }
+  return fields;
+}
+
+std::optional<std::uint32_t> parseNumber(std::string_view text) {
+  unsigned base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    unsigned digit = 0;
+    if (isAsciiDigit(byte)) {
+      digit = byte - '0';
+    } else if (base == 16 && asciiLower(byte) >= 'a' && asciiLower(byte) <= 'f') {
+      digit = asciiLower(byte) - 'a' + 10;
+    } else {
+      return std::nullopt;
+    }
+    value = value * base + digit;
+  }
+  if (value > 0xFFFFFFFFu) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
+}  // namespace carousix::ccf

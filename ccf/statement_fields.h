@@ -1,0 +1,46 @@
+// A CSF statement taken apart: its keyword and its arguments. Strings have no escapes: a quoted
+// argument ends at the first `"` followed (after white space) by a `,` or the end of the list.
+// The header of a Frame or Button may hold quotes, commas and `)` in its name, so its numeric
+// fields are taken from the right. A trailing `;` and `/* ... */` comment are dropped.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace carousix::ccf {
+
+struct Argument {
+  std::string_view text;  // without its quotes
+  bool quoted = false;
+};
+
+struct StatementFields {
+  std::string_view keyword;  // the text before "(", trimmed
+  std::vector<Argument> arguments;
+};
+
+// The keyword alone: the text before "(" (or the whole text), trimmed.
+std::string_view statementKeyword(std::string_view statement);
+
+// The statement's arguments; none when it has no "(...)" list or a quoted argument is not
+// closed, with `why` saying which. Of a statement that takes at most `most` arguments, the last
+// one is the whole rest of the list: a string there ends at the list's last quote, and so may
+// hold quotes and commas.
+std::optional<StatementFields> splitStatement(std::string_view statement, const char*& why,
+                                              std::size_t most = SIZE_MAX);
+
+// A Frame or Button header: the name (its quotes removed when it has them; none when the field
+// is empty) and `count` numbers from the right. None when those fields are not numbers.
+struct HeaderFields {
+  std::optional<std::string_view> name;
+  std::vector<std::uint64_t> numbers;
+};
+std::optional<HeaderFields> splitHeader(std::string_view statement, std::size_t count);
+
+// A decimal number, or hexadecimal after "0x"; none for anything else or above 2^32 - 1.
+std::optional<std::uint32_t> parseNumber(std::string_view text);
+
+}  // namespace carousix::ccf

@@ -1,0 +1,32 @@
+// The texts of a CCF file are single bytes in the remote font's Latin range, Windows-1252. A CSF
+// written in UTF-8 has its texts converted to it; one written in Windows-1252 is taken as it is.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace carousix::ccf {
+
+enum class TextEncoding : std::uint8_t {
+  kAuto = 0,  // UTF-8 when the whole file is valid UTF-8, else Windows-1252
+  kUtf8 = 1,
+  kCp1252 = 2,
+};
+
+// "utf-8" (or "utf8") and "cp1252" (or "windows-1252"), letter case ignored.
+std::optional<TextEncoding> textEncodingByName(std::string_view name);
+std::string_view textEncodingName(TextEncoding encoding);
+
+bool isValidUtf8(std::string_view text);
+
+// A UTF-8 text in Windows-1252. Characters that have no byte there become "?" and are listed,
+// once each in order of appearance, in `missing`. Gives none when `text` is not valid UTF-8.
+std::optional<std::string> utf8ToCp1252(std::string_view text, std::vector<char32_t>& missing);
+
+// "U+4E2D" and the character itself in UTF-8, e.g. "U+4E2D (中)".
+std::string describeCharacter(char32_t character);
+
+}  // namespace carousix::ccf

@@ -1,0 +1,81 @@
+// Fuzz target: any bytes the CCF reader takes, decompiled into CSF and compiled back.
+//
+// Properties: the decompiled CSF compiles (with its pictures held in memory) without an ERROR
+// line, and gives a configuration equal to the one read in everything the remote shows, apart
+// from the actions a writer cannot keep. Left out are files the CSF cannot carry whole: those
+// whose decompiling warns (a text with a line break), those with a NUL byte in a text (a CSF
+// line ends there), and those holding an icon of a kind their model cannot show (a gray icon in
+// a colour file, or the reverse), which compiling converts.
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "ccf/ccf_from_csf.h"
+#include "ccf/ccf_model.h"
+#include "ccf/ccf_reader.h"
+#include "ccf/configuration_equal.h"
+#include "ccf/csf_from_ccf.h"
+#include "csf/csf_node.h"
+#include "fuzz/fuzz_support.h"
+#include "text/console.h"
+
+namespace carousix {
+namespace {
+
+bool iconsFitTheModel(const ccf::Configuration& config) {
+  const bool colour = ccf::isColour(config.header.capability);
+  const bool custom = ccf::deviceLayoutOf(config.header.capability) == ccf::DeviceLayout::kCustom;
+  for (const ccf::Icon& icon : config.icons) {
+    switch (icon.encoding) {
+      case ccf::IconEncoding::kGray4:
+      case ccf::IconEncoding::kTwoLevel:
+        if (colour) return false;
+        break;
+      case ccf::IconEncoding::kColour256:
+        if (!colour) return false;
+        break;
+      case ccf::IconEncoding::kArgb32:
+        if (!custom) return false;
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int fuzzOne(const std::uint8_t* data, std::size_t size) {
+  ConsoleCapture console;
+  const std::optional<ccf::Configuration> read = ccf::readCcf(
+      std::span<const std::uint8_t>(data, size), "fuzz.ccf", ccf::ReadOptions{.ignoreCrc = true});
+  if (!read || !iconsFitTheModel(*read)) return 0;
+  CsfNode root;
+  const std::vector<ccf::PictureFile> pictures = ccf::csfFromCcf(*read, root);
+  if (console.text().find("WARNING: ") != std::string::npos) return 0;
+  const std::string text = root.toText();
+  // The CSF reader ends a line at a NUL byte, so a text holding one does not come back whole.
+  if (text.find('\0') != std::string::npos) return 0;
+  ccf::PictureFiles files;
+  for (const ccf::PictureFile& picture : pictures) {
+    files.emplace(std::string(ccf::kPictureFolder) + "/" + picture.name, picture.bytes);
+  }
+  console.clear();
+  const ccf::CsfSource source{text, "fuzz.csf", ".", &files};
+  ccf::CompileOptions options;
+  options.encoding = ccf::TextEncoding::kCp1252;  // the file's own bytes
+  ccf::CompiledCsf compiled;
+  const bool compiledOk = ccf::compileCsf(source, options, compiled);
+  if (!compiledOk) std::fprintf(stderr, "%s", console.text().c_str());
+  fuzzCheck(compiledOk && !hasErrorLine(console.text()), "a decompiled configuration compiles");
+  ccf::EqualityOptions equality;
+  equality.skipUnwritableActions = true;
+  std::string difference;
+  const bool equal = ccf::configurationsEqual(*read, compiled.configuration, &difference, equality);
+  if (!equal) std::fprintf(stderr, "%s\n", difference.c_str());
+  fuzzCheck(equal, "decompiling then compiling gives the configuration read");
+  return 0;
+}
+
+}  // namespace carousix

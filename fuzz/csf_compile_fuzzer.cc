@@ -1,0 +1,64 @@
+// Fuzz target: any bytes compiled as a CSF configuration, with two pictures held in memory
+// (BMP\gray.bmp of the four grays, BMP\colour.bmp of other colours), then written as a CCF file.
+//
+// Properties: the compiler never crashes or hangs; a CSF it refuses gets one ERROR line, its last
+// line, naming the file and a line; a configuration it accepts is written without an error.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ccf/ccf_from_csf.h"
+#include "ccf/ccf_writer.h"
+#include "fuzz/fuzz_support.h"
+#include "picture/bmp_writer.h"
+#include "text/console.h"
+
+namespace carousix {
+namespace {
+
+const ccf::PictureFiles& pictures() {
+  static const ccf::PictureFiles files = [] {
+    const std::vector<BmpColour> colours{{255, 0, 0}, {0, 128, 255}, {90, 90, 90}, {255, 255, 255}};
+    const std::vector<std::uint8_t> pixels{0, 1, 2, 3, 3, 2, 1, 0};
+    return ccf::PictureFiles{{"BMP/gray.bmp", encodeIndexedBmp(4, 2, 4, grayPalette(), pixels)},
+                             {"BMP/colour.bmp", encodeIndexedBmp(4, 2, 8, colours, pixels)}};
+  }();
+  return files;
+}
+
+std::size_t errorLines(std::string_view console) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; (at = console.find("ERROR: ", at)) != std::string_view::npos; ++at) {
+    if (at == 0 || console[at - 1] == '\n') ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+int fuzzOne(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  ConsoleCapture console;
+  const ccf::CsfSource source{text, "fuzz.csf", ".", &pictures()};
+  ccf::CompiledCsf compiled;
+  if (!ccf::compileCsf(source, {}, compiled)) {
+    const std::string& output = console.text();
+    fuzzCheck(errorLines(output) == 1, "a refused CSF gets one ERROR line");
+    const std::size_t last = output.rfind("ERROR: fuzz.csf");
+    fuzzCheck(last != std::string::npos && output.find('\n', last) == output.size() - 1,
+              "the ERROR line names the file and is the last line");
+    return 0;
+  }
+  fuzzCheck(errorLines(console.text()) == 0, "an accepted CSF prints no ERROR line");
+  ccf::WriterOptions options;
+  options.capability = compiled.configuration.header.capability;
+  ccf::CcfImage image;
+  const bool written = ccf::writeCcf(compiled.configuration, options, image);
+  if (!written) std::fprintf(stderr, "%s", console.text().c_str());
+  fuzzCheck(written, "a compiled configuration is written");
+  return 0;
+}
+
+}  // namespace carousix

@@ -1,0 +1,19 @@
+// The four gray levels of the remote's gray screens and the intensity that stands for each in a
+// picture file.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace carousix {
+
+// The screen's gray levels, darkest first; the value is the palette index in the BMP files.
+enum class Gray : std::uint8_t { Black = 0, DarkGray = 1, LightGray = 2, White = 3 };
+
+inline constexpr std::size_t kGrayCount = 4;
+
+// The intensity (red = green = blue) that stands for each gray level, by palette index.
+inline constexpr std::array<std::uint8_t, kGrayCount> kGrayIntensities = {0, 80, 176, 255};
+
+}  // namespace carousix
