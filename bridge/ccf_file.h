@@ -12,9 +12,9 @@ namespace carousix::bridge {
 // opened or read, or is a folder.
 std::optional<std::vector<std::uint8_t>> readWholeInput(const char* path);
 
-// Writes `bytes` as the whole new content of `path`: into a temporary file beside it, renamed
-// over it only when everything is written, so that the file is replaced whole or not at all.
-// Prints "ERROR: Cannot write to <path>" on failure. Every output of the tool goes through here.
+// Writes `bytes` as the whole new content of `path` through an OutputFile: the file is replaced
+// whole or not at all. Prints "ERROR: Cannot create new file <path>" when it cannot be made and
+// "ERROR: Cannot write to <path>" when writing fails. Every output of the tool goes through here.
 [[nodiscard]] bool writeWholeOutput(const char* path, std::string_view bytes);
 
 }  // namespace carousix::bridge
