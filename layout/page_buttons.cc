@@ -31,6 +31,12 @@ void addAction(PageButtons& buttons, CsfNode& button, ActionKind kind, std::uint
   }
 }
 
+// Whether a Button statement with this name, read back, can give another number than its own:
+// only a comma or a ")" in the name moves the fields that the reading takes the number from.
+bool mayHideNumber(std::string_view name) {
+  return name.find_first_of(",)") != std::string_view::npos;
+}
+
 }  // namespace
 
 CsfNode* addButton(PageButtons& buttons, CsfNode& parent, std::string_view name, std::uint32_t x,
@@ -40,7 +46,7 @@ CsfNode* addButton(PageButtons& buttons, CsfNode& parent, std::string_view name,
   const std::optional<std::uint32_t> number = buttons.takeButtonNumber();
   if (!number) return nullptr;
   CsfNode& button = addButton(parent, name, x, y, width, height, font, colour, icons, *number);
-  buttons.noteButton(button);
+  if (mayHideNumber(name)) buttons.noteButton(button);
   addAction(buttons, button, kind, target);
   return &button;
 }
