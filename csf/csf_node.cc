@@ -27,8 +27,11 @@ class CsfDocument {
 
   // Room for one node, aligned for it.
   void* allocateNode() { return memory_.allocate(sizeof(CsfNode), alignof(CsfNode)); }
-  // Keeps a statement text for as long as the document lives.
+  // Keeps a statement text for as long as the document lives, shared with an equal one kept
+  // recently.
   std::string_view storeText(std::string_view text);
+  // Keeps a copy of a text of its own.
+  std::string_view storeOwnText(std::string_view text) { return memory_.store(text); }
   // Keeps texts that nodes of the document view without a copy of their own.
   void keepTexts(Arena texts) { keptTexts_.push_back(std::move(texts)); }
   // A place for the view of a stored text of 4 GiB or more, which a node's 32-bit length cannot
@@ -53,11 +56,15 @@ namespace {
 // Mixes the length and the first and last eight bytes: enough to tell apart the few statements
 // that repeat, and cheap whatever the length of the text.
 std::size_t endsHash(std::string_view text) {
-  const std::size_t n = std::min<std::size_t>(text.size(), 8);
   std::uint64_t head = 0;
   std::uint64_t tail = 0;
-  std::memcpy(&head, text.data(), n);
-  std::memcpy(&tail, text.data() + text.size() - n, n);
+  if (text.size() >= 8) [[likely]] {
+    std::memcpy(&head, text.data(), 8);
+    std::memcpy(&tail, text.data() + text.size() - 8, 8);
+  } else {
+    std::memcpy(&head, text.data(), text.size());
+    tail = head;
+  }
   const std::uint64_t mixed =
       (head * 0x9E3779B97F4A7C15u) ^ ((tail + text.size()) * 0xC2B2AE3D27D4EB4Fu);
   return static_cast<std::size_t>(mixed >> 32);
@@ -97,8 +104,10 @@ CsfDocument& CsfNode::document() const {
   return *node->up_.document;
 }
 
-void CsfNode::storeText(CsfDocument& document, std::string_view text, bool copy) {
-  const std::string_view stored = copy ? document.storeText(text) : text;
+void CsfNode::storeText(CsfDocument& document, std::string_view text, TextCopy copy) {
+  const std::string_view stored = copy == TextCopy::Shared ? document.storeText(text)
+                                  : copy == TextCopy::Own  ? document.storeOwnText(text)
+                                                           : text;
   if (stored.size() < kLongText) [[likely]] {
     textBytes_.bytes = stored.data();
     textSize_ = static_cast<std::uint32_t>(stored.size());
@@ -134,12 +143,26 @@ CsfNode& CsfNode::addChild(CsfDocument& document) {
   return *child;
 }
 
-CsfNode& CsfNode::addChildText(std::string_view text) {
+CsfNode& CsfNode::addChildWithText(std::string_view text, TextCopy copy) {
   CsfDocument& document = this->document();
   CsfNode& child = addChild(document);
-  child.storeText(document, text);
+  child.storeText(document, text, copy);
   return child;
 }
+
+CsfNode& CsfNode::addChildText(std::string_view text) {
+  return addChildWithText(text, TextCopy::Shared);
+}
+
+CsfNode& CsfNode::addChildOwnText(std::string_view text) {
+  return addChildWithText(text, TextCopy::Own);
+}
+
+CsfNode& CsfNode::addChildKeptText(std::string_view text) {
+  return addChildWithText(text, TextCopy::None);
+}
+
+std::string_view CsfNode::keepText(std::string_view text) { return document().storeOwnText(text); }
 
 CsfNode& CsfNode::addChildFormatted(const char* format, ...) {
   va_list args;
@@ -176,15 +199,15 @@ bool closesBlock(const CsfLine& line) { return line.text().starts_with('}'); }
 }  // namespace
 
 bool CsfNode::parse(std::vector<CsfLine>& lines, std::size_t& cursor) {
-  return parseLines(lines, cursor, true);
+  return parseLines(lines, cursor, TextCopy::Shared);
 }
 
 bool CsfNode::parse(CsfLineList& lines, std::size_t& cursor) {
   document().keepTexts(lines.takeTexts());
-  return parseLines(lines.lines(), cursor, false);
+  return parseLines(lines.lines(), cursor, TextCopy::None);
 }
 
-bool CsfNode::parseLines(std::vector<CsfLine>& lines, std::size_t& cursor, bool copyTexts) {
+bool CsfNode::parseLines(std::vector<CsfLine>& lines, std::size_t& cursor, TextCopy copyTexts) {
   if (cursor >= lines.size()) {
     consolePrint("ERROR: End of input CSF file reached unexpectedly\n");
     return false;

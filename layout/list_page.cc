@@ -62,13 +62,13 @@ void ListPage::setRightFooter(ActionKind kind, std::uint32_t target, const char*
 }
 
 void addListPanelStatements(CsfNode& panel) {
-  panel.addChildText("Font(0)");
-  panel.addChildText("BackColor(DarkGray);");
-  panel.addChildText("TextColor(Black);");
-  panel.addChildText("InactiveUnselectedColor(LightGray,DarkGray);");
-  panel.addChildText("InactiveSelectedColor(DarkGray,Black);");
-  panel.addChildText("ActiveUnselectedColor(LightGray,Black);");
-  panel.addChildText("ActiveSelectedColor(LightGray,DarkGray);");
+  panel.addChildKeptText("Font(0)");
+  panel.addChildKeptText("BackColor(DarkGray);");
+  panel.addChildKeptText("TextColor(Black);");
+  panel.addChildKeptText("InactiveUnselectedColor(LightGray,DarkGray);");
+  panel.addChildKeptText("InactiveSelectedColor(DarkGray,Black);");
+  panel.addChildKeptText("ActiveUnselectedColor(LightGray,Black);");
+  panel.addChildKeptText("ActiveSelectedColor(LightGray,DarkGray);");
 }
 
 void renderFooter(CsfNode& panel, const FooterPart& left, const FooterPart& right,

@@ -14,19 +14,19 @@ void addAction(PageButtons& buttons, CsfNode& button, ActionKind kind, std::uint
     case ActionKind::NoAction:
       return;
     case ActionKind::PlayDisc:
-      buttons.addPlayDisc(button.addChildText("Action()"), target);
+      buttons.addPlayDisc(button.addChildKeptText("Action()"), target);
       return;
     case ActionKind::JumpArtistPage:
-      addJump(button.addChildText("Action()"), "this", pageName('A', target));
+      addJump(button.addChildKeptText("Action()"), "this", pageName('A', target));
       return;
     case ActionKind::JumpDiscPage:
-      addJump(button.addChildText("Action()"), "this", pageName('D', target));
+      addJump(button.addChildKeptText("Action()"), "this", pageName('D', target));
       return;
     case ActionKind::JumpAlphabet:
-      addJump(button.addChildText("Action()"), "this", "Alphabet");
+      addJump(button.addChildKeptText("Action()"), "this", "Alphabet");
       return;
     case ActionKind::JumpCredits:
-      addJump(button.addChildText("Action()"), "this", "Credits");
+      addJump(button.addChildKeptText("Action()"), "this", "Credits");
       return;
   }
 }
