@@ -253,7 +253,7 @@ namespace {
 class FileSink {
  public:
   explicit FileSink(std::FILE* stream)
-      : stream_(stream), buffer_(std::make_unique_for_overwrite<char[]>(kPiece)) {}
+      : stream_(stream), buffer_(std::make_unique_for_overwrite<char[]>(kPiece + kTabRun)) {}
   ~FileSink() { flush(); }
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
@@ -261,7 +261,7 @@ class FileSink {
   // `depth` tabs, the text and a line end.
   void putLine(std::size_t depth, std::string_view text) {
     const std::size_t size = depth + text.size() + 1;
-    if (size > kPiece - used_) {
+    if (size > kPiece - used_) [[unlikely]] {
       flush();
       if (size > kPiece) {
         putLongLine(depth, text);
@@ -269,7 +269,7 @@ class FileSink {
       }
     }
     char* out = buffer_.get() + used_;
-    std::memset(out, '\t', depth);
+    putTabs(out, depth);
     std::memcpy(out + depth, text.data(), text.size());
     out[depth + text.size()] = '\n';
     used_ += size;
@@ -277,7 +277,19 @@ class FileSink {
 
  private:
   static constexpr std::size_t kPiece = 1 << 20;
+  // The buffer has this much room beyond the piece, so that the tabs of a line can always be
+  // put as one run of this length, which the line's text then overwrites.
+  static constexpr std::size_t kTabRun = 16;
 
+  // The tabs of almost every line go in one fixed-size copy rather than a call per line.
+  static void putTabs(char* out, std::size_t depth) {
+    static constexpr char kTabs[kTabRun + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    if (depth <= kTabRun) [[likely]] {
+      std::memcpy(out, kTabs, kTabRun);
+    } else {
+      std::memset(out, '\t', depth);
+    }
+  }
   void flush() {
     std::fwrite(buffer_.get(), 1, used_, stream_);
     used_ = 0;
