@@ -252,8 +252,10 @@ namespace {
 // Collects the output in large pieces, so the stream sees few, big writes.
 class FileSink {
  public:
-  explicit FileSink(std::FILE* stream)
-      : stream_(stream), buffer_(std::make_unique_for_overwrite<char[]>(kPiece + kTabRun)) {}
+  FileSink(std::FILE* stream, const std::function<void()>& pieceWritten)
+      : stream_(stream),
+        pieceWritten_(pieceWritten),
+        buffer_(std::make_unique_for_overwrite<char[]>(kPiece + kTabRun)) {}
   ~FileSink() { flush(); }
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
@@ -293,6 +295,7 @@ class FileSink {
   void flush() {
     std::fwrite(buffer_.get(), 1, used_, stream_);
     used_ = 0;
+    if (pieceWritten_) pieceWritten_();
   }
   // A line longer than the buffer goes to the stream in pieces.
   void putLongLine(std::size_t depth, std::string_view text) {
@@ -302,6 +305,7 @@ class FileSink {
   }
 
   std::FILE* stream_;
+  const std::function<void()>& pieceWritten_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
 };
@@ -357,9 +361,12 @@ void CsfNode::writeTo(Sink& sink, unsigned depth) const {
   }
 }
 
-bool CsfNode::write(std::FILE* stream, unsigned depth) const {
+bool CsfNode::write(std::FILE* stream, unsigned depth) const { return write(stream, depth, {}); }
+
+bool CsfNode::write(std::FILE* stream, unsigned depth,
+                    const std::function<void()>& pieceWritten) const {
   {
-    FileSink sink(stream);
+    FileSink sink(stream, pieceWritten);
     writeTo(sink, depth);
   }
   return std::ferror(stream) == 0;

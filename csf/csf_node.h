@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -143,6 +144,10 @@ class CsfNode {
 
   // Writes this node and its block at `depth` tabs; false when the stream reports an error.
   [[nodiscard]] bool write(std::FILE* stream, unsigned depth) const;
+  // The same, calling `pieceWritten` each time a piece of the text (about a megabyte) has gone
+  // to the stream.
+  [[nodiscard]] bool write(std::FILE* stream, unsigned depth,
+                           const std::function<void()>& pieceWritten) const;
   // The text write() puts out, for tests and tools that want it in memory.
   std::string toText() const;
 
