@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <iterator>
 
 namespace carousix {
 namespace {
@@ -77,7 +78,17 @@ std::string_view colourStatement(const std::string_view (&statements)[4], TextCo
   return statements[index < 4 ? index : 0];
 }
 
+// The font statements of the sizes a panel uses, kept as they are by every element.
+constexpr std::string_view kFontStatements[] = {
+    "Font(0);",  "Font(1);",  "Font(2);",  "Font(3);",  "Font(4);",  "Font(5);",
+    "Font(6);",  "Font(7);",  "Font(8);",  "Font(9);",  "Font(10);", "Font(11);",
+    "Font(12);", "Font(13);", "Font(14);", "Font(15);", "Font(16);"};
+
 void addFontStatement(CsfNode& element, std::uint32_t font) {
+  if (font < std::size(kFontStatements)) {
+    element.addChildKeptText(kFontStatements[font]);
+    return;
+  }
   element.addChildText(StatementBuilder().add("Font(").number(font).add(");").text());
 }
 

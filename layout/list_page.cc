@@ -1,6 +1,7 @@
 #include "layout/list_page.h"
 
 #include <cstdarg>
+#include <string>
 
 #include "csf/csf_elements.h"
 #include "text/console.h"
@@ -79,7 +80,7 @@ void renderFooter(CsfNode& panel, const FooterPart& left, const FooterPart& righ
 
 void ListPage::render(CsfNode& device, PageButtons& buttons) const {
   CsfNode& panel = device.addChild();
-  panel.setTextFormatted("Panel(\"%c%u\")", letter_, number_);
+  panel.setText(std::string("Panel(\"") + letter_ + std::to_string(number_) + "\")");
   addListPanelStatements(panel);
   std::uint32_t y = 0;
   for (const auto& row : rows_) {
