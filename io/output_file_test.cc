@@ -94,7 +94,6 @@ TEST_F(OutputFileTest, WhatIsNotCommittedLeavesNothing) {
   EXPECT_EQ(console_.text(), "");
 }
 
-// The link stays a link, and the file it names takes the new text, whether it exists or not.
 // Handing the text to the disk piece by piece while it is written changes nothing in the file
 // that takes the output's name, nor in one written in place.
 TEST_F(OutputFileTest, WritebackWhileWritingKeepsTheTextWhole) {
@@ -123,6 +122,7 @@ TEST_F(OutputFileTest, WritebackWhileWritingKeepsTheTextWhole) {
   EXPECT_EQ(console_.text(), "");
 }
 
+// The link stays a link, and the file it names takes the new text, whether it exists or not.
 TEST_F(OutputFileTest, SymbolicLinkOutputReplacesTheFileItNames) {
   fs::create_directory(path("elsewhere"));
   const fs::path target = path("elsewhere") / "real.csf";
