@@ -59,9 +59,9 @@ bool sameFile(const char* path, std::FILE* open) {
 }
 
 // Writes the whole tree and puts it in place of the output; commit() finds and reports any
-// error the stream met.
+// error the stream met. The disk writes each piece while the next is made.
 bool writeOutput(const CsfNode& root, OutputFile& output) {
-  const bool written = root.write(output.stream(), 0);
+  const bool written = root.write(output.stream(), 0, [&output] { output.startWriteback(); });
   return output.commit() && written;
 }
 

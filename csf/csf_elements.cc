@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <iterator>
 
 namespace carousix {
 namespace {
@@ -60,7 +61,34 @@ class StatementBuilder {
   std::string long_;
 };
 
+// The colour statements of frames and buttons, one text per colour in TextColour's order, kept
+// as they are by every element that uses them.
+constexpr std::string_view kTextColorStatements[] = {"TextColor(Black)", "TextColor(DarkGray)",
+                                                     "TextColor(LightGray)", "TextColor(White)"};
+constexpr std::string_view kActiveUnselectedStatements[] = {
+    "ActiveUnselectedColor(LightGray,Black);", "ActiveUnselectedColor(LightGray,DarkGray);",
+    "ActiveUnselectedColor(LightGray,LightGray);", "ActiveUnselectedColor(LightGray,White);"};
+constexpr std::string_view kActiveSelectedStatements[] = {
+    "ActiveSelectedColor(LightGray,Black);", "ActiveSelectedColor(LightGray,DarkGray);",
+    "ActiveSelectedColor(LightGray,LightGray);", "ActiveSelectedColor(LightGray,White);"};
+
+// The statement of `colour` from one of the tables; any other value is written as Black.
+std::string_view colourStatement(const std::string_view (&statements)[4], TextColour colour) {
+  const auto index = static_cast<std::uint32_t>(colour);
+  return statements[index < 4 ? index : 0];
+}
+
+// The font statements of the sizes a panel uses, kept as they are by every element.
+constexpr std::string_view kFontStatements[] = {
+    "Font(0);",  "Font(1);",  "Font(2);",  "Font(3);",  "Font(4);",  "Font(5);",
+    "Font(6);",  "Font(7);",  "Font(8);",  "Font(9);",  "Font(10);", "Font(11);",
+    "Font(12);", "Font(13);", "Font(14);", "Font(15);", "Font(16);"};
+
 void addFontStatement(CsfNode& element, std::uint32_t font) {
+  if (font < std::size(kFontStatements)) {
+    element.addChildKeptText(kFontStatements[font]);
+    return;
+  }
   element.addChildText(StatementBuilder().add("Font(").number(font).add(");").text());
 }
 
@@ -97,7 +125,7 @@ CsfNode& addFrame(CsfNode& parent, std::string_view text, std::uint32_t x, std::
                   std::string_view icon) {
   CsfNode& frame = parent.addChildText(
       StatementBuilder().element("Frame", text, x, y, width, height).add(")").text());
-  frame.addChildText(StatementBuilder().add("TextColor(").add(colourWord(colour)).add(")").text());
+  frame.addChildKeptText(colourStatement(kTextColorStatements, colour));
   addFontStatement(frame, font);
   if (!icon.empty()) {
     frame.addChildText(StatementBuilder().add("Icon(\"").add(icon).add("\");").text());
@@ -110,13 +138,11 @@ CsfNode& addButton(CsfNode& parent, std::string_view name, std::uint32_t x, std:
                    std::string_view icons, std::uint32_t number) {
   StatementBuilder header;
   header.element("Button", name, x, y, width, height).add(",").number(number);
+  // The number makes every header a text of its own.
   CsfNode& button =
-      parent.addChildText(header.add(") /* Button ").number(number).add(" */").text());
-  const std::string_view word = colourWord(colour);
-  button.addChildText(
-      StatementBuilder().add("ActiveUnselectedColor(LightGray,").add(word).add(");").text());
-  button.addChildText(
-      StatementBuilder().add("ActiveSelectedColor(LightGray,").add(word).add(");").text());
+      parent.addChildOwnText(header.add(") /* Button ").number(number).add(" */").text());
+  button.addChildKeptText(colourStatement(kActiveUnselectedStatements, colour));
+  button.addChildKeptText(colourStatement(kActiveSelectedStatements, colour));
   addFontStatement(button, font);
   button.addChildText(StatementBuilder().add("ActiveIcons(\"").add(icons).add("\");").text());
   return button;

@@ -27,8 +27,11 @@ class CsfDocument {
 
   // Room for one node, aligned for it.
   void* allocateNode() { return memory_.allocate(sizeof(CsfNode), alignof(CsfNode)); }
-  // Keeps a statement text for as long as the document lives.
+  // Keeps a statement text for as long as the document lives, shared with an equal one kept
+  // recently.
   std::string_view storeText(std::string_view text);
+  // Keeps a copy of a text of its own.
+  std::string_view storeOwnText(std::string_view text) { return memory_.store(text); }
   // Keeps texts that nodes of the document view without a copy of their own.
   void keepTexts(Arena texts) { keptTexts_.push_back(std::move(texts)); }
   // A place for the view of a stored text of 4 GiB or more, which a node's 32-bit length cannot
@@ -53,11 +56,15 @@ namespace {
 // Mixes the length and the first and last eight bytes: enough to tell apart the few statements
 // that repeat, and cheap whatever the length of the text.
 std::size_t endsHash(std::string_view text) {
-  const std::size_t n = std::min<std::size_t>(text.size(), 8);
   std::uint64_t head = 0;
   std::uint64_t tail = 0;
-  std::memcpy(&head, text.data(), n);
-  std::memcpy(&tail, text.data() + text.size() - n, n);
+  if (text.size() >= 8) [[likely]] {
+    std::memcpy(&head, text.data(), 8);
+    std::memcpy(&tail, text.data() + text.size() - 8, 8);
+  } else {
+    std::memcpy(&head, text.data(), text.size());
+    tail = head;
+  }
   const std::uint64_t mixed =
       (head * 0x9E3779B97F4A7C15u) ^ ((tail + text.size()) * 0xC2B2AE3D27D4EB4Fu);
   return static_cast<std::size_t>(mixed >> 32);
@@ -97,8 +104,10 @@ CsfDocument& CsfNode::document() const {
   return *node->up_.document;
 }
 
-void CsfNode::storeText(CsfDocument& document, std::string_view text, bool copy) {
-  const std::string_view stored = copy ? document.storeText(text) : text;
+void CsfNode::storeText(CsfDocument& document, std::string_view text, TextCopy copy) {
+  const std::string_view stored = copy == TextCopy::Shared ? document.storeText(text)
+                                  : copy == TextCopy::Own  ? document.storeOwnText(text)
+                                                           : text;
   if (stored.size() < kLongText) [[likely]] {
     textBytes_.bytes = stored.data();
     textSize_ = static_cast<std::uint32_t>(stored.size());
@@ -134,12 +143,26 @@ CsfNode& CsfNode::addChild(CsfDocument& document) {
   return *child;
 }
 
-CsfNode& CsfNode::addChildText(std::string_view text) {
+CsfNode& CsfNode::addChildWithText(std::string_view text, TextCopy copy) {
   CsfDocument& document = this->document();
   CsfNode& child = addChild(document);
-  child.storeText(document, text);
+  child.storeText(document, text, copy);
   return child;
 }
+
+CsfNode& CsfNode::addChildText(std::string_view text) {
+  return addChildWithText(text, TextCopy::Shared);
+}
+
+CsfNode& CsfNode::addChildOwnText(std::string_view text) {
+  return addChildWithText(text, TextCopy::Own);
+}
+
+CsfNode& CsfNode::addChildKeptText(std::string_view text) {
+  return addChildWithText(text, TextCopy::None);
+}
+
+std::string_view CsfNode::keepText(std::string_view text) { return document().storeOwnText(text); }
 
 CsfNode& CsfNode::addChildFormatted(const char* format, ...) {
   va_list args;
@@ -176,15 +199,15 @@ bool closesBlock(const CsfLine& line) { return line.text().starts_with('}'); }
 }  // namespace
 
 bool CsfNode::parse(std::vector<CsfLine>& lines, std::size_t& cursor) {
-  return parseLines(lines, cursor, true);
+  return parseLines(lines, cursor, TextCopy::Shared);
 }
 
 bool CsfNode::parse(CsfLineList& lines, std::size_t& cursor) {
   document().keepTexts(lines.takeTexts());
-  return parseLines(lines.lines(), cursor, false);
+  return parseLines(lines.lines(), cursor, TextCopy::None);
 }
 
-bool CsfNode::parseLines(std::vector<CsfLine>& lines, std::size_t& cursor, bool copyTexts) {
+bool CsfNode::parseLines(std::vector<CsfLine>& lines, std::size_t& cursor, TextCopy copyTexts) {
   if (cursor >= lines.size()) {
     consolePrint("ERROR: End of input CSF file reached unexpectedly\n");
     return false;
@@ -229,8 +252,10 @@ namespace {
 // Collects the output in large pieces, so the stream sees few, big writes.
 class FileSink {
  public:
-  explicit FileSink(std::FILE* stream)
-      : stream_(stream), buffer_(std::make_unique_for_overwrite<char[]>(kPiece)) {}
+  FileSink(std::FILE* stream, const std::function<void()>& pieceWritten)
+      : stream_(stream),
+        pieceWritten_(pieceWritten),
+        buffer_(std::make_unique_for_overwrite<char[]>(kPiece + kTabRun)) {}
   ~FileSink() { flush(); }
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
@@ -238,7 +263,7 @@ class FileSink {
   // `depth` tabs, the text and a line end.
   void putLine(std::size_t depth, std::string_view text) {
     const std::size_t size = depth + text.size() + 1;
-    if (size > kPiece - used_) {
+    if (size > kPiece - used_) [[unlikely]] {
       flush();
       if (size > kPiece) {
         putLongLine(depth, text);
@@ -246,7 +271,7 @@ class FileSink {
       }
     }
     char* out = buffer_.get() + used_;
-    std::memset(out, '\t', depth);
+    putTabs(out, depth);
     std::memcpy(out + depth, text.data(), text.size());
     out[depth + text.size()] = '\n';
     used_ += size;
@@ -254,10 +279,23 @@ class FileSink {
 
  private:
   static constexpr std::size_t kPiece = 1 << 20;
+  // The buffer has this much room beyond the piece, so that the tabs of a line can always be
+  // put as one run of this length, which the line's text then overwrites.
+  static constexpr std::size_t kTabRun = 16;
 
+  // The tabs of almost every line go in one fixed-size copy rather than a call per line.
+  static void putTabs(char* out, std::size_t depth) {
+    static constexpr char kTabs[kTabRun + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    if (depth <= kTabRun) [[likely]] {
+      std::memcpy(out, kTabs, kTabRun);
+    } else {
+      std::memset(out, '\t', depth);
+    }
+  }
   void flush() {
     std::fwrite(buffer_.get(), 1, used_, stream_);
     used_ = 0;
+    if (pieceWritten_) pieceWritten_();
   }
   // A line longer than the buffer goes to the stream in pieces.
   void putLongLine(std::size_t depth, std::string_view text) {
@@ -267,6 +305,7 @@ class FileSink {
   }
 
   std::FILE* stream_;
+  const std::function<void()>& pieceWritten_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
 };
@@ -322,9 +361,12 @@ void CsfNode::writeTo(Sink& sink, unsigned depth) const {
   }
 }
 
-bool CsfNode::write(std::FILE* stream, unsigned depth) const {
+bool CsfNode::write(std::FILE* stream, unsigned depth) const { return write(stream, depth, {}); }
+
+bool CsfNode::write(std::FILE* stream, unsigned depth,
+                    const std::function<void()>& pieceWritten) const {
   {
-    FileSink sink(stream);
+    FileSink sink(stream, pieceWritten);
     writeTo(sink, depth);
   }
   return std::ferror(stream) == 0;

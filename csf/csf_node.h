@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -116,7 +117,17 @@ class CsfNode {
   [[gnu::format(printf, 2, 3)]] void setTextFormatted(const char* format, ...);
 
   CsfNode& addChild();
+  // Appends a child with a copy of `text`, shared with an equal text stored recently.
   CsfNode& addChildText(std::string_view text);
+  // Appends a child with a copy of `text` of its own: for a text that does not repeat, such as
+  // a button's header with its number, which would only push repeating texts out of the ones
+  // that are shared.
+  CsfNode& addChildOwnText(std::string_view text);
+  // Appends a child that views `text` without a copy. `text` must stay valid as long as the
+  // tree: a string literal, or a text keepText() of this tree gave.
+  CsfNode& addChildKeptText(std::string_view text);
+  // A copy of `text` that lives as long as the tree, for addChildKeptText.
+  std::string_view keepText(std::string_view text);
   [[gnu::format(printf, 2, 3)]] CsfNode& addChildFormatted(const char* format, ...);
   // Unlinks `child` from this node's block; the block stays, possibly empty. Does nothing when
   // `child` is not in the block. The statement and its block stay readable, outside the tree,
@@ -133,6 +144,10 @@ class CsfNode {
 
   // Writes this node and its block at `depth` tabs; false when the stream reports an error.
   [[nodiscard]] bool write(std::FILE* stream, unsigned depth) const;
+  // The same, calling `pieceWritten` each time a piece of the text (about a megabyte) has gone
+  // to the stream.
+  [[nodiscard]] bool write(std::FILE* stream, unsigned depth,
+                           const std::function<void()>& pieceWritten) const;
   // The text write() puts out, for tests and tools that want it in memory.
   std::string toText() const;
 
@@ -154,9 +169,14 @@ class CsfNode {
   CsfDocument& document() const;
   // addChild with the document at hand.
   CsfNode& addChild(CsfDocument& document);
-  // setText with the document at hand; `copy` false when the document keeps the text already.
-  void storeText(CsfDocument& document, std::string_view text, bool copy = true);
-  bool parseLines(std::vector<CsfLine>& lines, std::size_t& cursor, bool copyTexts);
+  // How storeText takes a text: compared with the texts stored recently and shared, copied
+  // without the comparison, or viewed as it is because it outlives the document.
+  enum class TextCopy { Shared, Own, None };
+  // setText with the document at hand.
+  void storeText(CsfDocument& document, std::string_view text, TextCopy copy = TextCopy::Shared);
+  // Appends a child and stores its text.
+  CsfNode& addChildWithText(std::string_view text, TextCopy copy);
+  bool parseLines(std::vector<CsfLine>& lines, std::size_t& cursor, TextCopy copyTexts);
 
   // Puts the node and its block to `sink`.
   template <typename Sink>

@@ -149,6 +149,29 @@ TEST(CsfReadWriteTest, ReadsAndWritesStreams) {
   EXPECT_EQ(console.text(), "");
 }
 
+// A text of a few pieces: the callback comes once per piece that went to the stream, and the
+// text is the same as without it.
+TEST(CsfReadWriteTest, ReportsEachPieceWritten) {
+  CsfNode root;
+  root.setText("Root");
+  const std::string line(1000, 'x');
+  for (int i = 0; i < 3000; ++i) root.addChildText(line + std::to_string(i));
+  std::FILE* output = std::tmpfile();
+  ASSERT_NE(output, nullptr);
+  int pieces = 0;
+  long writtenAtFirst = -1;
+  EXPECT_TRUE(root.write(output, 0, [&] {
+    if (++pieces == 1) writtenAtFirst = std::ftell(output);
+  }));
+  const std::string text = readStream(output);
+  std::fclose(output);
+  EXPECT_EQ(text, root.toText());
+  // About three megabytes, in pieces of one megabyte and the rest.
+  EXPECT_EQ(pieces, 3);
+  EXPECT_GT(writtenAtFirst, 0);
+  EXPECT_LT(writtenAtFirst, static_cast<long>(text.size()));
+}
+
 TEST(CsfReadWriteTest, ReportsStreamErrors) {
   const TempDir dir;
   const auto path = dir.write("base.csf", "Root\n");

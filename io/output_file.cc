@@ -21,6 +21,8 @@ constexpr int kMaxLinks = 40;
 constexpr std::size_t kMaxNameKept = 200;
 // Names tried before giving up, each taken already by another file.
 constexpr int kMaxNameAttempts = 1000;
+// startWriteback hands the text to the disk in steps of this size.
+constexpr off_t kWritebackStep = off_t{8} << 20;
 
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -119,6 +121,18 @@ bool OutputFile::createNewFile([[maybe_unused]] NewFile newFile, int& fd) {
   return createHidden(fd);
 }
 
+void OutputFile::startWriteback() {
+#ifdef SYNC_FILE_RANGE_WRITE
+  if (!stream_ || inPlace_ || std::fflush(stream_.get()) != 0) return;
+  const int fd = fileno(stream_.get());
+  const off_t written = lseek(fd, 0, SEEK_CUR);
+  if (written - writebackFrom_ < kWritebackStep) return;
+  // Only a request: a failure here leaves the writing to the fsync, which reports any error.
+  sync_file_range(fd, writebackFrom_, written - writebackFrom_, SYNC_FILE_RANGE_WRITE);
+  writebackFrom_ = written;
+#endif
+}
+
 bool OutputFile::commit() {
   bool ok = stream_ != nullptr;
   if (ok) {
@@ -135,6 +149,7 @@ bool OutputFile::commit() {
     consolePrint("ERROR: Cannot write to %s\n", path_.c_str());
   }
   inPlace_ = false;
+  writebackFrom_ = 0;
   return ok;
 }
 
@@ -142,6 +157,7 @@ void OutputFile::discard() {
   stream_.reset();
   removeHidden();
   inPlace_ = false;
+  writebackFrom_ = 0;
 }
 
 bool OutputFile::openInPlace() {

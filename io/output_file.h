@@ -44,6 +44,12 @@ class OutputFile {
   // The stream to write to, while the file is open.
   std::FILE* stream() const { return stream_.get(); }
 
+  // Starts the disk's writing of what the stream has taken so far, once that is a few
+  // megabytes more than at the last start, and does not wait for it: the disk then writes while
+  // the rest of the text is made, and the fsync of commit() finds little left to wait for.
+  // Does nothing for an output written in place, and where the system has no such request.
+  void startWriteback();
+
   // Puts what was written in place of the output. Prints "ERROR: Cannot write to <path>" and
   // gives false when the stream met an error or flushing, closing or renaming fails; the old
   // file then stands.
@@ -76,6 +82,8 @@ class OutputFile {
   std::string hidden_;  // the new file's hidden name, while it has one
   File stream_;
   bool inPlace_ = false;
+  // How far the file has been handed to the disk by startWriteback.
+  off_t writebackFrom_ = 0;
 };
 
 }  // namespace carousix

@@ -94,6 +94,34 @@ TEST_F(OutputFileTest, WhatIsNotCommittedLeavesNothing) {
   EXPECT_EQ(console_.text(), "");
 }
 
+// Handing the text to the disk piece by piece while it is written changes nothing in the file
+// that takes the output's name, nor in one written in place.
+TEST_F(OutputFileTest, WritebackWhileWritingKeepsTheTextWhole) {
+  std::string text;
+  for (int i = 0; text.size() < (std::size_t{20} << 20); ++i) {
+    text += "Button(\"" + std::to_string(i) + "\",0,0,80,30," + std::to_string(i + 1) + ")\n";
+  }
+  const fs::path out = path("out.csf");
+  for (const OutputFile::NewFile kind : kBothKinds) {
+    SCOPED_TRACE(kindName(kind));
+    dir_.write("out.csf", kOld);
+    OutputFile file;
+    ASSERT_TRUE(file.open(out.c_str(), kind));
+    for (std::size_t at = 0; at < text.size(); at += std::size_t{1} << 20) {
+      put(file, std::string_view(text).substr(at, std::size_t{1} << 20));
+      file.startWriteback();
+    }
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(readWholeFile(out), text);
+  }
+  OutputFile inPlace;
+  ASSERT_TRUE(inPlace.open("/dev/null"));
+  put(inPlace, text);
+  inPlace.startWriteback();
+  EXPECT_TRUE(inPlace.commit());
+  EXPECT_EQ(console_.text(), "");
+}
+
 // The link stays a link, and the file it names takes the new text, whether it exists or not.
 TEST_F(OutputFileTest, SymbolicLinkOutputReplacesTheFileItNames) {
   fs::create_directory(path("elsewhere"));

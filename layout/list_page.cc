@@ -1,6 +1,7 @@
 #include "layout/list_page.h"
 
 #include <cstdarg>
+#include <string>
 
 #include "csf/csf_elements.h"
 #include "text/console.h"
@@ -62,13 +63,13 @@ void ListPage::setRightFooter(ActionKind kind, std::uint32_t target, const char*
 }
 
 void addListPanelStatements(CsfNode& panel) {
-  panel.addChildText("Font(0)");
-  panel.addChildText("BackColor(DarkGray);");
-  panel.addChildText("TextColor(Black);");
-  panel.addChildText("InactiveUnselectedColor(LightGray,DarkGray);");
-  panel.addChildText("InactiveSelectedColor(DarkGray,Black);");
-  panel.addChildText("ActiveUnselectedColor(LightGray,Black);");
-  panel.addChildText("ActiveSelectedColor(LightGray,DarkGray);");
+  panel.addChildKeptText("Font(0)");
+  panel.addChildKeptText("BackColor(DarkGray);");
+  panel.addChildKeptText("TextColor(Black);");
+  panel.addChildKeptText("InactiveUnselectedColor(LightGray,DarkGray);");
+  panel.addChildKeptText("InactiveSelectedColor(DarkGray,Black);");
+  panel.addChildKeptText("ActiveUnselectedColor(LightGray,Black);");
+  panel.addChildKeptText("ActiveSelectedColor(LightGray,DarkGray);");
 }
 
 void renderFooter(CsfNode& panel, const FooterPart& left, const FooterPart& right,
@@ -79,7 +80,7 @@ void renderFooter(CsfNode& panel, const FooterPart& left, const FooterPart& righ
 
 void ListPage::render(CsfNode& device, PageButtons& buttons) const {
   CsfNode& panel = device.addChild();
-  panel.setTextFormatted("Panel(\"%c%u\")", letter_, number_);
+  panel.setText(std::string("Panel(\"") + letter_ + std::to_string(number_) + "\")");
   addListPanelStatements(panel);
   std::uint32_t y = 0;
   for (const auto& row : rows_) {

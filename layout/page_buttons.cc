@@ -14,21 +14,27 @@ void addAction(PageButtons& buttons, CsfNode& button, ActionKind kind, std::uint
     case ActionKind::NoAction:
       return;
     case ActionKind::PlayDisc:
-      buttons.addPlayDisc(button.addChildText("Action()"), target);
+      buttons.addPlayDisc(button.addChildKeptText("Action()"), target);
       return;
     case ActionKind::JumpArtistPage:
-      addJump(button.addChildText("Action()"), "this", pageName('A', target));
+      addJump(button.addChildKeptText("Action()"), "this", pageName('A', target));
       return;
     case ActionKind::JumpDiscPage:
-      addJump(button.addChildText("Action()"), "this", pageName('D', target));
+      addJump(button.addChildKeptText("Action()"), "this", pageName('D', target));
       return;
     case ActionKind::JumpAlphabet:
-      addJump(button.addChildText("Action()"), "this", "Alphabet");
+      addJump(button.addChildKeptText("Action()"), "this", "Alphabet");
       return;
     case ActionKind::JumpCredits:
-      addJump(button.addChildText("Action()"), "this", "Credits");
+      addJump(button.addChildKeptText("Action()"), "this", "Credits");
       return;
   }
+}
+
+// Whether a Button statement with this name, read back, can give another number than its own:
+// only a comma or a ")" in the name moves the fields that the reading takes the number from.
+bool mayHideNumber(std::string_view name) {
+  return name.find_first_of(",)") != std::string_view::npos;
 }
 
 }  // namespace
@@ -40,7 +46,7 @@ CsfNode* addButton(PageButtons& buttons, CsfNode& parent, std::string_view name,
   const std::optional<std::uint32_t> number = buttons.takeButtonNumber();
   if (!number) return nullptr;
   CsfNode& button = addButton(parent, name, x, y, width, height, font, colour, icons, *number);
-  buttons.noteButton(button);
+  if (mayHideNumber(name)) buttons.noteButton(button);
   addAction(buttons, button, kind, target);
   return &button;
 }

@@ -30,7 +30,8 @@ class PageButtons {
 
   // The next free button number, or none once every number is in use.
   virtual std::optional<std::uint32_t> takeButtonNumber() = 0;
-  // Called with each Button statement the pages add, which may put a number in use.
+  // Called with each Button statement the pages add whose name holds a comma or a ")": read
+  // back, such a statement may put another number in use than the one it was given.
   virtual void noteButton(const CsfNode& button) = 0;
   // Appends to `action` the statements that play disc `disc` on the changer.
   virtual void addPlayDisc(CsfNode& action, std::uint32_t disc) = 0;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "csf/csf_elements.h"
 #include "csf/csf_node.h"
@@ -61,12 +62,23 @@ class CdListButtons final : public PageButtons {
   std::optional<std::uint32_t> takeButtonNumber() override { return numbers_.take(); }
   void noteButton(const CsfNode& button) override { numbers_.note(button); }
   // The Disc alias, the digit aliases (with a pause between two equal neighbours), the Enter
-  // alias and the jump back to the CD device's Main panel.
+  // alias and the jump back to the CD device's Main panel. Every action belongs to one tree,
+  // which keeps the alias texts once for all of them.
   void addPlayDisc(CsfNode& action, std::uint32_t disc) override;
 
  private:
+  // The alias texts as the tree keeps them: Disc, Enter, then the digits 0 to 9.
+  struct KeptAliases {
+    std::string_view disc;
+    std::string_view enter;
+    std::array<std::string_view, 10> digits;
+  };
+
+  const KeptAliases& keptAliases(CsfNode& action);
+
   ButtonNumbers& numbers_;
   const CdAliases& aliases_;
+  std::optional<KeptAliases> kept_;
 };
 
 }  // namespace carousix

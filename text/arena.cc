@@ -12,16 +12,6 @@ Arena::Arena(Arena&& other) noexcept
       free_(std::exchange(other.free_, nullptr)),
       freeSize_(std::exchange(other.freeSize_, 0)) {}
 
-void* Arena::allocate(std::size_t size, std::size_t alignment) {
-  const std::size_t padding =
-      (alignment - reinterpret_cast<std::uintptr_t>(free_) % alignment) % alignment;
-  if (size + padding > freeSize_) return allocateSlow(size);
-  std::byte* room = free_ + padding;
-  free_ = room + size;
-  freeSize_ -= size + padding;
-  return room;
-}
-
 std::string_view Arena::store(std::string_view text) {
   if (text.empty()) return {};
   auto* copy = static_cast<char*>(allocate(text.size(), 1));

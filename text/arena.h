@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,16 @@ class Arena {
 
   // Uninitialised room for `size` bytes aligned to `alignment` (a power of two no larger than
   // alignof(std::max_align_t)), valid as long as the arena.
-  void* allocate(std::size_t size, std::size_t alignment);
+  void* allocate(std::size_t size, std::size_t alignment) {
+    // The padding up to the next multiple of the alignment, a power of two.
+    const std::size_t padding = (0 - reinterpret_cast<std::uintptr_t>(free_)) & (alignment - 1);
+    if (size + padding > freeSize_) [[unlikely]]
+      return allocateSlow(size);
+    std::byte* room = free_ + padding;
+    free_ = room + size;
+    freeSize_ -= size + padding;
+    return room;
+  }
   // A copy of `text` that stays valid as long as the arena.
   std::string_view store(std::string_view text);
 

@@ -7,14 +7,18 @@
 namespace carousix {
 
 std::string formatTextV(const char* format, va_list args) {
-  va_list measure;
-  va_copy(measure, args);
-  const int length = std::vsnprintf(nullptr, 0, format, measure);
-  va_end(measure);
+  // Most texts fit this buffer, and take one formatting pass instead of a measuring one and a
+  // writing one.
+  char shortText[256];
+  va_list attempt;
+  va_copy(attempt, args);
+  const int length = std::vsnprintf(shortText, sizeof shortText, format, attempt);
+  va_end(attempt);
   if (length <= 0) return {};
+  // A "%c" of 0 or a "%s" of a text holding NUL would end a C text here.
+  if (static_cast<std::size_t>(length) < sizeof shortText) return std::string(shortText);
   std::string text(static_cast<std::size_t>(length), '\0');
   std::vsnprintf(text.data(), text.size() + 1, format, args);
-  // A "%c" of 0 or a "%s" of a text holding NUL would end a C text here.
   text.resize(std::strlen(text.c_str()));
   return text;
 }
