@@ -53,7 +53,8 @@ bool decodePacked(std::uint16_t width, std::uint16_t height, Bytes data, unsigne
     const std::uint8_t* row = data.data() + y * rowBytes;
     for (std::size_t x = 0; x < width; ++x) {
       const unsigned shift = 8 - bitsPerPixel * (1 + static_cast<unsigned>(x % perByte));
-      icon.pixels[out++] = static_cast<std::uint8_t>((row[x / perByte] >> shift) & mask);
+      icon.pixels[out++] =
+          static_cast<std::uint8_t>((static_cast<unsigned>(row[x / perByte]) >> shift) & mask);
     }
   }
   return true;
