@@ -17,7 +17,8 @@ class StatementBuilder {
 
   StatementBuilder& add(std::string_view piece) {
     if (piece.size() <= kShort - size_) [[likely]] {
-      std::memcpy(short_ + size_, piece.data(), piece.size());
+      // An empty view may have no data at all, which memcpy must not be given.
+      if (!piece.empty()) std::memcpy(short_ + size_, piece.data(), piece.size());
       size_ += piece.size();
       return *this;
     }

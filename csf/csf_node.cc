@@ -61,7 +61,7 @@ std::size_t endsHash(std::string_view text) {
   if (text.size() >= 8) [[likely]] {
     std::memcpy(&head, text.data(), 8);
     std::memcpy(&tail, text.data() + text.size() - 8, 8);
-  } else {
+  } else if (!text.empty()) {
     std::memcpy(&head, text.data(), text.size());
     tail = head;
   }
@@ -272,7 +272,7 @@ class FileSink {
     }
     char* out = buffer_.get() + used_;
     putTabs(out, depth);
-    std::memcpy(out + depth, text.data(), text.size());
+    if (!text.empty()) std::memcpy(out + depth, text.data(), text.size());
     out[depth + text.size()] = '\n';
     used_ += size;
   }
