@@ -598,6 +598,10 @@ TEST(CompileErrors, BracesThatDoNotMatchAndLinesAfterTheRoot) {
            "ERROR: home.csf:3: the block of this statement is not closed\n"},
           {"two braces", "Pronto(\"t\")\n{\n\tDevice(\"TV\")\n\t{\n\t{\n\t}\n\t}\n}\n",
            "ERROR: home.csf:5: a block opens that no statement heads\n"},
+          // The mark belongs to no line: the comment after it stays a comment.
+          {"byte order mark before a comment",
+           "\xEF\xBB\xBF// home\nPronto(\"t\")\n{\n\tDevice(\"TV\")\n\t{\n\t{\n\t}\n\t}\n}\n",
+           "ERROR: home.csf:6: a block opens that no statement heads\n"},
       },
       folder);
   const Compiled compiled =

@@ -8,6 +8,8 @@
 namespace carousix::ccf {
 
 CsfSourceLines::CsfSourceLines(std::string_view text) {
+  // The reader drops a byte order mark at the start, which belongs to no line.
+  text = withoutByteOrderMark(text);
   std::uint32_t lineNumber = 0;
   std::vector<std::uint32_t> open;  // the lines of the statements whose blocks are open
   bool canOpen = false;             // the line before is a statement
