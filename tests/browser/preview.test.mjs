@@ -313,6 +313,24 @@ async function clearLog(page) {
 
 const screenFrame = (page) => page.locator('.screen-frame');
 
+// The panel shown draws `count` pictures, each embedded as a BMP and decoded at its own size,
+// and no picture is missing.
+async function expectPicturesEmbedded(page, count) {
+  const pictures = await page.$$eval('#screen img', (images) => images.map((image) => ({
+    loaded: image.complete && image.naturalWidth > 0,
+    size: [image.naturalWidth, image.naturalHeight],
+    box: [image.parentElement.offsetWidth, image.parentElement.offsetHeight],
+    src: image.getAttribute('src').slice(0, 22)})));
+  assert.equal(pictures.length, count);
+  for (const picture of pictures) {
+    assert.ok(picture.loaded);
+    assert.deepEqual(picture.size, picture.box);
+    assert.equal(picture.src, 'data:image/bmp;base64,');
+  }
+  assert.equal(await page.locator('.missing').count(), 0);
+  assert.equal(await page.locator('.missing-pictures h2').count(), 0);
+}
+
 test('the Alphabet panel shows first, drawn with the default pictures', async () => {
   await withPage(outputs.example, '', async (page) => {
     assert.deepEqual(await where(page), {device: 'CD List', panel: 'Alphabet', hash: ''});
@@ -326,20 +344,7 @@ test('the Alphabet panel shows first, drawn with the default pictures', async ()
     const keyZ = (await elements(page)).find((element) => element.label === 'Z');
     assert.deepEqual([keyZ.x, keyZ.y], [200, 160]);
 
-    // Every picture is embedded and decoded at its own size.
-    const pictures = await page.$$eval('#screen img', (images) => images.map((image) => ({
-      loaded: image.complete && image.naturalWidth > 0,
-      size: [image.naturalWidth, image.naturalHeight],
-      box: [image.parentElement.offsetWidth, image.parentElement.offsetHeight],
-      src: image.getAttribute('src').slice(0, 22)})));
-    assert.equal(pictures.length, 29);
-    for (const picture of pictures) {
-      assert.ok(picture.loaded);
-      assert.deepEqual(picture.size, picture.box);
-      assert.equal(picture.src, 'data:image/bmp;base64,');
-    }
-    assert.equal(await page.locator('.missing').count(), 0);
-    assert.equal(await page.locator('.missing-pictures h2').count(), 0);
+    await expectPicturesEmbedded(page, 29);
 
     // The panel's BackColor(DarkGray), and the screen shown at twice its size.
     assert.equal(await page.$eval('#screen', (screen) => getComputedStyle(screen).backgroundColor),
@@ -723,19 +728,7 @@ test('aliases, jumps and hard keys broken on purpose are named, and shown as err
 test('a CCF file shows with the pictures it holds, and its disc buttons play', async () => {
   await withPage(outputs.ccf, '', async (page) => {
     assert.deepEqual(await where(page), {device: 'CD List', panel: 'Alphabet', hash: ''});
-    const pictures = await page.$$eval('#screen img', (images) => images.map((image) => ({
-      loaded: image.complete && image.naturalWidth > 0,
-      size: [image.naturalWidth, image.naturalHeight],
-      box: [image.parentElement.offsetWidth, image.parentElement.offsetHeight],
-      src: image.getAttribute('src').slice(0, 22)})));
-    assert.equal(pictures.length, 29);
-    for (const picture of pictures) {
-      assert.ok(picture.loaded);
-      assert.deepEqual(picture.size, picture.box);
-      assert.equal(picture.src, 'data:image/bmp;base64,');
-    }
-    assert.equal(await page.locator('.missing').count(), 0);
-    assert.equal(await page.locator('.missing-pictures h2').count(), 0);
+    await expectPicturesEmbedded(page, 29);
     await screenFrame(page).screenshot({path: path.join(screenshots, 'alphabet-from-ccf.png')});
 
     await pressLabelled(page, 'A');
