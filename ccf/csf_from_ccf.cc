@@ -558,7 +558,7 @@ std::string CsfBuilder::pictureName(Index icon, std::string_view base) {
   std::string& name = iconNames_[icon];
   if (name.empty()) {
     PictureFile picture{namer_.take(base), bmpOfIcon(config_.icons[icon])};
-    name = std::string(kPictureFolder) + "\\" + picture.name;
+    name = csfPictureName(picture.name);
     pictures_.push_back(std::move(picture));
   }
   return name;
@@ -631,6 +631,10 @@ std::string safePictureStem(std::string_view base) {
   if (stem.empty()) return "icon";
   if (isReservedName(stem)) stem.insert(0, "_");
   return stem;
+}
+
+std::string csfPictureName(std::string_view fileName) {
+  return std::string(kPictureFolder) + "\\" + std::string(fileName);
 }
 
 std::string bmpOfIcon(const Icon& icon) {

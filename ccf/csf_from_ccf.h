@@ -24,6 +24,10 @@ namespace carousix::ccf {
 // The folder beside the CSF that holds its pictures, as the CSF names it.
 inline constexpr std::string_view kPictureFolder = "BMP";
 
+// The name the CSF's Icon statements give the picture file `fileName` of the picture folder,
+// e.g. "BMP\Main Play.bmp" for "Main Play.bmp".
+std::string csfPictureName(std::string_view fileName);
+
 // One picture file to write into the picture folder.
 struct PictureFile {
   std::string name;   // the file name, e.g. "Main Play.bmp"

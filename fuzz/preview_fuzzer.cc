@@ -88,7 +88,7 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   console.clear();
   // No such folder: the pictures are all missing, and nothing outside it is looked at.
   const PreviewDocument document =
-      buildPreviewDocument(root, "/nonexistent/carousix-fuzz", "fuzz.csf");
+      buildPreviewDocument(root, FolderPictures("/nonexistent/carousix-fuzz"), "fuzz.csf");
   std::size_t panels = 0;
   const ReferenceIndex index(root);
   for (const ReferenceIndex::Device& device : index.devices()) {

@@ -127,6 +127,11 @@ PictureFile loadPicture(const std::filesystem::path& folder, std::string_view na
       problem != PictureProblem::None) {
     return {problem, {}};
   }
+  return pictureFromBytes(bytes);
+}
+
+PictureFile pictureFromBytes(std::string_view bytes) {
+  if (bytes.size() > kMaxPictureBytes) return {PictureProblem::TooLarge, {}};
   const char* mediaType = pictureMediaType(bytes);
   if (mediaType == nullptr) return {PictureProblem::Missing, {}};
   return {PictureProblem::None,

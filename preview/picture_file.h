@@ -43,6 +43,10 @@ std::optional<std::filesystem::path> picturePath(const std::filesystem::path& fo
 // Reads the picture `name` from inside `folder` as a data: address.
 PictureFile loadPicture(const std::filesystem::path& folder, std::string_view name);
 
+// The whole picture file `bytes` as a data: address: a BMP, PNG, GIF or JPEG of at most
+// kMaxPictureBytes.
+PictureFile pictureFromBytes(std::string_view bytes);
+
 // What the console and the page say about a picture with `problem`, after its name.
 const char* pictureProblemText(PictureProblem problem);
 

@@ -85,8 +85,8 @@ struct Look {
 
 class DocumentWriter {
  public:
-  DocumentWriter(const CsfNode& root, const std::filesystem::path& folder)
-      : index_(root), folder_(folder) {}
+  DocumentWriter(const CsfNode& root, const PictureSource& pictures)
+      : index_(root), source_(pictures) {}
 
   PreviewDocument write(std::string_view title);
 
@@ -110,7 +110,7 @@ class DocumentWriter {
   void writePictures(std::string& head) const;
 
   ReferenceIndex index_;
-  const std::filesystem::path& folder_;
+  const PictureSource& source_;
   std::unordered_map<std::string, std::uint32_t> pictureIndexes_;
   std::vector<Picture> pictures_;
   std::vector<BrokenReference> broken_;
@@ -307,7 +307,7 @@ void DocumentWriter::writeReference(std::string_view text, const StatementParts&
 std::uint32_t DocumentWriter::pictureIndex(const std::string& name) {
   const auto [found, added] =
       pictureIndexes_.try_emplace(name, static_cast<std::uint32_t>(pictures_.size()));
-  if (added) pictures_.push_back({name, loadPicture(folder_, name)});
+  if (added) pictures_.push_back({name, source_.load(name)});
   return found->second;
 }
 
@@ -327,9 +327,9 @@ void DocumentWriter::writePictures(std::string& head) const {
 
 }  // namespace
 
-PreviewDocument buildPreviewDocument(const CsfNode& root, const std::filesystem::path& folder,
+PreviewDocument buildPreviewDocument(const CsfNode& root, const PictureSource& pictures,
                                      std::string_view title) {
-  return DocumentWriter(root, folder).write(title);
+  return DocumentWriter(root, pictures).write(title);
 }
 
 }  // namespace carousix

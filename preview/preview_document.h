@@ -23,13 +23,13 @@
 // element or a look are left out.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "csf/csf_node.h"
 #include "preview/picture_file.h"
+#include "preview/picture_source.h"
 
 namespace carousix {
 
@@ -53,9 +53,9 @@ struct PreviewDocument {
   std::vector<BrokenReference> brokenReferences;
 };
 
-// Reads the configuration under `root` (whatever file it came from); picture names are looked
-// up inside `folder`, the folder of the configuration file.
-PreviewDocument buildPreviewDocument(const CsfNode& root, const std::filesystem::path& folder,
+// Reads the configuration under `root` (whatever file it came from); the pictures it names are
+// taken from `pictures`: the folder of a CSF file, or the pictures decoded from a CCF file.
+PreviewDocument buildPreviewDocument(const CsfNode& root, const PictureSource& pictures,
                                      std::string_view title);
 
 }  // namespace carousix

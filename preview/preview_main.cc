@@ -1,4 +1,4 @@
-// carousix-preview <csf file> <html file>
+// carousix-preview [--force] <csf or ccf file> <html file>
 #include <cstdio>
 #include <new>
 

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "ccf/ccf_reader.h"
+#include "ccf/csf_from_ccf.h"
 #include "csf/csf_line_list.h"
 #include "csf/csf_node.h"
 #include "preview/json_text.h"
 #include "preview/picture_file.h"
+#include "preview/picture_source.h"
 #include "preview/preview_document.h"
 #include "preview/preview_driver.h"
 #include "preview/reference_index.h"
@@ -173,6 +178,31 @@ TEST(PictureFileTest, OnlyRegularPicturesInsideTheFolderAreRead) {
   EXPECT_EQ(loadPicture(home, "large.bmp").problem, PictureProblem::None);
 }
 
+TEST(PictureFileTest, PicturesInMemoryAreFoundByTheNameTheTreeGivesThem) {
+  MemoryPictures pictures;
+  pictures.add(R"(BMP\Play.bmp)", "BMxyz");
+  pictures.add(R"(BMP\Notes.bmp)", "not a picture");
+  pictures.add(R"(BMP\Large.bmp)", "BM" + std::string(kMaxPictureBytes - 1, 'x'));
+  struct Case {
+    std::string name;
+    PictureProblem problem;
+    std::string uri;
+  };
+  const std::vector<Case> cases = {
+      {R"(BMP\Play.bmp)", PictureProblem::None, "data:image/bmp;base64,Qk14eXo="},
+      {"BMP/Play.bmp", PictureProblem::Missing, ""},
+      {R"(bmp\play.bmp)", PictureProblem::Missing, ""},
+      {R"(BMP\Notes.bmp)", PictureProblem::Missing, ""},
+      {R"(BMP\Large.bmp)", PictureProblem::TooLarge, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PictureFile picture = pictures.load(c.name);
+    EXPECT_EQ(picture.problem, c.problem);
+    EXPECT_EQ(picture.dataUri, c.uri);
+  }
+}
+
 TEST(StatementTextTest, ArgumentsSplitOutsideQuotes) {
   struct Case {
     std::string text;
@@ -306,7 +336,7 @@ TEST(ReferenceIndexTest, ReferencesResolveByDevicePanelAndNumberWithAgreeingName
 
 PreviewDocument document(std::string_view csf, const std::filesystem::path& folder) {
   const auto root = parseTree(csf);
-  return buildPreviewDocument(*root, folder, "remote.csf");
+  return buildPreviewDocument(*root, FolderPictures(folder), "remote.csf");
 }
 
 TEST(PreviewDocumentTest, WritesPanelsOneALineWithResolvedActions) {
@@ -379,6 +409,8 @@ TEST(PreviewDocumentTest, ConfigurationsWithoutDevicesHaveNoPanels) {
       "\n");
 }
 
+const std::string kCcfSamples = CAROUSIX_CCF_TESTDATA;
+
 class RunPreviewTest : public ::testing::Test {
  protected:
   int run(const std::vector<std::string>& arguments) {
@@ -394,12 +426,15 @@ class RunPreviewTest : public ::testing::Test {
 
 TEST_F(RunPreviewTest, WrongArgumentCountPrintsTheUsage) {
   const std::string usage =
-      "Carousix preview: writes one HTML page that shows the panels of a Pronto CSF\n"
-      "configuration and plays their buttons, for any web browser, offline.\n"
+      "Carousix preview: writes one HTML page that shows the panels of a Pronto\n"
+      "configuration, a CSF file or the remote's own CCF file, and plays their buttons,\n"
+      "for any web browser, offline.\n"
       "\n"
       "usage:\n"
-      "carousix-preview [--force] <csf file> <html file>\n"
+      "carousix-preview [--force] <csf or ccf file> <html file>\n"
       "\n"
+      "A CCF file is shown with the pictures it holds; a CSF file's pictures are read\n"
+      "from its own folder.\n"
       "A jump or alias that leads nowhere is a broken reference: each is named, and\n"
       "the page is not written (exit status 1) unless --force is given.\n";
   for (const auto& arguments : std::vector<std::vector<std::string>>{{},
@@ -428,6 +463,13 @@ TEST_F(RunPreviewTest, UnreadableConfigurationFailsWithoutWritingThePage) {
   EXPECT_EQ(console_.text(),
             "ERROR: End of input CSF file reached unexpectedly\n"
             "ERROR: End of input CSF file reached unexpectedly\n");
+  // A CCF file cut short: the CCF reader's own message.
+  const std::string cut =
+      dir_.write("cut.ccf", readWholeFile(kCcfSamples + "/color.ccf").substr(0, 300)).string();
+  EXPECT_EQ(run({cut, page}), kExitFailure);
+  EXPECT_EQ(console_.text(), "ERROR: " + cut +
+                                 ": the CRC position 0xAD6 is not 2 bytes before the end of the "
+                                 "file (0x12C) at offset 0x10\n");
   EXPECT_FALSE(std::filesystem::exists(page));
 }
 
@@ -468,6 +510,57 @@ TEST_F(RunPreviewTest, WritesOnePageWithTheDataInlineAndItsOwnScriptOnly) {
       R"json("devices":[{"name":"\u003cCD\u003e","panels":["Main"],"keys":[]}],)json";
   EXPECT_NE(html.find(data), std::string::npos);
   EXPECT_TRUE(html.ends_with("</script>\n</body>\n</html>\n"));
+}
+
+// A CCF file is shown as its decompiled CSF would be beside its pictures, without a file of
+// either written.
+TEST_F(RunPreviewTest, CcfFilesShowAsTheirDecompiledCsfWithThePicturesTheyHold) {
+  for (const std::string sample : {"gray-icons", "color"}) {
+    SCOPED_TRACE(sample);
+    const std::string bytes = readWholeFile(kCcfSamples + "/" + sample + ".ccf");
+    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                             bytes.size());
+    const std::optional<ccf::Configuration> configuration = ccf::readCcf(data, sample);
+    ASSERT_TRUE(configuration);
+    CsfNode root;
+    const std::vector<ccf::PictureFile> pictures = ccf::csfFromCcf(*configuration, root);
+    ASSERT_FALSE(pictures.empty());
+    // The files the same name of their own folder, so that the pages' titles agree.
+    const std::filesystem::path fromCsf = dir_.path() / (sample + "-csf");
+    const std::filesystem::path fromCcf = dir_.path() / (sample + "-ccf");
+    std::filesystem::create_directories(fromCsf / ccf::kPictureFolder);
+    std::filesystem::create_directories(fromCcf);
+    dir_.write(sample + "-csf/home", root.toText());
+    for (const ccf::PictureFile& picture : pictures) {
+      dir_.write(sample + "-csf/BMP/" + picture.name, picture.bytes);
+    }
+    dir_.write(sample + "-ccf/home", bytes);
+
+    const std::string csfPage = (fromCsf / "page.html").string();
+    const std::string ccfPage = (fromCcf / "page.html").string();
+    ASSERT_EQ(run({(fromCsf / "home").string(), csfPage}), kExitSuccess);
+    ASSERT_EQ(run({(fromCcf / "home").string(), ccfPage}), kExitSuccess);
+    EXPECT_EQ(console_.text(), "Preview written to " + ccfPage + "\n");
+    const std::string page = readWholeFile(ccfPage);
+    EXPECT_EQ(page, readWholeFile(csfPage));
+    // Every picture the page lists is embedded: the elements' pictures, not the devices' own.
+    const auto count = [&page](std::string_view text) {
+      std::size_t found = 0;
+      for (std::size_t at = page.find(text); at != page.npos; at = page.find(text, at + 1)) {
+        ++found;
+      }
+      return found;
+    };
+    EXPECT_GT(count("\"data:image/bmp;base64,"), 0u);
+    EXPECT_EQ(count("\"data:image/bmp;base64,"), count(R"(["BMP\\)"));
+    EXPECT_EQ(page.find("is missing or not a picture"), std::string::npos);
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(fromCcf)) {
+      written.push_back(entry.path().filename().string());
+    }
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"home", "page.html"}));
+  }
 }
 
 TEST_F(RunPreviewTest, BrokenReferencesAreNamedAndStopThePageUnlessForced) {

@@ -1,10 +1,11 @@
 // The carousix-preview page in a real browser: the example's output opened in headless Chromium
 // and clicked through as a Pronto owner would, every button and hard key of the generated
 // device checked against the CSF file itself, aliases broken on purpose, hostile names, a
-// phone's width and a small hand-written configuration. Screenshots of the main pages go to
-// <build dir>/preview-screenshots.
+// phone's width and a small hand-written configuration; and the same example compiled into the
+// remote's CCF file by carousix-ccf cdlist, previewed from the CCF. Screenshots of the main pages
+// go to <build dir>/preview-screenshots.
 //
-//   node tests/browser/preview.test.mjs <carousix> <carousix-preview> <build dir>
+//   node tests/browser/preview.test.mjs <carousix> <carousix-ccf> <carousix-preview> <build dir>
 //
 // Exits with 77, which CTest counts as skipped, when playwright-core (npm ci --prefix
 // tests/browser) or Chromium (on PATH, or the CHROMIUM variable) is not installed.
@@ -18,9 +19,9 @@ import {fileURLToPath, pathToFileURL} from 'node:url';
 const SKIPPED = 77;
 const here = path.dirname(fileURLToPath(import.meta.url));
 const sourceDir = path.resolve(here, '..', '..');
-const [carousix, preview, buildDir] = process.argv.slice(2);
+const [carousix, carousixCcf, preview, buildDir] = process.argv.slice(2);
 if (!buildDir) {
-  console.error('usage: node preview.test.mjs <carousix> <carousix-preview> <build dir>');
+  console.error('usage: node preview.test.mjs <carousix> <carousix-ccf> <carousix-preview> <build dir>');
   process.exit(2);
 }
 
@@ -75,6 +76,27 @@ function makePreview(name, cdList, baseCsf) {
   const shown = run(preview, [csf, html]);
   assert.equal(shown.status, 0, shown.stdout);
   assert.equal(shown.stdout, `Preview written to ${html}\n`, 'every default picture is found');
+  csfFiles[name] = csf;
+  return html;
+}
+
+// Runs carousix-ccf cdlist on the example's CCF and carousix-preview on its output, which holds
+// its pictures; the CSF that tells what each press must do is that CCF decompiled.
+function makeCcfPreview(name, cdList, baseCcf) {
+  const ccf = path.join(buildDir, `${name}.ccf`);
+  const html = path.join(buildDir, `${name}.html`);
+  const made = run(carousixCcf, ['cdlist', cdList, baseCcf, ccf]);
+  assert.equal(made.status, 0, made.stdout);
+  assert.match(made.stdout, /Completed\.\n$/);
+  const shown = run(preview, [ccf, html]);
+  assert.equal(shown.status, 0, shown.stdout);
+  assert.equal(shown.stdout, `Preview written to ${html}\n`, 'every picture is in the CCF');
+  const decompiled = path.join(buildDir, `${name}-decompiled`);
+  fs.rmSync(decompiled, {recursive: true, force: true});
+  fs.mkdirSync(decompiled);
+  const csf = path.join(decompiled, `${name}.csf`);
+  const read = run(carousixCcf, ['decompile', ccf, csf]);
+  assert.equal(read.status, 0, read.stdout);
   csfFiles[name] = csf;
   return html;
 }
@@ -184,6 +206,8 @@ before(() => {
     '',
   ].join('\n'));
   outputs.hostile = makePreview('preview-hostile', outputs.hostileList, base);
+  outputs.ccf = makeCcfPreview('preview-example-ccf', path.join(sourceDir, 'examples', 'cdlist.txt'),
+                               path.join(sourceDir, 'examples', 'base.ccf'));
 });
 
 before(async () => {
@@ -289,6 +313,24 @@ async function clearLog(page) {
 
 const screenFrame = (page) => page.locator('.screen-frame');
 
+// The panel shown draws `count` pictures, each embedded as a BMP and decoded at its own size,
+// and no picture is missing.
+async function expectPicturesEmbedded(page, count) {
+  const pictures = await page.$$eval('#screen img', (images) => images.map((image) => ({
+    loaded: image.complete && image.naturalWidth > 0,
+    size: [image.naturalWidth, image.naturalHeight],
+    box: [image.parentElement.offsetWidth, image.parentElement.offsetHeight],
+    src: image.getAttribute('src').slice(0, 22)})));
+  assert.equal(pictures.length, count);
+  for (const picture of pictures) {
+    assert.ok(picture.loaded);
+    assert.deepEqual(picture.size, picture.box);
+    assert.equal(picture.src, 'data:image/bmp;base64,');
+  }
+  assert.equal(await page.locator('.missing').count(), 0);
+  assert.equal(await page.locator('.missing-pictures h2').count(), 0);
+}
+
 test('the Alphabet panel shows first, drawn with the default pictures', async () => {
   await withPage(outputs.example, '', async (page) => {
     assert.deepEqual(await where(page), {device: 'CD List', panel: 'Alphabet', hash: ''});
@@ -302,20 +344,7 @@ test('the Alphabet panel shows first, drawn with the default pictures', async ()
     const keyZ = (await elements(page)).find((element) => element.label === 'Z');
     assert.deepEqual([keyZ.x, keyZ.y], [200, 160]);
 
-    // Every picture is embedded and decoded at its own size.
-    const pictures = await page.$$eval('#screen img', (images) => images.map((image) => ({
-      loaded: image.complete && image.naturalWidth > 0,
-      size: [image.naturalWidth, image.naturalHeight],
-      box: [image.parentElement.offsetWidth, image.parentElement.offsetHeight],
-      src: image.getAttribute('src').slice(0, 22)})));
-    assert.equal(pictures.length, 29);
-    for (const picture of pictures) {
-      assert.ok(picture.loaded);
-      assert.deepEqual(picture.size, picture.box);
-      assert.equal(picture.src, 'data:image/bmp;base64,');
-    }
-    assert.equal(await page.locator('.missing').count(), 0);
-    assert.equal(await page.locator('.missing-pictures h2').count(), 0);
+    await expectPicturesEmbedded(page, 29);
 
     // The panel's BackColor(DarkGray), and the screen shown at twice its size.
     assert.equal(await page.$eval('#screen', (screen) => getComputedStyle(screen).backgroundColor),
@@ -694,6 +723,32 @@ test('aliases, jumps and hard keys broken on purpose are named, and shown as err
                      ['press', 'error', 'press', 'error']);
     assert.equal((await where(page)).panel, 'Alphabet');
   });
+});
+
+test('a CCF file shows with the pictures it holds, and its disc buttons play', async () => {
+  await withPage(outputs.ccf, '', async (page) => {
+    assert.deepEqual(await where(page), {device: 'CD List', panel: 'Alphabet', hash: ''});
+    await expectPicturesEmbedded(page, 29);
+    await screenFrame(page).screenshot({path: path.join(screenshots, 'alphabet-from-ccf.png')});
+
+    await pressLabelled(page, 'A');
+    await nextPageUntil(page, 'Amber Lane');
+    await pressForStrip(page, 'Amber Lane');
+    await clearLog(page);
+    await pressForStrip(page, 'Streetlights');
+    const steps = await logSteps(page);
+    assert.equal(steps[0].text, 'Disc 11: Streetlights by Amber Lane');
+    assert.deepEqual(steps.filter((step) => step.kind === 'alias').map((step) => step.button),
+                     ['Disc', '1', '1', 'Enter']);
+    assert.deepEqual(steps.filter((step) => step.kind === 'error'), []);
+    assert.deepEqual(await where(page), {device: 'CD', panel: 'Main', hash: '#device=CD&panel=Main'});
+  });
+});
+
+test('every button and hard key of a CCF\'s generated device leads where the CCF says', async () => {
+  const checked = await walkGeneratedDevice(outputs.ccf, csfFiles['preview-example-ccf'],
+                                            path.join(sourceDir, 'examples', 'cdlist.txt'));
+  assert.ok(checked > 400, `${checked} presses checked`);
 });
 
 // A hand-written configuration whose device, panel, hard key and button names are markup.

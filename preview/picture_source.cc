@@ -1,0 +1,11 @@
+#include "preview/picture_source.h"
+
+namespace carousix {
+
+PictureFile MemoryPictures::load(std::string_view name) const {
+  const auto found = pictures_.find(name);
+  if (found == pictures_.end()) return {PictureProblem::Missing, {}};
+  return pictureFromBytes(found->second);
+}
+
+}  // namespace carousix
