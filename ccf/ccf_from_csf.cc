@@ -168,7 +168,7 @@ class Compiler {
   [[nodiscard]] bool compileActions(const CsfNode& block, ActionPlace place, Index holder,
                                     ActionList& list);
   [[nodiscard]] bool compileAction(const CsfNode& node, ActionPlace place, Index holder,
-                                   std::optional<Action>& action);
+                                   StatementFields& fields, std::optional<Action>& action);
   [[nodiscard]] bool compileIr(const CsfNode& node, const StatementFields& fields, Action& action);
   [[nodiscard]] bool compileBeep(const CsfNode& node, const StatementFields& fields,
                                  Action& action);
@@ -267,11 +267,8 @@ std::size_t mostArguments(std::string_view keyword) {
 bool Compiler::split(const CsfNode& node, StatementFields& fields) const {
   const char* why = "";
   const std::string_view keyword = statementKeyword(statementText(node));
-  std::optional<StatementFields> split =
-      splitStatement(statementText(node), why, mostArguments(keyword));
-  if (!split) return fail(node, "%.*s %s", size(keyword), keyword.data(), why);
-  fields = std::move(*split);
-  return true;
+  if (splitStatementInto(statementText(node), mostArguments(keyword), fields, why)) return true;
+  return fail(node, "%.*s %s", size(keyword), keyword.data(), why);
 }
 
 bool Compiler::expectArguments(const CsfNode& node, const StatementFields& fields,
@@ -850,12 +847,12 @@ bool Compiler::compilePanel(const CsfNode& node, Index device, Index& index) {
   Look look = defaultLook();
   std::vector<ElementTask> stack;
   const ElementParent parent{false, index, &node, 0, 0};
+  StatementFields statement;
   for (const CsfNode* child : node.children()) {
     if (isElement(statementKeyword(statementText(*child)))) {
       stack.push_back({child, parent});
       continue;
     }
-    StatementFields statement;
     if (!split(*child, statement)) return false;
     bool handled = false;
     if (equalsFolded(statement.keyword, "Hidden")) {
@@ -946,12 +943,12 @@ bool Compiler::compileFrame(const ElementTask& task, const Look& defaults,
   Look look = defaults;
   const ElementParent self{true, index, &node, task.parent.x + x, task.parent.y + y};
   const std::size_t firstChild = stack.size();
+  StatementFields fields;
   for (const CsfNode* child : node.children()) {
     if (isElement(statementKeyword(statementText(*child)))) {
       stack.push_back({child, self});
       continue;
     }
-    StatementFields fields;
     if (!split(*child, fields)) return false;
     bool handled = false;
     if (equalsFolded(fields.keyword, "Icon")) {
@@ -1010,8 +1007,8 @@ bool Compiler::compileButton(const ElementTask& task, Index device, Index panel,
   if (!addChild(task.parent, Child{x, y, Child::Kind::kButton, index})) return false;
 
   Look look = defaults;
+  StatementFields fields;
   for (const CsfNode* child : node.children()) {
-    StatementFields fields;
     if (!split(*child, fields)) return false;
     bool handled = false;
     if (!readLook(*child, fields, look, false, handled)) return false;
@@ -1065,10 +1062,11 @@ bool Compiler::compileButtonStatement(const CsfNode& node, const StatementFields
 
 bool Compiler::compileActions(const CsfNode& block, ActionPlace place, Index holder,
                               ActionList& list) {
+  StatementFields fields;  // kept from one action to the next
   for (const CsfNode* node : block.children()) {
     place.position = static_cast<std::uint32_t>(list.size());
     std::optional<Action> action;
-    if (!compileAction(*node, place, holder, action)) return false;
+    if (!compileAction(*node, place, holder, fields, action)) return false;
     if (action) list.push_back(*action);
   }
   if (list.size() > kMaxCount) {
@@ -1094,8 +1092,7 @@ std::optional<SpecialJump> specialJumpNamed(std::string_view keyword) {
 }
 
 bool Compiler::compileAction(const CsfNode& node, ActionPlace place, Index holder,
-                             std::optional<Action>& action) {
-  StatementFields fields;
+                             StatementFields& fields, std::optional<Action>& action) {
   if (!split(node, fields)) return false;
   const std::string_view keyword = fields.keyword;
   Action made;
