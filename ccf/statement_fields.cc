@@ -1,7 +1,5 @@
 #include "ccf/statement_fields.h"
 
-#include <algorithm>
-
 #include "text/ascii.h"
 
 namespace carousix::ccf {
@@ -26,8 +24,8 @@ std::string_view trimmed(std::string_view text) {
 
 // The text between the "(" after the keyword and the last ")", once a trailing comment and
 // ";" are gone; none without such a pair.
-std::optional<std::string_view> argumentList(std::string_view statement) {
-  const std::size_t open = statement.find('(');
+// `open` is the place of the first "(".
+std::optional<std::string_view> argumentList(std::string_view statement, std::size_t open) {
   if (open == std::string_view::npos) return std::nullopt;
   std::string_view rest = trimmed(statement);
   if (rest.ends_with("*/")) {
@@ -51,38 +49,21 @@ std::optional<std::size_t> closingQuote(std::string_view list) {
   return std::nullopt;
 }
 
-// The number of arguments a list of `commas` commas holds at most.
-std::size_t mostArgumentsOf(std::string_view list, std::size_t most) {
-  const auto commas = static_cast<std::size_t>(std::count(list.begin(), list.end(), ','));
-  return std::min(commas + 1, most);
+std::string_view keywordBefore(std::string_view statement, std::size_t open) {
+  return trimmed(statement.substr(0, open));
 }
 
-}  // namespace
-
-std::string_view statementKeyword(std::string_view statement) {
-  return trimmed(statement.substr(0, statement.find('(')));
-}
-
-std::optional<StatementFields> splitStatement(std::string_view statement, const char*& why,
-                                              std::size_t most) {
-  StatementFields fields;
-  if (!splitStatementInto(statement, most, fields, why)) return std::nullopt;
-  return fields;
-}
-
-bool splitStatementInto(std::string_view statement, std::size_t most, StatementFields& fields,
-                        const char*& why) {
+bool splitAt(std::string_view statement, std::size_t open, std::size_t most,
+             StatementFields& fields, const char*& why) {
   fields.arguments.clear();
-  const std::optional<std::string_view> list = argumentList(statement);
+  const std::optional<std::string_view> list = argumentList(statement, open);
   if (!list) {
     why = "has no argument list \"(...)\"";
     return false;
   }
-  fields.keyword = statementKeyword(statement);
   // The list's end is trimmed once; each argument then trims only its front.
   std::string_view rest = trimmed(*list);
   if (rest.empty()) return true;
-  fields.arguments.reserve(mostArgumentsOf(rest, most));
   for (;;) {
     rest = withoutLeadingSpaces(rest);
     Argument argument;
@@ -113,8 +94,30 @@ bool splitStatementInto(std::string_view statement, std::size_t most, StatementF
   }
 }
 
+}  // namespace
+
+std::string_view statementKeyword(std::string_view statement) {
+  return keywordBefore(statement, statement.find('('));
+}
+
+std::optional<StatementFields> splitStatement(std::string_view statement, const char*& why,
+                                              std::size_t most) {
+  StatementFields fields;
+  const std::size_t open = statement.find('(');
+  fields.keyword = keywordBefore(statement, open);
+  if (!splitAt(statement, open, most, fields, why)) return std::nullopt;
+  return fields;
+}
+
+bool splitStatementInto(std::string_view statement, MostArguments mostArguments,
+                        StatementFields& fields, const char*& why) {
+  const std::size_t open = statement.find('(');
+  fields.keyword = keywordBefore(statement, open);
+  return splitAt(statement, open, mostArguments(fields.keyword), fields, why);
+}
+
 std::optional<HeaderFields> splitHeader(std::string_view statement, std::size_t count) {
-  const std::optional<std::string_view> list = argumentList(statement);
+  const std::optional<std::string_view> list = argumentList(statement, statement.find('('));
   if (!list) return std::nullopt;
   std::string_view rest = *list;
   HeaderFields fields;
