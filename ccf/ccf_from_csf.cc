@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ccf/ccf_models.h"
@@ -73,6 +74,15 @@ struct PendingReference {
   std::string_view button;
   std::uint32_t number = 0;
   bool hasNumber = false;
+};
+
+// A panel by its device and name.
+using PanelKey = std::pair<Index, std::string_view>;
+struct PanelKeyHash {
+  std::size_t operator()(const PanelKey& key) const {
+    return std::hash<std::string_view>{}(key.second) ^
+           (std::size_t{key.first} * std::size_t{0x9E3779B97F4A7C15u});
+  }
 };
 
 struct ButtonEntry {
@@ -214,7 +224,7 @@ class Compiler {
   std::vector<std::optional<std::string_view>> deviceNames_;  // as the CSF writes them
   std::vector<std::optional<std::string_view>> panelNames_;
   std::unordered_map<std::string_view, Index> deviceByName_;
-  std::map<std::pair<Index, std::string_view>, Index> panelByName_;
+  std::unordered_map<PanelKey, Index, PanelKeyHash> panelByName_;
   std::unordered_map<std::uint32_t, ButtonEntry> buttonByNumber_;
   std::unordered_map<std::uint32_t, Index> timerByNumber_;
   std::map<std::string, Index> irByContent_;
@@ -264,8 +274,20 @@ std::size_t mostArguments(std::string_view keyword) {
       {"InactiveIcons", 2},
       {"ActiveIcons", 2},
   }};
+  // Most statements are none of these: their length or first letter rules them out at once.
+  static constexpr std::uint32_t kLengths = [] {
+    std::uint32_t lengths = 0;
+    for (const auto& entry : kMost) lengths |= std::uint32_t{1} << entry.first.size();
+    return lengths;
+  }();
+  if (keyword.empty() || keyword.size() >= 32 || (kLengths >> keyword.size() & 1u) == 0) {
+    return SIZE_MAX;
+  }
+  const unsigned char first = asciiLower(static_cast<unsigned char>(keyword.front()));
   for (const auto& [name, most] : kMost) {
-    if (sameName(keyword, name)) return most;
+    if (asciiLower(static_cast<unsigned char>(name.front())) == first && sameName(keyword, name)) {
+      return most;
+    }
   }
   return SIZE_MAX;
 }
