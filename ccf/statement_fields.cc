@@ -22,6 +22,16 @@ std::string_view trimmed(std::string_view text) {
   return withoutTrailingSpaces(withoutLeadingSpaces(text));
 }
 
+// Where the last "/*" of `text` starts, found by its "*" (a search for the pair compares at
+// every place).
+std::size_t lastCommentOpening(std::string_view text) {
+  for (std::size_t star = text.rfind('*'); star != std::string_view::npos && star > 0;
+       star = text.rfind('*', star - 1)) {
+    if (text[star - 1] == '/') return star - 1;
+  }
+  return std::string_view::npos;
+}
+
 // The text between the "(" after the keyword and the last ")", once a trailing comment and
 // ";" are gone; none without such a pair.
 // `open` is the place of the first "(".
@@ -29,7 +39,7 @@ std::optional<std::string_view> argumentList(std::string_view statement, std::si
   if (open == std::string_view::npos) return std::nullopt;
   std::string_view rest = trimmed(statement);
   if (rest.ends_with("*/")) {
-    const std::size_t comment = rest.rfind("/*");
+    const std::size_t comment = lastCommentOpening(rest);
     if (comment != std::string_view::npos && comment > open)
       rest = trimmed(rest.substr(0, comment));
   }
@@ -85,7 +95,7 @@ bool splitAt(std::string_view statement, std::size_t open, std::size_t most,
       rest = withoutLeadingSpaces(rest.substr(*end + 1));
     } else {
       const std::size_t comma = rest.find(',');
-      argument.text = trimmed(rest.substr(0, comma));
+      argument.text = withoutTrailingSpaces(rest.substr(0, comma));
       rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma);
     }
     fields.arguments.push_back(argument);
