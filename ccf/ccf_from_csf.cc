@@ -229,6 +229,10 @@ class Compiler {
   std::unordered_map<std::uint32_t, Index> timerByNumber_;
   std::map<std::string, Index> irByContent_;
   std::vector<PendingReference> references_;
+  // The statements of panels, frames and buttons, and of action lists, split into storage kept
+  // from one statement to the next. Neither kind of loop nests in its own kind.
+  StatementFields elementFields_;
+  StatementFields actionFields_;
 };
 
 bool Compiler::fail(const CsfNode& node, const char* format, ...) const {
@@ -285,7 +289,8 @@ std::size_t mostArguments(std::string_view keyword) {
   }
   const unsigned char first = asciiLower(static_cast<unsigned char>(keyword.front()));
   for (const auto& [name, most] : kMost) {
-    if (asciiLower(static_cast<unsigned char>(name.front())) == first && sameName(keyword, name)) {
+    if (name.size() == keyword.size() &&
+        asciiLower(static_cast<unsigned char>(name.front())) == first && sameName(keyword, name)) {
       return most;
     }
   }
@@ -874,7 +879,7 @@ bool Compiler::compilePanel(const CsfNode& node, Index device, Index& index) {
   Look look = defaultLook();
   std::vector<ElementTask> stack;
   const ElementParent parent{false, index, &node, 0, 0};
-  StatementFields statement;
+  StatementFields& statement = elementFields_;
   for (const CsfNode* child : node.children()) {
     if (isElement(statementKeyword(statementText(*child)))) {
       stack.push_back({child, parent});
@@ -970,7 +975,7 @@ bool Compiler::compileFrame(const ElementTask& task, const Look& defaults,
   Look look = defaults;
   const ElementParent self{true, index, &node, task.parent.x + x, task.parent.y + y};
   const std::size_t firstChild = stack.size();
-  StatementFields fields;
+  StatementFields& fields = elementFields_;
   for (const CsfNode* child : node.children()) {
     if (isElement(statementKeyword(statementText(*child)))) {
       stack.push_back({child, self});
@@ -1034,7 +1039,7 @@ bool Compiler::compileButton(const ElementTask& task, Index device, Index panel,
   if (!addChild(task.parent, Child{x, y, Child::Kind::kButton, index})) return false;
 
   Look look = defaults;
-  StatementFields fields;
+  StatementFields& fields = elementFields_;
   for (const CsfNode* child : node.children()) {
     if (!split(*child, fields)) return false;
     bool handled = false;
@@ -1089,7 +1094,7 @@ bool Compiler::compileButtonStatement(const CsfNode& node, const StatementFields
 
 bool Compiler::compileActions(const CsfNode& block, ActionPlace place, Index holder,
                               ActionList& list) {
-  StatementFields fields;  // kept from one action to the next
+  StatementFields& fields = actionFields_;
   for (const CsfNode* node : block.children()) {
     place.position = static_cast<std::uint32_t>(list.size());
     std::optional<Action> action;
