@@ -39,7 +39,7 @@ int size(std::string_view text) { return static_cast<int>(text.size()); }
 
 // Names (keywords, colours, alignments) compare without regard to letter case; most files
 // spell them as the editor writes them, which a plain comparison settles at once.
-bool sameName(std::string_view text, std::string_view name) {
+[[gnu::always_inline]] inline bool sameName(std::string_view text, std::string_view name) {
   return text.size() == name.size() && (text == name || equalsFolded(text, name));
 }
 
@@ -278,21 +278,23 @@ std::size_t mostArguments(std::string_view keyword) {
       {"InactiveIcons", 2},
       {"ActiveIcons", 2},
   }};
-  // Most statements are none of these: their length or first letter rules them out at once.
-  static constexpr std::uint32_t kLengths = [] {
-    std::uint32_t lengths = 0;
-    for (const auto& entry : kMost) lengths |= std::uint32_t{1} << entry.first.size();
-    return lengths;
+  // Most statements are none of these: their length and first letter rule them out at once.
+  // kFirstLetters[length] has bit i set where a name of that length begins with letter i.
+  static constexpr std::array<std::uint32_t, 32> kFirstLetters = [] {
+    std::array<std::uint32_t, 32> letters{};
+    for (const auto& entry : kMost) {
+      letters[entry.first.size()] |=
+          std::uint32_t{1} << (asciiLower(static_cast<unsigned char>(entry.first[0])) - 'a');
+    }
+    return letters;
   }();
-  if (keyword.empty() || keyword.size() >= 32 || (kLengths >> keyword.size() & 1u) == 0) {
+  if (keyword.empty() || keyword.size() >= kFirstLetters.size()) return SIZE_MAX;
+  const unsigned char first = asciiLower(static_cast<unsigned char>(keyword.front()));
+  if (!isAsciiLower(first) || (kFirstLetters[keyword.size()] >> (first - 'a') & 1u) == 0) {
     return SIZE_MAX;
   }
-  const unsigned char first = asciiLower(static_cast<unsigned char>(keyword.front()));
   for (const auto& [name, most] : kMost) {
-    if (name.size() == keyword.size() &&
-        asciiLower(static_cast<unsigned char>(name.front())) == first && sameName(keyword, name)) {
-      return most;
-    }
+    if (sameName(keyword, name)) return most;
   }
   return SIZE_MAX;
 }
