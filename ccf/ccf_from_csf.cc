@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ccf/ccf_models.h"
@@ -35,6 +36,12 @@ constexpr std::uint8_t kBlack = 0, kDarkGray = 1, kWhite = 3;
 constexpr std::uint8_t kWordWrap = 0x80;
 
 int size(std::string_view text) { return static_cast<int>(text.size()); }
+
+// Names (keywords, colours, alignments) compare without regard to letter case; most files
+// spell them as the editor writes them, which a plain comparison settles at once.
+[[gnu::always_inline]] inline bool sameName(std::string_view text, std::string_view name) {
+  return text.size() == name.size() && (text == name || equalsFolded(text, name));
+}
 
 // The look of the elements: a panel's statements give the defaults of its frames and buttons.
 struct Look {
@@ -67,6 +74,15 @@ struct PendingReference {
   std::string_view button;
   std::uint32_t number = 0;
   bool hasNumber = false;
+};
+
+// A panel by its device and name.
+using PanelKey = std::pair<Index, std::string_view>;
+struct PanelKeyHash {
+  std::size_t operator()(const PanelKey& key) const {
+    return std::hash<std::string_view>{}(key.second) ^
+           (std::size_t{key.first} * std::size_t{0x9E3779B97F4A7C15u});
+  }
 };
 
 struct ButtonEntry {
@@ -168,7 +184,7 @@ class Compiler {
   [[nodiscard]] bool compileActions(const CsfNode& block, ActionPlace place, Index holder,
                                     ActionList& list);
   [[nodiscard]] bool compileAction(const CsfNode& node, ActionPlace place, Index holder,
-                                   std::optional<Action>& action);
+                                   StatementFields& fields, std::optional<Action>& action);
   [[nodiscard]] bool compileIr(const CsfNode& node, const StatementFields& fields, Action& action);
   [[nodiscard]] bool compileBeep(const CsfNode& node, const StatementFields& fields,
                                  Action& action);
@@ -208,11 +224,15 @@ class Compiler {
   std::vector<std::optional<std::string_view>> deviceNames_;  // as the CSF writes them
   std::vector<std::optional<std::string_view>> panelNames_;
   std::unordered_map<std::string_view, Index> deviceByName_;
-  std::map<std::pair<Index, std::string_view>, Index> panelByName_;
+  std::unordered_map<PanelKey, Index, PanelKeyHash> panelByName_;
   std::unordered_map<std::uint32_t, ButtonEntry> buttonByNumber_;
   std::unordered_map<std::uint32_t, Index> timerByNumber_;
   std::map<std::string, Index> irByContent_;
   std::vector<PendingReference> references_;
+  // The statements of panels, frames and buttons, and of action lists, split into storage kept
+  // from one statement to the next. Neither kind of loop nests in its own kind.
+  StatementFields elementFields_;
+  StatementFields actionFields_;
 };
 
 bool Compiler::fail(const CsfNode& node, const char* format, ...) const {
@@ -258,20 +278,31 @@ std::size_t mostArguments(std::string_view keyword) {
       {"InactiveIcons", 2},
       {"ActiveIcons", 2},
   }};
+  // Most statements are none of these: their length and first letter rule them out at once.
+  // kFirstLetters[length] has bit i set where a name of that length begins with letter i.
+  static constexpr std::array<std::uint32_t, 32> kFirstLetters = [] {
+    std::array<std::uint32_t, 32> letters{};
+    for (const auto& entry : kMost) {
+      letters[entry.first.size()] |=
+          std::uint32_t{1} << (asciiLower(static_cast<unsigned char>(entry.first[0])) - 'a');
+    }
+    return letters;
+  }();
+  if (keyword.empty() || keyword.size() >= kFirstLetters.size()) return SIZE_MAX;
+  const unsigned char first = asciiLower(static_cast<unsigned char>(keyword.front()));
+  if (!isAsciiLower(first) || (kFirstLetters[keyword.size()] >> (first - 'a') & 1u) == 0) {
+    return SIZE_MAX;
+  }
   for (const auto& [name, most] : kMost) {
-    if (equalsFolded(keyword, name)) return most;
+    if (sameName(keyword, name)) return most;
   }
   return SIZE_MAX;
 }
 
 bool Compiler::split(const CsfNode& node, StatementFields& fields) const {
   const char* why = "";
-  const std::string_view keyword = statementKeyword(statementText(node));
-  std::optional<StatementFields> split =
-      splitStatement(statementText(node), why, mostArguments(keyword));
-  if (!split) return fail(node, "%.*s %s", size(keyword), keyword.data(), why);
-  fields = std::move(*split);
-  return true;
+  if (splitStatementInto(statementText(node), mostArguments, fields, why)) return true;
+  return fail(node, "%.*s %s", size(fields.keyword), fields.keyword.data(), why);
 }
 
 bool Compiler::expectArguments(const CsfNode& node, const StatementFields& fields,
@@ -354,7 +385,7 @@ bool Compiler::picture(const CsfNode& node, std::string_view name, Index& icon) 
 bool Compiler::readHeader(const CsfNode& root) {
   StatementFields fields;
   if (!split(root, fields)) return false;
-  if (!equalsFolded(fields.keyword, "Pronto")) {
+  if (!sameName(fields.keyword, "Pronto")) {
     return fail(root, "the first statement must be Pronto(\"title\"), not %.*s",
                 size(fields.keyword), fields.keyword.data());
   }
@@ -368,10 +399,10 @@ bool Compiler::readHeader(const CsfNode& root) {
   std::optional<std::uint32_t> capability;
   for (const CsfNode* node : root.children()) {
     const std::string_view keyword = statementKeyword(statementText(*node));
-    if (equalsFolded(keyword, "Model") || equalsFolded(keyword, "Capability")) {
+    if (sameName(keyword, "Model") || sameName(keyword, "Capability")) {
       StatementFields statement;
       if (!split(*node, statement) || !expectArguments(*node, statement, 1, 1)) return false;
-      if (equalsFolded(keyword, "Capability")) {
+      if (sameName(keyword, "Capability")) {
         std::uint32_t value = 0;
         if (!numberArgument(*node, statement, 0, 0xFFFFFFFFu, value)) return false;
         capability = value;
@@ -444,13 +475,13 @@ bool Compiler::readHeaderStatement(const CsfNode& node, const StatementFields& f
   const std::string_view keyword = fields.keyword;
   Header& header = config_.header;
   std::uint32_t value = 0;
-  if (equalsFolded(keyword, "Model") || equalsFolded(keyword, "Capability")) return true;
-  if (equalsFolded(keyword, "Date")) return readDate(node, fields);
-  if (equalsFolded(keyword, "NoTimersHeader")) {
+  if (sameName(keyword, "Model") || sameName(keyword, "Capability")) return true;
+  if (sameName(keyword, "Date")) return readDate(node, fields);
+  if (sameName(keyword, "NoTimersHeader")) {
     // The timers header is always written: editors and remotes read it for every model.
     return expectArguments(node, fields, 0, 0);
   }
-  if (equalsFolded(keyword, "Screen")) {
+  if (sameName(keyword, "Screen")) {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     if (!expectArguments(node, fields, 2, 2) ||
@@ -462,18 +493,18 @@ bool Compiler::readHeaderStatement(const CsfNode& node, const StatementFields& f
     return true;
   }
   // The header attributes have three bits: factory, read-only, home read-only.
-  const std::uint32_t most = equalsFolded(keyword, "Attributes") ? 0x7 : 0xFF;
-  if (!equalsFolded(keyword, "Attributes") && !equalsFolded(keyword, "ChannelId") &&
-      !equalsFolded(keyword, "TransparentColour")) {
+  const std::uint32_t most = sameName(keyword, "Attributes") ? 0x7 : 0xFF;
+  if (!sameName(keyword, "Attributes") && !sameName(keyword, "ChannelId") &&
+      !sameName(keyword, "TransparentColour")) {
     handled = false;
     return true;
   }
   if (!expectArguments(node, fields, 1, 1) || !numberArgument(node, fields, 0, most, value)) {
     return false;
   }
-  if (equalsFolded(keyword, "Attributes")) header.attributes = value;
-  if (equalsFolded(keyword, "ChannelId")) header.channelId = static_cast<std::uint8_t>(value);
-  if (equalsFolded(keyword, "TransparentColour")) {
+  if (sameName(keyword, "Attributes")) header.attributes = value;
+  if (sameName(keyword, "ChannelId")) header.channelId = static_cast<std::uint8_t>(value);
+  if (sameName(keyword, "TransparentColour")) {
     header.transparentColour = static_cast<std::uint8_t>(value);
   }
   return true;
@@ -512,16 +543,16 @@ bool Compiler::compileRootStatement(const CsfNode& node) {
   bool handled = false;
   if (!readHeaderStatement(node, fields, handled)) return false;
   if (handled) return true;
-  if (equalsFolded(keyword, "Device")) {
+  if (sameName(keyword, "Device")) {
     Index device = kNone;
     if (!compileDevice(node, device)) return false;
     config_.deviceList.push_back(device);
     return true;
   }
-  if (equalsFolded(keyword, "Home")) return compileDeviceList(node, config_.home);
-  if (equalsFolded(keyword, "Macros")) return compileDeviceList(node, config_.macros);
-  if (equalsFolded(keyword, "Timer")) return compileTimer(node);
-  if (equalsFolded(keyword, "TemplatePanel")) {
+  if (sameName(keyword, "Home")) return compileDeviceList(node, config_.home);
+  if (sameName(keyword, "Macros")) return compileDeviceList(node, config_.macros);
+  if (sameName(keyword, "Timer")) return compileTimer(node);
+  if (sameName(keyword, "TemplatePanel")) {
     Index panel = kNone;
     if (!compilePanel(node, kNone, panel)) return false;
     config_.templatePanels.push_back(panel);
@@ -532,7 +563,7 @@ bool Compiler::compileRootStatement(const CsfNode& node) {
 
 bool Compiler::compileDeviceList(const CsfNode& node, std::vector<Index>& list) {
   for (const CsfNode* child : node.children()) {
-    if (!equalsFolded(statementKeyword(statementText(*child)), "Device")) {
+    if (!sameName(statementKeyword(statementText(*child)), "Device")) {
       return fail(*child, "only Device statements stand in %.*s()",
                   size(statementKeyword(statementText(node))),
                   statementKeyword(statementText(node)).data());
@@ -574,27 +605,27 @@ bool Compiler::compileDeviceStatement(const CsfNode& node, Index index) {
       {"Template", kDeviceTemplate},
   }};
   for (const auto& [flag, bit] : kFlags) {
-    if (!equalsFolded(keyword, flag)) continue;
+    if (!sameName(keyword, flag)) continue;
     if (!expectArguments(node, fields, 0, 0)) return false;
     config_.devices[index].attributes |= bit;
     return true;
   }
   std::uint32_t value = 0;
-  if (equalsFolded(keyword, "DeviceAttributes")) {
+  if (sameName(keyword, "DeviceAttributes")) {
     if (!expectArguments(node, fields, 1, 1) || !numberArgument(node, fields, 0, 0xFF, value)) {
       return false;
     }
     config_.devices[index].attributes |= static_cast<std::uint8_t>(value);
     return true;
   }
-  if (equalsFolded(keyword, "RfExtender")) {
+  if (sameName(keyword, "RfExtender")) {
     if (!expectArguments(node, fields, 1, 1) || !numberArgument(node, fields, 0, 15, value)) {
       return false;
     }
     config_.devices[index].rfExtender = static_cast<std::uint8_t>(value);
     return true;
   }
-  if (equalsFolded(keyword, "DeviceIcons")) {
+  if (sameName(keyword, "DeviceIcons")) {
     if (!expectArguments(node, fields, 1, 2)) return false;
     const std::string_view selected = fields.arguments.back().text;
     Index unselectedIcon = kNone;
@@ -607,7 +638,7 @@ bool Compiler::compileDeviceStatement(const CsfNode& node, Index index) {
     config_.devices[index].iconSelected = selectedIcon;
     return true;
   }
-  if (equalsFolded(keyword, "OnSelect")) {
+  if (sameName(keyword, "OnSelect")) {
     ActionList list;
     const ActionPlace place{ActionPlace::Owner::kOnSelect, index, 0, 0};
     if (!expectArguments(node, fields, 0, 0) || !compileActions(node, place, index, list)) {
@@ -616,7 +647,7 @@ bool Compiler::compileDeviceStatement(const CsfNode& node, Index index) {
     config_.devices[index].onSelect = std::move(list);
     return true;
   }
-  if (equalsFolded(keyword, "Panel")) {
+  if (sameName(keyword, "Panel")) {
     Index panel = kNone;
     if (!compilePanel(node, index, panel)) return false;
     config_.devices[index].panels.push_back(panel);
@@ -690,10 +721,10 @@ bool Compiler::compileTimer(const CsfNode& node) {
   bool hidden = false;
   for (const CsfNode* child : node.children()) {
     const std::string_view keyword = statementKeyword(statementText(*child));
-    if (equalsFolded(keyword, "Hidden")) {
+    if (sameName(keyword, "Hidden")) {
       hidden = true;
-    } else if (equalsFolded(keyword, "Start") || equalsFolded(keyword, "End")) {
-      if (!compileTimerAction(*child, index, equalsFolded(keyword, "Start"))) return false;
+    } else if (sameName(keyword, "Start") || sameName(keyword, "End")) {
+      if (!compileTimerAction(*child, index, sameName(keyword, "Start"))) return false;
     } else {
       return fail(*child, "unknown statement %.*s in a timer", size(keyword), keyword.data());
     }
@@ -748,7 +779,7 @@ bool Compiler::colourArgument(const CsfNode& node, const Argument& argument,
   static constexpr std::array<std::string_view, 4> kNames{"Black", "DarkGray", "LightGray",
                                                           "White"};
   for (std::size_t level = 0; level < kNames.size(); ++level) {
-    if (equalsFolded(argument.text, kNames[level])) {
+    if (sameName(argument.text, kNames[level])) {
       colour = namedColour(static_cast<std::uint8_t>(level));
       return true;
     }
@@ -771,14 +802,14 @@ bool Compiler::readLook(const CsfNode& node, const StatementFields& fields, Look
       "InactiveUnselectedColor", "InactiveSelectedColor", "ActiveUnselectedColor",
       "ActiveSelectedColor"};
   for (std::size_t state = 0; state < kPairs.size(); ++state) {
-    if (!equalsFolded(keyword, kPairs[state])) continue;
+    if (!sameName(keyword, kPairs[state])) continue;
     ColourPair& pair = look.pairs[state];
     return expectArguments(node, fields, 2, 2) &&
            colourArgument(node, fields.arguments[0], pair.background) &&
            colourArgument(node, fields.arguments[1], pair.foreground);
   }
-  if (equalsFolded(keyword, "TextColor") || equalsFolded(keyword, "BackColor")) {
-    const bool back = equalsFolded(keyword, "BackColor");
+  if (sameName(keyword, "TextColor") || sameName(keyword, "BackColor")) {
+    const bool back = sameName(keyword, "BackColor");
     if (!expectArguments(node, fields, 1, 1) ||
         !colourArgument(node, fields.arguments[0], back ? look.back : look.text)) {
       return false;
@@ -786,7 +817,7 @@ bool Compiler::readLook(const CsfNode& node, const StatementFields& fields, Look
     if (back && inPanel) look.backSet = true;
     return true;
   }
-  if (equalsFolded(keyword, "Font")) {
+  if (sameName(keyword, "Font")) {
     if (!expectArguments(node, fields, 1, 1)) return false;
     const std::optional<std::uint32_t> number = parseNumber(fields.arguments[0].text);
     const auto* found =
@@ -798,27 +829,27 @@ bool Compiler::readLook(const CsfNode& node, const StatementFields& fields, Look
     look.font = static_cast<std::uint8_t>(found - kFontPoints.begin());
     return true;
   }
-  if (equalsFolded(keyword, "TextAlign")) {
+  if (sameName(keyword, "TextAlign")) {
     if (!expectArguments(node, fields, 1, 1)) return false;
     const std::string_view align = fields.arguments[0].text;
     std::uint8_t bits = 0;
-    if (equalsFolded(align, "Left")) {
+    if (sameName(align, "Left")) {
       bits = 1;
-    } else if (equalsFolded(align, "Right")) {
+    } else if (sameName(align, "Right")) {
       bits = 2;
-    } else if (!equalsFolded(align, "Centre") && !equalsFolded(align, "Center")) {
+    } else if (!sameName(align, "Centre") && !sameName(align, "Center")) {
       return fail(node, "TextAlign(%.*s): the alignments are Left, Centre and Right", size(align),
                   align.data());
     }
     look.textOptions = static_cast<std::uint8_t>((look.textOptions & ~3u) | bits);
     return true;
   }
-  if (equalsFolded(keyword, "WordWrap")) {
+  if (sameName(keyword, "WordWrap")) {
     look.textOptions |= kWordWrap;
     return expectArguments(node, fields, 0, 0);
   }
-  const bool fontCode = equalsFolded(keyword, "FontCode");
-  if (fontCode || equalsFolded(keyword, "TextOptions")) {
+  const bool fontCode = sameName(keyword, "FontCode");
+  if (fontCode || sameName(keyword, "TextOptions")) {
     std::uint32_t value = 0;
     if (!expectArguments(node, fields, 1, 1) || !numberArgument(node, fields, 0, 0xFF, value)) {
       return false;
@@ -831,7 +862,7 @@ bool Compiler::readLook(const CsfNode& node, const StatementFields& fields, Look
 }
 
 bool isElement(std::string_view keyword) {
-  return equalsFolded(keyword, "Frame") || equalsFolded(keyword, "Button");
+  return sameName(keyword, "Frame") || sameName(keyword, "Button");
 }
 
 bool Compiler::compilePanel(const CsfNode& node, Index device, Index& index) {
@@ -850,15 +881,15 @@ bool Compiler::compilePanel(const CsfNode& node, Index device, Index& index) {
   Look look = defaultLook();
   std::vector<ElementTask> stack;
   const ElementParent parent{false, index, &node, 0, 0};
+  StatementFields& statement = elementFields_;
   for (const CsfNode* child : node.children()) {
     if (isElement(statementKeyword(statementText(*child)))) {
       stack.push_back({child, parent});
       continue;
     }
-    StatementFields statement;
     if (!split(*child, statement)) return false;
     bool handled = false;
-    if (equalsFolded(statement.keyword, "Hidden")) {
+    if (sameName(statement.keyword, "Hidden")) {
       config_.panels[index].hidden = true;
     } else if (!readLook(*child, statement, look, true, handled)) {
       return false;
@@ -918,7 +949,7 @@ void Compiler::checkOnScreen(const CsfNode& node, const char* kind, std::int64_t
 bool Compiler::compileElement(const ElementTask& task, Index device, Index panel,
                               const Look& defaults, std::vector<ElementTask>& stack) {
   const std::string_view keyword = statementKeyword(statementText(*task.node));
-  if (equalsFolded(keyword, "Frame")) return compileFrame(task, defaults, stack);
+  if (sameName(keyword, "Frame")) return compileFrame(task, defaults, stack);
   return compileButton(task, device, panel, defaults);
 }
 
@@ -946,15 +977,15 @@ bool Compiler::compileFrame(const ElementTask& task, const Look& defaults,
   Look look = defaults;
   const ElementParent self{true, index, &node, task.parent.x + x, task.parent.y + y};
   const std::size_t firstChild = stack.size();
+  StatementFields& fields = elementFields_;
   for (const CsfNode* child : node.children()) {
     if (isElement(statementKeyword(statementText(*child)))) {
       stack.push_back({child, self});
       continue;
     }
-    StatementFields fields;
     if (!split(*child, fields)) return false;
     bool handled = false;
-    if (equalsFolded(fields.keyword, "Icon")) {
+    if (sameName(fields.keyword, "Icon")) {
       Index icon = kNone;
       if (!expectArguments(*child, fields, 1, 1) ||
           !picture(*child, fields.arguments[0].text, icon)) {
@@ -1010,8 +1041,8 @@ bool Compiler::compileButton(const ElementTask& task, Index device, Index panel,
   if (!addChild(task.parent, Child{x, y, Child::Kind::kButton, index})) return false;
 
   Look look = defaults;
+  StatementFields& fields = elementFields_;
   for (const CsfNode* child : node.children()) {
-    StatementFields fields;
     if (!split(*child, fields)) return false;
     bool handled = false;
     if (!readLook(*child, fields, look, false, handled)) return false;
@@ -1028,15 +1059,15 @@ bool Compiler::compileButton(const ElementTask& task, Index device, Index panel,
 bool Compiler::compileButtonStatement(const CsfNode& node, const StatementFields& fields,
                                       Index index, Index device) {
   const std::string_view keyword = fields.keyword;
-  if (equalsFolded(keyword, "IdTag")) {
+  if (sameName(keyword, "IdTag")) {
     if (!expectArguments(node, fields, 1, 1)) return false;
     std::string tag;
     if (!storeText(node, fields.arguments[0].text, tag)) return false;
     config_.buttons[index].idTag = std::move(tag);
     return true;
   }
-  const bool inactive = equalsFolded(keyword, "InactiveIcons");
-  if (inactive || equalsFolded(keyword, "ActiveIcons")) {
+  const bool inactive = sameName(keyword, "InactiveIcons");
+  if (inactive || sameName(keyword, "ActiveIcons")) {
     if (!expectArguments(node, fields, 1, 2)) return false;
     Index unselected = kNone;
     Index selected = kNone;
@@ -1049,7 +1080,7 @@ bool Compiler::compileButtonStatement(const CsfNode& node, const StatementFields
     config_.buttons[index].icons[first + 1] = selected;
     return true;
   }
-  if (equalsFolded(keyword, "Action")) {
+  if (sameName(keyword, "Action")) {
     ActionList list;
     const ActionPlace place{ActionPlace::Owner::kButton, index, 0, 0};
     if (!expectArguments(node, fields, 0, 0) || !compileActions(node, place, device, list)) {
@@ -1065,10 +1096,11 @@ bool Compiler::compileButtonStatement(const CsfNode& node, const StatementFields
 
 bool Compiler::compileActions(const CsfNode& block, ActionPlace place, Index holder,
                               ActionList& list) {
+  StatementFields& fields = actionFields_;
   for (const CsfNode* node : block.children()) {
     place.position = static_cast<std::uint32_t>(list.size());
     std::optional<Action> action;
-    if (!compileAction(*node, place, holder, action)) return false;
+    if (!compileAction(*node, place, holder, fields, action)) return false;
     if (action) list.push_back(*action);
   }
   if (list.size() > kMaxCount) {
@@ -1088,50 +1120,49 @@ std::optional<SpecialJump> specialJumpNamed(std::string_view keyword) {
       {"MouseMode", SpecialJump::kMouseMode},
   }};
   for (const auto& [name, jump] : kJumps) {
-    if (equalsFolded(keyword, name)) return jump;
+    if (sameName(keyword, name)) return jump;
   }
   return std::nullopt;
 }
 
 bool Compiler::compileAction(const CsfNode& node, ActionPlace place, Index holder,
-                             std::optional<Action>& action) {
-  StatementFields fields;
+                             StatementFields& fields, std::optional<Action>& action) {
   if (!split(node, fields)) return false;
   const std::string_view keyword = fields.keyword;
   Action made;
   using Kind = PendingReference::Kind;
-  if (equalsFolded(keyword, "IR") || equalsFolded(keyword, "IRCode")) {
+  if (sameName(keyword, "IR") || sameName(keyword, "IRCode")) {
     if (!compileIr(node, fields, made)) return false;
   } else if (const std::optional<SpecialJump> jump = specialJumpNamed(keyword)) {
     if (!expectArguments(node, fields, 0, 0)) return false;
     made.type = ActionType::kJump;
     made.special = jump;
-  } else if (equalsFolded(keyword, "Delay")) {
+  } else if (sameName(keyword, "Delay")) {
     made.type = ActionType::kDelay;
     if (!expectArguments(node, fields, 1, 1) ||
         !numberArgument(node, fields, 0, 0xFFFFFFFFu, made.value)) {
       return false;
     }
-  } else if (equalsFolded(keyword, "Beep")) {
+  } else if (sameName(keyword, "Beep")) {
     if (!compileBeep(node, fields, made)) return false;
-  } else if (equalsFolded(keyword, "NoAction")) {
+  } else if (sameName(keyword, "NoAction")) {
     if (!expectArguments(node, fields, 0, 0)) return false;
     made.value = kDummyActionValue;
-  } else if (equalsFolded(keyword, "UnknownAction")) {
+  } else if (sameName(keyword, "UnknownAction")) {
     warn(node, "an action of a kind the remote does not define is left out");
     return true;
   } else {
     Kind kind = Kind::kDevice;
-    if (equalsFolded(keyword, "AliasDeviceButton")) {
+    if (sameName(keyword, "AliasDeviceButton")) {
       kind = Kind::kButton, made.type = ActionType::kButtonAlias;
-    } else if (equalsFolded(keyword, "JumpDevicePanel")) {
+    } else if (sameName(keyword, "JumpDevicePanel")) {
       kind = Kind::kPanel, made.type = ActionType::kJump;
-    } else if (equalsFolded(keyword, "AliasDeviceKey")) {
+    } else if (sameName(keyword, "AliasDeviceKey")) {
       kind = Kind::kKey, made.type = ActionType::kKeyAlias;
-    } else if (equalsFolded(keyword, "AliasDevice")) {
+    } else if (sameName(keyword, "AliasDevice")) {
       kind = Kind::kDevice, made.type = ActionType::kDeviceAlias;
       made.value = kDummyActionValue;
-    } else if (equalsFolded(keyword, "SetTimer")) {
+    } else if (sameName(keyword, "SetTimer")) {
       kind = Kind::kTimer, made.type = ActionType::kTimer;
     } else {
       return fail(node, "unknown action %.*s", size(keyword), keyword.data());

@@ -535,6 +535,9 @@ TEST(StatementFields, StringsWithoutEscapesCommentsAndNamesFromTheRight) {
       {"Device(\"a\",b)\")", 1, {"a\",b)"}},
       {"Pronto()", 1, {}},
       {"Chan+()", SIZE_MAX, {}},
+      {"Font(8); /* a*b */", SIZE_MAX, {"8"}},
+      {"Font(10) /**/", SIZE_MAX, {"10"}},
+      {"Delay( 5 ,\t6 ) ;", SIZE_MAX, {"5", "6"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,34 @@ TEST(Crc16Test, XmodemCheckValue) {
   const std::vector<std::uint8_t> bytes(kCheck.begin(), kCheck.end());
   EXPECT_EQ(crc16Xmodem(bytes), 0x31C3);
   EXPECT_EQ(crc16Xmodem({}), 0);
+}
+
+// The checksum a bit at a time, as the polynomial defines it.
+std::uint16_t crcBitByBit(std::span<const std::uint8_t> bytes) {
+  unsigned crc = 0;
+  for (const std::uint8_t byte : bytes) {
+    crc ^= unsigned{byte} << 8;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x8000u) ? (crc << 1) ^ 0x1021u : crc << 1;
+    crc &= 0xFFFFu;
+  }
+  return static_cast<std::uint16_t>(crc);
+}
+
+TEST(Crc16Test, EveryLengthAndStartMatchesTheBitwiseChecksum) {
+  // Blocks of eight and the bytes left after them, from every start: each table and each tail.
+  std::vector<std::uint8_t> bytes(64);
+  unsigned seed = 12345;
+  for (std::uint8_t& byte : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    byte = static_cast<std::uint8_t>(seed >> 16);
+  }
+  for (std::size_t start = 0; start < 8; ++start) {
+    for (std::size_t length = 0; start + length <= bytes.size(); ++length) {
+      SCOPED_TRACE(testing::Message() << "start " << start << ", length " << length);
+      const std::span<const std::uint8_t> part(bytes.data() + start, length);
+      ASSERT_EQ(crc16Xmodem(part), crcBitByBit(part));
+    }
+  }
 }
 
 TEST(RemoteModelTest, SharedWordsTakeTheSmallestMemory) {

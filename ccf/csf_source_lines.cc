@@ -1,9 +1,9 @@
 #include "ccf/csf_source_lines.h"
 
+#include <algorithm>
 #include <utility>
 
-#include "text/byte_text.h"
-#include "text/line_reader.h"
+#include "text/ascii.h"
 
 namespace carousix::ccf {
 
@@ -14,10 +14,11 @@ CsfSourceLines::CsfSourceLines(std::string_view text) {
   std::vector<std::uint32_t> open;  // the lines of the statements whose blocks are open
   bool canOpen = false;             // the line before is a statement
   bool done = false;
-  forEachLine(text, [&](std::string_view rawLine) {
+  // Each line by its first byte after white space: a NUL ends a line's content, so a line whose
+  // first such byte is a NUL is blank.
+  const auto visit = [&](char lead, bool comment) {
     ++lineNumber;
-    const std::string_view line = trimSpaces(rawLine);
-    if (line.empty() || line.starts_with("//") || errorLine_ != 0) return;
+    if (lead == '\0' || comment || errorLine_ != 0) return;
     if (done) {
       if (ignored_++ == 0) firstIgnored_ = lineNumber;
       return;
@@ -25,7 +26,7 @@ CsfSourceLines::CsfSourceLines(std::string_view text) {
     // The first significant line is the root statement whatever it begins with, as the reader
     // takes it.
     const bool root = lines_.empty();
-    if (line.front() == '{' && !root) {
+    if (lead == '{' && !root) {
       if (!canOpen) {
         errorLine_ = lineNumber;
         error_ = "a block opens that no statement heads";
@@ -36,7 +37,7 @@ CsfSourceLines::CsfSourceLines(std::string_view text) {
       return;
     }
     canOpen = false;
-    if (line.front() == '}' && !root) {
+    if (lead == '}' && !root) {
       if (!open.empty()) open.pop_back();
       done = open.empty();
       return;
@@ -50,7 +51,15 @@ CsfSourceLines::CsfSourceLines(std::string_view text) {
     }
     lines_.push_back(lineNumber);
     canOpen = true;
-  });
+  };
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    std::size_t first = at;
+    while (first < end && isCSpace(static_cast<unsigned char>(text[first]))) ++first;
+    const char lead = first < end ? text[first] : '\0';
+    visit(lead, lead == '/' && first + 1 < end && text[first + 1] == '/');
+    at = end + 1;
+  }
   if (errorLine_ == 0 && !open.empty()) {
     errorLine_ = open.back();
     error_ = "the block of this statement is not closed";

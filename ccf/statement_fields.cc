@@ -1,23 +1,49 @@
 #include "ccf/statement_fields.h"
 
 #include "text/ascii.h"
-#include "text/byte_text.h"
 
 namespace carousix::ccf {
 namespace {
 
+// White space is trimmed here in line: this runs for every statement of a configuration.
+std::string_view withoutLeadingSpaces(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size() && isCSpace(static_cast<unsigned char>(text[begin]))) ++begin;
+  return text.substr(begin);
+}
+
+std::string_view withoutTrailingSpaces(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && isCSpace(static_cast<unsigned char>(text[end - 1]))) --end;
+  return text.substr(0, end);
+}
+
+std::string_view trimmed(std::string_view text) {
+  return withoutTrailingSpaces(withoutLeadingSpaces(text));
+}
+
+// Where the last "/*" of `text` starts, found by its "*" (a search for the pair compares at
+// every place).
+std::size_t lastCommentOpening(std::string_view text) {
+  for (std::size_t star = text.rfind('*'); star != std::string_view::npos && star > 0;
+       star = text.rfind('*', star - 1)) {
+    if (text[star - 1] == '/') return star - 1;
+  }
+  return std::string_view::npos;
+}
+
 // The text between the "(" after the keyword and the last ")", once a trailing comment and
 // ";" are gone; none without such a pair.
-std::optional<std::string_view> argumentList(std::string_view statement) {
-  const std::size_t open = statement.find('(');
+// `open` is the place of the first "(".
+std::optional<std::string_view> argumentList(std::string_view statement, std::size_t open) {
   if (open == std::string_view::npos) return std::nullopt;
-  std::string_view rest = trimSpaces(statement);
+  std::string_view rest = trimmed(statement);
   if (rest.ends_with("*/")) {
-    const std::size_t comment = rest.rfind("/*");
+    const std::size_t comment = lastCommentOpening(rest);
     if (comment != std::string_view::npos && comment > open)
-      rest = trimSpaces(rest.substr(0, comment));
+      rest = trimmed(rest.substr(0, comment));
   }
-  if (rest.ends_with(';')) rest = trimSpaces(rest.substr(0, rest.size() - 1));
+  if (rest.ends_with(';')) rest = trimmed(rest.substr(0, rest.size() - 1));
   if (!rest.ends_with(')') || rest.size() - 1 <= open) return std::nullopt;
   return rest.substr(open + 1, rest.size() - open - 2);
 }
@@ -27,61 +53,81 @@ std::optional<std::string_view> argumentList(std::string_view statement) {
 std::optional<std::size_t> closingQuote(std::string_view list) {
   for (std::size_t at = list.find('"', 1); at != std::string_view::npos;
        at = list.find('"', at + 1)) {
-    const std::string_view after = trimSpaces(list.substr(at + 1));
+    const std::string_view after = withoutLeadingSpaces(list.substr(at + 1));
     if (after.empty() || after.front() == ',') return at;
   }
   return std::nullopt;
 }
 
-}  // namespace
-
-std::string_view statementKeyword(std::string_view statement) {
-  return trimSpaces(statement.substr(0, statement.find('(')));
+std::string_view keywordBefore(std::string_view statement, std::size_t open) {
+  return trimmed(statement.substr(0, open));
 }
 
-std::optional<StatementFields> splitStatement(std::string_view statement, const char*& why,
-                                              std::size_t most) {
-  const std::optional<std::string_view> list = argumentList(statement);
+bool splitAt(std::string_view statement, std::size_t open, std::size_t most,
+             StatementFields& fields, const char*& why) {
+  fields.arguments.clear();
+  const std::optional<std::string_view> list = argumentList(statement, open);
   if (!list) {
     why = "has no argument list \"(...)\"";
-    return std::nullopt;
+    return false;
   }
-  StatementFields fields;
-  fields.keyword = statementKeyword(statement);
-  std::string_view rest = trimSpaces(*list);
-  if (rest.empty()) return fields;
+  // The list's end is trimmed once; each argument then trims only its front.
+  std::string_view rest = trimmed(*list);
+  if (rest.empty()) return true;
   for (;;) {
-    rest = trimSpaces(rest);
+    rest = withoutLeadingSpaces(rest);
     Argument argument;
     if (fields.arguments.size() + 1 == most) {
       const bool quoted = rest.size() >= 2 && rest.front() == '"' && rest.back() == '"';
       argument.text = quoted ? rest.substr(1, rest.size() - 2) : rest;
       argument.quoted = quoted;
       fields.arguments.push_back(argument);
-      return fields;
+      return true;
     }
     if (rest.starts_with('"')) {
       const std::optional<std::size_t> end = closingQuote(rest);
       if (!end) {
         why = "has a string without its closing quote";
-        return std::nullopt;
+        return false;
       }
       argument.text = rest.substr(1, *end - 1);
       argument.quoted = true;
-      rest = trimSpaces(rest.substr(*end + 1));
+      rest = withoutLeadingSpaces(rest.substr(*end + 1));
     } else {
       const std::size_t comma = rest.find(',');
-      argument.text = trimSpaces(rest.substr(0, comma));
+      argument.text = withoutTrailingSpaces(rest.substr(0, comma));
       rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma);
     }
     fields.arguments.push_back(argument);
-    if (rest.empty()) return fields;
+    if (rest.empty()) return true;
     rest.remove_prefix(1);  // the comma
   }
 }
 
+}  // namespace
+
+std::string_view statementKeyword(std::string_view statement) {
+  return keywordBefore(statement, statement.find('('));
+}
+
+std::optional<StatementFields> splitStatement(std::string_view statement, const char*& why,
+                                              std::size_t most) {
+  StatementFields fields;
+  const std::size_t open = statement.find('(');
+  fields.keyword = keywordBefore(statement, open);
+  if (!splitAt(statement, open, most, fields, why)) return std::nullopt;
+  return fields;
+}
+
+bool splitStatementInto(std::string_view statement, MostArguments mostArguments,
+                        StatementFields& fields, const char*& why) {
+  const std::size_t open = statement.find('(');
+  fields.keyword = keywordBefore(statement, open);
+  return splitAt(statement, open, mostArguments(fields.keyword), fields, why);
+}
+
 std::optional<HeaderFields> splitHeader(std::string_view statement, std::size_t count) {
-  const std::optional<std::string_view> list = argumentList(statement);
+  const std::optional<std::string_view> list = argumentList(statement, statement.find('('));
   if (!list) return std::nullopt;
   std::string_view rest = *list;
   HeaderFields fields;
@@ -89,12 +135,12 @@ std::optional<HeaderFields> splitHeader(std::string_view statement, std::size_t 
   for (std::size_t i = count; i-- > 0;) {
     const std::size_t comma = rest.rfind(',');
     if (comma == std::string_view::npos) return std::nullopt;
-    const std::optional<std::uint32_t> number = parseNumber(trimSpaces(rest.substr(comma + 1)));
+    const std::optional<std::uint32_t> number = parseNumber(trimmed(rest.substr(comma + 1)));
     if (!number) return std::nullopt;
     fields.numbers[i] = *number;
     rest = rest.substr(0, comma);
   }
-  const std::string_view name = trimSpaces(rest);
+  const std::string_view name = trimmed(rest);
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
     fields.name = name.substr(1, name.size() - 2);
   } else if (!name.empty()) {

@@ -32,6 +32,13 @@ std::string_view statementKeyword(std::string_view statement);
 std::optional<StatementFields> splitStatement(std::string_view statement, const char*& why,
                                               std::size_t most = SIZE_MAX);
 
+// The same into `fields`, whose storage is kept for the next statement (a compiler splits
+// millions), taking at most `mostArguments(keyword)` arguments. False, with `why`, where
+// splitStatement gives none; the keyword is set either way.
+using MostArguments = std::size_t (*)(std::string_view keyword);
+[[nodiscard]] bool splitStatementInto(std::string_view statement, MostArguments mostArguments,
+                                      StatementFields& fields, const char*& why);
+
 // A Frame or Button header: the name (its quotes removed when it has them; none when the field
 // is empty) and `count` numbers from the right. None when those fields are not numbers.
 struct HeaderFields {
