@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "text/ascii.h"
+#include "text/line_reader.h"
 
 namespace carousix::ccf {
 
