@@ -57,20 +57,6 @@ std::string modelsWithCapability(std::uint32_t capability) {
   return names.empty() ? "none known (taken as a TS1000)" : names;
 }
 
-const char* layoutName(ccf::DeviceLayout layout) {
-  switch (layout) {
-    case ccf::DeviceLayout::kGray:
-      return "gray";
-    case ccf::DeviceLayout::kColour:
-      return "colour";
-    case ccf::DeviceLayout::kMarantz:
-      return "Marantz";
-    case ccf::DeviceLayout::kCustom:
-      return "custom";
-  }
-  return "gray";
-}
-
 std::string attributesText(std::uint32_t attributes) {
   std::string text;
   auto add = [&text](const char* name) {
@@ -104,7 +90,7 @@ void printHeader(const Configuration& config, const ReadStatistics& statistics) 
     consolePrint("Screen: %" PRIu32 "x%" PRIu32 "\n", header.screenSize >> 16,
                  header.screenSize & 0xFFFFu);
   }
-  consolePrint("Layouts: %s devices, %s buttons and frames, IR codes %s\n", layoutName(layout),
+  consolePrint("Layouts: %s devices, %s buttons and frames, IR codes %s\n", ccf::layoutName(layout),
                colour ? "colour" : "gray",
                ccf::isUdb(header.capability) ? "with the UDB prefix" : "without prefix");
 }

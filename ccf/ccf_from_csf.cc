@@ -658,21 +658,6 @@ bool Compiler::compileDeviceStatement(const CsfNode& node, Index index) {
   return fail(node, "unknown statement %.*s in a device", size(keyword), keyword.data());
 }
 
-std::optional<SoftKey> softKeyOf(HardKey key) {
-  switch (key) {
-    case HardKey::kLeft:
-      return SoftKey::kLeft;
-    case HardKey::kRight:
-      return SoftKey::kRight;
-    case HardKey::kFarLeft:
-      return SoftKey::kFarLeft;
-    case HardKey::kFarRight:
-      return SoftKey::kFarRight;
-    default:
-      return std::nullopt;
-  }
-}
-
 bool Compiler::compileHardKey(const CsfNode& node, const StatementFields& fields, HardKey key,
                               Index index) {
   const std::span<const HardKey> keys = recordKeys(layout_);

@@ -116,6 +116,51 @@ std::optional<std::uint32_t> keyCode(DeviceLayout layout, HardKey key) {
   return static_cast<std::uint32_t>(found - codes.begin());
 }
 
+const char* layoutName(DeviceLayout layout) {
+  switch (layout) {
+    case DeviceLayout::kGray:
+      return "gray";
+    case DeviceLayout::kColour:
+      return "colour";
+    case DeviceLayout::kMarantz:
+      return "Marantz";
+    case DeviceLayout::kCustom:
+      return "custom";
+  }
+  return "gray";
+}
+
+std::optional<SoftKey> softKeyOf(HardKey key) {
+  switch (key) {
+    case HardKey::kLeft:
+      return SoftKey::kLeft;
+    case HardKey::kRight:
+      return SoftKey::kRight;
+    case HardKey::kFarLeft:
+      return SoftKey::kFarLeft;
+    case HardKey::kFarRight:
+      return SoftKey::kFarRight;
+    case HardKey::kVolumeDown:
+    case HardKey::kVolumeUp:
+    case HardKey::kChannelDown:
+    case HardKey::kChannelUp:
+    case HardKey::kMute:
+    case HardKey::kMenu:
+    case HardKey::kReturn:
+    case HardKey::kExit:
+    case HardKey::kUp:
+    case HardKey::kLeftArrow:
+    case HardKey::kRightArrow:
+    case HardKey::kDown:
+    case HardKey::kHome:
+    case HardKey::kLight:
+    case HardKey::kBack:
+    case HardKey::kAhead:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 std::string_view hardKeyName(HardKey key) { return kKeyNames[static_cast<std::size_t>(key)]; }
 
 std::optional<HardKey> hardKeyByName(std::string_view name) {

@@ -39,6 +39,10 @@ std::span<const HardKey> recordKeys(DeviceLayout layout);
 std::span<const HardKey> keyCodes(DeviceLayout layout);
 // The code of `key` in `layout`, none when the layout lacks it.
 std::optional<std::uint32_t> keyCode(DeviceLayout layout, HardKey key);
+// "gray", "colour", "Marantz" or "custom", for messages.
+const char* layoutName(DeviceLayout layout);
+// The soft key whose caption goes with a hard key: Left, Right, FarLeft and FarRight have one.
+std::optional<SoftKey> softKeyOf(HardKey key);
 // The key's name in CSF, e.g. "Left", "Vol+", "Chan-", "FarLeft", "Menu".
 std::string_view hardKeyName(HardKey key);
 std::optional<HardKey> hardKeyByName(std::string_view name);

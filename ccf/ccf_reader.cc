@@ -98,20 +98,6 @@ const DeviceRecordLayout& deviceRecordLayout(DeviceLayout layout) {
   return kGrayDevice;
 }
 
-const char* layoutName(DeviceLayout layout) {
-  switch (layout) {
-    case DeviceLayout::kGray:
-      return "gray";
-    case DeviceLayout::kColour:
-      return "colour";
-    case DeviceLayout::kMarantz:
-      return "Marantz";
-    case DeviceLayout::kCustom:
-      return "custom";
-  }
-  return "gray";
-}
-
 // One object of the file, known by its offset.
 struct ObjectRecord {
   std::uint32_t offset = 0;

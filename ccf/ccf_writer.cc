@@ -26,20 +26,6 @@ const char* const kStateNames[kButtonStateCount] = {
 const char* const kStateColourNames[kButtonStateCount] = {
     "inactive unselected", "inactive selected", "active unselected", "active selected"};
 
-const char* layoutName(DeviceLayout layout) {
-  switch (layout) {
-    case DeviceLayout::kGray:
-      return "gray";
-    case DeviceLayout::kColour:
-      return "colour";
-    case DeviceLayout::kMarantz:
-      return "Marantz";
-    case DeviceLayout::kCustom:
-      return "custom";
-  }
-  return "gray";
-}
-
 const char* pictureKind(IconEncoding encoding) {
   switch (encoding) {
     case IconEncoding::kGray4:

@@ -80,21 +80,6 @@ std::string clockText(std::uint16_t minutes) {
                     static_cast<unsigned>(minutes % 60));
 }
 
-std::optional<SoftKey> softKeyOf(HardKey key) {
-  switch (key) {
-    case HardKey::kLeft:
-      return SoftKey::kLeft;
-    case HardKey::kRight:
-      return SoftKey::kRight;
-    case HardKey::kFarLeft:
-      return SoftKey::kFarLeft;
-    case HardKey::kFarRight:
-      return SoftKey::kFarRight;
-    default:
-      return std::nullopt;
-  }
-}
-
 std::string_view specialJumpStatement(SpecialJump jump) {
   switch (jump) {
     case SpecialJump::kForward:
