@@ -212,7 +212,12 @@ class Reader {
     header.minute = n1(0x1A);
     header.second = n1(0x1B);
     header.screenSize = n4(0x1C);
-    header.attributes = n4(attrPos);
+    // Editors keep only the factory, read-only and home read-only bits.
+    header.attributes = n4(attrPos) & 0x7u;
+    if (n4(attrPos) != header.attributes) {
+      warn(attrPos, "the header attribute bits 0x%X are not known and are left out",
+           n4(attrPos) & ~0x7u);
+    }
     if (colour_) header.channelId = n1(header.timersHeader ? 0x4F : 0x44);
     return true;
   }
