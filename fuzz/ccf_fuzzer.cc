@@ -110,14 +110,6 @@ void checkIndices(const ccf::Configuration& config) {
   }
 }
 
-std::size_t errorLines(std::string_view console) {
-  std::size_t count = 0;
-  for (std::size_t at = 0; (at = console.find("ERROR: ", at)) != std::string_view::npos; ++at) {
-    if (at == 0 || console[at - 1] == '\n') ++count;
-  }
-  return count;
-}
-
 }  // namespace
 
 int fuzzOne(const std::uint8_t* data, std::size_t size) {
@@ -133,12 +125,12 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   const std::string& text = console.text();
   if (!config) {
     fuzzCheck(!strictOk, "a file taken with its checksum is taken without it");
-    fuzzCheck(errorLines(text) == 1, "a refused file gets one ERROR line");
+    fuzzCheck(errorLineCount(text) == 1, "a refused file gets one ERROR line");
     const std::size_t last = text.rfind("ERROR: ");
     fuzzCheck(text.find('\n', last) == text.size() - 1, "the ERROR line is the last line");
     return 0;
   }
-  fuzzCheck(errorLines(text) == 0, "a file taken prints no ERROR line");
+  fuzzCheck(errorLineCount(text) == 0, "a file taken prints no ERROR line");
   checkIndices(*config);
   return 0;
 }

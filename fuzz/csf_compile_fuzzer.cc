@@ -28,14 +28,6 @@ const ccf::PictureFiles& pictures() {
   return files;
 }
 
-std::size_t errorLines(std::string_view console) {
-  std::size_t count = 0;
-  for (std::size_t at = 0; (at = console.find("ERROR: ", at)) != std::string_view::npos; ++at) {
-    if (at == 0 || console[at - 1] == '\n') ++count;
-  }
-  return count;
-}
-
 }  // namespace
 
 int fuzzOne(const std::uint8_t* data, std::size_t size) {
@@ -45,13 +37,13 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   ccf::CompiledCsf compiled;
   if (!ccf::compileCsf(source, {}, compiled)) {
     const std::string& output = console.text();
-    fuzzCheck(errorLines(output) == 1, "a refused CSF gets one ERROR line");
+    fuzzCheck(errorLineCount(output) == 1, "a refused CSF gets one ERROR line");
     const std::size_t last = output.rfind("ERROR: fuzz.csf");
     fuzzCheck(last != std::string::npos && output.find('\n', last) == output.size() - 1,
               "the ERROR line names the file and is the last line");
     return 0;
   }
-  fuzzCheck(errorLines(console.text()) == 0, "an accepted CSF prints no ERROR line");
+  fuzzCheck(errorLineCount(console.text()) == 0, "an accepted CSF prints no ERROR line");
   ccf::WriterOptions options;
   options.capability = compiled.configuration.header.capability;
   ccf::CcfImage image;

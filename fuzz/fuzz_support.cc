@@ -28,6 +28,14 @@ bool hasErrorLine(std::string_view console) {
   return false;
 }
 
+std::size_t errorLineCount(std::string_view console) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; (at = console.find("ERROR: ", at)) != std::string_view::npos; ++at) {
+    if (at == 0 || console[at - 1] == '\n') ++count;
+  }
+  return count;
+}
+
 MemoryStream::MemoryStream(std::string_view bytes)
     : bytes_(bytes), stream_(fmemopen(bytes_.data(), bytes_.size(), "r")) {
   fuzzCheck(stream_ != nullptr, "a memory stream opens");

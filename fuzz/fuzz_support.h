@@ -25,6 +25,9 @@ void fuzzCheck(bool holds, const char* property);
 // "INERNAL ERROR: " in one message) for a base the tool's lookups did not expect.
 bool hasErrorLine(std::string_view console);
 
+// How many lines of `console` begin with "ERROR: ".
+std::size_t errorLineCount(std::string_view console);
+
 // A read-only stream over a copy of `bytes`, as if they were a file; closed when it goes.
 class MemoryStream {
  public:
