@@ -1,6 +1,7 @@
 #include "ccf/configuration_tree.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "text/text_format.h"
@@ -8,8 +9,23 @@
 namespace carousix::ccf {
 namespace {
 
+// A name as a message shows it, on one line: control bytes (a line break, a NUL) as \xNN.
+std::string printable(std::string_view name) {
+  std::string shown;
+  shown.reserve(name.size());
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += formatText("\\x%02X", byte);
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 std::string named(const char* kind, const std::optional<std::string>& name, Index index) {
-  if (name) return formatText("%s \"%s\"", kind, name->c_str());
+  if (name) return formatText("%s \"%s\"", kind, printable(*name).c_str());
   return formatText("%s %u (no name)", kind, index + 1);
 }
 
