@@ -6,49 +6,12 @@
 #include <vector>
 
 #include "ccf/ccf_reader.h"
+#include "ccf/test_actions.h"
 #include "tests/support/test_support.h"
 #include "text/console.h"
 
 namespace carousix::ccf {
 namespace {
-
-Action irAction(Index code) {
-  Action action;
-  action.type = ActionType::kIr;
-  action.irCode = code;
-  return action;
-}
-
-Action jumpAction(Index device, Index panel) {
-  Action action;
-  action.type = ActionType::kJump;
-  action.device = device;
-  action.panel = panel;
-  return action;
-}
-
-Action aliasAction(Index device, Index button) {
-  Action action;
-  action.type = ActionType::kButtonAlias;
-  action.device = device;
-  action.button = button;
-  return action;
-}
-
-Action valueAction(ActionType type, std::uint32_t value, Index device = kNone) {
-  Action action;
-  action.type = type;
-  action.value = value;
-  action.device = device;
-  return action;
-}
-
-Action specialAction(SpecialJump jump) {
-  Action action;
-  action.type = ActionType::kJump;
-  action.special = jump;
-  return action;
-}
 
 Button textButton(std::string label, std::optional<ActionList> actions) {
   Button button;
