@@ -2,7 +2,6 @@
 // the whole job from the disc list to the remote in one run. The CCF saved from the editor is
 // decompiled into a CSF tree, carousix's stages add the CD List device to it, and the tree is
 // compiled back into a CCF file with the default pictures of that device, all in memory.
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <memory>
@@ -24,6 +23,7 @@
 #include "ccf/csf_pictures.h"
 #include "ccf/text_encoding.h"
 #include "csf/csf_node.h"
+#include "io/input_file.h"
 #include "io/output_file.h"
 #include "text/console.h"
 #include "text/file.h"
@@ -44,13 +44,6 @@ std::optional<CdListArguments> parseArguments(Arguments arguments) {
   if (!line || line->files.size() != 3) return std::nullopt;
   return CdListArguments{std::string(line->files[0]), std::string(line->files[1]),
                          std::string(line->files[2]), line->options, line->force};
-}
-
-bool sameFile(const std::string& path, const std::string& other) {
-  struct stat a {};
-  struct stat b {};
-  return stat(path.c_str(), &a) == 0 && stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-         a.st_ino == b.st_ino;
 }
 
 // The CCF file the editor saved, whole; a CSF file in its place is named as such.
@@ -168,8 +161,8 @@ int runCdList(const CdListArguments& arguments) {
   if (!cdListBytes) return kExitFailure;
   const std::optional<std::vector<std::uint8_t>> home = readHome(arguments.home);
   if (!home) return kExitFailure;
-  if (sameFile(arguments.output, arguments.cdList) || sameFile(arguments.output, arguments.home)) {
-    consolePrint("ERROR: Output file %s is also an input file\n", arguments.output.c_str());
+  if (outputIsAnInput(arguments.output.c_str(),
+                      {arguments.cdList.c_str(), arguments.home.c_str()})) {
     return kExitFailure;
   }
   // Made before any stage, as carousix makes its output; the old file stands until the whole

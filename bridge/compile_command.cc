@@ -17,6 +17,7 @@
 #include "ccf/ccf_reader.h"
 #include "ccf/ccf_writer.h"
 #include "ccf/memory_report.h"
+#include "io/input_file.h"
 #include "text/console.h"
 
 namespace carousix::bridge {
@@ -49,11 +50,7 @@ int runCompileCommand(Arguments arguments) {
                  parsed->input.c_str());
     return kExitFailure;
   }
-  std::error_code error;
-  if (std::filesystem::equivalent(parsed->input, parsed->output, error)) {
-    consolePrint("ERROR: Output file %s is also an input file\n", parsed->output.c_str());
-    return kExitFailure;
-  }
+  if (outputIsAnInput(parsed->output.c_str(), {parsed->input.c_str()})) return kExitFailure;
   const std::filesystem::path input(parsed->input);
   ccf::CsfSource source;
   source.text = std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());

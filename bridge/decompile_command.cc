@@ -13,6 +13,7 @@
 #include "ccf/ccf_reader.h"
 #include "ccf/csf_from_ccf.h"
 #include "csf/csf_node.h"
+#include "io/input_file.h"
 #include "text/ascii.h"
 #include "text/console.h"
 
@@ -43,11 +44,6 @@ std::optional<DecompileArguments> parseArguments(Arguments arguments) {
   parsed.input = std::string(paths[0]);
   parsed.output = std::string(paths[1]);
   return parsed;
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  return std::filesystem::equivalent(a, b, error);
 }
 
 // The pictures that must be written: those whose file is missing or, with `force`, holds other
@@ -114,10 +110,7 @@ bool decompile(const DecompileArguments& arguments) {
     }
     return false;
   }
-  if (sameFile(arguments.input, arguments.output)) {
-    consolePrint("ERROR: Output file %s is also an input file\n", arguments.output.c_str());
-    return false;
-  }
+  if (outputIsAnInput(arguments.output.c_str(), {arguments.input.c_str()})) return false;
   const std::optional<ccf::Configuration> configuration = ccf::readCcf(data, arguments.input);
   if (!configuration) return false;
 

@@ -14,4 +14,18 @@ File openInput(const char* path) {
   return file;
 }
 
+bool outputIsAnInput(const char* output, std::initializer_list<const char*> inputs) {
+  struct stat outputInfo {};
+  if (stat(output, &outputInfo) != 0) return false;
+  for (const char* input : inputs) {
+    struct stat inputInfo {};
+    if (stat(input, &inputInfo) == 0 && inputInfo.st_dev == outputInfo.st_dev &&
+        inputInfo.st_ino == outputInfo.st_ino) {
+      consolePrint("ERROR: Output file %s is also an input file\n", output);
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace carousix
