@@ -17,7 +17,6 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
-constexpr std::array<std::uint8_t, 8> kMagic{0x40, 0xA5, 0x5A, 0x40, 0x5F, 0x43, 0x43, 0x46};
 constexpr std::array<std::uint8_t, 4> kSecondMagic{0x43, 0x43, 0x46, 0x00};
 constexpr std::array<std::uint8_t, 4> kLzoMagic{0x4D, 0x4C, 0x5A, 0x4F};
 constexpr std::uint32_t kCommonHeaderBytes = 0x30;
@@ -173,8 +172,8 @@ class Reader {
       return fail(bytes_.size(), "the file ends inside the header");
     }
     if (bytesAre(8, kLzoMagic)) return fail(8, "LZO-compressed CCF files are not supported");
-    if (!bytesAre(8, kMagic) || !bytesAre(0x20, kSecondMagic)) {
-      return fail(bytesAre(8, kMagic) ? 0x20 : 8, "no CCF identification bytes");
+    if (!bytesAre(8, kCcfMagic) || !bytesAre(0x20, kSecondMagic)) {
+      return fail(bytesAre(8, kCcfMagic) ? 0x20 : 8, "no CCF identification bytes");
     }
     Header& header = config_.header;
     header.capability = n4(0x24);
@@ -940,7 +939,7 @@ std::optional<Configuration> readCcf(std::span<const std::uint8_t> bytes, std::s
 }
 
 bool looksLikeCcf(std::span<const std::uint8_t> bytes) {
-  return bytes.size() >= 16 && std::equal(kMagic.begin(), kMagic.end(), bytes.begin() + 8);
+  return bytes.size() >= 16 && std::equal(kCcfMagic.begin(), kCcfMagic.end(), bytes.begin() + 8);
 }
 
 }  // namespace carousix::ccf

@@ -167,15 +167,13 @@ void CcfWriter::emitChildren(ByteSink& out, std::size_t at,
 }
 
 void CcfWriter::emitHeader(ByteSink& out) const {
-  static constexpr std::array<std::uint8_t, 8> kMagic{0x40, 0xA5, 0x5A, 0x40,
-                                                      0x5F, 0x43, 0x43, 0x46};
   const Header& h = c_.header;
   const bool custom = layout_ == DeviceLayout::kCustom;
   const auto first = [&](const std::vector<Index>& list) {
     return list.empty() ? 0 : deviceOffset_[list.front()];
   };
   out.put32(0x00, offsetIn(textOffset_, version_));
-  out.putBytes(0x08, {kMagic.begin(), kMagic.end()});
+  out.putBytes(0x08, {kCcfMagic.begin(), kCcfMagic.end()});
   out.put32(0x10, static_cast<std::uint32_t>(crcPos_));
   out.put16(0x14, h.year);
   out.put8(0x16, h.month);
