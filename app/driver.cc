@@ -9,10 +9,10 @@
 
 #include "catalogue/cd_list.h"
 #include "csf/csf_line_list.h"
+#include "csf/csf_sink.h"
+#include "csf/csf_writer.h"
 #include "io/input_file.h"
 #include "io/output_file.h"
-#include "layout/cd_list_layout.h"
-#include "merge/cd_list_device.h"
 #include "text/console.h"
 #include "text/file.h"
 #include "version/program_version.h"
@@ -58,18 +58,23 @@ bool sameFile(const char* path, std::FILE* open) {
          pathInfo.st_dev == openInfo.st_dev && pathInfo.st_ino == openInfo.st_ino;
 }
 
-// Writes the whole tree and puts it in place of the output; commit() finds and reports any
-// error the stream met. The disk writes each piece while the next is made.
-bool writeOutput(const CsfNode& root, OutputFile& output) {
-  const bool written = root.write(output.stream(), 0, [&output] { output.startWriteback(); });
+// commit() finds and reports any error the stream met and puts the file in place of the output;
+// a failed merge leaves the old output as it was. The disk writes each piece while the next is
+// made.
+bool mergeAndWrite(const CsfNode& root, CdListRun& run, OutputFile& output) {
+  CsfTextWriter writer(output.stream(), [&output] { output.startWriteback(); });
+  if (!writeWithCdListDevice(root, run, writer)) return false;
+  consolePrint("Merge done\n");
+  const bool written = writer.finish();
   return output.commit() && written;
 }
 
 int runStages(std::FILE* cdList, std::FILE* baseCsf, OutputFile& output) {
   CsfNode root;
   const auto loadBase = [baseCsf](CsfNode& tree) { return loadBaseCsf(baseCsf, tree); };
-  if (!addCdListDevice(cdList, loadBase, root)) return kExitFailure;
-  if (!writeOutput(root, output)) return kExitFailure;
+  CdListRun run;
+  if (!prepareCdListDevice(cdList, loadBase, root, run)) return kExitFailure;
+  if (!mergeAndWrite(root, run, output)) return kExitFailure;
   consolePrint("CSF output\n");
   consolePrint("Completed.\n");
   return kExitSuccess;
@@ -95,16 +100,30 @@ bool loadBaseCsf(std::FILE* baseCsf, CsfNode& root) {
   return true;
 }
 
-bool addCdListDevice(std::FILE* cdList, const BaseLoader& loadBase, CsfNode& root) {
-  ArtistCatalogue catalogue;
-  if (!loadCdList(cdList, catalogue)) return false;
+bool prepareCdListDevice(std::FILE* cdList, const BaseLoader& loadBase, CsfNode& root,
+                         CdListRun& run) {
+  if (!loadCdList(cdList, run.catalogue)) return false;
   consolePrint("CD list read\n");
   if (!loadBase(root)) return false;
   consolePrint("Base CSF read\n");
-  const auto layout = std::make_unique<CdListLayout>();
-  layout->layOut(catalogue);
+  run.layout = std::make_unique<CdListLayout>();
+  run.layout->layOut(run.catalogue);
   consolePrint("Layout done\n");
-  if (!mergeCdListDevice(*layout, root)) return false;
+  return run.device.attach(root);
+}
+
+bool writeWithCdListDevice(const CsfNode& root, CdListRun& run, CsfTextWriter& writer) {
+  bool merged = false;
+  writer.write(root, 0, *run.device.statement(),
+               [&run, &merged](CsfSink& block) { merged = run.device.render(*run.layout, block); });
+  return merged;
+}
+
+bool addCdListDevice(std::FILE* cdList, const BaseLoader& loadBase, CsfNode& root) {
+  CdListRun run;
+  if (!prepareCdListDevice(cdList, loadBase, root, run)) return false;
+  CsfTreeSink block(*run.device.statement());
+  if (!run.device.render(*run.layout, block)) return false;
   consolePrint("Merge done\n");
   return true;
 }

@@ -5,10 +5,14 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "catalogue/artist_catalogue.h"
 #include "csf/csf_node.h"
+#include "csf/csf_writer.h"
 #include "io/exit_status.h"
+#include "layout/cd_list_layout.h"
+#include "merge/cd_list_device.h"
 
 namespace carousix {
 
@@ -24,10 +28,30 @@ int runCarousix(int argc, const char* const* argv);
 // Reads a base configuration into the tree under `root`, printing its own error on failure.
 using BaseLoader = std::function<bool(CsfNode& root)>;
 
-// The stages of a run before the output: reads the CD list, the base (through `loadBase`), lays
-// the list out and merges the CD List device into `root`, printing the progress line of each
-// stage that succeeds. The catalogue and the layout end here, so that their memory can serve
-// what follows.
+// What the stages before the merge leave: the catalogue, its layout (which refers to the
+// catalogue's artists and discs) and the CD List device attached to the base.
+struct CdListRun {
+  ArtistCatalogue catalogue;
+  std::unique_ptr<CdListLayout> layout;
+  CdListDevice device;
+};
+
+// Reads the CD list, the base (through `loadBase`) into `root`, lays the list out and attaches
+// the CD List device, printing the progress line of each stage that succeeds. What is left to
+// do is `run.device.render(*run.layout, ...)`, the block of the device.
+[[nodiscard]] bool prepareCdListDevice(std::FILE* cdList, const BaseLoader& loadBase, CsfNode& root,
+                                       CdListRun& run);
+
+// The merge and the output in one pass: writes `root`, and the CD List device's block, nine
+// tenths of the output at any size, straight into the text as the writer reaches it, so that it
+// never takes memory as a tree. False, with the message printed, when the device cannot be
+// drawn; what was written is then incomplete.
+[[nodiscard]] bool writeWithCdListDevice(const CsfNode& root, CdListRun& run,
+                                         CsfTextWriter& writer);
+
+// The stages of a run before the output: prepareCdListDevice, then the device's block drawn
+// into the tree (the merge). The catalogue and the layout end here, so that their memory can
+// serve what follows.
 [[nodiscard]] bool addCdListDevice(std::FILE* cdList, const BaseLoader& loadBase, CsfNode& root);
 
 }  // namespace carousix

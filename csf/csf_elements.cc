@@ -85,12 +85,12 @@ constexpr std::string_view kFontStatements[] = {
     "Font(6);",  "Font(7);",  "Font(8);",  "Font(9);",  "Font(10);", "Font(11);",
     "Font(12);", "Font(13);", "Font(14);", "Font(15);", "Font(16);"};
 
-void addFontStatement(CsfNode& element, std::uint32_t font) {
+void addFontStatement(CsfSink& element, std::uint32_t font) {
   if (font < std::size(kFontStatements)) {
-    element.addChildKeptText(kFontStatements[font]);
+    element.addKept(kFontStatements[font]);
     return;
   }
-  element.addChildText(StatementBuilder().add("Font(").number(font).add(");").text());
+  element.add(StatementBuilder().add("Font(").number(font).add(");").text());
 }
 
 }  // namespace
@@ -121,42 +121,55 @@ ButtonAlias::ButtonAlias(std::string device, std::string panel, std::string butt
   actionText_ = text.number(number_).add(" */").text();
 }
 
-CsfNode& addFrame(CsfNode& parent, std::string_view text, std::uint32_t x, std::uint32_t y,
-                  std::uint32_t width, std::uint32_t height, std::uint32_t font, TextColour colour,
-                  std::string_view icon) {
-  CsfNode& frame = parent.addChildText(
-      StatementBuilder().element("Frame", text, x, y, width, height).add(")").text());
-  frame.addChildKeptText(colourStatement(kTextColorStatements, colour));
-  addFontStatement(frame, font);
-  if (!icon.empty()) {
-    frame.addChildText(StatementBuilder().add("Icon(\"").add(icon).add("\");").text());
-  }
-  return frame;
+void addFrame(CsfSink& block, std::string_view text, std::uint32_t x, std::uint32_t y,
+              std::uint32_t width, std::uint32_t height, std::uint32_t font, TextColour colour,
+              std::string_view icon) {
+  block.open(StatementBuilder().element("Frame", text, x, y, width, height).add(")").text());
+  block.addKept(colourStatement(kTextColorStatements, colour));
+  addFontStatement(block, font);
+  if (!icon.empty()) block.add(StatementBuilder().add("Icon(\"").add(icon).add("\");").text());
+  block.close();
 }
 
-CsfNode& addButton(CsfNode& parent, std::string_view name, std::uint32_t x, std::uint32_t y,
-                   std::uint32_t width, std::uint32_t height, std::uint32_t font, TextColour colour,
-                   std::string_view icons, std::uint32_t number) {
-  StatementBuilder header;
+namespace {
+
+void buildButtonHeader(StatementBuilder& header, std::string_view name, std::uint32_t x,
+                       std::uint32_t y, std::uint32_t width, std::uint32_t height,
+                       std::uint32_t number) {
   header.element("Button", name, x, y, width, height).add(",").number(number);
-  // The number makes every header a text of its own.
-  CsfNode& button =
-      parent.addChildOwnText(header.add(") /* Button ").number(number).add(" */").text());
-  button.addChildKeptText(colourStatement(kActiveUnselectedStatements, colour));
-  button.addChildKeptText(colourStatement(kActiveSelectedStatements, colour));
-  addFontStatement(button, font);
-  button.addChildText(StatementBuilder().add("ActiveIcons(\"").add(icons).add("\");").text());
-  return button;
+  header.add(") /* Button ").number(number).add(" */");
 }
 
-void addJump(CsfNode& block, std::string_view device, std::string_view panel) {
-  block.addChildText(StatementBuilder()
-                         .add("JumpDevicePanel(\"")
-                         .add(device)
-                         .add("\", \"")
-                         .add(panel)
-                         .add("\");")
-                         .text());
+}  // namespace
+
+std::string buttonHeader(std::string_view name, std::uint32_t x, std::uint32_t y,
+                         std::uint32_t width, std::uint32_t height, std::uint32_t number) {
+  StatementBuilder header;
+  buildButtonHeader(header, name, x, y, width, height, number);
+  return std::string(header.text());
+}
+
+void openButton(CsfSink& block, std::string_view name, std::uint32_t x, std::uint32_t y,
+                std::uint32_t width, std::uint32_t height, std::uint32_t font, TextColour colour,
+                std::string_view icons, std::uint32_t number) {
+  StatementBuilder header;
+  buildButtonHeader(header, name, x, y, width, height, number);
+  // The number makes every header a text of its own.
+  block.openUnique(header.text());
+  block.addKept(colourStatement(kActiveUnselectedStatements, colour));
+  block.addKept(colourStatement(kActiveSelectedStatements, colour));
+  addFontStatement(block, font);
+  block.add(StatementBuilder().add("ActiveIcons(\"").add(icons).add("\");").text());
+}
+
+void addJump(CsfSink& block, std::string_view device, std::string_view panel) {
+  block.add(StatementBuilder()
+                .add("JumpDevicePanel(\"")
+                .add(device)
+                .add("\", \"")
+                .add(panel)
+                .add("\");")
+                .text());
 }
 
 }  // namespace carousix

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "csf/csf_node.h"
+#include "csf/csf_sink.h"
 
 namespace carousix {
 
@@ -37,20 +37,23 @@ class ButtonAlias {
   std::string actionText_;
 };
 
-// Appends Frame("<text>",x,y,width,height) with its colour, font and, when `icon` is not
-// empty, its picture. Returns the Frame.
-CsfNode& addFrame(CsfNode& parent, std::string_view text, std::uint32_t x, std::uint32_t y,
-                  std::uint32_t width, std::uint32_t height, std::uint32_t font, TextColour colour,
-                  std::string_view icon);
+// Puts Frame("<text>",x,y,width,height) with its colour, font and, when `icon` is not empty,
+// its picture.
+void addFrame(CsfSink& block, std::string_view text, std::uint32_t x, std::uint32_t y,
+              std::uint32_t width, std::uint32_t height, std::uint32_t font, TextColour colour,
+              std::string_view icon);
 
-// Appends Button("<name>",x,y,width,height,<number>) /* Button <number> */ with its colours,
-// font and pictures, and nothing yet for its action. Returns the Button.
-CsfNode& addButton(CsfNode& parent, std::string_view name, std::uint32_t x, std::uint32_t y,
-                   std::uint32_t width, std::uint32_t height, std::uint32_t font, TextColour colour,
-                   std::string_view icons, std::uint32_t number);
+// Opens Button("<name>",x,y,width,height,<number>) /* Button <number> */ with its colours,
+// font and pictures; the caller puts its action, if any, and closes it.
+void openButton(CsfSink& block, std::string_view name, std::uint32_t x, std::uint32_t y,
+                std::uint32_t width, std::uint32_t height, std::uint32_t font, TextColour colour,
+                std::string_view icons, std::uint32_t number);
+// The header openButton puts.
+std::string buttonHeader(std::string_view name, std::uint32_t x, std::uint32_t y,
+                         std::uint32_t width, std::uint32_t height, std::uint32_t number);
 
-// Appends JumpDevicePanel("<device>", "<panel>"); to `block`; the device "this" is the one
-// that holds the statement.
-void addJump(CsfNode& block, std::string_view device, std::string_view panel);
+// Puts JumpDevicePanel("<device>", "<panel>"); the device "this" is the one that holds the
+// statement.
+void addJump(CsfSink& block, std::string_view device, std::string_view panel);
 
 }  // namespace carousix

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "csf/csf_sink.h"
 #include "csf/csf_statement.h"
 #include "csf/csf_testing.h"
 
@@ -17,18 +18,37 @@ using testing::tabbed;
 // An empty panel to add elements to.
 class CsfElementsTest : public ::testing::Test {
  protected:
-  CsfElementsTest() : panel_(root_.addChildText("Panel(\"D0\")")) { root_.setText("Root"); }
+  CsfElementsTest() : panel_(root_.addChildText("Panel(\"D0\")")), sink_(panel_) {
+    root_.setText("Root");
+  }
 
   CsfNode& panel() { return panel_; }
+  CsfSink& sink() { return sink_; }
+
+  // A Button as openButton puts it, closed without an action.
+  const CsfNode& button(std::string_view name, std::uint32_t x, std::uint32_t y,
+                        std::uint32_t width, std::uint32_t height, std::uint32_t font,
+                        TextColour colour, std::string_view icons, std::uint32_t number) {
+    openButton(sink_, name, x, y, width, height, font, colour, icons, number);
+    sink_.close();
+    return *panel_.children().back();
+  }
+  const CsfNode& frame(std::string_view text, std::uint32_t x, std::uint32_t y, std::uint32_t width,
+                       std::uint32_t height, std::uint32_t font, TextColour colour,
+                       std::string_view icon) {
+    addFrame(sink_, text, x, y, width, height, font, colour, icon);
+    return *panel_.children().back();
+  }
 
   CsfNode root_;
   CsfNode& panel_;
+  CsfTreeSink sink_;
 };
 
 TEST_F(CsfElementsTest, ButtonStatementsWithoutAction) {
-  const CsfNode& button = addButton(panel(), "Next", 120, 204, 120, 15, 1, TextColour::DarkGray,
-                                    "BMP\\FinalBarRight.bmp", 4294967295u);
-  EXPECT_EQ(button.toText(),
+  const CsfNode& next = button("Next", 120, 204, 120, 15, 1, TextColour::DarkGray,
+                               "BMP\\FinalBarRight.bmp", 4294967295u);
+  EXPECT_EQ(next.toText(),
             tabbed(R"csf(Button("Next",120,204,120,15,4294967295) /* Button 4294967295 */
 {
   ActiveUnselectedColor(LightGray,DarkGray);
@@ -38,17 +58,18 @@ TEST_F(CsfElementsTest, ButtonStatementsWithoutAction) {
 }
 )csf"));
   std::uint32_t number = 0;
-  EXPECT_TRUE(parseButtonHeader(button, nullptr, &number));
+  EXPECT_TRUE(parseButtonHeader(next, nullptr, &number));
+  EXPECT_EQ(buttonHeader("Next", 120, 204, 120, 15, 4294967295u), *next.text());
   EXPECT_EQ(number, 4294967295u);
   // A name of any length is written whole.
   const std::string longName(6000, 'n');
-  EXPECT_EQ(*addButton(panel(), longName, 0, 0, 1, 1, 0, TextColour::Black, "", 7).text(),
+  EXPECT_EQ(*button(longName, 0, 0, 1, 1, 0, TextColour::Black, "", 7).text(),
             "Button(\"" + longName + "\",0,0,1,1,7) /* Button 7 */");
 }
 
 TEST_F(CsfElementsTest, JumpStatement) {
-  addJump(panel(), "this", "A12");
-  addJump(panel(), "CD List", "Alphabet");
+  addJump(sink(), "this", "A12");
+  addJump(sink(), "CD List", "Alphabet");
   EXPECT_EQ(panel().toText(), tabbed(R"csf(Panel("D0")
 {
   JumpDevicePanel("this", "A12");
@@ -58,8 +79,8 @@ TEST_F(CsfElementsTest, JumpStatement) {
 }
 
 TEST_F(CsfElementsTest, FrameStatements) {
-  const CsfNode& header = addFrame(panel(), "Blue Harbour", 0, 34, 240, 34, 1, TextColour::White,
-                                   "BMP\\ArtistHeader.bmp");
+  const CsfNode& header =
+      frame("Blue Harbour", 0, 34, 240, 34, 1, TextColour::White, "BMP\\ArtistHeader.bmp");
   EXPECT_EQ(header.toText(), tabbed(R"csf(Frame("Blue Harbour",0,34,240,34)
 {
   TextColor(White)
@@ -68,7 +89,7 @@ TEST_F(CsfElementsTest, FrameStatements) {
 }
 )csf"));
   const CsfNode& plain =
-      addFrame(panel(), "", 4294967295u, 204, 120, 15, 4294967295u, static_cast<TextColour>(7), "");
+      frame("", 4294967295u, 204, 120, 15, 4294967295u, static_cast<TextColour>(7), "");
   EXPECT_EQ(plain.toText(), tabbed(R"csf(Frame("",4294967295,204,120,15)
 {
   TextColor(Black)
@@ -88,12 +109,12 @@ TEST_F(CsfElementsTest, ColourWords) {
     SCOPED_TRACE(c.colour);
     const auto colour = static_cast<TextColour>(c.colour);
     EXPECT_STREQ(colourWord(colour), c.word);
-    const CsfNode& frame = addFrame(panel(), "x", 0, 0, 1, 1, 0, colour, "");
-    EXPECT_EQ(*frame.children().front()->text(), std::string("TextColor(") + c.word + ")");
-    const CsfNode& button = addButton(panel(), "x", 0, 0, 1, 1, 0, colour, "BMP\\x.bmp", 1);
-    EXPECT_EQ(*testing::childList(button)[0]->text(),
+    const CsfNode& plain = frame("x", 0, 0, 1, 1, 0, colour, "");
+    EXPECT_EQ(*plain.children().front()->text(), std::string("TextColor(") + c.word + ")");
+    const CsfNode& key = button("x", 0, 0, 1, 1, 0, colour, "BMP\\x.bmp", 1);
+    EXPECT_EQ(*testing::childList(key)[0]->text(),
               std::string("ActiveUnselectedColor(LightGray,") + c.word + ");");
-    EXPECT_EQ(*testing::childList(button)[1]->text(),
+    EXPECT_EQ(*testing::childList(key)[1]->text(),
               std::string("ActiveSelectedColor(LightGray,") + c.word + ");");
   }
 }

@@ -142,7 +142,8 @@ class CsfNode {
   // base file are held once.
   [[nodiscard]] bool parse(CsfLineList& lines, std::size_t& cursor);
 
-  // Writes this node and its block at `depth` tabs; false when the stream reports an error.
+  // Writes this node and its block at `depth` tabs (CsfTextWriter); false when the stream
+  // reports an error.
   [[nodiscard]] bool write(std::FILE* stream, unsigned depth) const;
   // The same, calling `pieceWritten` each time a piece of the text (about a megabyte) has gone
   // to the stream.
@@ -177,10 +178,6 @@ class CsfNode {
   // Appends a child and stores its text.
   CsfNode& addChildWithText(std::string_view text, TextCopy copy);
   bool parseLines(std::vector<CsfLine>& lines, std::size_t& cursor, TextCopy copyTexts);
-
-  // Puts the node and its block to `sink`.
-  template <typename Sink>
-  void writeTo(Sink& sink, unsigned depth) const;
 
   union {
     CsfNode* parent;        // every node but the root

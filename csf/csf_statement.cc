@@ -11,9 +11,7 @@ namespace carousix {
 namespace {
 
 // The text between the prefix and the first ")" after it, if the text is such a header.
-bool headerParameters(const CsfNode& node, std::string_view prefix, std::string_view& params) {
-  if (!node.text()) return false;
-  const std::string_view text = *node.text();
+bool headerParameters(std::string_view text, std::string_view prefix, std::string_view& params) {
   if (!startsWithFolded(text, prefix)) return false;
   const std::size_t close = text.find(')', prefix.size());
   if (close == std::string_view::npos) return false;
@@ -36,10 +34,10 @@ bool readButtonNumber(std::string_view field, std::uint32_t& number) {
   return true;
 }
 
-bool parseNamedHeader(const CsfNode& node, std::string_view prefix, std::string* name,
-                      std::string_view& rest) {
+bool parseNamedHeader(std::optional<std::string_view> text, std::string_view prefix,
+                      std::string* name, std::string_view& rest) {
   if (name != nullptr) name->clear();
-  if (!headerParameters(node, prefix, rest)) return false;
+  if (!text || !headerParameters(*text, prefix, rest)) return false;
   if (name == nullptr) return nextField(rest, ",", nullptr);
   std::string_view first;
   if (!nextFieldView(rest, ",", &first)) return false;
@@ -81,11 +79,10 @@ std::optional<std::uint32_t> numberBehindQuotedName(std::string_view text) {
   return number;
 }
 
-}  // namespace
-
-bool parseButtonHeader(const CsfNode& node, std::string* name, std::uint32_t* number) {
+bool parseButtonText(std::optional<std::string_view> text, std::string* name,
+                     std::uint32_t* number) {
   std::string_view rest;
-  if (!parseNamedHeader(node, "Button(", name, rest)) return false;
+  if (!parseNamedHeader(text, "Button(", name, rest)) return false;
   // Only the sixth field, the number, is kept.
   std::uint32_t value = 0;
   if (!readNumberAfterName(rest, value)) {
@@ -96,26 +93,35 @@ bool parseButtonHeader(const CsfNode& node, std::string* name, std::uint32_t* nu
   return true;
 }
 
+}  // namespace
+
+bool parseButtonHeader(const CsfNode& node, std::string* name, std::uint32_t* number) {
+  return parseButtonText(node.text(), name, number);
+}
+
 bool parseDeviceHeader(const CsfNode& node, std::string* name) {
   std::string_view rest;
-  return parseNamedHeader(node, "Device(", name, rest);
+  return parseNamedHeader(node.text(), "Device(", name, rest);
 }
 
 bool parsePanelHeader(const CsfNode& node, std::string* name) {
   std::string_view rest;
-  return parseNamedHeader(node, "Panel(", name, rest);
+  return parseNamedHeader(node.text(), "Panel(", name, rest);
 }
 
 std::optional<std::uint32_t> buttonNumberInUse(const CsfNode& node) {
+  if (!node.text()) return std::nullopt;
+  return buttonNumberInUse(*node.text());
+}
+
+std::optional<std::uint32_t> buttonNumberInUse(std::string_view statement) {
   std::optional<std::uint32_t> inUse;
   std::uint32_t number = 0;
-  if (parseButtonHeader(node, nullptr, &number)) inUse = number;
+  if (parseButtonText(statement, nullptr, &number)) inUse = number;
   // A quoted name with a comma or a ")" in it makes the header reading miss the button's own
   // number. The counter goes past that number too, so that no new button is given it.
-  if (node.text()) {
-    const std::optional<std::uint32_t> hidden = numberBehindQuotedName(*node.text());
-    if (hidden && (!inUse || *hidden > *inUse)) inUse = hidden;
-  }
+  const std::optional<std::uint32_t> hidden = numberBehindQuotedName(statement);
+  if (hidden && (!inUse || *hidden > *inUse)) inUse = hidden;
   return inUse;
 }
 

@@ -39,6 +39,8 @@ bool parsePanelHeader(const CsfNode& node, std::string* name);
 // a quoted name that holds a comma or a ")", which the header reading splits. None for a
 // statement that is no such button.
 std::optional<std::uint32_t> buttonNumberInUse(const CsfNode& node);
+// The same for a statement's text.
+std::optional<std::uint32_t> buttonNumberInUse(std::string_view statement);
 
 // The first direct child whose whole text equals `text`, ASCII letter case ignored.
 const CsfNode* findChild(const CsfNode& node, std::string_view text);

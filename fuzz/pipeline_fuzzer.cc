@@ -3,13 +3,16 @@
 // an empty base). The stages run as the driver runs them, on streams over the two texts.
 //
 // Properties: a run that fails says why in an ERROR line. A run that succeeds writes CSF that
-// the stream writer and toText() give alike, and that (unless it begins with a byte order mark)
+// the stream writer and toText() give alike, that carousix's own pass (the device drawn
+// straight into the output) gives again, and that (unless it begins with a byte order mark)
 // reads back whole and writes again byte for byte; the root keeps its other statements in
 // order and ends with the one Device("CD List"), each old one having been reported as replaced;
 // every jump in the new device goes to one of its own panels or to the changer's Main panel;
 // its buttons take rising numbers from one above the base's largest; it has one play
 // button per disc.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
@@ -19,6 +22,7 @@
 #include "catalogue/artist_catalogue.h"
 #include "csf/csf_node.h"
 #include "csf/csf_statement.h"
+#include "csf/csf_writer.h"
 #include "fuzz/fuzz_support.h"
 #include "layout/cd_list_layout.h"
 #include "merge/button_numbers.h"
@@ -69,6 +73,31 @@ bool runJob(std::string_view cdListText, std::string_view baseText, JobResult& r
   result.output = root.toText();
   checkStreamWrite(root, result.output);
   return true;
+}
+
+// The output as carousix writes it, the CD List device drawn straight into the text.
+std::string streamedOutput(std::string_view cdListText, std::string_view baseText) {
+  const MemoryStream cdList(cdListText);
+  const MemoryStream base(baseText);
+  const auto loadBase = [&base](CsfNode& tree) { return loadBaseCsf(base.get(), tree); };
+  CsfNode root;
+  CdListRun run;
+  fuzzCheck(prepareCdListDevice(cdList.get(), loadBase, root, run), "the stages run again");
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* stream = open_memstream(&buffer, &size);
+  fuzzCheck(stream != nullptr, "a memory output stream opens");
+  bool written = false;
+  {
+    CsfTextWriter writer(stream);
+    const bool merged = writeWithCdListDevice(root, run, writer);
+    written = writer.finish() && merged;
+  }
+  std::fclose(stream);
+  std::string text(buffer, size);
+  std::free(buffer);
+  fuzzCheck(written, "the device is drawn into the output");
+  return text;
 }
 
 std::size_t countLines(std::string_view text, std::string_view line) {
@@ -183,6 +212,8 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
     return 0;
   }
   checkOutput(result, console.text());
+  fuzzCheck(streamedOutput(cdList, base) == result.output,
+            "the device drawn straight into the output gives the text of the merged tree");
   return 0;
 }
 

@@ -44,9 +44,10 @@ void AlphabetIndex::registerLetter(char letter, std::uint32_t artistPage) {
   slots_[slot] = std::make_unique<AlphabetEntry>(letter, artistPage);
 }
 
-void AlphabetIndex::render(CsfNode& device, PageButtons& buttons) const {
-  CsfNode& panel = device.addChild();
-  panel.setText("Panel(\"Alphabet\")");
+void AlphabetIndex::render(CsfSink& device, PageButtons& buttons) const {
+  device.open("Panel(\"Alphabet\")");
+  // What follows goes into the panel's block, up to its close().
+  CsfSink& panel = device;
   addListPanelStatements(panel);
   for (unsigned slot = 0; slot < kSlotCount; ++slot) {
     std::uint32_t x = 0;
@@ -65,18 +66,20 @@ void AlphabetIndex::render(CsfNode& device, PageButtons& buttons) const {
   addFrame(panel, footer, 0, 204, 120, 15, 8, TextColour::Black, "BMP\\FinalBarLeft.bmp");
   addButton(buttons, panel, "Credits", 120, 204, 120, 15, 8, TextColour::Black,
             "BMP\\FinalBarRight.bmp", ActionKind::JumpCredits, 0);
+  panel.close();
 }
 
-void CreditsPanel::render(CsfNode& device, PageButtons& buttons) const {
-  CsfNode& panel = device.addChild();
-  panel.setText("Panel(\"Credits\")");
-  panel.addChildText("Font(8)");
-  panel.addChildText("BackColor(White);");
-  panel.addChildText("TextColor(DarkGray);");
-  panel.addChildText("InactiveUnselectedColor(LightGray,DarkGray);");
-  panel.addChildText("InactiveSelectedColor(DarkGray,Black);");
-  panel.addChildText("ActiveUnselectedColor(LightGray,Black);");
-  panel.addChildText("ActiveSelectedColor(LightGray,White);");
+void CreditsPanel::render(CsfSink& device, PageButtons& buttons) const {
+  device.open("Panel(\"Credits\")");
+  // What follows goes into the panel's block, up to its close().
+  CsfSink& panel = device;
+  panel.add("Font(8)");
+  panel.add("BackColor(White);");
+  panel.add("TextColor(DarkGray);");
+  panel.add("InactiveUnselectedColor(LightGray,DarkGray);");
+  panel.add("InactiveSelectedColor(DarkGray,Black);");
+  panel.add("ActiveUnselectedColor(LightGray,Black);");
+  panel.add("ActiveSelectedColor(LightGray,White);");
   addFrame(panel, "", 37, 15, 167, 71, 0, TextColour::Black, "BMP\\TansyPronto.bmp");
   addFrame(panel, "Carousix by the Carousix authors", 10, 90, 221, 21, 10, TextColour::Black, "");
   addFrame(panel, kContactEmail, 100, 115, 131, 16, 8, TextColour::Black, "");
@@ -87,6 +90,7 @@ void CreditsPanel::render(CsfNode& device, PageButtons& buttons) const {
             "BMP\\FinalBarLeft.bmp", ActionKind::JumpAlphabet, 0);
   addFrame(panel, "[Tansy, I love you!]", 120, 204, 120, 15, 8, TextColour::Black,
            "BMP\\FinalBarRight.bmp");
+  panel.close();
 }
 
 }  // namespace carousix

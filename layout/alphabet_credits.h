@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "csf/csf_node.h"
+#include "csf/csf_sink.h"
 #include "layout/page_buttons.h"
 
 namespace carousix {
@@ -39,7 +39,7 @@ class AlphabetIndex {
   }
 
   // Appends the Panel("Alphabet") statement with its 27 keys and footer to `device`.
-  void render(CsfNode& device, PageButtons& buttons) const;
+  void render(CsfSink& device, PageButtons& buttons) const;
 
  private:
   std::unique_ptr<AlphabetEntry> slots_[kSlotCount];
@@ -50,7 +50,7 @@ class CreditsPanel {
   CreditsPanel() = default;
 
   // Appends the Panel("Credits") statement to `device`.
-  void render(CsfNode& device, PageButtons& buttons) const;
+  void render(CsfSink& device, PageButtons& buttons) const;
 };
 
 }  // namespace carousix

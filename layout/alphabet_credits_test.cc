@@ -54,8 +54,8 @@ TEST(AlphabetCreditsTest, EmptyAlphabetAndCreditsRenderAsGolden) {
   const AlphabetIndex alphabet;
   const CreditsPanel credits;
   CdListDocument document;
-  alphabet.render(document.device(), document.buttons());
-  credits.render(document.device(), document.buttons());
+  alphabet.render(document.sink(), document.buttons());
+  credits.render(document.sink(), document.buttons());
   expectGoldenText("alphabet_empty_and_credits.csf", document.text(),
                    withContactSettings(readGolden("alphabet_empty_and_credits.csf")));
 }
@@ -69,7 +69,7 @@ TEST(AlphabetCreditsTest, FilledAlphabetRendersAsGolden) {
   alphabet.registerLetter('J', 4);
   alphabet.registerLetter('U', 5);
   CdListDocument document;
-  alphabet.render(document.device(), document.buttons());
+  alphabet.render(document.sink(), document.buttons());
   expectGolden("alphabet_filled.csf", document.text());
 }
 
@@ -107,8 +107,8 @@ TEST(AlphabetCreditsTest, KeysStandInFiveRowsAndAreNumberedInSlotOrder) {
   alphabet.registerLetter('J', 2);
   alphabet.registerLetter('#', 1);
   CdListDocument document;
-  alphabet.render(document.device(), document.buttons());
-  CreditsPanel().render(document.device(), document.buttons());
+  alphabet.render(document.sink(), document.buttons());
+  CreditsPanel().render(document.sink(), document.buttons());
 
   std::vector<std::string> buttons;
   for (const auto& panel : document.device().children()) {
@@ -132,7 +132,7 @@ TEST(AlphabetCreditsTest, KeysStandInFiveRowsAndAreNumberedInSlotOrder) {
 
 TEST(AlphabetCreditsTest, LeftFooterNamesTheProgramAndItsVersion) {
   CdListDocument document;
-  AlphabetIndex().render(document.device(), document.buttons());
+  AlphabetIndex().render(document.sink(), document.buttons());
   const std::vector<std::string> elements = elementSummary(*document.device().children().front());
   ASSERT_EQ(elements.size(), 29u);
   EXPECT_EQ(elements[27], "Frame(\"[Carousix 1.1.0.1]\",0,204,120,15)");

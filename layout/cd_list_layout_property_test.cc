@@ -213,8 +213,8 @@ void checkAlphabet(const CdListLayout& layout) {
 // Every page rendered; every "this" jump names a panel of the device, and no text holds a NUL.
 void checkRenderedJumps(const CdListLayout& layout) {
   CdListDocument document;
-  for (const auto& page : layout.artistPages()) page->render(document.device(), document.buttons());
-  for (const auto& page : layout.discPages()) page->render(document.device(), document.buttons());
+  for (const auto& page : layout.artistPages()) page->render(document.sink(), document.buttons());
+  for (const auto& page : layout.discPages()) page->render(document.sink(), document.buttons());
   std::set<std::string> panels = {"Alphabet", "Credits"};
   for (const auto& panel : document.device().children()) {
     const std::string_view text = panel->text().value_or("");

@@ -473,7 +473,7 @@ TEST(CdListLayoutTest, NamesWithoutLettersOrDigitsShareTheLetterZero) {
   EXPECT_EQ(alphabetOf(layout), "A >A1");
 
   CdListDocument document;
-  for (const auto& page : layout.artistPages()) page->render(document.device(), document.buttons());
+  for (const auto& page : layout.artistPages()) page->render(document.sink(), document.buttons());
   const std::string text = document.text();
   EXPECT_EQ(text.find('\0'), std::string::npos);
   EXPECT_NE(text.find("Button(\"\",0,0,240,34,1) /* Button 1 */"), std::string::npos);

@@ -17,6 +17,7 @@
 #include "catalogue/artist_catalogue.h"
 #include "csf/csf_elements.h"
 #include "csf/csf_node.h"
+#include "csf/csf_sink.h"
 #include "csf/csf_statement.h"
 #include "layout/page_buttons.h"
 #include "tests/support/test_support.h"
@@ -35,19 +36,19 @@ class TestPageButtons final : public PageButtons {
   }
 
   std::optional<std::uint32_t> takeButtonNumber() override { return next_++; }
-  void noteButton(const CsfNode& button) override {
-    if (const std::optional<std::uint32_t> number = buttonNumberInUse(button)) {
+  void noteButton(std::string_view header) override {
+    if (const std::optional<std::uint32_t> number = buttonNumberInUse(header)) {
       if (*number >= next_) next_ = *number + 1;
     }
   }
-  void addPlayDisc(CsfNode& action, std::uint32_t disc) override {
-    action.addChildText(disc_.actionText());
+  void addPlayDisc(CsfSink& action, std::uint32_t disc) override {
+    action.add(disc_.actionText());
     const std::string digits = std::to_string(disc);
     for (std::size_t i = 0; i < digits.size(); ++i) {
-      if (i > 0 && digits[i] == digits[i - 1]) action.addChildText("Delay(200);");
-      action.addChildText(digits_[static_cast<unsigned>(digits[i] - '0')]);
+      if (i > 0 && digits[i] == digits[i - 1]) action.add("Delay(200);");
+      action.add(digits_[static_cast<unsigned>(digits[i] - '0')]);
     }
-    action.addChildText(enter_.actionText());
+    action.add(enter_.actionText());
     addJump(action, "CD", "Main");
   }
 
@@ -66,9 +67,11 @@ class TestPageButtons final : public PageButtons {
 // with.
 class CdListDocument {
  public:
-  CdListDocument() : device_(root_.addChildText("Device(\"CD List\")")) {}
+  CdListDocument() : device_(root_.addChildText("Device(\"CD List\")")), sink_(device_) {}
 
   CsfNode& device() { return device_; }
+  // The sink that puts statements into the device's block.
+  CsfSink& sink() { return sink_; }
   TestPageButtons& buttons() { return buttons_; }
   // The device as the writer puts it into the output file, tab-indented.
   std::string text() const { return device_.toText(); }
@@ -76,6 +79,7 @@ class CdListDocument {
  private:
   CsfNode root_;
   CsfNode& device_;
+  CsfTreeSink sink_;
   TestPageButtons buttons_;
 };
 

@@ -25,7 +25,7 @@ constexpr std::uint32_t kFooterFont = 8;
   if (format != nullptr) part.text = formatTextV(format, args);
 }
 
-void renderFooterPart(PageButtons& buttons, CsfNode& panel, const FooterPart& part, std::uint32_t x,
+void renderFooterPart(PageButtons& buttons, CsfSink& panel, const FooterPart& part, std::uint32_t x,
                       std::string_view picture) {
   const std::string_view text = part.text ? std::string_view(*part.text) : std::string_view();
   if (part.kind != ActionKind::NoAction) {
@@ -62,25 +62,26 @@ void ListPage::setRightFooter(ActionKind kind, std::uint32_t target, const char*
   va_end(args);
 }
 
-void addListPanelStatements(CsfNode& panel) {
-  panel.addChildKeptText("Font(0)");
-  panel.addChildKeptText("BackColor(DarkGray);");
-  panel.addChildKeptText("TextColor(Black);");
-  panel.addChildKeptText("InactiveUnselectedColor(LightGray,DarkGray);");
-  panel.addChildKeptText("InactiveSelectedColor(DarkGray,Black);");
-  panel.addChildKeptText("ActiveUnselectedColor(LightGray,Black);");
-  panel.addChildKeptText("ActiveSelectedColor(LightGray,DarkGray);");
+void addListPanelStatements(CsfSink& panel) {
+  panel.addKept("Font(0)");
+  panel.addKept("BackColor(DarkGray);");
+  panel.addKept("TextColor(Black);");
+  panel.addKept("InactiveUnselectedColor(LightGray,DarkGray);");
+  panel.addKept("InactiveSelectedColor(DarkGray,Black);");
+  panel.addKept("ActiveUnselectedColor(LightGray,Black);");
+  panel.addKept("ActiveSelectedColor(LightGray,DarkGray);");
 }
 
-void renderFooter(CsfNode& panel, const FooterPart& left, const FooterPart& right,
+void renderFooter(CsfSink& panel, const FooterPart& left, const FooterPart& right,
                   PageButtons& buttons) {
   renderFooterPart(buttons, panel, left, 0, "BMP\\FinalBarLeft.bmp");
   renderFooterPart(buttons, panel, right, kFooterWidth, "BMP\\FinalBarRight.bmp");
 }
 
-void ListPage::render(CsfNode& device, PageButtons& buttons) const {
-  CsfNode& panel = device.addChild();
-  panel.setText(std::string("Panel(\"") + letter_ + std::to_string(number_) + "\")");
+void ListPage::render(CsfSink& device, PageButtons& buttons) const {
+  device.open(std::string("Panel(\"") + letter_ + std::to_string(number_) + "\")");
+  // What follows goes into the panel's block, up to its close().
+  CsfSink& panel = device;
   addListPanelStatements(panel);
   std::uint32_t y = 0;
   for (const auto& row : rows_) {
@@ -88,6 +89,7 @@ void ListPage::render(CsfNode& device, PageButtons& buttons) const {
     y += kRowHeight;
   }
   renderFooter(panel, leftFooter_, rightFooter_, buttons);
+  panel.close();
 }
 
 }  // namespace carousix

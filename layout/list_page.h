@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "csf/csf_node.h"
+#include "csf/csf_sink.h"
 #include "layout/page_buttons.h"
 #include "layout/page_row.h"
 
@@ -43,7 +43,7 @@ class ListPage {
                                                     const char* format, ...);
 
   // Appends the page's Panel statement with its rows and footer to `device`.
-  void render(CsfNode& device, PageButtons& buttons) const;
+  void render(CsfSink& device, PageButtons& buttons) const;
 
  private:
   char letter_;
@@ -55,10 +55,10 @@ class ListPage {
 };
 
 // The seven colour and font statements that open every list panel.
-void addListPanelStatements(CsfNode& panel);
+void addListPanelStatements(CsfSink& panel);
 
 // The two halves of a footer bar at y 204.
-void renderFooter(CsfNode& panel, const FooterPart& left, const FooterPart& right,
+void renderFooter(CsfSink& panel, const FooterPart& left, const FooterPart& right,
                   PageButtons& buttons);
 
 }  // namespace carousix

@@ -26,7 +26,7 @@ const CsfNode& onlyPanel(CdListDocument& document) { return *document.device().c
 TEST(ListPageTest, PageWithoutRowsRendersItsStatementsAndFooterOnly) {
   const ListPage page('D', 12);
   CdListDocument document;
-  page.render(document.device(), document.buttons());
+  page.render(document.sink(), document.buttons());
   EXPECT_EQ(document.text(), tabbed(R"csf(Device("CD List")
 {
   Panel("D12")
@@ -73,7 +73,7 @@ TEST(ListPageTest, PanelIsNamedByLetterAndDecimalNumber) {
     EXPECT_EQ(page.letter(), c.letter);
     EXPECT_EQ(page.number(), c.number);
     CdListDocument document;
-    page.render(document.device(), document.buttons());
+    page.render(document.sink(), document.buttons());
     EXPECT_EQ(onlyPanel(document).text(), c.panel);
   }
 }
@@ -103,7 +103,7 @@ TEST(ListPageTest, FullPageRefusesASeventhRow) {
   EXPECT_EQ(page.rows().size(), 6u);
 
   CdListDocument document;
-  page.render(document.device(), document.buttons());
+  page.render(document.sink(), document.buttons());
   const std::string jump = " -> JumpDevicePanel(\"this\", \"Alphabet\");";
   EXPECT_EQ(elementSummary(onlyPanel(document)),
             (std::vector<std::string>{
@@ -124,7 +124,7 @@ TEST(ListPageTest, FooterWithAnActionIsAButtonToItsPage) {
   page.setLeftFooter(ActionKind::JumpArtistPage, 5, "%c", 'B');
   page.setRightFooter(ActionKind::NoAction, 0, "[Artists End]");
   CdListDocument document;
-  page.render(document.device(), document.buttons());
+  page.render(document.sink(), document.buttons());
   EXPECT_EQ(childList(*document.device().children().front()).size(), 9u);
   const std::string footer = childList(*document.device().children().front())[7]->toText();
   EXPECT_EQ(footer, tabbed(R"csf(Button("B",0,204,120,15,1) /* Button 1 */
@@ -175,7 +175,7 @@ TEST(ListPageTest, FooterKindsAndTargets) {
     EXPECT_EQ(page.leftFooter().kind, c.kind);
     EXPECT_EQ(page.leftFooter().target, c.target);
     CdListDocument document;
-    page.render(document.device(), document.buttons());
+    page.render(document.sink(), document.buttons());
     EXPECT_EQ(elementSummary(onlyPanel(document)), (std::vector<std::string>{c.left, c.right}));
   }
 }
@@ -210,7 +210,7 @@ TEST(ListPageTest, FooterTextsAreFormattedAndEndAtAZeroLetter) {
     c.set(page);
     EXPECT_EQ(page.leftFooter().text, c.text);
     CdListDocument document;
-    page.render(document.device(), document.buttons());
+    page.render(document.sink(), document.buttons());
     EXPECT_EQ(document.text().find('\0'), std::string::npos);
   }
 }
@@ -223,7 +223,7 @@ TEST(ListPageTest, SettingAFooterAgainReplacesTextKindAndTarget) {
   EXPECT_EQ(page.rightFooter().kind, ActionKind::NoAction);
   EXPECT_EQ(page.rightFooter().target, 0u);
   CdListDocument document;
-  page.render(document.device(), document.buttons());
+  page.render(document.sink(), document.buttons());
   EXPECT_EQ(elementSummary(onlyPanel(document)).back(), "Frame(\"\",120,204,120,15)");
 }
 

@@ -9,24 +9,32 @@ namespace {
 // The panels of the CD List device: A<n> for artist pages, D<n> for disc pages.
 std::string pageName(char letter, std::uint32_t number) { return letter + std::to_string(number); }
 
-void addAction(PageButtons& buttons, CsfNode& button, ActionKind kind, std::uint32_t target) {
+void addJumpAction(CsfSink& button, std::string_view panel) {
+  button.openKept("Action()");
+  addJump(button, "this", panel);
+  button.close();
+}
+
+void addAction(PageButtons& buttons, CsfSink& button, ActionKind kind, std::uint32_t target) {
   switch (kind) {
     case ActionKind::NoAction:
       return;
     case ActionKind::PlayDisc:
-      buttons.addPlayDisc(button.addChildKeptText("Action()"), target);
+      button.openKept("Action()");
+      buttons.addPlayDisc(button, target);
+      button.close();
       return;
     case ActionKind::JumpArtistPage:
-      addJump(button.addChildKeptText("Action()"), "this", pageName('A', target));
+      addJumpAction(button, pageName('A', target));
       return;
     case ActionKind::JumpDiscPage:
-      addJump(button.addChildKeptText("Action()"), "this", pageName('D', target));
+      addJumpAction(button, pageName('D', target));
       return;
     case ActionKind::JumpAlphabet:
-      addJump(button.addChildKeptText("Action()"), "this", "Alphabet");
+      addJumpAction(button, "Alphabet");
       return;
     case ActionKind::JumpCredits:
-      addJump(button.addChildKeptText("Action()"), "this", "Credits");
+      addJumpAction(button, "Credits");
       return;
   }
 }
@@ -39,16 +47,16 @@ bool mayHideNumber(std::string_view name) {
 
 }  // namespace
 
-CsfNode* addButton(PageButtons& buttons, CsfNode& parent, std::string_view name, std::uint32_t x,
-                   std::uint32_t y, std::uint32_t width, std::uint32_t height, std::uint32_t font,
-                   TextColour colour, std::string_view icons, ActionKind kind,
-                   std::uint32_t target) {
+bool addButton(PageButtons& buttons, CsfSink& block, std::string_view name, std::uint32_t x,
+               std::uint32_t y, std::uint32_t width, std::uint32_t height, std::uint32_t font,
+               TextColour colour, std::string_view icons, ActionKind kind, std::uint32_t target) {
   const std::optional<std::uint32_t> number = buttons.takeButtonNumber();
-  if (!number) return nullptr;
-  CsfNode& button = addButton(parent, name, x, y, width, height, font, colour, icons, *number);
-  if (mayHideNumber(name)) buttons.noteButton(button);
-  addAction(buttons, button, kind, target);
-  return &button;
+  if (!number) return false;
+  openButton(block, name, x, y, width, height, font, colour, icons, *number);
+  if (mayHideNumber(name)) buttons.noteButton(buttonHeader(name, x, y, width, height, *number));
+  addAction(buttons, block, kind, target);
+  block.close();
+  return true;
 }
 
 }  // namespace carousix

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "csf/csf_elements.h"
-#include "csf/csf_node.h"
+#include "csf/csf_sink.h"
 
 namespace carousix {
 
@@ -30,19 +30,18 @@ class PageButtons {
 
   // The next free button number, or none once every number is in use.
   virtual std::optional<std::uint32_t> takeButtonNumber() = 0;
-  // Called with each Button statement the pages add whose name holds a comma or a ")": read
-  // back, such a statement may put another number in use than the one it was given.
-  virtual void noteButton(const CsfNode& button) = 0;
-  // Appends to `action` the statements that play disc `disc` on the changer.
-  virtual void addPlayDisc(CsfNode& action, std::uint32_t disc) = 0;
+  // Called with the header of each Button statement the pages add whose name holds a comma or
+  // a ")": read back, such a statement may put another number in use than the one it was given.
+  virtual void noteButton(std::string_view header) = 0;
+  // Puts into the block of `action` the statements that play disc `disc` on the changer.
+  virtual void addPlayDisc(CsfSink& action, std::uint32_t disc) = 0;
 };
 
-// Appends a Button with the next button number, its colours, font, picture and an Action()
-// block for `kind` (PlayDisc plays disc `target`; the jumps go to page `target`; NoAction gives
-// no Action()). Returns the Button, or null when no button number is left.
-CsfNode* addButton(PageButtons& buttons, CsfNode& parent, std::string_view name, std::uint32_t x,
-                   std::uint32_t y, std::uint32_t width, std::uint32_t height, std::uint32_t font,
-                   TextColour colour, std::string_view icons, ActionKind kind,
-                   std::uint32_t target);
+// Puts a Button with the next button number, its colours, font, picture and an Action() block
+// for `kind` (PlayDisc plays disc `target`; the jumps go to page `target`; NoAction gives no
+// Action()). False, and nothing put, when no button number is left.
+bool addButton(PageButtons& buttons, CsfSink& block, std::string_view name, std::uint32_t x,
+               std::uint32_t y, std::uint32_t width, std::uint32_t height, std::uint32_t font,
+               TextColour colour, std::string_view icons, ActionKind kind, std::uint32_t target);
 
 }  // namespace carousix

@@ -29,7 +29,7 @@ constexpr char kArtistContinuedHeader[] = "BMP\\ArtistContinuedHeader.bmp";
 constexpr char kNinPicture[] = "BMP\\NINClassicPronto.bmp";
 
 // The left item: a button at the left edge and its text on the upper strip, in white.
-void addLeftItem(PageButtons& buttons, CsfNode& panel, std::uint32_t y, std::string_view text,
+void addLeftItem(PageButtons& buttons, CsfSink& panel, std::uint32_t y, std::string_view text,
                  ActionKind kind, std::uint32_t target) {
   addButton(buttons, panel, "", 0, y, kSquare, kRowHeight, 0, TextColour::Black, kLeftButton, kind,
             target);
@@ -38,7 +38,7 @@ void addLeftItem(PageButtons& buttons, CsfNode& panel, std::uint32_t y, std::str
 }
 
 // The right item: a button at the right edge and its text on the lower strip, in black.
-void addRightItem(PageButtons& buttons, CsfNode& panel, std::uint32_t y, std::string_view text,
+void addRightItem(PageButtons& buttons, CsfSink& panel, std::uint32_t y, std::string_view text,
                   ActionKind kind, std::uint32_t target) {
   addButton(buttons, panel, "", kRightSquareX, y, kSquare, kRowHeight, 0, TextColour::Black,
             kRightButton, kind, target);
@@ -47,7 +47,7 @@ void addRightItem(PageButtons& buttons, CsfNode& panel, std::uint32_t y, std::st
 }
 
 // The right button leading on to the next page, over the continuation picture.
-void addContinuation(PageButtons& buttons, CsfNode& panel, std::uint32_t y, ActionKind kind,
+void addContinuation(PageButtons& buttons, CsfSink& panel, std::uint32_t y, ActionKind kind,
                      std::uint32_t nextPage) {
   addButton(buttons, panel, "", kRightSquareX, y, kSquare, kRowHeight, 0, TextColour::Black,
             kRightButton, kind, nextPage);
@@ -55,7 +55,7 @@ void addContinuation(PageButtons& buttons, CsfNode& panel, std::uint32_t y, Acti
            TextColour::Black, kContinuationStrip);
 }
 
-void addLetterHeader(PageButtons& buttons, CsfNode& panel, std::uint32_t y, char letter,
+void addLetterHeader(PageButtons& buttons, CsfSink& panel, std::uint32_t y, char letter,
                      std::string_view picture, ActionKind kind, std::uint32_t target) {
   const std::string label = letter == '\0' ? std::string() : std::string(1, letter);
   addButton(buttons, panel, label, 0, y, kPanelWidth, kRowHeight, kHeaderFont, TextColour::Black,
@@ -67,7 +67,7 @@ bool isShownAsPicture(const Artist& artist) {
   return equalsFolded(artist.name(), "Nine Inch Nails") || equalsFolded(artist.name(), "NIN");
 }
 
-void addArtistHeader(PageButtons& buttons, CsfNode& panel, std::uint32_t y, const Artist* artist,
+void addArtistHeader(PageButtons& buttons, CsfSink& panel, std::uint32_t y, const Artist* artist,
                      std::string_view picture, ActionKind kind, std::uint32_t target) {
   if (artist == nullptr) return;
   if (!isShownAsPicture(*artist)) {
@@ -87,7 +87,7 @@ std::uint32_t playTarget(const ArtistDisc& disc) {
 
 }  // namespace
 
-void ArtistPairRow::render(CsfNode& panel, std::uint32_t y, PageButtons& buttons) const {
+void ArtistPairRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
   if (leftArtist_ != nullptr) {
     addLeftItem(buttons, panel, y, leftArtist_->name(), ActionKind::JumpDiscPage, leftDiscPage_);
   }
@@ -96,33 +96,33 @@ void ArtistPairRow::render(CsfNode& panel, std::uint32_t y, PageButtons& buttons
   }
 }
 
-void ArtistContinuationRow::render(CsfNode& panel, std::uint32_t y, PageButtons& buttons) const {
+void ArtistContinuationRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
   if (artist_ != nullptr)
     addLeftItem(buttons, panel, y, artist_->name(), ActionKind::JumpDiscPage, discPage_);
   if (nextArtistPage_ != 0)
     addContinuation(buttons, panel, y, ActionKind::JumpArtistPage, nextArtistPage_);
 }
 
-void LetterHeaderRow::render(CsfNode& panel, std::uint32_t y, PageButtons& buttons) const {
+void LetterHeaderRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
   addLetterHeader(buttons, panel, y, letter_, kArtistHeader, ActionKind::JumpAlphabet, 0);
 }
 
-void LetterContinuedHeaderRow::render(CsfNode& panel, std::uint32_t y, PageButtons& buttons) const {
+void LetterContinuedHeaderRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
   addLetterHeader(buttons, panel, y, letter_, kArtistContinuedHeader, ActionKind::JumpArtistPage,
                   previousArtistPage_);
 }
 
-void ArtistHeaderRow::render(CsfNode& panel, std::uint32_t y, PageButtons& buttons) const {
+void ArtistHeaderRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
   addArtistHeader(buttons, panel, y, artist_, kArtistHeader, ActionKind::JumpArtistPage,
                   artistPage_);
 }
 
-void ArtistContinuedHeaderRow::render(CsfNode& panel, std::uint32_t y, PageButtons& buttons) const {
+void ArtistContinuedHeaderRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
   addArtistHeader(buttons, panel, y, artist_, kArtistContinuedHeader, ActionKind::JumpDiscPage,
                   previousDiscPage_);
 }
 
-void DiscContinuationRow::render(CsfNode& panel, std::uint32_t y, PageButtons& buttons) const {
+void DiscContinuationRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
   if (disc_ != nullptr) {
     addLeftItem(buttons, panel, y, disc_->title(), ActionKind::PlayDisc, playTarget(*disc_));
   }
@@ -130,7 +130,7 @@ void DiscContinuationRow::render(CsfNode& panel, std::uint32_t y, PageButtons& b
     addContinuation(buttons, panel, y, ActionKind::JumpDiscPage, nextDiscPage_);
 }
 
-void DiscPairRow::render(CsfNode& panel, std::uint32_t y, PageButtons& buttons) const {
+void DiscPairRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
   if (leftDisc_ != nullptr) {
     addLeftItem(buttons, panel, y, leftDisc_->title(), ActionKind::PlayDisc,
                 playTarget(*leftDisc_));

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "catalogue/artist_catalogue.h"
-#include "csf/csf_node.h"
+#include "csf/csf_sink.h"
 #include "layout/page_buttons.h"
 
 namespace carousix {
@@ -21,7 +21,7 @@ class PageRow {
  public:
   virtual ~PageRow() = default;
   // Appends the row's frames and buttons to `panel` with the row's top edge at `y`.
-  virtual void render(CsfNode& panel, std::uint32_t y, PageButtons& buttons) const = 0;
+  virtual void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const = 0;
 };
 
 // Up to two artists, each with a button to its first disc page.
@@ -33,7 +33,7 @@ class ArtistPairRow : public PageRow {
         rightArtist_(rightArtist),
         leftDiscPage_(leftDiscPage),
         rightDiscPage_(rightDiscPage) {}
-  void render(CsfNode& panel, std::uint32_t y, PageButtons& buttons) const override;
+  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const override;
 
   const Artist* leftArtist() const { return leftArtist_; }
   const Artist* rightArtist() const { return rightArtist_; }
@@ -52,7 +52,7 @@ class ArtistContinuationRow : public PageRow {
  public:
   ArtistContinuationRow(const Artist* artist, std::uint32_t discPage, std::uint32_t nextArtistPage)
       : artist_(artist), discPage_(discPage), nextArtistPage_(nextArtistPage) {}
-  void render(CsfNode& panel, std::uint32_t y, PageButtons& buttons) const override;
+  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const override;
 
   const Artist* artist() const { return artist_; }
   std::uint32_t discPage() const { return discPage_; }
@@ -68,7 +68,7 @@ class ArtistContinuationRow : public PageRow {
 class LetterHeaderRow : public PageRow {
  public:
   explicit LetterHeaderRow(char letter) : letter_(letter) {}
-  void render(CsfNode& panel, std::uint32_t y, PageButtons& buttons) const override;
+  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const override;
 
   char letter() const { return letter_; }
 
@@ -81,7 +81,7 @@ class LetterContinuedHeaderRow : public PageRow {
  public:
   LetterContinuedHeaderRow(char letter, std::uint32_t previousArtistPage)
       : letter_(letter), previousArtistPage_(previousArtistPage) {}
-  void render(CsfNode& panel, std::uint32_t y, PageButtons& buttons) const override;
+  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const override;
 
   char letter() const { return letter_; }
   std::uint32_t previousArtistPage() const { return previousArtistPage_; }
@@ -96,7 +96,7 @@ class ArtistHeaderRow : public PageRow {
  public:
   ArtistHeaderRow(const Artist* artist, std::uint32_t artistPage)
       : artist_(artist), artistPage_(artistPage) {}
-  void render(CsfNode& panel, std::uint32_t y, PageButtons& buttons) const override;
+  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const override;
 
   const Artist* artist() const { return artist_; }
   std::uint32_t artistPage() const { return artistPage_; }
@@ -111,7 +111,7 @@ class ArtistContinuedHeaderRow : public PageRow {
  public:
   ArtistContinuedHeaderRow(const Artist* artist, std::uint32_t previousDiscPage)
       : artist_(artist), previousDiscPage_(previousDiscPage) {}
-  void render(CsfNode& panel, std::uint32_t y, PageButtons& buttons) const override;
+  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const override;
 
   const Artist* artist() const { return artist_; }
   std::uint32_t previousDiscPage() const { return previousDiscPage_; }
@@ -126,7 +126,7 @@ class DiscContinuationRow : public PageRow {
  public:
   DiscContinuationRow(const ArtistDisc* disc, std::uint32_t nextDiscPage)
       : disc_(disc), nextDiscPage_(nextDiscPage) {}
-  void render(CsfNode& panel, std::uint32_t y, PageButtons& buttons) const override;
+  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const override;
 
   const ArtistDisc* disc() const { return disc_; }
   std::uint32_t nextDiscPage() const { return nextDiscPage_; }
@@ -141,7 +141,7 @@ class DiscPairRow : public PageRow {
  public:
   DiscPairRow(const ArtistDisc* leftDisc, const ArtistDisc* rightDisc)
       : leftDisc_(leftDisc), rightDisc_(rightDisc) {}
-  void render(CsfNode& panel, std::uint32_t y, PageButtons& buttons) const override;
+  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const override;
 
   const ArtistDisc* leftDisc() const { return leftDisc_; }
   const ArtistDisc* rightDisc() const { return rightDisc_; }

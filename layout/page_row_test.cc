@@ -34,7 +34,7 @@ TEST(PageRowTest, ArtistPageRowsRenderAsGolden) {
   page.setRightFooter(ActionKind::JumpArtistPage, 2, "...%c", 'B');
 
   CdListDocument document;
-  page.render(document.device(), document.buttons());
+  page.render(document.sink(), document.buttons());
   expectGolden("artist_rows.csf", document.text());
 }
 
@@ -56,7 +56,7 @@ TEST(PageRowTest, DiscPageRowsRenderAsGolden) {
   page.setRightFooter(ActionKind::JumpDiscPage, 4, "%s [%d]", "BH", 3);
 
   CdListDocument document;
-  page.render(document.device(), document.buttons());
+  page.render(document.sink(), document.buttons());
   expectGolden("disc_rows.csf", document.text());
 }
 
@@ -73,7 +73,7 @@ TEST(PageRowTest, HeadingRowsOfNineInchNailsRenderAsGolden) {
   page.addRow(std::make_unique<ArtistContinuedHeaderRow>(&live, 5));
 
   CdListDocument document;
-  page.render(document.device(), document.buttons());
+  page.render(document.sink(), document.buttons());
   expectGolden("heading_rows.csf", document.text());
 }
 
@@ -112,7 +112,8 @@ TEST(PageRowTest, NineInchNailsAreRecognisedIgnoringTheCaseOfLettersOnly) {
     }
     CdListDocument document;
     CsfNode& panel = document.device().addChildText("Panel(\"D0\")");
-    ArtistHeaderRow(&artist, 9).render(panel, 34, document.buttons());
+    CsfTreeSink panelSink(panel);
+    ArtistHeaderRow(&artist, 9).render(panelSink, 34, document.buttons());
     EXPECT_EQ(elementSummary(panel), expected);
   }
 }
@@ -176,7 +177,8 @@ TEST(PageRowTest, RowsEmitOnlyTheElementsTheyHave) {
     SCOPED_TRACE(c.name);
     CdListDocument document;
     CsfNode& panel = document.device().addChildText("Panel(\"A0\")");
-    c.row->render(panel, 68, document.buttons());
+    CsfTreeSink panelSink(panel);
+    c.row->render(panelSink, 68, document.buttons());
     EXPECT_EQ(elementSummary(panel), c.elements);
   }
 }
@@ -186,8 +188,9 @@ TEST(PageRowTest, NegativeDiscNumberIsPlayedAsItsUnsignedBits) {
   const ArtistDisc disc(-3, "Minus Three");
   CdListDocument document;
   CsfNode& panel = document.device().addChildText("Panel(\"D0\")");
-  DiscPairRow(&disc, &disc).render(panel, 0, document.buttons());
-  DiscContinuationRow(&disc, 0).render(panel, 34, document.buttons());
+  CsfTreeSink panelSink(panel);
+  DiscPairRow(&disc, &disc).render(panelSink, 0, document.buttons());
+  DiscContinuationRow(&disc, 0).render(panelSink, 34, document.buttons());
   EXPECT_EQ(elementSummary(panel),
             (std::vector<std::string>{
                 "Button(\"\",0,0,36,34,1) /* Button 1 */ -> play 4294967293",

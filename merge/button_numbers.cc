@@ -19,9 +19,12 @@ void ButtonNumbers::noteTree(const CsfNode& root) {
 }
 
 void ButtonNumbers::note(const CsfNode& statement) {
+  if (const std::optional<std::string_view> text = statement.text()) note(*text);
+}
+
+void ButtonNumbers::note(std::string_view statement) {
   // Most statements are not buttons, and their first byte tells.
-  const std::optional<std::string_view> text = statement.text();
-  if (!text || text->empty() || asciiLower(static_cast<unsigned char>(text->front())) != 'b') {
+  if (statement.empty() || asciiLower(static_cast<unsigned char>(statement.front())) != 'b') {
     return;
   }
   if (const std::optional<std::uint32_t> number = buttonNumberInUse(statement)) {

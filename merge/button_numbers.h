@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "csf/csf_node.h"
 
@@ -17,6 +18,7 @@ class ButtonNumbers {
   void noteTree(const CsfNode& root);
   // Raises the counter above the number `statement` puts in use, if it is a button.
   void note(const CsfNode& statement);
+  void note(std::string_view statement);
   // Raises the counter above `number`.
   void noteNumber(std::uint32_t number);
 

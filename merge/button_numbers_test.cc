@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "csf/csf_sink.h"
 #include "csf/csf_statement.h"
 #include "csf/csf_testing.h"
 #include "layout/page_buttons.h"
@@ -106,9 +107,9 @@ TEST(ButtonNumbersTest, NeverWrapsNorRepeatsANumber) {
   const std::string before = document.root->toText();
   const CdAliases noAliases;
   CdListButtons buttons(numbers, noAliases);
-  EXPECT_EQ(addButton(buttons, panel, "More", 0, 0, 10, 10, 0, TextColour::Black, "BMP\\x.bmp",
-                      ActionKind::JumpAlphabet, 0),
-            nullptr);
+  CsfTreeSink sink(panel);
+  EXPECT_FALSE(addButton(buttons, sink, "More", 0, 0, 10, 10, 0, TextColour::Black, "BMP\\x.bmp",
+                         ActionKind::JumpAlphabet, 0));
   EXPECT_TRUE(numbers.ranOut());
   EXPECT_EQ(testing::childList(panel).size(), 1u);
   EXPECT_EQ(document.root->toText(), before);
@@ -135,9 +136,9 @@ TEST(ButtonNumbersTest, GeneratedButtonsAreNotedAsTheyAreMade) {
   ButtonNumbers numbers;
   const CdAliases noAliases;
   CdListButtons buttons(numbers, noAliases);
-  ASSERT_NE(addButton(buttons, root, "\",1,2,3,4,900", 0, 0, 10, 10, 0, TextColour::Black,
-                      "BMP\\x.bmp", ActionKind::JumpAlphabet, 0),
-            nullptr);
+  CsfTreeSink sink(root);
+  ASSERT_TRUE(addButton(buttons, sink, "\",1,2,3,4,900", 0, 0, 10, 10, 0, TextColour::Black,
+                        "BMP\\x.bmp", ActionKind::JumpAlphabet, 0));
   EXPECT_EQ(numbers.take(), 901u);
 }
 

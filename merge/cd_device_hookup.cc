@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "csf/csf_elements.h"
+#include "csf/csf_sink.h"
 #include "csf/csf_statement.h"
 #include "text/console.h"
 
@@ -25,7 +27,8 @@ unsigned linkInactiveListButtons(CsfNode& device) {
   unsigned count = 0;
   forEachListButton(device, [&count](CsfNode& button) {
     if (!buttonQualifies(button, ButtonSearchType::InactiveButton)) return;
-    addJump(button.addChildText("Action()"), "CD List", "Alphabet");
+    CsfTreeSink action(button.addChildText("Action()"));
+    addJump(action, "CD List", "Alphabet");
     ++count;
   });
   return count;

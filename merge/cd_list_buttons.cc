@@ -26,32 +26,32 @@ unsigned DigitString::digitAt(std::uint32_t position) const {
   return static_cast<unsigned>(text_[position] - '0');
 }
 
-const CdListButtons::KeptAliases& CdListButtons::keptAliases(CsfNode& action) {
+const CdListButtons::KeptAliases& CdListButtons::keptAliases(CsfSink& action) {
   if (!kept_) {
     assert(aliases_.complete());
     KeptAliases& kept = kept_.emplace();
-    kept.disc = action.keepText(aliases_.disc()->actionText());
-    kept.enter = action.keepText(aliases_.enter()->actionText());
+    kept.disc = action.keep(aliases_.disc()->actionText());
+    kept.enter = action.keep(aliases_.enter()->actionText());
     for (unsigned digit = 0; digit < kept.digits.size(); ++digit) {
-      kept.digits[digit] = action.keepText(aliases_.digit(digit)->actionText());
+      kept.digits[digit] = action.keep(aliases_.digit(digit)->actionText());
     }
   }
   return *kept_;
 }
 
-void CdListButtons::addPlayDisc(CsfNode& action, std::uint32_t disc) {
+void CdListButtons::addPlayDisc(CsfSink& action, std::uint32_t disc) {
   const KeptAliases& aliases = keptAliases(action);
   const DigitString digits(disc);
-  auto pressDigit = [&](unsigned digit) { action.addChildKeptText(aliases.digits[digit]); };
-  action.addChildKeptText(aliases.disc);
+  auto pressDigit = [&](unsigned digit) { action.addKept(aliases.digits[digit]); };
+  action.addKept(aliases.disc);
   pressDigit(digits.digitAt(0));
   for (std::uint32_t i = 1; i < digits.digitCount(); ++i) {
     // The changer takes two quick presses of one key as one; pause between them.
-    if (digits.digitAt(i) == digits.digitAt(i - 1)) action.addChildKeptText("Delay(200);");
+    if (digits.digitAt(i) == digits.digitAt(i - 1)) action.addKept("Delay(200);");
     pressDigit(digits.digitAt(i));
   }
-  action.addChildKeptText(aliases.enter);
-  action.addChildKeptText("JumpDevicePanel(\"CD\", \"Main\");");
+  action.addKept(aliases.enter);
+  action.addKept("JumpDevicePanel(\"CD\", \"Main\");");
 }
 
 }  // namespace carousix

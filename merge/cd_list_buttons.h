@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "csf/csf_elements.h"
-#include "csf/csf_node.h"
+#include "csf/csf_sink.h"
 #include "layout/page_buttons.h"
 #include "merge/button_numbers.h"
 
@@ -60,21 +60,21 @@ class CdListButtons final : public PageButtons {
       : numbers_(numbers), aliases_(aliases) {}
 
   std::optional<std::uint32_t> takeButtonNumber() override { return numbers_.take(); }
-  void noteButton(const CsfNode& button) override { numbers_.note(button); }
+  void noteButton(std::string_view header) override { numbers_.note(header); }
   // The Disc alias, the digit aliases (with a pause between two equal neighbours), the Enter
-  // alias and the jump back to the CD device's Main panel. Every action belongs to one tree,
-  // which keeps the alias texts once for all of them.
-  void addPlayDisc(CsfNode& action, std::uint32_t disc) override;
+  // alias and the jump back to the CD device's Main panel. Every action goes to one sink, which
+  // keeps the alias texts once for all of them.
+  void addPlayDisc(CsfSink& action, std::uint32_t disc) override;
 
  private:
-  // The alias texts as the tree keeps them: Disc, Enter, then the digits 0 to 9.
+  // The alias texts as the sink keeps them: Disc, Enter, then the digits 0 to 9.
   struct KeptAliases {
     std::string_view disc;
     std::string_view enter;
     std::array<std::string_view, 10> digits;
   };
 
-  const KeptAliases& keptAliases(CsfNode& action);
+  const KeptAliases& keptAliases(CsfSink& action);
 
   ButtonNumbers& numbers_;
   const CdAliases& aliases_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "csf/csf_elements.h"
+#include "csf/csf_sink.h"
 #include "csf/csf_statement.h"
 #include "csf/csf_testing.h"
 #include "layout/page_buttons.h"
@@ -32,13 +33,26 @@ class CdListButtonsTest : public ::testing::Test {
           digit, std::make_unique<ButtonAlias>("CD", "Main", std::to_string(digit), 20 + digit));
     }
     panel_ = &document_.root->addChildText("Panel(\"D0\")");
+    sink_ = std::make_unique<CsfTreeSink>(*panel_);
   }
 
   CsfNode& panel() { return *panel_; }
 
-  CsfNode* addDiscButton(ActionKind kind, std::uint32_t target) {
-    return addButton(buttons_, panel(), "", 0, 34, 36, 34, 0, TextColour::Black,
-                     "BMP\\TwoDiscLeftButton.bmp", kind, target);
+  // The button addButton puts last into the panel, or null when it put none.
+  const CsfNode* putButton(std::string_view name, std::uint32_t x, std::uint32_t y,
+                           std::uint32_t width, std::uint32_t height, std::uint32_t font,
+                           TextColour colour, std::string_view icons, ActionKind kind,
+                           std::uint32_t target) {
+    if (!addButton(buttons_, *sink_, name, x, y, width, height, font, colour, icons, kind,
+                   target)) {
+      return nullptr;
+    }
+    return panel().children().back();
+  }
+
+  const CsfNode* addDiscButton(ActionKind kind, std::uint32_t target) {
+    return putButton("", 0, 34, 36, 34, 0, TextColour::Black, "BMP\\TwoDiscLeftButton.bmp", kind,
+                     target);
   }
 
   // The Action() block of `button` in short: "Disc", "Enter", the digit of a digit alias,
@@ -78,6 +92,7 @@ class CdListButtonsTest : public ::testing::Test {
   CdAliases aliases_;
   CdListButtons buttons_{numbers_, aliases_};
   CsfNode* panel_ = nullptr;
+  std::unique_ptr<CsfTreeSink> sink_;
 };
 
 TEST_F(CdListButtonsTest, LeftDiscButtonOfDisc112) {
@@ -162,11 +177,10 @@ TEST_F(CdListButtonsTest, ActionOfEveryKind) {
 }
 
 TEST_F(CdListButtonsTest, ButtonsTakeConsecutiveNumbers) {
-  const CsfNode* first = addButton(buttons_, panel(), "Prev", 0, 204, 120, 15, 1, TextColour::White,
+  const CsfNode* first = putButton("Prev", 0, 204, 120, 15, 1, TextColour::White,
                                    "BMP\\FinalBarLeft.bmp", ActionKind::JumpAlphabet, 0);
-  const CsfNode* second =
-      addButton(buttons_, panel(), "Next", 120, 204, 120, 15, 1, TextColour::DarkGray,
-                "BMP\\FinalBarRight.bmp", ActionKind::JumpDiscPage, 1);
+  const CsfNode* second = putButton("Next", 120, 204, 120, 15, 1, TextColour::DarkGray,
+                                    "BMP\\FinalBarRight.bmp", ActionKind::JumpDiscPage, 1);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(*first->text(), "Button(\"Prev\",0,204,120,15,58) /* Button 58 */");

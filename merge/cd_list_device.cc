@@ -2,44 +2,59 @@
 
 #include "csf/csf_elements.h"
 #include "csf/csf_statement.h"
-#include "merge/button_numbers.h"
 #include "merge/cd_device_hookup.h"
-#include "merge/cd_list_buttons.h"
 #include "text/console.h"
 
 namespace carousix {
 
-void addHardKeys(CsfNode& device) {
-  addJump(device.addChildText("Left(\"CD\")"), "CD", "Main");
-  addJump(device.addChildText("Right(\"A-Z\")"), "this", "Alphabet");
-  device.addChildText("Chan+()").addChildText("ScrollUp();");
-  device.addChildText("Chan-()").addChildText("ScrollDown();");
+void addHardKeys(CsfSink& device) {
+  device.open("Left(\"CD\")");
+  addJump(device, "CD", "Main");
+  device.close();
+  device.open("Right(\"A-Z\")");
+  addJump(device, "this", "Alphabet");
+  device.close();
+  device.open("Chan+()");
+  device.add("ScrollUp();");
+  device.close();
+  device.open("Chan-()");
+  device.add("ScrollDown();");
+  device.close();
 }
 
-bool mergeCdListDevice(const CdListLayout& layout, CsfNode& root) {
+bool CdListDevice::attach(CsfNode& root) {
   // Every button of the base counts, an old CD List device's too (it is replaced below): the
   // new buttons take numbers above all of them.
-  ButtonNumbers numbers;
-  numbers.noteTree(root);
+  numbers_.noteTree(root);
   linkListButtons(root);
-  CdAliases aliases;
-  if (!resolveAliases(root, aliases)) return false;
+  if (!resolveAliases(root, aliases_)) return false;
   while (const CsfNode* old = findChild(root, "Device(\"CD List\")")) {
     consolePrint("WARNING: Existing CD List device replaced\n");
     root.removeChild(*old);
   }
-  CsfNode& device = root.addChildText("Device(\"CD List\")");
-  addHardKeys(device);
-  CdListButtons buttons(numbers, aliases);
-  layout.alphabet().render(device, buttons);
-  layout.credits().render(device, buttons);
-  for (const auto& page : layout.artistPages()) page->render(device, buttons);
-  for (const auto& page : layout.discPages()) page->render(device, buttons);
-  if (numbers.ranOut()) {
+  statement_ = &root.addChildText("Device(\"CD List\")");
+  return true;
+}
+
+bool CdListDevice::render(const CdListLayout& layout, CsfSink& block) {
+  addHardKeys(block);
+  CdListButtons buttons(numbers_, aliases_);
+  layout.alphabet().render(block, buttons);
+  layout.credits().render(block, buttons);
+  for (const auto& page : layout.artistPages()) page->render(block, buttons);
+  for (const auto& page : layout.discPages()) page->render(block, buttons);
+  if (numbers_.ranOut()) {
     consolePrint("ERROR: No free button numbers left for the CD List device\n");
     return false;
   }
   return true;
+}
+
+bool mergeCdListDevice(const CdListLayout& layout, CsfNode& root) {
+  CdListDevice device;
+  if (!device.attach(root)) return false;
+  CsfTreeSink block(*device.statement());
+  return device.render(layout, block);
 }
 
 }  // namespace carousix

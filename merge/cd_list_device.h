@@ -3,16 +3,45 @@
 #pragma once
 
 #include "csf/csf_node.h"
+#include "csf/csf_sink.h"
 #include "layout/cd_list_layout.h"
+#include "merge/button_numbers.h"
+#include "merge/cd_list_buttons.h"
 
 namespace carousix {
 
-// Hooks up the CD device, replaces any earlier CD List device and renders the layout into a new
-// one. False, with the messages printed, when the CD device's buttons cannot be resolved or the
-// document has no button numbers left.
+// The new CD List device of one configuration, made in two steps so that its block, by far the
+// largest part of the output, can go straight to the output file without ever being a tree:
+// attach() hooks the changer up and appends the device's statement, still empty, to the
+// configuration; render() then puts the block to a sink, into the tree or out as text.
+class CdListDevice {
+ public:
+  CdListDevice() = default;
+  CdListDevice(const CdListDevice&) = delete;
+  CdListDevice& operator=(const CdListDevice&) = delete;
+
+  // Notes the base's button numbers, links the CD device's List buttons, resolves the twelve
+  // aliases, replaces any earlier CD List device and appends Device("CD List") to `root`.
+  // False, with the messages printed, when the CD device's buttons cannot be resolved.
+  [[nodiscard]] bool attach(CsfNode& root);
+  // The statement attach() appended; null before.
+  CsfNode* statement() { return statement_; }
+
+  // Puts the device's block to `block`: the hard keys, then every panel of `layout`. False, with
+  // the message printed, when the configuration has no button numbers left for them; what was
+  // put is then incomplete.
+  [[nodiscard]] bool render(const CdListLayout& layout, CsfSink& block);
+
+ private:
+  ButtonNumbers numbers_;
+  CdAliases aliases_;
+  CsfNode* statement_ = nullptr;
+};
+
+// attach() and render() into the tree. False, with the messages printed, when either fails.
 [[nodiscard]] bool mergeCdListDevice(const CdListLayout& layout, CsfNode& root);
 
 // Left goes to the changer's Main panel, Right to the Alphabet; Chan+ and Chan- scroll.
-void addHardKeys(CsfNode& device);
+void addHardKeys(CsfSink& device);
 
 }  // namespace carousix

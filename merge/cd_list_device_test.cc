@@ -13,6 +13,7 @@
 #include "catalogue/artist_catalogue.h"
 #include "catalogue/cd_list.h"
 #include "csf/csf_line_list.h"
+#include "csf/csf_sink.h"
 #include "csf/csf_statement.h"
 #include "csf/csf_testing.h"
 #include "layout/cd_list_layout.h"
@@ -504,7 +505,8 @@ TEST(AddHardKeysTest, AppendsAfterWhatTheDeviceHolds) {
   root.setText("Pronto(\"Living Room\")");
   CsfNode& device = root.addChildText("Device(\"CD List\")");
   device.addChildText("Font(8);");
-  addHardKeys(device);
+  CsfTreeSink sink(device);
+  addHardKeys(sink);
   EXPECT_EQ(device.toText(),
             "Device(\"CD List\")\n{\n\tFont(8);\n"
             "\tLeft(\"CD\")\n\t{\n\t\tJumpDevicePanel(\"CD\", \"Main\");\n\t}\n"

@@ -428,9 +428,11 @@ long long newFileSize(pid_t child, const fs::path& folder) {
 
 bool noPreparation() { return true; }
 
-// The console of a run that got as far as writing its output.
-const std::string kUpToTheWrite =
-    std::string(kProgressToLayout) + std::string(kNoListButton) + "Merge done\n";
+// The console of a run that is writing its output: the CD List device is drawn straight into
+// the output, so "Merge done" comes once the whole text is written.
+const std::string kWhileWriting = std::string(kProgressToLayout) + std::string(kNoListButton);
+// The console of a run that has written its whole output.
+const std::string kUpToTheWrite = kWhileWriting + "Merge done\n";
 
 TEST_F(HostileInputTest, FailedWriteOnAFullDiskLeavesTheOldOutput) {
   const fs::path cdList = input("cdlist.txt", manyDiscs(3000));
@@ -503,7 +505,7 @@ TEST_F(HostileInputTest, RunKilledWhileWritingLeavesTheOldOutput) {
       status = waitForEnd(child);
     }
     EXPECT_EQ(status, -signal);
-    EXPECT_EQ(testing::readWholeFile(path("console.txt")), kUpToTheWrite);
+    EXPECT_EQ(testing::readWholeFile(path("console.txt")), kWhileWriting);
     EXPECT_EQ(testing::readWholeFile(output), kEarlierOutput);
     EXPECT_EQ(namesIn(folder), std::set<std::string>{"out.csf"});
   }

@@ -1,0 +1,61 @@
+// Where statements go as they are made: into a tree (CsfTreeSink), or straight out as text
+// (CsfTextWriter, csf/csf_writer.h). Statements come in the order of the text: a statement put
+// with a block holds every statement put after it, until its close().
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "csf/csf_node.h"
+
+namespace carousix {
+
+// How a sink that keeps texts takes a statement's text.
+enum class CsfText {
+  // Copied, and shared with an equal text stored recently.
+  Shared,
+  // Copied on its own, for a text that does not repeat (a button's header with its number).
+  Unique,
+  // Viewed without a copy: a string literal, or a text the sink's keep() gave.
+  Kept,
+};
+
+class CsfSink {
+ public:
+  virtual ~CsfSink() = default;
+
+  // Puts a statement into the block open now; with `withBlock`, the statements put after it go
+  // into its block until close(). A block that gets no statement is written without braces, as
+  // the tree writes a statement without children.
+  virtual void put(std::string_view text, CsfText use, bool withBlock) = 0;
+  // Ends the block of the statement put last with one.
+  virtual void close() = 0;
+  // A copy of `text` valid for as long as whatever the sink fills, for CsfText::Kept.
+  virtual std::string_view keep(std::string_view text) = 0;
+
+  void add(std::string_view text) { put(text, CsfText::Shared, false); }
+  void addKept(std::string_view text) { put(text, CsfText::Kept, false); }
+  void open(std::string_view text) { put(text, CsfText::Shared, true); }
+  void openKept(std::string_view text) { put(text, CsfText::Kept, true); }
+  void openUnique(std::string_view text) { put(text, CsfText::Unique, true); }
+};
+
+// Appends the statements to the block of a node, as its children.
+class CsfTreeSink final : public CsfSink {
+ public:
+  explicit CsfTreeSink(CsfNode& block) : open_{&block} {}
+
+  void put(std::string_view text, CsfText use, bool withBlock) override;
+  void close() override;
+  std::string_view keep(std::string_view text) override { return open_.front()->keepText(text); }
+
+  // The statement put last.
+  CsfNode& last() { return *last_; }
+
+ private:
+  // The node whose block takes the next statement is last; the sink's own node is first.
+  std::vector<CsfNode*> open_;
+  CsfNode* last_ = nullptr;
+};
+
+}  // namespace carousix

@@ -1,0 +1,102 @@
+// The CSF text writer: one tab per level, each statement on a line of its own, a block's braces
+// on lines of their own at its statement's level. It writes trees, and statements put to it as
+// a sink: a large generated block goes out as it is made, without ever being a tree.
+#pragma once
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "csf/csf_node.h"
+#include "csf/csf_sink.h"
+
+namespace carousix {
+
+class CsfTextWriter final : public CsfSink {
+ public:
+  // `pieceWritten`, when set, is called each time a piece of the text (about a megabyte) has
+  // gone to the stream.
+  explicit CsfTextWriter(std::FILE* stream, std::function<void()> pieceWritten = {});
+  // Puts out what is left; finish() tells whether that went well.
+  ~CsfTextWriter() override;
+  CsfTextWriter(const CsfTextWriter&) = delete;
+  CsfTextWriter& operator=(const CsfTextWriter&) = delete;
+
+  // Writes `node` and its block at `depth` tabs. A statement without text, or with an empty
+  // one, is left out with its block.
+  void write(const CsfNode& node, unsigned depth);
+  // The same, except that the block of `filled`, a statement of that tree, is not its children
+  // but the statements `fill` puts to the sink it is given.
+  void write(const CsfNode& node, unsigned depth, const CsfNode& filled,
+             const std::function<void(CsfSink&)>& fill);
+  // Puts out what is left; false when the stream has reported an error, now or before.
+  [[nodiscard]] bool finish();
+
+  // The sink `fill` is given: statements go out as they come. A statement with an empty text
+  // is left out with its block, as in a tree.
+  void put(std::string_view text, CsfText use, bool withBlock) override;
+  void close() override;
+  // The text is put out at once, so the text itself will do.
+  std::string_view keep(std::string_view text) override { return text; }
+
+  // `depth` tabs, the text and a line end.
+  void putLine(std::size_t depth, std::string_view text) {
+    const std::size_t size = depth + text.size() + 1;
+    if (size > kPiece - used_) [[unlikely]] {
+      flush();
+      if (size > kPiece) {
+        putLongLine(depth, text);
+        return;
+      }
+    }
+    char* out = buffer_.get() + used_;
+    putTabs(out, depth);
+    if (!text.empty()) std::memcpy(out + depth, text.data(), text.size());
+    out[depth + text.size()] = '\n';
+    used_ += size;
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 1 << 20;
+  // The buffer has this much room beyond the piece, so that the tabs of a line can always be
+  // put as one run of this length, which the line's text then overwrites.
+  static constexpr std::size_t kTabRun = 16;
+
+  // A block the sink is filling: the level of its statement, and whether its opening brace is
+  // out yet (it goes out with the first statement of the block).
+  struct OpenBlock {
+    std::size_t depth;
+    bool braced;
+  };
+
+  // The tabs of almost every line go in one fixed-size copy rather than a call per line.
+  static void putTabs(char* out, std::size_t depth) {
+    static constexpr char kTabs[kTabRun + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    if (depth <= kTabRun) [[likely]] {
+      std::memcpy(out, kTabs, kTabRun);
+    } else {
+      std::memset(out, '\t', depth);
+    }
+  }
+  void flush();
+  // A line longer than the buffer goes to the stream in pieces.
+  void putLongLine(std::size_t depth, std::string_view text);
+  // Writes the tree under `node`; `filled` (which may be null) gets its block from `fill`.
+  void writeTree(const CsfNode& node, std::size_t depth, const CsfNode* filled,
+                 const std::function<void(CsfSink&)>* fill);
+  // Writes the statements `fill` puts as the block of a statement at `depth`.
+  void fillBlock(std::size_t depth, const std::function<void(CsfSink&)>& fill);
+
+  std::FILE* stream_;
+  std::function<void()> pieceWritten_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  std::vector<OpenBlock> open_;
+  // How many blocks deep the sink is inside a statement left out; 0 when it is not.
+  std::size_t hiddenDepth_ = 0;
+};
+
+}  // namespace carousix
