@@ -1,66 +1,9 @@
 #include "csf/csf_elements.h"
 
-#include <charconv>
-#include <cstring>
 #include <iterator>
 
 namespace carousix {
 namespace {
-
-// Builds one statement text, on the stack while it is short (as almost every generated
-// statement is), so that a panel of buttons costs no allocation per statement.
-class StatementBuilder {
- public:
-  StatementBuilder() = default;
-  StatementBuilder(const StatementBuilder&) = delete;
-  StatementBuilder& operator=(const StatementBuilder&) = delete;
-
-  StatementBuilder& add(std::string_view piece) {
-    if (piece.size() <= kShort - size_) [[likely]] {
-      // An empty view may have no data at all, which memcpy must not be given.
-      if (!piece.empty()) std::memcpy(short_ + size_, piece.data(), piece.size());
-      size_ += piece.size();
-      return *this;
-    }
-    return addLong(piece);
-  }
-  StatementBuilder& number(std::uint32_t value) {
-    if (kShort - size_ >= kDigits) [[likely]] {
-      size_ = static_cast<std::size_t>(
-          std::to_chars(short_ + size_, short_ + size_ + kDigits, value).ptr - short_);
-      return *this;
-    }
-    char digits[kDigits];
-    const auto end = std::to_chars(digits, digits + kDigits, value).ptr;
-    return add(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-  }
-  // <kind>("<name>",<x>,<y>,<width>,<height>, the opening of a frame or button statement
-  StatementBuilder& element(std::string_view kind, std::string_view name, std::uint32_t x,
-                            std::uint32_t y, std::uint32_t width, std::uint32_t height) {
-    add(kind).add("(\"").add(name).add("\",").number(x).add(",").number(y).add(",");
-    return number(width).add(",").number(height);
-  }
-  std::string_view text() const {
-    return long_.empty() ? std::string_view(short_, size_) : std::string_view(long_);
-  }
-
- private:
-  static constexpr std::size_t kShort = 240;
-  static constexpr std::size_t kDigits = 10;
-
-  // Moves the text to the heap once it outgrows the stack; the short buffer then counts as
-  // full, so that every later piece comes here too.
-  [[gnu::noinline]] StatementBuilder& addLong(std::string_view piece) {
-    if (long_.empty()) long_.assign(short_, size_);
-    size_ = kShort;
-    long_.append(piece);
-    return *this;
-  }
-
-  char short_[kShort];
-  std::size_t size_ = 0;
-  std::string long_;
-};
 
 // The colour statements of frames and buttons, one text per colour in TextColour's order, kept
 // as they are by every element that uses them.
@@ -131,29 +74,14 @@ void addFrame(CsfSink& block, std::string_view text, std::uint32_t x, std::uint3
   block.close();
 }
 
-namespace {
-
-void buildButtonHeader(StatementBuilder& header, std::string_view name, std::uint32_t x,
-                       std::uint32_t y, std::uint32_t width, std::uint32_t height,
-                       std::uint32_t number) {
-  header.element("Button", name, x, y, width, height).add(",").number(number);
-  header.add(") /* Button ").number(number).add(" */");
+ButtonHeader::ButtonHeader(std::string_view name, std::uint32_t x, std::uint32_t y,
+                           std::uint32_t width, std::uint32_t height, std::uint32_t number) {
+  text_.element("Button", name, x, y, width, height).add(",").number(number);
+  text_.add(") /* Button ").number(number).add(" */");
 }
 
-}  // namespace
-
-std::string buttonHeader(std::string_view name, std::uint32_t x, std::uint32_t y,
-                         std::uint32_t width, std::uint32_t height, std::uint32_t number) {
-  StatementBuilder header;
-  buildButtonHeader(header, name, x, y, width, height, number);
-  return std::string(header.text());
-}
-
-void openButton(CsfSink& block, std::string_view name, std::uint32_t x, std::uint32_t y,
-                std::uint32_t width, std::uint32_t height, std::uint32_t font, TextColour colour,
-                std::string_view icons, std::uint32_t number) {
-  StatementBuilder header;
-  buildButtonHeader(header, name, x, y, width, height, number);
+void openButton(CsfSink& block, const ButtonHeader& header, std::uint32_t font, TextColour colour,
+                std::string_view icons) {
   // The number makes every header a text of its own.
   block.openUnique(header.text());
   block.addKept(colourStatement(kActiveUnselectedStatements, colour));

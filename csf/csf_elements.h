@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "csf/csf_sink.h"
+#include "csf/statement_builder.h"
 
 namespace carousix {
 
@@ -43,14 +44,24 @@ void addFrame(CsfSink& block, std::string_view text, std::uint32_t x, std::uint3
               std::uint32_t width, std::uint32_t height, std::uint32_t font, TextColour colour,
               std::string_view icon);
 
-// Opens Button("<name>",x,y,width,height,<number>) /* Button <number> */ with its colours,
-// font and pictures; the caller puts its action, if any, and closes it.
-void openButton(CsfSink& block, std::string_view name, std::uint32_t x, std::uint32_t y,
-                std::uint32_t width, std::uint32_t height, std::uint32_t font, TextColour colour,
-                std::string_view icons, std::uint32_t number);
-// The header openButton puts.
-std::string buttonHeader(std::string_view name, std::uint32_t x, std::uint32_t y,
-                         std::uint32_t width, std::uint32_t height, std::uint32_t number);
+// Button("<name>",x,y,width,height,<number>) /* Button <number> */, built on the stack.
+class ButtonHeader {
+ public:
+  ButtonHeader(std::string_view name, std::uint32_t x, std::uint32_t y, std::uint32_t width,
+               std::uint32_t height, std::uint32_t number);
+  ButtonHeader(const ButtonHeader&) = delete;
+  ButtonHeader& operator=(const ButtonHeader&) = delete;
+
+  std::string_view text() const { return text_.text(); }
+
+ private:
+  StatementBuilder text_;
+};
+
+// Opens the button of `header` with its colours, font and pictures; the caller puts its action,
+// if any, and closes it.
+void openButton(CsfSink& block, const ButtonHeader& header, std::uint32_t font, TextColour colour,
+                std::string_view icons);
 
 // Puts JumpDevicePanel("<device>", "<panel>"); the device "this" is the one that holds the
 // statement.

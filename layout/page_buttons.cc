@@ -52,8 +52,9 @@ bool addButton(PageButtons& buttons, CsfSink& block, std::string_view name, std:
                TextColour colour, std::string_view icons, ActionKind kind, std::uint32_t target) {
   const std::optional<std::uint32_t> number = buttons.takeButtonNumber();
   if (!number) return false;
-  openButton(block, name, x, y, width, height, font, colour, icons, *number);
-  if (mayHideNumber(name)) buttons.noteButton(buttonHeader(name, x, y, width, height, *number));
+  const ButtonHeader header(name, x, y, width, height, *number);
+  openButton(block, header, font, colour, icons);
+  if (mayHideNumber(name)) buttons.noteButton(header.text());
   addAction(buttons, block, kind, target);
   block.close();
   return true;

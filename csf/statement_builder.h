@@ -1,0 +1,68 @@
+// The texts of generated statements, built piece by piece.
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace carousix {
+
+// Builds one statement text, on the stack while it is short (as almost every generated
+// statement is), so that a panel of buttons costs no allocation per statement.
+class StatementBuilder {
+ public:
+  StatementBuilder() = default;
+  StatementBuilder(const StatementBuilder&) = delete;
+  StatementBuilder& operator=(const StatementBuilder&) = delete;
+
+  StatementBuilder& add(std::string_view piece) {
+    if (piece.size() <= kShort - size_) [[likely]] {
+      // An empty view may have no data at all, which memcpy must not be given.
+      if (!piece.empty()) std::memcpy(short_ + size_, piece.data(), piece.size());
+      size_ += piece.size();
+      return *this;
+    }
+    return addLong(piece);
+  }
+  StatementBuilder& number(std::uint32_t value) {
+    if (kShort - size_ >= kDigits) [[likely]] {
+      size_ = static_cast<std::size_t>(
+          std::to_chars(short_ + size_, short_ + size_ + kDigits, value).ptr - short_);
+      return *this;
+    }
+    char digits[kDigits];
+    const auto end = std::to_chars(digits, digits + kDigits, value).ptr;
+    return add(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  }
+  // <kind>("<name>",<x>,<y>,<width>,<height>, the opening of a frame or button statement
+  StatementBuilder& element(std::string_view kind, std::string_view name, std::uint32_t x,
+                            std::uint32_t y, std::uint32_t width, std::uint32_t height) {
+    add(kind).add("(\"").add(name).add("\",").number(x).add(",").number(y).add(",");
+    return number(width).add(",").number(height);
+  }
+  std::string_view text() const {
+    return long_.empty() ? std::string_view(short_, size_) : std::string_view(long_);
+  }
+
+ private:
+  static constexpr std::size_t kShort = 240;
+  static constexpr std::size_t kDigits = 10;
+
+  // Moves the text to the heap once it outgrows the stack; the short buffer then counts as
+  // full, so that every later piece comes here too.
+  [[gnu::noinline]] StatementBuilder& addLong(std::string_view piece) {
+    if (long_.empty()) long_.assign(short_, size_);
+    size_ = kShort;
+    long_.append(piece);
+    return *this;
+  }
+
+  char short_[kShort];
+  std::size_t size_ = 0;
+  std::string long_;
+};
+
+}  // namespace carousix
