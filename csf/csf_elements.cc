@@ -1,6 +1,7 @@
 #include "csf/csf_elements.h"
 
 #include <iterator>
+#include <span>
 
 namespace carousix {
 namespace {
@@ -28,12 +29,10 @@ constexpr std::string_view kFontStatements[] = {
     "Font(6);",  "Font(7);",  "Font(8);",  "Font(9);",  "Font(10);", "Font(11);",
     "Font(12);", "Font(13);", "Font(14);", "Font(15);", "Font(16);"};
 
-void addFontStatement(CsfSink& element, std::uint32_t font) {
-  if (font < std::size(kFontStatements)) {
-    element.addKept(kFontStatements[font]);
-    return;
-  }
-  element.add(StatementBuilder().add("Font(").number(font).add(");").text());
+// The font statement of `font`: a kept text, or one built in `built` for a size no table holds.
+CsfStatement fontStatement(std::uint32_t font, StatementBuilder& built) {
+  if (font < std::size(kFontStatements)) return {kFontStatements[font], CsfText::Kept};
+  return {built.add("Font(").number(font).add(");").text(), CsfText::Shared};
 }
 
 }  // namespace
@@ -68,9 +67,15 @@ void addFrame(CsfSink& block, std::string_view text, std::uint32_t x, std::uint3
               std::uint32_t width, std::uint32_t height, std::uint32_t font, TextColour colour,
               std::string_view icon) {
   block.open(StatementBuilder().element("Frame", text, x, y, width, height).add(")").text());
-  block.addKept(colourStatement(kTextColorStatements, colour));
-  addFontStatement(block, font);
-  if (!icon.empty()) block.add(StatementBuilder().add("Icon(\"").add(icon).add("\");").text());
+  StatementBuilder fontText;
+  StatementBuilder iconText;
+  const CsfStatement look[] = {
+      {colourStatement(kTextColorStatements, colour), CsfText::Kept},
+      fontStatement(font, fontText),
+      {iconText.add("Icon(\"").add(icon).add("\");").text(), CsfText::Shared},
+  };
+  // A frame without a picture has no Icon statement.
+  block.addEach(std::span(look, icon.empty() ? 2 : 3));
   block.close();
 }
 
@@ -84,10 +89,15 @@ void openButton(CsfSink& block, const ButtonHeader& header, std::uint32_t font, 
                 std::string_view icons) {
   // The number makes every header a text of its own.
   block.openUnique(header.text());
-  block.addKept(colourStatement(kActiveUnselectedStatements, colour));
-  block.addKept(colourStatement(kActiveSelectedStatements, colour));
-  addFontStatement(block, font);
-  block.add(StatementBuilder().add("ActiveIcons(\"").add(icons).add("\");").text());
+  StatementBuilder fontText;
+  StatementBuilder iconsText;
+  const CsfStatement look[] = {
+      {colourStatement(kActiveUnselectedStatements, colour), CsfText::Kept},
+      {colourStatement(kActiveSelectedStatements, colour), CsfText::Kept},
+      fontStatement(font, fontText),
+      {iconsText.add("ActiveIcons(\"").add(icons).add("\");").text(), CsfText::Shared},
+  };
+  block.addEach(look);
 }
 
 void addJump(CsfSink& block, std::string_view device, std::string_view panel) {

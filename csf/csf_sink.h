@@ -3,6 +3,7 @@
 // with a block holds every statement put after it, until its close().
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,12 @@ enum class CsfText {
   Kept,
 };
 
+// A statement without a block, for CsfSink::addEach.
+struct CsfStatement {
+  std::string_view text;
+  CsfText use = CsfText::Shared;
+};
+
 class CsfSink {
  public:
   virtual ~CsfSink() = default;
@@ -28,6 +35,11 @@ class CsfSink {
   // into its block until close(). A block that gets no statement is written without braces, as
   // the tree writes a statement without children.
   virtual void put(std::string_view text, CsfText use, bool withBlock) = 0;
+  // Puts each statement in turn into the block open now, as add() would one by one: the many
+  // statements of a generated element go in one call.
+  virtual void addEach(std::span<const CsfStatement> statements) {
+    for (const CsfStatement& statement : statements) put(statement.text, statement.use, false);
+  }
   // Ends the block of the statement put last with one.
   virtual void close() = 0;
   // A copy of `text` valid for as long as whatever the sink fills, for CsfText::Kept.

@@ -61,7 +61,9 @@ class StringLines {
 CsfTextWriter::CsfTextWriter(std::FILE* stream, std::function<void()> pieceWritten)
     : stream_(stream),
       pieceWritten_(std::move(pieceWritten)),
-      buffer_(std::make_unique_for_overwrite<char[]>(kPiece + kTabRun)) {}
+      buffer_(std::make_unique_for_overwrite<char[]>(kPiece + kTabRun)) {
+  outerBraced_.reserve(kTypicalDepth);
+}
 
 CsfTextWriter::~CsfTextWriter() { flush(); }
 
@@ -80,49 +82,71 @@ bool CsfTextWriter::finish() {
 }
 
 void CsfTextWriter::fillBlock(std::size_t depth, const std::function<void(CsfSink&)>& fill) {
-  open_.push_back({depth, false});
+  filling_ = true;
+  depth_ = depth;
+  braced_ = false;
   hiddenDepth_ = 0;
+  outerBraced_.clear();
   fill(*this);
   // Blocks `fill` left open end here, the filled statement's own last.
   hiddenDepth_ = 0;
-  while (!open_.empty()) {
-    const OpenBlock block = open_.back();
-    open_.pop_back();
-    if (block.braced) putLine(block.depth, "}");
-  }
+  while (!outerBraced_.empty()) close();
+  if (braced_) putLine(depth_, "}");
+  filling_ = false;
 }
 
 void CsfTextWriter::put(std::string_view text, CsfText /*use*/, bool withBlock) {
-  if (hiddenDepth_ > 0) {
+  if (!filling_ || hiddenDepth_ != 0 || text.empty()) [[unlikely]] {
+    putUnwritten(withBlock);
+    return;
+  }
+  if (!braced_) putOpeningBrace();
+  putLine(depth_ + 1, text);
+  if (withBlock) {
+    outerBraced_.push_back(braced_ ? 1 : 0);
+    ++depth_;
+    braced_ = false;
+  }
+}
+
+void CsfTextWriter::addEach(std::span<const CsfStatement> statements) {
+  for (const CsfStatement& statement : statements) {
+    if (!filling_ || hiddenDepth_ != 0 || statement.text.empty()) [[unlikely]] {
+      putUnwritten(false);
+      continue;
+    }
+    if (!braced_) putOpeningBrace();
+    putLine(depth_ + 1, statement.text);
+  }
+}
+
+void CsfTextWriter::putUnwritten(bool withBlock) {
+  if (!filling_) return;
+  if (hiddenDepth_ != 0) {
     if (withBlock) ++hiddenDepth_;
     return;
   }
-  if (open_.empty()) return;
-  OpenBlock& block = open_.back();
-  // As in a tree, a block holds braces from its first statement on, written or not.
-  if (!block.braced) {
-    putLine(block.depth, "{");
-    block.braced = true;
-  }
-  if (text.empty()) {
-    if (withBlock) hiddenDepth_ = 1;
-    return;
-  }
-  const std::size_t depth = block.depth + 1;
-  putLine(depth, text);
-  if (withBlock) open_.push_back({depth, false});
+  // A statement with an empty text: as in a tree, its parent's block has braces all the same.
+  if (!braced_) putOpeningBrace();
+  if (withBlock) hiddenDepth_ = 1;
+}
+
+void CsfTextWriter::putOpeningBrace() {
+  putLine(depth_, "{");
+  braced_ = true;
 }
 
 void CsfTextWriter::close() {
-  if (hiddenDepth_ > 0) {
+  if (hiddenDepth_ != 0) {
     --hiddenDepth_;
     return;
   }
   // The filled statement's own block is ended by fillBlock.
-  if (open_.size() <= 1) return;
-  const OpenBlock block = open_.back();
-  open_.pop_back();
-  if (block.braced) putLine(block.depth, "}");
+  if (outerBraced_.empty()) return;
+  if (braced_) putLine(depth_, "}");
+  braced_ = outerBraced_.back() != 0;
+  outerBraced_.pop_back();
+  --depth_;
 }
 
 void CsfTextWriter::flush() {
@@ -130,6 +154,15 @@ void CsfTextWriter::flush() {
   std::fwrite(buffer_.get(), 1, used_, stream_);
   used_ = 0;
   if (pieceWritten_) pieceWritten_();
+}
+
+void CsfTextWriter::putLineAfterFlush(std::size_t depth, std::string_view text) {
+  flush();
+  if (depth + text.size() + 1 > kPiece) {
+    putLongLine(depth, text);
+  } else {
+    putLine(depth, text);
+  }
 }
 
 void CsfTextWriter::putLongLine(std::size_t depth, std::string_view text) {

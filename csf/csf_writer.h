@@ -3,6 +3,7 @@
 // a sink: a large generated block goes out as it is made, without ever being a tree.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -38,6 +39,7 @@ class CsfTextWriter final : public CsfSink {
   // The sink `fill` is given: statements go out as they come. A statement with an empty text
   // is left out with its block, as in a tree.
   void put(std::string_view text, CsfText use, bool withBlock) override;
+  void addEach(std::span<const CsfStatement> statements) override;
   void close() override;
   // The text is put out at once, so the text itself will do.
   std::string_view keep(std::string_view text) override { return text; }
@@ -46,11 +48,8 @@ class CsfTextWriter final : public CsfSink {
   void putLine(std::size_t depth, std::string_view text) {
     const std::size_t size = depth + text.size() + 1;
     if (size > kPiece - used_) [[unlikely]] {
-      flush();
-      if (size > kPiece) {
-        putLongLine(depth, text);
-        return;
-      }
+      putLineAfterFlush(depth, text);
+      return;
     }
     char* out = buffer_.get() + used_;
     putTabs(out, depth);
@@ -65,12 +64,8 @@ class CsfTextWriter final : public CsfSink {
   // put as one run of this length, which the line's text then overwrites.
   static constexpr std::size_t kTabRun = 16;
 
-  // A block the sink is filling: the level of its statement, and whether its opening brace is
-  // out yet (it goes out with the first statement of the block).
-  struct OpenBlock {
-    std::size_t depth;
-    bool braced;
-  };
+  // Blocks deeper than this make the sink's stack grow.
+  static constexpr std::size_t kTypicalDepth = 64;
 
   // The tabs of almost every line go in one fixed-size copy rather than a call per line.
   static void putTabs(char* out, std::size_t depth) {
@@ -82,6 +77,8 @@ class CsfTextWriter final : public CsfSink {
     }
   }
   void flush();
+  // putLine when the line does not fit in the buffer's piece.
+  [[gnu::noinline]] void putLineAfterFlush(std::size_t depth, std::string_view text);
   // A line longer than the buffer goes to the stream in pieces.
   void putLongLine(std::size_t depth, std::string_view text);
   // Writes the tree under `node`; `filled` (which may be null) gets its block from `fill`.
@@ -89,13 +86,23 @@ class CsfTextWriter final : public CsfSink {
                  const std::function<void(CsfSink&)>* fill);
   // Writes the statements `fill` puts as the block of a statement at `depth`.
   void fillBlock(std::size_t depth, const std::function<void(CsfSink&)>& fill);
+  // put() for a statement that is not written: outside fillBlock, inside a statement left
+  // out, or with an empty text.
+  [[gnu::noinline]] void putUnwritten(bool withBlock);
+  void putOpeningBrace();
 
   std::FILE* stream_;
   std::function<void()> pieceWritten_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
-  std::vector<OpenBlock> open_;
-  // How many blocks deep the sink is inside a statement left out; 0 when it is not.
+  // The sink's state while fillBlock runs: the level of the statement whose block takes the next
+  // statement, whether that block's opening brace is out yet (it goes out with the block's
+  // first statement), the same for each block around it up to the filled statement's (the
+  // innermost last), and how many blocks deep the sink is inside a statement left out.
+  bool filling_ = false;
+  std::size_t depth_ = 0;
+  bool braced_ = false;
+  std::vector<std::uint8_t> outerBraced_;
   std::size_t hiddenDepth_ = 0;
 };
 

@@ -16,7 +16,8 @@ using testing::tabbed;
 
 // One step of what a generator puts to a sink.
 struct Step {
-  enum Kind { Add, Open, OpenKept, Close } kind;
+  enum Kind { Add, Open, OpenKept, Close, Each } kind;
+  // For Each: the statements, separated by '|'.
   std::string text;
 };
 
@@ -35,6 +36,16 @@ void play(const std::vector<Step>& steps, CsfSink& sink) {
       case Step::Close:
         sink.close();
         break;
+      case Step::Each: {
+        std::vector<CsfStatement> statements;
+        std::string_view rest = step.text;
+        for (std::size_t bar; (bar = rest.find('|')) != rest.npos; rest.remove_prefix(bar + 1)) {
+          statements.push_back({rest.substr(0, bar), CsfText::Shared});
+        }
+        statements.push_back({rest, CsfText::Shared});
+        sink.addEach(statements);
+        break;
+      }
     }
   }
 }
@@ -124,6 +135,10 @@ TEST(CsfTextWriterTest, FilledBlockIsWrittenAsTheTreeTheSameStatementsMake) {
         {Step::Close, ""},
         {Step::Add, "Shown"}}},
       {"left open", {{Step::Open, "A"}, {Step::Open, "B"}, {Step::Add, "C"}}},
+      {"several at once",
+       {{Step::Open, "Button()"}, {Step::Each, "A|B"}, {Step::Close, ""}, {Step::Each, "|C"}}},
+      {"several inside a statement left out",
+       {{Step::Open, ""}, {Step::Each, "A|B"}, {Step::Close, ""}, {Step::Each, "C"}}},
       {"closed too often",
        {{Step::Add, "A"}, {Step::Close, ""}, {Step::Close, ""}, {Step::Add, "B"}}},
       {"deep", deep},

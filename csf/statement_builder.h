@@ -10,6 +10,27 @@
 
 namespace carousix {
 
+// Writes `value` in decimal at `out`, which has room for ten digits; returns the end. The small
+// numbers of positions and sizes take the short ways.
+inline char* putDecimal(char* out, std::uint32_t value) {
+  if (value < 10) {
+    *out = static_cast<char>('0' + value);
+    return out + 1;
+  }
+  if (value < 100) {
+    out[0] = static_cast<char>('0' + value / 10);
+    out[1] = static_cast<char>('0' + value % 10);
+    return out + 2;
+  }
+  if (value < 1000) {
+    out[0] = static_cast<char>('0' + value / 100);
+    out[1] = static_cast<char>('0' + value / 10 % 10);
+    out[2] = static_cast<char>('0' + value % 10);
+    return out + 3;
+  }
+  return std::to_chars(out, out + 10, value).ptr;
+}
+
 // Builds one statement text, on the stack while it is short (as almost every generated
 // statement is), so that a panel of buttons costs no allocation per statement.
 class StatementBuilder {
@@ -27,10 +48,19 @@ class StatementBuilder {
     }
     return addLong(piece);
   }
+  // A string literal: its length is known where it is written.
+  template <std::size_t N>
+  StatementBuilder& add(const char (&literal)[N]) {
+    if (N - 1 <= kShort - size_) [[likely]] {
+      std::memcpy(short_ + size_, literal, N - 1);
+      size_ += N - 1;
+      return *this;
+    }
+    return addLong(std::string_view(literal, N - 1));
+  }
   StatementBuilder& number(std::uint32_t value) {
     if (kShort - size_ >= kDigits) [[likely]] {
-      size_ = static_cast<std::size_t>(
-          std::to_chars(short_ + size_, short_ + size_ + kDigits, value).ptr - short_);
+      size_ = static_cast<std::size_t>(putDecimal(short_ + size_, value) - short_);
       return *this;
     }
     char digits[kDigits];
@@ -40,6 +70,23 @@ class StatementBuilder {
   // <kind>("<name>",<x>,<y>,<width>,<height>, the opening of a frame or button statement
   StatementBuilder& element(std::string_view kind, std::string_view name, std::uint32_t x,
                             std::uint32_t y, std::uint32_t width, std::uint32_t height) {
+    // Kind, name, four numbers and the six characters between them, in one go when they fit.
+    if (kind.size() + name.size() + 4 * kDigits + 6 <= kShort - size_) [[likely]] {
+      char* out = short_ + size_;
+      std::memcpy(out, kind.data(), kind.size());
+      out += kind.size();
+      *out++ = '(';
+      *out++ = '"';
+      if (!name.empty()) std::memcpy(out, name.data(), name.size());
+      out += name.size();
+      *out++ = '"';
+      for (const std::uint32_t value : {x, y, width, height}) {
+        *out++ = ',';
+        out = putDecimal(out, value);
+      }
+      size_ = static_cast<std::size_t>(out - short_);
+      return *this;
+    }
     add(kind).add("(\"").add(name).add("\",").number(x).add(",").number(y).add(",");
     return number(width).add(",").number(height);
   }

@@ -1,6 +1,8 @@
 #include "merge/cd_list_buttons.h"
 
+#include <array>
 #include <cassert>
+#include <span>
 
 namespace carousix {
 
@@ -42,16 +44,20 @@ const CdListButtons::KeptAliases& CdListButtons::keptAliases(CsfSink& action) {
 void CdListButtons::addPlayDisc(CsfSink& action, std::uint32_t disc) {
   const KeptAliases& aliases = keptAliases(action);
   const DigitString digits(disc);
-  auto pressDigit = [&](unsigned digit) { action.addKept(aliases.digits[digit]); };
-  action.addKept(aliases.disc);
-  pressDigit(digits.digitAt(0));
+  // Disc, ten digits at most with a pause between each two, Enter and the jump back.
+  std::array<CsfStatement, 1 + 10 + 9 + 2> steps;
+  std::size_t count = 0;
+  auto press = [&](std::string_view alias) { steps[count++] = {alias, CsfText::Kept}; };
+  press(aliases.disc);
+  press(aliases.digits[digits.digitAt(0)]);
   for (std::uint32_t i = 1; i < digits.digitCount(); ++i) {
     // The changer takes two quick presses of one key as one; pause between them.
-    if (digits.digitAt(i) == digits.digitAt(i - 1)) action.addKept("Delay(200);");
-    pressDigit(digits.digitAt(i));
+    if (digits.digitAt(i) == digits.digitAt(i - 1)) press("Delay(200);");
+    press(aliases.digits[digits.digitAt(i)]);
   }
-  action.addKept(aliases.enter);
-  action.addKept("JumpDevicePanel(\"CD\", \"Main\");");
+  press(aliases.enter);
+  press("JumpDevicePanel(\"CD\", \"Main\");");
+  action.addEach(std::span(steps.data(), count));
 }
 
 }  // namespace carousix
