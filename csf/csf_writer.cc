@@ -110,14 +110,27 @@ void CsfTextWriter::put(std::string_view text, CsfText /*use*/, bool withBlock) 
 }
 
 void CsfTextWriter::addEach(std::span<const CsfStatement> statements) {
+  const std::size_t depth = depth_ + 1;
+  std::size_t size = 0;
+  bool plain = filling_ && hiddenDepth_ == 0 && !statements.empty() && depth <= kTabRun;
   for (const CsfStatement& statement : statements) {
-    if (!filling_ || hiddenDepth_ != 0 || statement.text.empty()) [[unlikely]] {
-      putUnwritten(false);
-      continue;
-    }
-    if (!braced_) putOpeningBrace();
-    putLine(depth_ + 1, statement.text);
+    size += depth + statement.text.size() + 1;
+    plain = plain && !statement.text.empty();
   }
+  if (plain && !braced_) putOpeningBrace();
+  if (!plain || size > kPiece - used_) [[unlikely]] {
+    for (const CsfStatement& statement : statements) put(statement.text, statement.use, false);
+    return;
+  }
+  // The lines fit in the piece: they go in one pass, without a check per line.
+  char* out = buffer_.get() + used_;
+  for (const CsfStatement& statement : statements) {
+    std::memcpy(out, kTabs, kTabRun);
+    std::memcpy(out + depth, statement.text.data(), statement.text.size());
+    out += depth + statement.text.size();
+    *out++ = '\n';
+  }
+  used_ = static_cast<std::size_t>(out - buffer_.get());
 }
 
 void CsfTextWriter::putUnwritten(bool withBlock) {

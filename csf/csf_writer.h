@@ -67,9 +67,10 @@ class CsfTextWriter final : public CsfSink {
   // Blocks deeper than this make the sink's stack grow.
   static constexpr std::size_t kTypicalDepth = 64;
 
+  static constexpr char kTabs[kTabRun + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+
   // The tabs of almost every line go in one fixed-size copy rather than a call per line.
   static void putTabs(char* out, std::size_t depth) {
-    static constexpr char kTabs[kTabRun + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
     if (depth <= kTabRun) [[likely]] {
       std::memcpy(out, kTabs, kTabRun);
     } else {
