@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "layout/cd_list_layout.h"
@@ -21,7 +22,7 @@ namespace {
 using testing::CdListDocument;
 using testing::ConsoleCapture;
 
-using Pages = std::vector<std::unique_ptr<ListPage>>;
+using Pages = std::vector<ListPage>;
 
 int randomInt(std::mt19937& random, int low, int high) {
   return std::uniform_int_distribution<int>(low, high)(random);
@@ -76,13 +77,12 @@ void makeCatalogue(std::mt19937& random, ArtistCatalogue& catalogue) {
 void checkPageList(const Pages& pages, char letter) {
   ASSERT_FALSE(pages.empty());
   for (std::size_t i = 0; i < pages.size(); ++i) {
-    const ListPage& page = *pages[i];
+    const ListPage& page = pages[i];
     SCOPED_TRACE(std::string(1, letter) + std::to_string(i));
     EXPECT_EQ(page.letter(), letter);
     EXPECT_EQ(page.number(), i);
     EXPECT_EQ(page.rowsLeft() + static_cast<std::int32_t>(page.rows().size()), 6);
     EXPECT_GE(page.rowsLeft(), 0);
-    for (const auto& row : page.rows()) EXPECT_NE(row, nullptr);
   }
 }
 
@@ -90,8 +90,8 @@ void checkPageList(const Pages& pages, char letter) {
 void checkFooters(const Pages& pages, ActionKind jump) {
   for (std::size_t i = 0; i < pages.size(); ++i) {
     SCOPED_TRACE(i);
-    const FooterPart& left = pages[i]->leftFooter();
-    const FooterPart& right = pages[i]->rightFooter();
+    const FooterPart& left = pages[i].leftFooter();
+    const FooterPart& right = pages[i].rightFooter();
     EXPECT_EQ(left.kind, i == 0 ? ActionKind::NoAction : jump);
     EXPECT_EQ(right.kind, i + 1 == pages.size() ? ActionKind::NoAction : jump);
     if (i > 0) {
@@ -101,10 +101,10 @@ void checkFooters(const Pages& pages, ActionKind jump) {
       EXPECT_EQ(right.target, i + 1);
     }
     // Every footer is labelled, with a text that never holds a NUL.
-    EXPECT_TRUE(left.text.has_value());
-    EXPECT_TRUE(right.text.has_value());
-    EXPECT_EQ(left.text.value_or("(none)").find('\0'), std::string::npos);
-    EXPECT_EQ(right.text.value_or("(none)").find('\0'), std::string::npos);
+    EXPECT_TRUE(left.label.text().has_value());
+    EXPECT_TRUE(right.label.text().has_value());
+    EXPECT_EQ(left.label.text().value_or("(none)").find('\0'), std::string::npos);
+    EXPECT_EQ(right.label.text().value_or("(none)").find('\0'), std::string::npos);
   }
 }
 
@@ -121,24 +121,24 @@ std::vector<ArtistRowPlace> artistRows(const CdListLayout& layout) {
   const auto discPages = layout.discPages().size();
   std::vector<ArtistRowPlace> places;
   for (const auto& page : layout.artistPages()) {
-    const std::uint32_t number = page->number();
-    for (std::size_t i = 0; i < page->rows().size(); ++i) {
-      const PageRow* row = page->rows()[i].get();
-      if (const auto* pair = dynamic_cast<const ArtistPairRow*>(row)) {
+    const std::uint32_t number = page.number();
+    for (std::size_t i = 0; i < page.rows().size(); ++i) {
+      const PageRow* row = &page.rows()[i];
+      if (const auto* pair = std::get_if<ArtistPairRow>(row)) {
         EXPECT_NE(pair->leftArtist(), nullptr);
         places.push_back({pair->leftArtist(), number, pair->leftDiscPage()});
         if (pair->rightArtist())
           places.push_back({pair->rightArtist(), number, pair->rightDiscPage()});
-      } else if (const auto* last = dynamic_cast<const ArtistContinuationRow*>(row)) {
+      } else if (const auto* last = std::get_if<ArtistContinuationRow>(row)) {
         EXPECT_EQ(i, 5u) << "a continuation is the last row of a full page";
         EXPECT_EQ(last->nextArtistPage(), number + 1);
         EXPECT_LT(last->nextArtistPage(), artistPages);
         places.push_back({last->artist(), number, last->discPage()});
-      } else if (const auto* back = dynamic_cast<const LetterContinuedHeaderRow*>(row)) {
+      } else if (const auto* back = std::get_if<LetterContinuedHeaderRow>(row)) {
         EXPECT_EQ(i, 0u);
         EXPECT_EQ(back->previousArtistPage() + 1, number);
       } else {
-        EXPECT_NE(dynamic_cast<const LetterHeaderRow*>(row), nullptr) << "not an artist row";
+        EXPECT_NE(std::get_if<LetterHeaderRow>(row), nullptr) << "not an artist row";
         EXPECT_EQ(i, 0u);
       }
     }
@@ -157,21 +157,21 @@ std::vector<const ArtistDisc*> discRows(const CdListLayout& layout,
   std::map<const Artist*, std::uint32_t> headingPageOf;
   std::vector<const ArtistDisc*> discs;
   for (const auto& page : pages) {
-    const std::uint32_t number = page->number();
-    for (std::size_t i = 0; i < page->rows().size(); ++i) {
-      const PageRow* row = page->rows()[i].get();
-      if (const auto* heading = dynamic_cast<const ArtistHeaderRow*>(row)) {
+    const std::uint32_t number = page.number();
+    for (std::size_t i = 0; i < page.rows().size(); ++i) {
+      const PageRow* row = &page.rows()[i];
+      if (const auto* heading = std::get_if<ArtistHeaderRow>(row)) {
         EXPECT_EQ(i, 0u);
         EXPECT_EQ(heading->artistPage(), artistPageOf[heading->artist()]);
         headingPageOf[heading->artist()] = number;
-      } else if (const auto* back = dynamic_cast<const ArtistContinuedHeaderRow*>(row)) {
+      } else if (const auto* back = std::get_if<ArtistContinuedHeaderRow>(row)) {
         EXPECT_EQ(i, 0u);
         EXPECT_EQ(back->previousDiscPage() + 1, number);
-      } else if (const auto* pair = dynamic_cast<const DiscPairRow*>(row)) {
+      } else if (const auto* pair = std::get_if<DiscPairRow>(row)) {
         EXPECT_NE(pair->leftDisc(), nullptr);
         discs.push_back(pair->leftDisc());
         if (pair->rightDisc()) discs.push_back(pair->rightDisc());
-      } else if (const auto* last = dynamic_cast<const DiscContinuationRow*>(row)) {
+      } else if (const auto* last = std::get_if<DiscContinuationRow>(row)) {
         EXPECT_EQ(i, 5u) << "a continuation is the last row of a full page";
         EXPECT_EQ(last->nextDiscPage(), number + 1);
         EXPECT_LT(last->nextDiscPage(), pages.size());
@@ -192,9 +192,9 @@ std::vector<const ArtistDisc*> discRows(const CdListLayout& layout,
 void checkAlphabet(const CdListLayout& layout) {
   std::map<char, std::uint32_t> firstPageOf;
   for (const auto& page : layout.artistPages()) {
-    if (page->rows().empty()) continue;
-    if (const auto* heading = dynamic_cast<const LetterHeaderRow*>(page->rows().front().get())) {
-      firstPageOf.try_emplace(heading->letter(), page->number());
+    if (page.rows().empty()) continue;
+    if (const auto* heading = std::get_if<LetterHeaderRow>(&page.rows().front())) {
+      firstPageOf.try_emplace(heading->letter(), page.number());
     }
   }
   std::set<char> registered;
@@ -213,8 +213,8 @@ void checkAlphabet(const CdListLayout& layout) {
 // Every page rendered; every "this" jump names a panel of the device, and no text holds a NUL.
 void checkRenderedJumps(const CdListLayout& layout) {
   CdListDocument document;
-  for (const auto& page : layout.artistPages()) page->render(document.sink(), document.buttons());
-  for (const auto& page : layout.discPages()) page->render(document.sink(), document.buttons());
+  for (const auto& page : layout.artistPages()) page.render(document.sink(), document.buttons());
+  for (const auto& page : layout.discPages()) page.render(document.sink(), document.buttons());
   std::set<std::string> panels = {"Alphabet", "Credits"};
   for (const auto& panel : document.device().children()) {
     const std::string_view text = panel->text().value_or("");

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,16 +85,16 @@ TEST(ListPageTest, FullPageRefusesASeventhRow) {
   EXPECT_EQ(page.rowsLeft(), 6);
   ConsoleCapture console;
   for (const char letter : {'A', 'B', 'C', 'D', 'E', 'F'}) {
-    page.addRow(std::make_unique<LetterHeaderRow>(letter));
+    page.addRow(LetterHeaderRow(letter));
     EXPECT_FALSE(page.isEmpty());
     EXPECT_EQ(page.rowsLeft() + static_cast<std::int32_t>(page.rows().size()), 6);
   }
   EXPECT_EQ(page.rowsLeft(), 0);
   EXPECT_EQ(console.text(), "");
 
-  page.addRow(std::make_unique<LetterHeaderRow>('G'));
+  page.addRow(LetterHeaderRow('G'));
   EXPECT_EQ(console.text(), "WARNING: Internal error. Line added to full panel ignored.\n");
-  page.addRow(nullptr);
+  page.addRow(DiscPairRow(nullptr, nullptr));
   EXPECT_EQ(console.text(),
             "WARNING: Internal error. Line added to full panel ignored.\n"
             "WARNING: Internal error. Line added to full panel ignored.\n");
@@ -121,8 +120,8 @@ TEST(ListPageTest, FullPageRefusesASeventhRow) {
 // A footer half with an action is a button, one without is a frame carrying its text.
 TEST(ListPageTest, FooterWithAnActionIsAButtonToItsPage) {
   ListPage page('A', 6);
-  page.setLeftFooter(ActionKind::JumpArtistPage, 5, "%c", 'B');
-  page.setRightFooter(ActionKind::NoAction, 0, "[Artists End]");
+  page.setLeftFooter(ActionKind::JumpArtistPage, 5, FooterLabel::letter('B'));
+  page.setRightFooter(ActionKind::NoAction, 0, FooterLabel::fixed("[Artists End]"));
   CdListDocument document;
   page.render(document.sink(), document.buttons());
   EXPECT_EQ(childList(*document.device().children().front()).size(), 9u);
@@ -170,8 +169,8 @@ TEST(ListPageTest, FooterKindsAndTargets) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ListPage page('D', 1);
-    page.setLeftFooter(c.kind, c.target, "L");
-    page.setRightFooter(c.kind, c.target, "R");
+    page.setLeftFooter(c.kind, c.target, FooterLabel::fixed("L"));
+    page.setRightFooter(c.kind, c.target, FooterLabel::fixed("R"));
     EXPECT_EQ(page.leftFooter().kind, c.kind);
     EXPECT_EQ(page.leftFooter().target, c.target);
     CdListDocument document;
@@ -188,27 +187,38 @@ TEST(ListPageTest, FooterTextsAreFormattedAndEndAtAZeroLetter) {
     void (*set)(ListPage&);
   };
   const std::vector<Case> cases = {
-      {"letter", "B", [](ListPage& p) { p.setLeftFooter(ActionKind::NoAction, 0, "%c", 'B'); }},
+      {"letter", "B",
+       [](ListPage& p) { p.setLeftFooter(ActionKind::NoAction, 0, FooterLabel::letter('B')); }},
       {"letter continued", "B...",
-       [](ListPage& p) { p.setLeftFooter(ActionKind::NoAction, 0, "%c...", 'B'); }},
+       [](ListPage& p) {
+         p.setLeftFooter(ActionKind::NoAction, 0, FooterLabel::letterGoesOn('B'));
+       }},
       {"continued letter", "...B",
-       [](ListPage& p) { p.setLeftFooter(ActionKind::NoAction, 0, "...%c", 'B'); }},
+       [](ListPage& p) {
+         p.setLeftFooter(ActionKind::NoAction, 0, FooterLabel::letterGoneOn('B'));
+       }},
       {"zero letter", "",
-       [](ListPage& p) { p.setLeftFooter(ActionKind::NoAction, 0, "%c", '\0'); }},
+       [](ListPage& p) { p.setLeftFooter(ActionKind::NoAction, 0, FooterLabel::letter('\0')); }},
       {"zero letter continued", "",
-       [](ListPage& p) { p.setLeftFooter(ActionKind::NoAction, 0, "%c...", '\0'); }},
+       [](ListPage& p) {
+         p.setLeftFooter(ActionKind::NoAction, 0, FooterLabel::letterGoesOn('\0'));
+       }},
       {"continued zero letter", "...",
-       [](ListPage& p) { p.setLeftFooter(ActionKind::NoAction, 0, "...%c", '\0'); }},
+       [](ListPage& p) {
+         p.setLeftFooter(ActionKind::NoAction, 0, FooterLabel::letterGoneOn('\0'));
+       }},
       {"caption and count", "BSky [4]",
-       [](ListPage& p) { p.setLeftFooter(ActionKind::NoAction, 0, "%s [%d]", "BSky", 4); }},
+       [](ListPage& p) {
+         p.setLeftFooter(ActionKind::NoAction, 0, FooterLabel::captionAndCount("BSky", 4));
+       }},
       {"no format", std::nullopt,
-       [](ListPage& p) { p.setLeftFooter(ActionKind::NoAction, 0, nullptr); }},
+       [](ListPage& p) { p.setLeftFooter(ActionKind::NoAction, 0, FooterLabel()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ListPage page('A', 0);
     c.set(page);
-    EXPECT_EQ(page.leftFooter().text, c.text);
+    EXPECT_EQ(page.leftFooter().label.text(), c.text);
     CdListDocument document;
     page.render(document.sink(), document.buttons());
     EXPECT_EQ(document.text().find('\0'), std::string::npos);
@@ -217,9 +227,9 @@ TEST(ListPageTest, FooterTextsAreFormattedAndEndAtAZeroLetter) {
 
 TEST(ListPageTest, SettingAFooterAgainReplacesTextKindAndTarget) {
   ListPage page('A', 2);
-  page.setRightFooter(ActionKind::JumpArtistPage, 3, "%c", 'C');
-  page.setRightFooter(ActionKind::NoAction, 0, nullptr);
-  EXPECT_EQ(page.rightFooter().text, std::nullopt);
+  page.setRightFooter(ActionKind::JumpArtistPage, 3, FooterLabel::letter('C'));
+  page.setRightFooter(ActionKind::NoAction, 0, FooterLabel());
+  EXPECT_EQ(page.rightFooter().label.text(), std::nullopt);
   EXPECT_EQ(page.rightFooter().kind, ActionKind::NoAction);
   EXPECT_EQ(page.rightFooter().target, 0u);
   CdListDocument document;
@@ -233,10 +243,10 @@ TEST(ListPageTest, LongFooterTextIsKeptWhole) {
     SCOPED_TRACE(length);
     const std::string caption(length, 'x');
     ListPage page('D', 0);
-    page.setLeftFooter(ActionKind::NoAction, 0, "%s", caption.c_str());
-    page.setRightFooter(ActionKind::NoAction, 0, "%s [%d]", caption.c_str(), 3);
-    EXPECT_EQ(page.leftFooter().text, caption);
-    EXPECT_EQ(page.rightFooter().text, caption + " [3]");
+    page.setLeftFooter(ActionKind::NoAction, 0, FooterLabel::caption(caption));
+    page.setRightFooter(ActionKind::NoAction, 0, FooterLabel::captionAndCount(caption, 3));
+    EXPECT_EQ(page.leftFooter().label.text(), caption);
+    EXPECT_EQ(page.rightFooter().label.text(), caption + " [3]");
   }
 }
 
