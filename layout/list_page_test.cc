@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "csf/csf_testing.h"
@@ -165,6 +166,10 @@ TEST(ListPageTest, FooterKindsAndTargets) {
       {"to a disc page", ActionKind::JumpDiscPage, 12,
        "Button(\"L\",0,204,120,15,1) /* Button 1 */ -> JumpDevicePanel(\"this\", \"D12\");",
        "Button(\"R\",120,204,120,15,2) /* Button 2 */ -> JumpDevicePanel(\"this\", \"D12\");"},
+      {"to the last disc page there can be", ActionKind::JumpDiscPage, 4294967295u,
+       "Button(\"L\",0,204,120,15,1) /* Button 1 */ -> JumpDevicePanel(\"this\", \"D4294967295\");",
+       "Button(\"R\",120,204,120,15,2) /* Button 2 */ -> JumpDevicePanel(\"this\", "
+       "\"D4294967295\");"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,49 +184,39 @@ TEST(ListPageTest, FooterKindsAndTargets) {
   }
 }
 
-// Footer texts are kept as C texts: a letter 0 ends the text where it stands.
+// Footer texts are kept as C texts: a letter 0 ends the text where it stands, and a caption is
+// read up to its first NUL.
 TEST(ListPageTest, FooterTextsAreFormattedAndEndAtAZeroLetter) {
+  using namespace std::string_view_literals;
   struct Case {
     const char* name;
     std::optional<std::string> text;
-    void (*set)(ListPage&);
+    FooterLabel label;
   };
   const std::vector<Case> cases = {
-      {"letter", "B",
-       [](ListPage& p) { p.setLeftFooter(ActionKind::NoAction, 0, FooterLabel::letter('B')); }},
-      {"letter continued", "B...",
-       [](ListPage& p) {
-         p.setLeftFooter(ActionKind::NoAction, 0, FooterLabel::letterGoesOn('B'));
-       }},
-      {"continued letter", "...B",
-       [](ListPage& p) {
-         p.setLeftFooter(ActionKind::NoAction, 0, FooterLabel::letterGoneOn('B'));
-       }},
-      {"zero letter", "",
-       [](ListPage& p) { p.setLeftFooter(ActionKind::NoAction, 0, FooterLabel::letter('\0')); }},
-      {"zero letter continued", "",
-       [](ListPage& p) {
-         p.setLeftFooter(ActionKind::NoAction, 0, FooterLabel::letterGoesOn('\0'));
-       }},
-      {"continued zero letter", "...",
-       [](ListPage& p) {
-         p.setLeftFooter(ActionKind::NoAction, 0, FooterLabel::letterGoneOn('\0'));
-       }},
-      {"caption and count", "BSky [4]",
-       [](ListPage& p) {
-         p.setLeftFooter(ActionKind::NoAction, 0, FooterLabel::captionAndCount("BSky", 4));
-       }},
-      {"no format", std::nullopt,
-       [](ListPage& p) { p.setLeftFooter(ActionKind::NoAction, 0, FooterLabel()); }},
+      {"fixed", "[Discs End]", FooterLabel::fixed("[Discs End]")},
+      {"letter", "B", FooterLabel::letter('B')},
+      {"letter continued", "B...", FooterLabel::letterGoesOn('B')},
+      {"continued letter", "...B", FooterLabel::letterGoneOn('B')},
+      {"zero letter", "", FooterLabel::letter('\0')},
+      {"zero letter continued", "", FooterLabel::letterGoesOn('\0')},
+      {"continued zero letter", "...", FooterLabel::letterGoneOn('\0')},
+      {"caption", "BSky", FooterLabel::caption("BSky")},
+      {"caption and count", "BSky [4]", FooterLabel::captionAndCount("BSky", 4)},
+      {"caption with a NUL", "BS", FooterLabel::caption("BS\0ky"sv)},
+      {"caption with a NUL and count", "BS [12]", FooterLabel::captionAndCount("BS\0ky"sv, 12)},
+      {"empty caption and count", " [0]", FooterLabel::captionAndCount("", 0)},
+      {"no text", std::nullopt, FooterLabel()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ListPage page('A', 0);
-    c.set(page);
+    page.setLeftFooter(ActionKind::NoAction, 0, c.label);
     EXPECT_EQ(page.leftFooter().label.text(), c.text);
     CdListDocument document;
     page.render(document.sink(), document.buttons());
-    EXPECT_EQ(document.text().find('\0'), std::string::npos);
+    EXPECT_EQ(elementSummary(onlyPanel(document)).front(),
+              "Frame(\"" + c.text.value_or("") + "\",0,204,120,15)");
   }
 }
 
