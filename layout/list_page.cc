@@ -25,10 +25,9 @@ void addCount(StatementBuilder& text, std::size_t count) {
 
 void renderFooterPart(PageButtons& buttons, CsfSink& panel, const FooterPart& part, std::uint32_t x,
                       std::string_view picture) {
-  StatementBuilder label;
-  part.label.write(label);
+  StatementBuilder room;
   // A caption is shown whole, however long: nothing the user wrote is cut.
-  const std::string_view text = label.text();
+  const std::string_view text = part.label.view(room);
   if (part.kind != ActionKind::NoAction) {
     addButton(buttons, panel, text, x, kFooterY, kFooterWidth, kFooterHeight, kFooterFont,
               TextColour::Black, picture, part.kind, part.target);
@@ -66,6 +65,13 @@ void FooterLabel::write(StatementBuilder& text) const {
       addCount(text, count_);
       return;
   }
+}
+
+std::string_view FooterLabel::view(StatementBuilder& room) const {
+  if (shape_ == Shape::Fixed) return words_;
+  if (shape_ == Shape::Caption) return upToNul(words_);
+  write(room);
+  return room.text();
 }
 
 std::optional<std::string> FooterLabel::text() const {

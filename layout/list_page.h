@@ -45,6 +45,8 @@ class FooterLabel {
   bool hasText() const { return shape_ != Shape::None; }
   // Appends the label's text to `text`.
   void write(StatementBuilder& text) const;
+  // The label's text: a fixed text or a caption as it is, any other written into `room`.
+  std::string_view view(StatementBuilder& room) const;
   // The label's text; none for a label without one.
   std::optional<std::string> text() const;
 
