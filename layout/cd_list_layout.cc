@@ -21,22 +21,20 @@ char indexLetter(std::string_view name) {
 
 ListPage& CdListLayout::newArtistPage() {
   const auto number = static_cast<std::uint32_t>(artistPages_.size());
-  return artistPages_.emplace_back('A', number);
+  return *artistPages_.emplace_back(std::make_unique<ListPage>('A', number));
 }
 
 ListPage& CdListLayout::newDiscPage() {
   const auto number = static_cast<std::uint32_t>(discPages_.size());
-  return discPages_.emplace_back('D', number);
+  return *discPages_.emplace_back(std::make_unique<ListPage>('D', number));
 }
 
 void CdListLayout::layOut(const ArtistCatalogue& catalogue) {
-  // Every artist opens a disc page of its own.
-  discPages_.reserve(catalogue.artists().size() + 1);
   newArtistPage().setLeftFooter(ActionKind::NoAction, 0, FooterLabel::fixed("[Artists Start]"));
   newDiscPage().setLeftFooter(ActionKind::NoAction, 0, FooterLabel::fixed("[Discs Start]"));
   paginateArtists(catalogue);
-  artistPages_.back().setRightFooter(ActionKind::NoAction, 0, FooterLabel::fixed("[Artists End]"));
-  discPages_.back().setRightFooter(ActionKind::NoAction, 0, FooterLabel::fixed("[Discs End]"));
+  artistPages_.back()->setRightFooter(ActionKind::NoAction, 0, FooterLabel::fixed("[Artists End]"));
+  discPages_.back()->setRightFooter(ActionKind::NoAction, 0, FooterLabel::fixed("[Discs End]"));
 }
 
 void CdListLayout::paginateArtists(const ArtistCatalogue& catalogue) {
@@ -48,13 +46,13 @@ void CdListLayout::paginateArtists(const ArtistCatalogue& catalogue) {
   // An artist still waiting for a partner takes a row of its own.
   auto placePendingAlone = [&] {
     if (!pending) return;
-    artistPages_.back().addRow(ArtistPairRow(previousArtist, previousDiscPage, nullptr, 0));
+    artistPages_.back()->addRow(ArtistPairRow(previousArtist, previousDiscPage, nullptr, 0));
     pending = false;
   };
   if (!artists.empty()) {
     previousLetter = indexLetter(artists.front()->name());
-    artistPages_.back().addRow(LetterHeaderRow(previousLetter));
-    alphabet_.registerLetter(previousLetter, artistPages_.back().number());
+    artistPages_.back()->addRow(LetterHeaderRow(previousLetter));
+    alphabet_.registerLetter(previousLetter, artistPages_.back()->number());
   }
   for (const auto& entry : artists) {
     const Artist& artist = *entry;
@@ -62,15 +60,15 @@ void CdListLayout::paginateArtists(const ArtistCatalogue& catalogue) {
     if (letter != previousLetter) {
       // A new letter always opens a new page.
       placePendingAlone();
-      ListPage& last = artistPages_.back();
+      ListPage& last = *artistPages_.back();
       last.setRightFooter(kJumpArtistPage, last.number() + 1, FooterLabel::letter(letter));
       ListPage& next = newArtistPage();
       next.addRow(LetterHeaderRow(letter));
       alphabet_.registerLetter(letter, next.number());
       next.setLeftFooter(kJumpArtistPage, next.number() - 1, FooterLabel::letter(previousLetter));
-    } else if (artistPages_.back().rowsLeft() == 1 && pending) {
+    } else if (artistPages_.back()->rowsLeft() == 1 && pending) {
       // The last row of the page never holds a pair: the waiting artist leads on instead.
-      ListPage& last = artistPages_.back();
+      ListPage& last = *artistPages_.back();
       last.addRow(ArtistContinuationRow(previousArtist, previousDiscPage, last.number() + 1));
       pending = false;
       last.setRightFooter(kJumpArtistPage, last.number() + 1, FooterLabel::letterGoneOn(letter));
@@ -81,9 +79,9 @@ void CdListLayout::paginateArtists(const ArtistCatalogue& catalogue) {
     }
     const std::uint32_t discPage =
         paginateDiscs(artist, artist.discs(), previousArtist, artist.discs().size(),
-                      artistPages_.back().number());
+                      artistPages_.back()->number());
     if (pending) {
-      artistPages_.back().addRow(
+      artistPages_.back()->addRow(
           ArtistPairRow(previousArtist, previousDiscPage, &artist, discPage));
       pending = false;
     } else {
@@ -101,8 +99,8 @@ std::uint32_t CdListLayout::paginateDiscs(const Artist& artist,
                                           const Artist* previous, std::size_t discCount,
                                           std::uint32_t artistPage) {
   const std::string_view caption = artist.caption();
-  if (!discPages_.back().isEmpty()) {
-    ListPage& last = discPages_.back();
+  if (!discPages_.back()->isEmpty()) {
+    ListPage& last = *discPages_.back();
     last.setRightFooter(kJumpDiscPage, last.number() + 1, FooterLabel::caption(caption));
     ListPage& next = newDiscPage();
     if (previous != nullptr) {
@@ -110,16 +108,16 @@ std::uint32_t CdListLayout::paginateDiscs(const Artist& artist,
                          FooterLabel::caption(previous->caption()));
     }
   }
-  const std::uint32_t firstPage = discPages_.back().number();
-  discPages_.back().addRow(ArtistHeaderRow(&artist, artistPage));
+  const std::uint32_t firstPage = discPages_.back()->number();
+  discPages_.back()->addRow(ArtistHeaderRow(&artist, artistPage));
 
   std::size_t taken = 0;
   while (taken < discCount) {
     const ArtistDisc& disc = discs[taken++];
     const std::size_t remaining = discCount - taken;
-    if (remaining >= 2 && discPages_.back().rowsLeft() == 1) {
+    if (remaining >= 2 && discPages_.back()->rowsLeft() == 1) {
       // The page's last row takes one disc and leads on to the rest.
-      ListPage& last = discPages_.back();
+      ListPage& last = *discPages_.back();
       last.addRow(DiscContinuationRow(&disc, last.number() + 1));
       last.setRightFooter(kJumpDiscPage, last.number() + 1,
                           FooterLabel::captionAndCount(caption, remaining));
@@ -129,7 +127,7 @@ std::uint32_t CdListLayout::paginateDiscs(const Artist& artist,
       next.addRow(ArtistContinuedHeaderRow(&artist, next.number() - 1));
     } else {
       const ArtistDisc* right = taken < discCount ? &discs[taken++] : nullptr;
-      discPages_.back().addRow(DiscPairRow(&disc, right));
+      discPages_.back()->addRow(DiscPairRow(&disc, right));
     }
   }
   return firstPage;

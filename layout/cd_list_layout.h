@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -29,8 +30,8 @@ class CdListLayout {
 
   const AlphabetIndex& alphabet() const { return alphabet_; }
   const CreditsPanel& credits() const { return credits_; }
-  const std::vector<ListPage>& artistPages() const { return artistPages_; }
-  const std::vector<ListPage>& discPages() const { return discPages_; }
+  const std::vector<std::unique_ptr<ListPage>>& artistPages() const { return artistPages_; }
+  const std::vector<std::unique_ptr<ListPage>>& discPages() const { return discPages_; }
 
  private:
   void paginateArtists(const ArtistCatalogue& catalogue);
@@ -40,14 +41,13 @@ class CdListLayout {
                               const Artist* previous, std::size_t discCount,
                               std::uint32_t artistPage);
 
-  // The page made is valid up to the next one made: the pages are kept by value.
   ListPage& newArtistPage();
   ListPage& newDiscPage();
 
   AlphabetIndex alphabet_;
   CreditsPanel credits_;
-  std::vector<ListPage> artistPages_;
-  std::vector<ListPage> discPages_;
+  std::vector<std::unique_ptr<ListPage>> artistPages_;
+  std::vector<std::unique_ptr<ListPage>> discPages_;
 };
 
 }  // namespace carousix

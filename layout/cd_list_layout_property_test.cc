@@ -22,7 +22,7 @@ namespace {
 using testing::CdListDocument;
 using testing::ConsoleCapture;
 
-using Pages = std::vector<ListPage>;
+using Pages = std::vector<std::unique_ptr<ListPage>>;
 
 int randomInt(std::mt19937& random, int low, int high) {
   return std::uniform_int_distribution<int>(low, high)(random);
@@ -77,7 +77,7 @@ void makeCatalogue(std::mt19937& random, ArtistCatalogue& catalogue) {
 void checkPageList(const Pages& pages, char letter) {
   ASSERT_FALSE(pages.empty());
   for (std::size_t i = 0; i < pages.size(); ++i) {
-    const ListPage& page = pages[i];
+    const ListPage& page = *pages[i];
     SCOPED_TRACE(std::string(1, letter) + std::to_string(i));
     EXPECT_EQ(page.letter(), letter);
     EXPECT_EQ(page.number(), i);
@@ -90,8 +90,8 @@ void checkPageList(const Pages& pages, char letter) {
 void checkFooters(const Pages& pages, ActionKind jump) {
   for (std::size_t i = 0; i < pages.size(); ++i) {
     SCOPED_TRACE(i);
-    const FooterPart& left = pages[i].leftFooter();
-    const FooterPart& right = pages[i].rightFooter();
+    const FooterPart& left = pages[i]->leftFooter();
+    const FooterPart& right = pages[i]->rightFooter();
     EXPECT_EQ(left.kind, i == 0 ? ActionKind::NoAction : jump);
     EXPECT_EQ(right.kind, i + 1 == pages.size() ? ActionKind::NoAction : jump);
     if (i > 0) {
@@ -121,9 +121,9 @@ std::vector<ArtistRowPlace> artistRows(const CdListLayout& layout) {
   const auto discPages = layout.discPages().size();
   std::vector<ArtistRowPlace> places;
   for (const auto& page : layout.artistPages()) {
-    const std::uint32_t number = page.number();
-    for (std::size_t i = 0; i < page.rows().size(); ++i) {
-      const PageRow* row = &page.rows()[i];
+    const std::uint32_t number = page->number();
+    for (std::size_t i = 0; i < page->rows().size(); ++i) {
+      const PageRow* row = &page->rows()[i];
       if (const auto* pair = std::get_if<ArtistPairRow>(row)) {
         EXPECT_NE(pair->leftArtist(), nullptr);
         places.push_back({pair->leftArtist(), number, pair->leftDiscPage()});
@@ -157,9 +157,9 @@ std::vector<const ArtistDisc*> discRows(const CdListLayout& layout,
   std::map<const Artist*, std::uint32_t> headingPageOf;
   std::vector<const ArtistDisc*> discs;
   for (const auto& page : pages) {
-    const std::uint32_t number = page.number();
-    for (std::size_t i = 0; i < page.rows().size(); ++i) {
-      const PageRow* row = &page.rows()[i];
+    const std::uint32_t number = page->number();
+    for (std::size_t i = 0; i < page->rows().size(); ++i) {
+      const PageRow* row = &page->rows()[i];
       if (const auto* heading = std::get_if<ArtistHeaderRow>(row)) {
         EXPECT_EQ(i, 0u);
         EXPECT_EQ(heading->artistPage(), artistPageOf[heading->artist()]);
@@ -192,9 +192,9 @@ std::vector<const ArtistDisc*> discRows(const CdListLayout& layout,
 void checkAlphabet(const CdListLayout& layout) {
   std::map<char, std::uint32_t> firstPageOf;
   for (const auto& page : layout.artistPages()) {
-    if (page.rows().empty()) continue;
-    if (const auto* heading = std::get_if<LetterHeaderRow>(&page.rows().front())) {
-      firstPageOf.try_emplace(heading->letter(), page.number());
+    if (page->rows().empty()) continue;
+    if (const auto* heading = std::get_if<LetterHeaderRow>(&page->rows().front())) {
+      firstPageOf.try_emplace(heading->letter(), page->number());
     }
   }
   std::set<char> registered;
@@ -213,8 +213,8 @@ void checkAlphabet(const CdListLayout& layout) {
 // Every page rendered; every "this" jump names a panel of the device, and no text holds a NUL.
 void checkRenderedJumps(const CdListLayout& layout) {
   CdListDocument document;
-  for (const auto& page : layout.artistPages()) page.render(document.sink(), document.buttons());
-  for (const auto& page : layout.discPages()) page.render(document.sink(), document.buttons());
+  for (const auto& page : layout.artistPages()) page->render(document.sink(), document.buttons());
+  for (const auto& page : layout.discPages()) page->render(document.sink(), document.buttons());
   std::set<std::string> panels = {"Alphabet", "Credits"};
   for (const auto& panel : document.device().children()) {
     const std::string_view text = panel->text().value_or("");

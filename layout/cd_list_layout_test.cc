@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <variant>
@@ -113,13 +114,13 @@ std::ostream& operator<<(std::ostream& out, const PageView& page) {
   return out << "\n  left: " << page.left << "\n  right: " << page.right << "\n";
 }
 
-std::vector<PageView> viewOf(const std::vector<ListPage>& pages) {
+std::vector<PageView> viewOf(const std::vector<std::unique_ptr<ListPage>>& pages) {
   std::vector<PageView> views;
   for (const auto& page : pages) {
     PageView view;
-    for (const auto& row : page.rows()) view.rows.push_back(describeRow(row));
-    view.left = describeFooter(page.leftFooter());
-    view.right = describeFooter(page.rightFooter());
+    for (const auto& row : page->rows()) view.rows.push_back(describeRow(row));
+    view.left = describeFooter(page->leftFooter());
+    view.right = describeFooter(page->rightFooter());
     views.push_back(std::move(view));
   }
   return views;
@@ -402,7 +403,7 @@ TEST(CdListLayoutTest, ArtistPagesOfOneLetterByArtistCount) {
     EXPECT_EQ(viewOf(layout.artistPages()), c.pages);
     std::vector<std::uint32_t> headingPages;
     for (const auto& page : layout.discPages()) {
-      const auto* heading = std::get_if<ArtistHeaderRow>(&page.rows().front());
+      const auto* heading = std::get_if<ArtistHeaderRow>(&page->rows().front());
       ASSERT_NE(heading, nullptr);
       headingPages.push_back(heading->artistPage());
     }
@@ -473,7 +474,7 @@ TEST(CdListLayoutTest, NamesWithoutLettersOrDigitsShareTheLetterZero) {
   EXPECT_EQ(alphabetOf(layout), "A >A1");
 
   CdListDocument document;
-  for (const auto& page : layout.artistPages()) page.render(document.sink(), document.buttons());
+  for (const auto& page : layout.artistPages()) page->render(document.sink(), document.buttons());
   const std::string text = document.text();
   EXPECT_EQ(text.find('\0'), std::string::npos);
   EXPECT_NE(text.find("Button(\"\",0,0,240,34,1) /* Button 1 */"), std::string::npos);

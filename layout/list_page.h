@@ -80,6 +80,8 @@ struct FooterPart {
 class ListPage {
  public:
   ListPage(char letter, std::uint32_t number) : letter_(letter), number_(number) {}
+  ListPage(const ListPage&) = delete;
+  ListPage& operator=(const ListPage&) = delete;
 
   char letter() const { return letter_; }
   std::uint32_t number() const { return number_; }

@@ -41,8 +41,8 @@ bool CdListDevice::render(const CdListLayout& layout, CsfSink& block) {
   CdListButtons buttons(numbers_, aliases_);
   layout.alphabet().render(block, buttons);
   layout.credits().render(block, buttons);
-  for (const auto& page : layout.artistPages()) page.render(block, buttons);
-  for (const auto& page : layout.discPages()) page.render(block, buttons);
+  for (const auto& page : layout.artistPages()) page->render(block, buttons);
+  for (const auto& page : layout.discPages()) page->render(block, buttons);
   if (numbers_.ranOut()) {
     consolePrint("ERROR: No free button numbers left for the CD List device\n");
     return false;
