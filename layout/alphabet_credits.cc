@@ -54,9 +54,9 @@ void AlphabetIndex::render(CsfSink& device, PageButtons& buttons) const {
     std::uint32_t y = 0;
     keyPosition(slot, x, y);
     if (const AlphabetEntry* filled = slots_[slot].get()) {
-      addButton(buttons, panel, std::string(1, filled->letter()), x, y, kKeyWidth, kKeyHeight,
-                kKeyFont, TextColour::White, kKeyPicture, ActionKind::JumpArtistPage,
-                filled->artistPage());
+      const char letter = filled->letter();
+      addButton(buttons, panel, std::string_view(&letter, 1), x, y, kKeyWidth, kKeyHeight, kKeyFont,
+                TextColour::White, kKeyPicture, ActionKind::JumpArtistPage, filled->artistPage());
     } else {
       addFrame(panel, ".", x, y, kKeyWidth, kKeyHeight, kKeyFont, TextColour::DarkGray,
                kKeyPicture);

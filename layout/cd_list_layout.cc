@@ -19,30 +19,22 @@ char indexLetter(std::string_view name) {
   return '\0';
 }
 
-CdListLayout::~CdListLayout() {
-  // Pages go from the last made to the first, the artist pages before the disc pages.
-  while (!artistPages_.empty()) artistPages_.pop_back();
-  while (!discPages_.empty()) discPages_.pop_back();
-}
-
 ListPage& CdListLayout::newArtistPage() {
   const auto number = static_cast<std::uint32_t>(artistPages_.size());
-  artistPages_.push_back(std::make_unique<ListPage>('A', number));
-  return *artistPages_.back();
+  return *artistPages_.emplace_back(std::make_unique<ListPage>('A', number));
 }
 
 ListPage& CdListLayout::newDiscPage() {
   const auto number = static_cast<std::uint32_t>(discPages_.size());
-  discPages_.push_back(std::make_unique<ListPage>('D', number));
-  return *discPages_.back();
+  return *discPages_.emplace_back(std::make_unique<ListPage>('D', number));
 }
 
 void CdListLayout::layOut(const ArtistCatalogue& catalogue) {
-  newArtistPage().setLeftFooter(ActionKind::NoAction, 0, "[Artists Start]");
-  newDiscPage().setLeftFooter(ActionKind::NoAction, 0, "[Discs Start]");
+  newArtistPage().setLeftFooter(ActionKind::NoAction, 0, FooterLabel::fixed("[Artists Start]"));
+  newDiscPage().setLeftFooter(ActionKind::NoAction, 0, FooterLabel::fixed("[Discs Start]"));
   paginateArtists(catalogue);
-  artistPages_.back()->setRightFooter(ActionKind::NoAction, 0, "[Artists End]");
-  discPages_.back()->setRightFooter(ActionKind::NoAction, 0, "[Discs End]");
+  artistPages_.back()->setRightFooter(ActionKind::NoAction, 0, FooterLabel::fixed("[Artists End]"));
+  discPages_.back()->setRightFooter(ActionKind::NoAction, 0, FooterLabel::fixed("[Discs End]"));
 }
 
 void CdListLayout::paginateArtists(const ArtistCatalogue& catalogue) {
@@ -54,13 +46,12 @@ void CdListLayout::paginateArtists(const ArtistCatalogue& catalogue) {
   // An artist still waiting for a partner takes a row of its own.
   auto placePendingAlone = [&] {
     if (!pending) return;
-    artistPages_.back()->addRow(
-        std::make_unique<ArtistPairRow>(previousArtist, previousDiscPage, nullptr, 0));
+    artistPages_.back()->addRow(ArtistPairRow(previousArtist, previousDiscPage, nullptr, 0));
     pending = false;
   };
   if (!artists.empty()) {
     previousLetter = indexLetter(artists.front()->name());
-    artistPages_.back()->addRow(std::make_unique<LetterHeaderRow>(previousLetter));
+    artistPages_.back()->addRow(LetterHeaderRow(previousLetter));
     alphabet_.registerLetter(previousLetter, artistPages_.back()->number());
   }
   for (const auto& entry : artists) {
@@ -70,28 +61,28 @@ void CdListLayout::paginateArtists(const ArtistCatalogue& catalogue) {
       // A new letter always opens a new page.
       placePendingAlone();
       ListPage& last = *artistPages_.back();
-      last.setRightFooter(kJumpArtistPage, last.number() + 1, "%c", letter);
+      last.setRightFooter(kJumpArtistPage, last.number() + 1, FooterLabel::letter(letter));
       ListPage& next = newArtistPage();
-      next.addRow(std::make_unique<LetterHeaderRow>(letter));
+      next.addRow(LetterHeaderRow(letter));
       alphabet_.registerLetter(letter, next.number());
-      next.setLeftFooter(kJumpArtistPage, next.number() - 1, "%c", previousLetter);
+      next.setLeftFooter(kJumpArtistPage, next.number() - 1, FooterLabel::letter(previousLetter));
     } else if (artistPages_.back()->rowsLeft() == 1 && pending) {
       // The last row of the page never holds a pair: the waiting artist leads on instead.
       ListPage& last = *artistPages_.back();
-      last.addRow(std::make_unique<ArtistContinuationRow>(previousArtist, previousDiscPage,
-                                                          last.number() + 1));
+      last.addRow(ArtistContinuationRow(previousArtist, previousDiscPage, last.number() + 1));
       pending = false;
-      last.setRightFooter(kJumpArtistPage, last.number() + 1, "...%c", letter);
+      last.setRightFooter(kJumpArtistPage, last.number() + 1, FooterLabel::letterGoneOn(letter));
       ListPage& next = newArtistPage();
-      next.addRow(std::make_unique<LetterContinuedHeaderRow>(letter, next.number() - 1));
-      next.setLeftFooter(kJumpArtistPage, next.number() - 1, "%c...", previousLetter);
+      next.addRow(LetterContinuedHeaderRow(letter, next.number() - 1));
+      next.setLeftFooter(kJumpArtistPage, next.number() - 1,
+                         FooterLabel::letterGoesOn(previousLetter));
     }
     const std::uint32_t discPage =
         paginateDiscs(artist, artist.discs(), previousArtist, artist.discs().size(),
                       artistPages_.back()->number());
     if (pending) {
       artistPages_.back()->addRow(
-          std::make_unique<ArtistPairRow>(previousArtist, previousDiscPage, &artist, discPage));
+          ArtistPairRow(previousArtist, previousDiscPage, &artist, discPage));
       pending = false;
     } else {
       pending = true;
@@ -107,18 +98,18 @@ std::uint32_t CdListLayout::paginateDiscs(const Artist& artist,
                                           const std::vector<ArtistDisc>& discs,
                                           const Artist* previous, std::size_t discCount,
                                           std::uint32_t artistPage) {
-  const std::string caption(artist.caption());
+  const std::string_view caption = artist.caption();
   if (!discPages_.back()->isEmpty()) {
     ListPage& last = *discPages_.back();
-    last.setRightFooter(kJumpDiscPage, last.number() + 1, "%s", caption.c_str());
+    last.setRightFooter(kJumpDiscPage, last.number() + 1, FooterLabel::caption(caption));
     ListPage& next = newDiscPage();
     if (previous != nullptr) {
-      next.setLeftFooter(kJumpDiscPage, next.number() - 1, "%s",
-                         std::string(previous->caption()).c_str());
+      next.setLeftFooter(kJumpDiscPage, next.number() - 1,
+                         FooterLabel::caption(previous->caption()));
     }
   }
   const std::uint32_t firstPage = discPages_.back()->number();
-  discPages_.back()->addRow(std::make_unique<ArtistHeaderRow>(&artist, artistPage));
+  discPages_.back()->addRow(ArtistHeaderRow(&artist, artistPage));
 
   std::size_t taken = 0;
   while (taken < discCount) {
@@ -127,14 +118,16 @@ std::uint32_t CdListLayout::paginateDiscs(const Artist& artist,
     if (remaining >= 2 && discPages_.back()->rowsLeft() == 1) {
       // The page's last row takes one disc and leads on to the rest.
       ListPage& last = *discPages_.back();
-      last.addRow(std::make_unique<DiscContinuationRow>(&disc, last.number() + 1));
-      last.setRightFooter(kJumpDiscPage, last.number() + 1, "%s [%zu]", caption.c_str(), remaining);
+      last.addRow(DiscContinuationRow(&disc, last.number() + 1));
+      last.setRightFooter(kJumpDiscPage, last.number() + 1,
+                          FooterLabel::captionAndCount(caption, remaining));
       ListPage& next = newDiscPage();
-      next.setLeftFooter(kJumpDiscPage, next.number() - 1, "%s [%zu]", caption.c_str(), taken);
-      next.addRow(std::make_unique<ArtistContinuedHeaderRow>(&artist, next.number() - 1));
+      next.setLeftFooter(kJumpDiscPage, next.number() - 1,
+                         FooterLabel::captionAndCount(caption, taken));
+      next.addRow(ArtistContinuedHeaderRow(&artist, next.number() - 1));
     } else {
       const ArtistDisc* right = taken < discCount ? &discs[taken++] : nullptr;
-      discPages_.back()->addRow(std::make_unique<DiscPairRow>(&disc, right));
+      discPages_.back()->addRow(DiscPairRow(&disc, right));
     }
   }
   return firstPage;

@@ -22,7 +22,6 @@ char indexLetter(std::string_view name);
 class CdListLayout {
  public:
   CdListLayout() = default;
-  ~CdListLayout();
   CdListLayout(const CdListLayout&) = delete;
   CdListLayout& operator=(const CdListLayout&) = delete;
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "layout/cd_list_layout.h"
@@ -82,7 +83,6 @@ void checkPageList(const Pages& pages, char letter) {
     EXPECT_EQ(page.number(), i);
     EXPECT_EQ(page.rowsLeft() + static_cast<std::int32_t>(page.rows().size()), 6);
     EXPECT_GE(page.rowsLeft(), 0);
-    for (const auto& row : page.rows()) EXPECT_NE(row, nullptr);
   }
 }
 
@@ -101,10 +101,10 @@ void checkFooters(const Pages& pages, ActionKind jump) {
       EXPECT_EQ(right.target, i + 1);
     }
     // Every footer is labelled, with a text that never holds a NUL.
-    EXPECT_TRUE(left.text.has_value());
-    EXPECT_TRUE(right.text.has_value());
-    EXPECT_EQ(left.text.value_or("(none)").find('\0'), std::string::npos);
-    EXPECT_EQ(right.text.value_or("(none)").find('\0'), std::string::npos);
+    EXPECT_TRUE(left.label.text().has_value());
+    EXPECT_TRUE(right.label.text().has_value());
+    EXPECT_EQ(left.label.text().value_or("(none)").find('\0'), std::string::npos);
+    EXPECT_EQ(right.label.text().value_or("(none)").find('\0'), std::string::npos);
   }
 }
 
@@ -123,22 +123,22 @@ std::vector<ArtistRowPlace> artistRows(const CdListLayout& layout) {
   for (const auto& page : layout.artistPages()) {
     const std::uint32_t number = page->number();
     for (std::size_t i = 0; i < page->rows().size(); ++i) {
-      const PageRow* row = page->rows()[i].get();
-      if (const auto* pair = dynamic_cast<const ArtistPairRow*>(row)) {
+      const PageRow* row = &page->rows()[i];
+      if (const auto* pair = std::get_if<ArtistPairRow>(row)) {
         EXPECT_NE(pair->leftArtist(), nullptr);
         places.push_back({pair->leftArtist(), number, pair->leftDiscPage()});
         if (pair->rightArtist())
           places.push_back({pair->rightArtist(), number, pair->rightDiscPage()});
-      } else if (const auto* last = dynamic_cast<const ArtistContinuationRow*>(row)) {
+      } else if (const auto* last = std::get_if<ArtistContinuationRow>(row)) {
         EXPECT_EQ(i, 5u) << "a continuation is the last row of a full page";
         EXPECT_EQ(last->nextArtistPage(), number + 1);
         EXPECT_LT(last->nextArtistPage(), artistPages);
         places.push_back({last->artist(), number, last->discPage()});
-      } else if (const auto* back = dynamic_cast<const LetterContinuedHeaderRow*>(row)) {
+      } else if (const auto* back = std::get_if<LetterContinuedHeaderRow>(row)) {
         EXPECT_EQ(i, 0u);
         EXPECT_EQ(back->previousArtistPage() + 1, number);
       } else {
-        EXPECT_NE(dynamic_cast<const LetterHeaderRow*>(row), nullptr) << "not an artist row";
+        EXPECT_NE(std::get_if<LetterHeaderRow>(row), nullptr) << "not an artist row";
         EXPECT_EQ(i, 0u);
       }
     }
@@ -159,19 +159,19 @@ std::vector<const ArtistDisc*> discRows(const CdListLayout& layout,
   for (const auto& page : pages) {
     const std::uint32_t number = page->number();
     for (std::size_t i = 0; i < page->rows().size(); ++i) {
-      const PageRow* row = page->rows()[i].get();
-      if (const auto* heading = dynamic_cast<const ArtistHeaderRow*>(row)) {
+      const PageRow* row = &page->rows()[i];
+      if (const auto* heading = std::get_if<ArtistHeaderRow>(row)) {
         EXPECT_EQ(i, 0u);
         EXPECT_EQ(heading->artistPage(), artistPageOf[heading->artist()]);
         headingPageOf[heading->artist()] = number;
-      } else if (const auto* back = dynamic_cast<const ArtistContinuedHeaderRow*>(row)) {
+      } else if (const auto* back = std::get_if<ArtistContinuedHeaderRow>(row)) {
         EXPECT_EQ(i, 0u);
         EXPECT_EQ(back->previousDiscPage() + 1, number);
-      } else if (const auto* pair = dynamic_cast<const DiscPairRow*>(row)) {
+      } else if (const auto* pair = std::get_if<DiscPairRow>(row)) {
         EXPECT_NE(pair->leftDisc(), nullptr);
         discs.push_back(pair->leftDisc());
         if (pair->rightDisc()) discs.push_back(pair->rightDisc());
-      } else if (const auto* last = dynamic_cast<const DiscContinuationRow*>(row)) {
+      } else if (const auto* last = std::get_if<DiscContinuationRow>(row)) {
         EXPECT_EQ(i, 5u) << "a continuation is the last row of a full page";
         EXPECT_EQ(last->nextDiscPage(), number + 1);
         EXPECT_LT(last->nextDiscPage(), pages.size());
@@ -193,7 +193,7 @@ void checkAlphabet(const CdListLayout& layout) {
   std::map<char, std::uint32_t> firstPageOf;
   for (const auto& page : layout.artistPages()) {
     if (page->rows().empty()) continue;
-    if (const auto* heading = dynamic_cast<const LetterHeaderRow*>(page->rows().front().get())) {
+    if (const auto* heading = std::get_if<LetterHeaderRow>(&page->rows().front())) {
       firstPageOf.try_emplace(heading->letter(), page->number());
     }
   }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "layout/layout_testing.h"
@@ -49,33 +50,33 @@ std::string discText(const ArtistDisc* disc) {
 
 // One row in short: its kind, what it shows and where its buttons lead ("<" back, ">" on).
 std::string describeRow(const PageRow& row) {
-  if (const auto* r = dynamic_cast<const ArtistPairRow*>(&row)) {
+  if (const auto* r = std::get_if<ArtistPairRow>(&row)) {
     return "pair " + artistText(r->leftArtist(), 'D', r->leftDiscPage()) + " | " +
            artistText(r->rightArtist(), 'D', r->rightDiscPage());
   }
-  if (const auto* r = dynamic_cast<const ArtistContinuationRow*>(&row)) {
+  if (const auto* r = std::get_if<ArtistContinuationRow>(&row)) {
     return "continue " + artistText(r->artist(), 'D', r->discPage()) + ", on >A" +
            std::to_string(r->nextArtistPage());
   }
-  if (const auto* r = dynamic_cast<const LetterHeaderRow*>(&row)) {
+  if (const auto* r = std::get_if<LetterHeaderRow>(&row)) {
     return "letter " + letterText(r->letter());
   }
-  if (const auto* r = dynamic_cast<const LetterContinuedHeaderRow*>(&row)) {
+  if (const auto* r = std::get_if<LetterContinuedHeaderRow>(&row)) {
     return "letter " + letterText(r->letter()) + " continued <A" +
            std::to_string(r->previousArtistPage());
   }
-  if (const auto* r = dynamic_cast<const ArtistHeaderRow*>(&row)) {
+  if (const auto* r = std::get_if<ArtistHeaderRow>(&row)) {
     return "artist " + (r->artist() ? printable(r->artist()->name()) : "-") + " <A" +
            std::to_string(r->artistPage());
   }
-  if (const auto* r = dynamic_cast<const ArtistContinuedHeaderRow*>(&row)) {
+  if (const auto* r = std::get_if<ArtistContinuedHeaderRow>(&row)) {
     return "artist " + (r->artist() ? printable(r->artist()->name()) : "-") + " continued <D" +
            std::to_string(r->previousDiscPage());
   }
-  if (const auto* r = dynamic_cast<const DiscContinuationRow*>(&row)) {
+  if (const auto* r = std::get_if<DiscContinuationRow>(&row)) {
     return "disc " + discText(r->disc()) + ", on >D" + std::to_string(r->nextDiscPage());
   }
-  if (const auto* r = dynamic_cast<const DiscPairRow*>(&row)) {
+  if (const auto* r = std::get_if<DiscPairRow>(&row)) {
     return "discs " + discText(r->leftDisc()) + " | " + discText(r->rightDisc());
   }
   return "unknown row";
@@ -83,7 +84,7 @@ std::string describeRow(const PageRow& row) {
 
 // A footer half: its text in quotes, then "frame" or the page it jumps to.
 std::string describeFooter(const FooterPart& footer) {
-  std::string out = footer.text ? "\"" + printable(*footer.text) + "\"" : "(none)";
+  std::string out = footer.label.text() ? "\"" + printable(*footer.label.text()) + "\"" : "(none)";
   switch (footer.kind) {
     case ActionKind::NoAction:
       return out + " frame";
@@ -117,7 +118,7 @@ std::vector<PageView> viewOf(const std::vector<std::unique_ptr<ListPage>>& pages
   std::vector<PageView> views;
   for (const auto& page : pages) {
     PageView view;
-    for (const auto& row : page->rows()) view.rows.push_back(describeRow(*row));
+    for (const auto& row : page->rows()) view.rows.push_back(describeRow(row));
     view.left = describeFooter(page->leftFooter());
     view.right = describeFooter(page->rightFooter());
     views.push_back(std::move(view));
@@ -402,7 +403,7 @@ TEST(CdListLayoutTest, ArtistPagesOfOneLetterByArtistCount) {
     EXPECT_EQ(viewOf(layout.artistPages()), c.pages);
     std::vector<std::uint32_t> headingPages;
     for (const auto& page : layout.discPages()) {
-      const auto* heading = dynamic_cast<const ArtistHeaderRow*>(page->rows().front().get());
+      const auto* heading = std::get_if<ArtistHeaderRow>(&page->rows().front());
       ASSERT_NE(heading, nullptr);
       headingPages.push_back(heading->artistPage());
     }

@@ -1,11 +1,10 @@
 #include "layout/list_page.h"
 
-#include <cstdarg>
+#include <charconv>
 #include <string>
 
 #include "csf/csf_elements.h"
 #include "text/console.h"
-#include "text/text_format.h"
 
 namespace carousix {
 namespace {
@@ -15,19 +14,20 @@ constexpr std::uint32_t kFooterWidth = 120;
 constexpr std::uint32_t kFooterHeight = 15;
 constexpr std::uint32_t kFooterFont = 8;
 
-[[gnu::format(printf, 4, 0)]] void setFooter(FooterPart& part, ActionKind kind,
-                                             std::uint32_t target, const char* format,
-                                             va_list args) {
-  part.text.reset();
-  part.kind = kind;
-  part.target = target;
-  // A caption is shown whole, however long: nothing the user wrote is cut.
-  if (format != nullptr) part.text = formatTextV(format, args);
+// The text up to its first NUL byte, where a C text would end.
+std::string_view upToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+void addCount(StatementBuilder& text, std::size_t count) {
+  char digits[20];
+  const char* end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+  text.add(" [").add(std::string_view(digits, static_cast<std::size_t>(end - digits))).add("]");
 }
 
 void renderFooterPart(PageButtons& buttons, CsfSink& panel, const FooterPart& part, std::uint32_t x,
                       std::string_view picture) {
-  const std::string_view text = part.text ? std::string_view(*part.text) : std::string_view();
+  StatementBuilder room;
+  // A caption is shown whole, however long: nothing the user wrote is cut.
+  const std::string_view text = part.label.view(room);
   if (part.kind != ActionKind::NoAction) {
     addButton(buttons, panel, text, x, kFooterY, kFooterWidth, kFooterHeight, kFooterFont,
               TextColour::Black, picture, part.kind, part.target);
@@ -39,27 +39,54 @@ void renderFooterPart(PageButtons& buttons, CsfSink& panel, const FooterPart& pa
 
 }  // namespace
 
-void ListPage::addRow(std::unique_ptr<PageRow> row) {
-  if (rowsLeft_ <= 0) {
+void FooterLabel::write(StatementBuilder& text) const {
+  const std::string_view letter(&letter_, letter_ == '\0' ? 0 : 1);
+  switch (shape_) {
+    case Shape::None:
+      return;
+    case Shape::Fixed:
+      text.add(words_);
+      return;
+    case Shape::Letter:
+      text.add(letter);
+      return;
+    case Shape::LetterGoesOn:
+      // A letter 0 ends the text before the dots.
+      if (!letter.empty()) text.add(letter).add("...");
+      return;
+    case Shape::LetterGoneOn:
+      text.add("...").add(letter);
+      return;
+    case Shape::Caption:
+      text.add(upToNul(words_));
+      return;
+    case Shape::CaptionAndCount:
+      text.add(upToNul(words_));
+      addCount(text, count_);
+      return;
+  }
+}
+
+std::string_view FooterLabel::view(StatementBuilder& room) const {
+  if (shape_ == Shape::Fixed) return words_;
+  if (shape_ == Shape::Caption) return upToNul(words_);
+  write(room);
+  return room.text();
+}
+
+std::optional<std::string> FooterLabel::text() const {
+  if (!hasText()) return std::nullopt;
+  StatementBuilder text;
+  write(text);
+  return std::string(text.text());
+}
+
+void ListPage::addRow(const PageRow& row) {
+  if (rowCount_ == kRowsPerPage) {
     consolePrint("WARNING: Internal error. Line added to full panel ignored.\n");
     return;
   }
-  rows_.push_back(std::move(row));
-  --rowsLeft_;
-}
-
-void ListPage::setLeftFooter(ActionKind kind, std::uint32_t target, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  setFooter(leftFooter_, kind, target, format, args);
-  va_end(args);
-}
-
-void ListPage::setRightFooter(ActionKind kind, std::uint32_t target, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  setFooter(rightFooter_, kind, target, format, args);
-  va_end(args);
+  rows_[rowCount_++] = row;
 }
 
 void addListPanelStatements(CsfSink& panel) {
@@ -79,13 +106,15 @@ void renderFooter(CsfSink& panel, const FooterPart& left, const FooterPart& righ
 }
 
 void ListPage::render(CsfSink& device, PageButtons& buttons) const {
-  device.open(std::string("Panel(\"") + letter_ + std::to_string(number_) + "\")");
+  StatementBuilder header;
+  header.add("Panel(\"").add(std::string_view(&letter_, 1)).number(number_).add("\")");
+  device.open(header.text());
   // What follows goes into the panel's block, up to its close().
   CsfSink& panel = device;
   addListPanelStatements(panel);
   std::uint32_t y = 0;
-  for (const auto& row : rows_) {
-    if (row) row->render(panel, y, buttons);
+  for (const PageRow& row : rows()) {
+    renderRow(row, panel, y, buttons);
     y += kRowHeight;
   }
   renderFooter(panel, leftFooter_, rightFooter_, buttons);

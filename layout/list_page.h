@@ -2,21 +2,77 @@
 // top and a footer bar in two halves at y 204 that lead to the neighbouring pages.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "csf/csf_sink.h"
+#include "csf/statement_builder.h"
 #include "layout/page_buttons.h"
 #include "layout/page_row.h"
 
 namespace carousix {
 
+// The text of a footer half, kept as its parts and written out when the footer is drawn. A
+// caption is viewed, not copied: the catalogue it comes from outlives every page. Like a C
+// text, a label ends at its first NUL byte: a letter 0 ends it where it stands, and a caption
+// is read up to its first NUL.
+class FooterLabel {
+ public:
+  // No text at all.
+  FooterLabel() = default;
+  // A text of the program's own, such as "[Artists Start]"; `text` must outlive the page.
+  static FooterLabel fixed(std::string_view text) { return {Shape::Fixed, text, '\0', 0}; }
+  // "B"
+  static FooterLabel letter(char letter) { return {Shape::Letter, {}, letter, 0}; }
+  // "B...", for the page before the one that goes on with the letter.
+  static FooterLabel letterGoesOn(char letter) { return {Shape::LetterGoesOn, {}, letter, 0}; }
+  // "...B", for the page that goes on with the letter.
+  static FooterLabel letterGoneOn(char letter) { return {Shape::LetterGoneOn, {}, letter, 0}; }
+  // "BSky"
+  static FooterLabel caption(std::string_view caption) {
+    return {Shape::Caption, caption, '\0', 0};
+  }
+  // "BSky [4]"
+  static FooterLabel captionAndCount(std::string_view caption, std::size_t count) {
+    return {Shape::CaptionAndCount, caption, '\0', count};
+  }
+
+  bool hasText() const { return shape_ != Shape::None; }
+  // Appends the label's text to `text`.
+  void write(StatementBuilder& text) const;
+  // The label's text: a fixed text or a caption as it is, any other written into `room`.
+  std::string_view view(StatementBuilder& room) const;
+  // The label's text; none for a label without one.
+  std::optional<std::string> text() const;
+
+ private:
+  enum class Shape : std::uint8_t {
+    None,
+    Fixed,
+    Letter,
+    LetterGoesOn,
+    LetterGoneOn,
+    Caption,
+    CaptionAndCount
+  };
+
+  FooterLabel(Shape shape, std::string_view words, char letter, std::size_t count)
+      : shape_(shape), letter_(letter), words_(words), count_(count) {}
+
+  Shape shape_ = Shape::None;
+  char letter_ = '\0';
+  std::string_view words_;
+  std::size_t count_ = 0;
+};
+
 // One half of the footer bar: a button when it has an action, else a plain frame.
 struct FooterPart {
-  std::optional<std::string> text;
+  FooterLabel label;
   ActionKind kind = ActionKind::NoAction;
   std::uint32_t target = 0;
 };
@@ -29,18 +85,20 @@ class ListPage {
 
   char letter() const { return letter_; }
   std::uint32_t number() const { return number_; }
-  std::int32_t rowsLeft() const { return rowsLeft_; }
-  bool isEmpty() const { return rowsLeft_ == static_cast<std::int32_t>(kRowsPerPage); }
-  const std::vector<std::unique_ptr<PageRow>>& rows() const { return rows_; }
+  std::int32_t rowsLeft() const { return static_cast<std::int32_t>(kRowsPerPage - rowCount_); }
+  bool isEmpty() const { return rowCount_ == 0; }
+  std::span<const PageRow> rows() const { return {rows_.data(), rowCount_}; }
   const FooterPart& leftFooter() const { return leftFooter_; }
   const FooterPart& rightFooter() const { return rightFooter_; }
 
   // Takes the row; a full page reports it and drops it.
-  void addRow(std::unique_ptr<PageRow> row);
-  [[gnu::format(printf, 4, 5)]] void setLeftFooter(ActionKind kind, std::uint32_t target,
-                                                   const char* format, ...);
-  [[gnu::format(printf, 4, 5)]] void setRightFooter(ActionKind kind, std::uint32_t target,
-                                                    const char* format, ...);
+  void addRow(const PageRow& row);
+  void setLeftFooter(ActionKind kind, std::uint32_t target, FooterLabel label) {
+    leftFooter_ = {label, kind, target};
+  }
+  void setRightFooter(ActionKind kind, std::uint32_t target, FooterLabel label) {
+    rightFooter_ = {label, kind, target};
+  }
 
   // Appends the page's Panel statement with its rows and footer to `device`.
   void render(CsfSink& device, PageButtons& buttons) const;
@@ -50,8 +108,8 @@ class ListPage {
   std::uint32_t number_;
   FooterPart leftFooter_;
   FooterPart rightFooter_;
-  std::int32_t rowsLeft_ = static_cast<std::int32_t>(kRowsPerPage);
-  std::vector<std::unique_ptr<PageRow>> rows_;
+  std::size_t rowCount_ = 0;
+  std::array<PageRow, kRowsPerPage> rows_;
 };
 
 // The seven colour and font statements that open every list panel.

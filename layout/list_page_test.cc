@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "csf/csf_testing.h"
@@ -86,16 +86,16 @@ TEST(ListPageTest, FullPageRefusesASeventhRow) {
   EXPECT_EQ(page.rowsLeft(), 6);
   ConsoleCapture console;
   for (const char letter : {'A', 'B', 'C', 'D', 'E', 'F'}) {
-    page.addRow(std::make_unique<LetterHeaderRow>(letter));
+    page.addRow(LetterHeaderRow(letter));
     EXPECT_FALSE(page.isEmpty());
     EXPECT_EQ(page.rowsLeft() + static_cast<std::int32_t>(page.rows().size()), 6);
   }
   EXPECT_EQ(page.rowsLeft(), 0);
   EXPECT_EQ(console.text(), "");
 
-  page.addRow(std::make_unique<LetterHeaderRow>('G'));
+  page.addRow(LetterHeaderRow('G'));
   EXPECT_EQ(console.text(), "WARNING: Internal error. Line added to full panel ignored.\n");
-  page.addRow(nullptr);
+  page.addRow(DiscPairRow(nullptr, nullptr));
   EXPECT_EQ(console.text(),
             "WARNING: Internal error. Line added to full panel ignored.\n"
             "WARNING: Internal error. Line added to full panel ignored.\n");
@@ -121,8 +121,8 @@ TEST(ListPageTest, FullPageRefusesASeventhRow) {
 // A footer half with an action is a button, one without is a frame carrying its text.
 TEST(ListPageTest, FooterWithAnActionIsAButtonToItsPage) {
   ListPage page('A', 6);
-  page.setLeftFooter(ActionKind::JumpArtistPage, 5, "%c", 'B');
-  page.setRightFooter(ActionKind::NoAction, 0, "[Artists End]");
+  page.setLeftFooter(ActionKind::JumpArtistPage, 5, FooterLabel::letter('B'));
+  page.setRightFooter(ActionKind::NoAction, 0, FooterLabel::fixed("[Artists End]"));
   CdListDocument document;
   page.render(document.sink(), document.buttons());
   EXPECT_EQ(childList(*document.device().children().front()).size(), 9u);
@@ -166,12 +166,16 @@ TEST(ListPageTest, FooterKindsAndTargets) {
       {"to a disc page", ActionKind::JumpDiscPage, 12,
        "Button(\"L\",0,204,120,15,1) /* Button 1 */ -> JumpDevicePanel(\"this\", \"D12\");",
        "Button(\"R\",120,204,120,15,2) /* Button 2 */ -> JumpDevicePanel(\"this\", \"D12\");"},
+      {"to the last disc page there can be", ActionKind::JumpDiscPage, 4294967295u,
+       "Button(\"L\",0,204,120,15,1) /* Button 1 */ -> JumpDevicePanel(\"this\", \"D4294967295\");",
+       "Button(\"R\",120,204,120,15,2) /* Button 2 */ -> JumpDevicePanel(\"this\", "
+       "\"D4294967295\");"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ListPage page('D', 1);
-    page.setLeftFooter(c.kind, c.target, "L");
-    page.setRightFooter(c.kind, c.target, "R");
+    page.setLeftFooter(c.kind, c.target, FooterLabel::fixed("L"));
+    page.setRightFooter(c.kind, c.target, FooterLabel::fixed("R"));
     EXPECT_EQ(page.leftFooter().kind, c.kind);
     EXPECT_EQ(page.leftFooter().target, c.target);
     CdListDocument document;
@@ -180,46 +184,47 @@ TEST(ListPageTest, FooterKindsAndTargets) {
   }
 }
 
-// Footer texts are kept as C texts: a letter 0 ends the text where it stands.
+// Footer texts are kept as C texts: a letter 0 ends the text where it stands, and a caption is
+// read up to its first NUL.
 TEST(ListPageTest, FooterTextsAreFormattedAndEndAtAZeroLetter) {
+  using namespace std::string_view_literals;
   struct Case {
     const char* name;
     std::optional<std::string> text;
-    void (*set)(ListPage&);
+    FooterLabel label;
   };
   const std::vector<Case> cases = {
-      {"letter", "B", [](ListPage& p) { p.setLeftFooter(ActionKind::NoAction, 0, "%c", 'B'); }},
-      {"letter continued", "B...",
-       [](ListPage& p) { p.setLeftFooter(ActionKind::NoAction, 0, "%c...", 'B'); }},
-      {"continued letter", "...B",
-       [](ListPage& p) { p.setLeftFooter(ActionKind::NoAction, 0, "...%c", 'B'); }},
-      {"zero letter", "",
-       [](ListPage& p) { p.setLeftFooter(ActionKind::NoAction, 0, "%c", '\0'); }},
-      {"zero letter continued", "",
-       [](ListPage& p) { p.setLeftFooter(ActionKind::NoAction, 0, "%c...", '\0'); }},
-      {"continued zero letter", "...",
-       [](ListPage& p) { p.setLeftFooter(ActionKind::NoAction, 0, "...%c", '\0'); }},
-      {"caption and count", "BSky [4]",
-       [](ListPage& p) { p.setLeftFooter(ActionKind::NoAction, 0, "%s [%d]", "BSky", 4); }},
-      {"no format", std::nullopt,
-       [](ListPage& p) { p.setLeftFooter(ActionKind::NoAction, 0, nullptr); }},
+      {"fixed", "[Discs End]", FooterLabel::fixed("[Discs End]")},
+      {"letter", "B", FooterLabel::letter('B')},
+      {"letter continued", "B...", FooterLabel::letterGoesOn('B')},
+      {"continued letter", "...B", FooterLabel::letterGoneOn('B')},
+      {"zero letter", "", FooterLabel::letter('\0')},
+      {"zero letter continued", "", FooterLabel::letterGoesOn('\0')},
+      {"continued zero letter", "...", FooterLabel::letterGoneOn('\0')},
+      {"caption", "BSky", FooterLabel::caption("BSky")},
+      {"caption and count", "BSky [4]", FooterLabel::captionAndCount("BSky", 4)},
+      {"caption with a NUL", "BS", FooterLabel::caption("BS\0ky"sv)},
+      {"caption with a NUL and count", "BS [12]", FooterLabel::captionAndCount("BS\0ky"sv, 12)},
+      {"empty caption and count", " [0]", FooterLabel::captionAndCount("", 0)},
+      {"no text", std::nullopt, FooterLabel()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ListPage page('A', 0);
-    c.set(page);
-    EXPECT_EQ(page.leftFooter().text, c.text);
+    page.setLeftFooter(ActionKind::NoAction, 0, c.label);
+    EXPECT_EQ(page.leftFooter().label.text(), c.text);
     CdListDocument document;
     page.render(document.sink(), document.buttons());
-    EXPECT_EQ(document.text().find('\0'), std::string::npos);
+    EXPECT_EQ(elementSummary(onlyPanel(document)).front(),
+              "Frame(\"" + c.text.value_or("") + "\",0,204,120,15)");
   }
 }
 
 TEST(ListPageTest, SettingAFooterAgainReplacesTextKindAndTarget) {
   ListPage page('A', 2);
-  page.setRightFooter(ActionKind::JumpArtistPage, 3, "%c", 'C');
-  page.setRightFooter(ActionKind::NoAction, 0, nullptr);
-  EXPECT_EQ(page.rightFooter().text, std::nullopt);
+  page.setRightFooter(ActionKind::JumpArtistPage, 3, FooterLabel::letter('C'));
+  page.setRightFooter(ActionKind::NoAction, 0, FooterLabel());
+  EXPECT_EQ(page.rightFooter().label.text(), std::nullopt);
   EXPECT_EQ(page.rightFooter().kind, ActionKind::NoAction);
   EXPECT_EQ(page.rightFooter().target, 0u);
   CdListDocument document;
@@ -233,10 +238,10 @@ TEST(ListPageTest, LongFooterTextIsKeptWhole) {
     SCOPED_TRACE(length);
     const std::string caption(length, 'x');
     ListPage page('D', 0);
-    page.setLeftFooter(ActionKind::NoAction, 0, "%s", caption.c_str());
-    page.setRightFooter(ActionKind::NoAction, 0, "%s [%d]", caption.c_str(), 3);
-    EXPECT_EQ(page.leftFooter().text, caption);
-    EXPECT_EQ(page.rightFooter().text, caption + " [3]");
+    page.setLeftFooter(ActionKind::NoAction, 0, FooterLabel::caption(caption));
+    page.setRightFooter(ActionKind::NoAction, 0, FooterLabel::captionAndCount(caption, 3));
+    EXPECT_EQ(page.leftFooter().label.text(), caption);
+    EXPECT_EQ(page.rightFooter().label.text(), caption + " [3]");
   }
 }
 

@@ -1,13 +1,28 @@
 #include "layout/page_buttons.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
 #include <optional>
-#include <string>
+#include <string_view>
 
 namespace carousix {
 namespace {
 
-// The panels of the CD List device: A<n> for artist pages, D<n> for disc pages.
-std::string pageName(char letter, std::uint32_t number) { return letter + std::to_string(number); }
+// The name of a panel of the CD List device: A<n> for artist pages, D<n> for disc pages.
+class PageName {
+ public:
+  PageName(char letter, std::uint32_t number) : text_{letter} {
+    end_ = std::to_chars(text_ + 1, text_ + sizeof text_, number).ptr;
+  }
+  std::string_view text() const {
+    return std::string_view(text_, static_cast<std::size_t>(end_ - text_));
+  }
+
+ private:
+  char text_[11];
+  char* end_;
+};
 
 void addJumpAction(CsfSink& button, std::string_view panel) {
   button.openKept("Action()");
@@ -25,10 +40,10 @@ void addAction(PageButtons& buttons, CsfSink& button, ActionKind kind, std::uint
       button.close();
       return;
     case ActionKind::JumpArtistPage:
-      addJumpAction(button, pageName('A', target));
+      addJumpAction(button, PageName('A', target).text());
       return;
     case ActionKind::JumpDiscPage:
-      addJumpAction(button, pageName('D', target));
+      addJumpAction(button, PageName('D', target).text());
       return;
     case ActionKind::JumpAlphabet:
       addJumpAction(button, "Alphabet");
@@ -42,7 +57,8 @@ void addAction(PageButtons& buttons, CsfSink& button, ActionKind kind, std::uint
 // Whether a Button statement with this name, read back, can give another number than its own:
 // only a comma or a ")" in the name moves the fields that the reading takes the number from.
 bool mayHideNumber(std::string_view name) {
-  return name.find_first_of(",)") != std::string_view::npos;
+  // A plain loop: find_first_of looks each byte up in the set with a call of its own.
+  return std::any_of(name.begin(), name.end(), [](char c) { return c == ',' || c == ')'; });
 }
 
 }  // namespace

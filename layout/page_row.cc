@@ -1,6 +1,6 @@
 #include "layout/page_row.h"
 
-#include <string>
+#include <string_view>
 
 #include "csf/csf_elements.h"
 #include "layout/page_buttons.h"
@@ -57,7 +57,7 @@ void addContinuation(PageButtons& buttons, CsfSink& panel, std::uint32_t y, Acti
 
 void addLetterHeader(PageButtons& buttons, CsfSink& panel, std::uint32_t y, char letter,
                      std::string_view picture, ActionKind kind, std::uint32_t target) {
-  const std::string label = letter == '\0' ? std::string() : std::string(1, letter);
+  const std::string_view label(&letter, letter == '\0' ? 0 : 1);
   addButton(buttons, panel, label, 0, y, kPanelWidth, kRowHeight, kHeaderFont, TextColour::Black,
             picture, kind, target);
 }

@@ -2,10 +2,11 @@
 // edge (x 0 and x 204, 36 by 34) and between them two strips of 17, the upper one for the item
 // of the left button, the lower one for the item of the right button. Heading rows are a single
 // button across the whole row. Rows refer to the catalogue's artists and discs; the catalogue
-// outlives every page.
+// outlives every page. A row is a small value kept in its page, one of the kinds of PageRow.
 #pragma once
 
 #include <cstdint>
+#include <variant>
 
 #include "catalogue/artist_catalogue.h"
 #include "csf/csf_sink.h"
@@ -17,23 +18,17 @@ inline constexpr std::uint32_t kPanelWidth = 240;
 inline constexpr std::uint32_t kRowHeight = 34;
 inline constexpr std::uint32_t kRowsPerPage = 6;
 
-class PageRow {
- public:
-  virtual ~PageRow() = default;
-  // Appends the row's frames and buttons to `panel` with the row's top edge at `y`.
-  virtual void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const = 0;
-};
-
 // Up to two artists, each with a button to its first disc page.
-class ArtistPairRow : public PageRow {
+class ArtistPairRow {
  public:
+  ArtistPairRow() = default;
   ArtistPairRow(const Artist* leftArtist, std::uint32_t leftDiscPage, const Artist* rightArtist,
                 std::uint32_t rightDiscPage)
       : leftArtist_(leftArtist),
         rightArtist_(rightArtist),
         leftDiscPage_(leftDiscPage),
         rightDiscPage_(rightDiscPage) {}
-  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const override;
+  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
 
   const Artist* leftArtist() const { return leftArtist_; }
   const Artist* rightArtist() const { return rightArtist_; }
@@ -41,18 +36,18 @@ class ArtistPairRow : public PageRow {
   std::uint32_t rightDiscPage() const { return rightDiscPage_; }
 
  private:
-  const Artist* leftArtist_;
-  const Artist* rightArtist_;
-  std::uint32_t leftDiscPage_;
-  std::uint32_t rightDiscPage_;
+  const Artist* leftArtist_ = nullptr;
+  const Artist* rightArtist_ = nullptr;
+  std::uint32_t leftDiscPage_ = 0;
+  std::uint32_t rightDiscPage_ = 0;
 };
 
 // The last artist of a full artist page, and a button on to the next artist page.
-class ArtistContinuationRow : public PageRow {
+class ArtistContinuationRow {
  public:
   ArtistContinuationRow(const Artist* artist, std::uint32_t discPage, std::uint32_t nextArtistPage)
       : artist_(artist), discPage_(discPage), nextArtistPage_(nextArtistPage) {}
-  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const override;
+  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
 
   const Artist* artist() const { return artist_; }
   std::uint32_t discPage() const { return discPage_; }
@@ -65,10 +60,10 @@ class ArtistContinuationRow : public PageRow {
 };
 
 // The heading of a new index letter; leads to the Alphabet panel.
-class LetterHeaderRow : public PageRow {
+class LetterHeaderRow {
  public:
   explicit LetterHeaderRow(char letter) : letter_(letter) {}
-  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const override;
+  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
 
   char letter() const { return letter_; }
 
@@ -77,11 +72,11 @@ class LetterHeaderRow : public PageRow {
 };
 
 // The heading of an artist page that goes on with a letter; leads back a page.
-class LetterContinuedHeaderRow : public PageRow {
+class LetterContinuedHeaderRow {
  public:
   LetterContinuedHeaderRow(char letter, std::uint32_t previousArtistPage)
       : letter_(letter), previousArtistPage_(previousArtistPage) {}
-  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const override;
+  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
 
   char letter() const { return letter_; }
   std::uint32_t previousArtistPage() const { return previousArtistPage_; }
@@ -92,11 +87,11 @@ class LetterContinuedHeaderRow : public PageRow {
 };
 
 // The heading of an artist's first disc page; leads back to the artist's artist page.
-class ArtistHeaderRow : public PageRow {
+class ArtistHeaderRow {
  public:
   ArtistHeaderRow(const Artist* artist, std::uint32_t artistPage)
       : artist_(artist), artistPage_(artistPage) {}
-  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const override;
+  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
 
   const Artist* artist() const { return artist_; }
   std::uint32_t artistPage() const { return artistPage_; }
@@ -107,11 +102,11 @@ class ArtistHeaderRow : public PageRow {
 };
 
 // The heading of a disc page that goes on with an artist; leads back a page.
-class ArtistContinuedHeaderRow : public PageRow {
+class ArtistContinuedHeaderRow {
  public:
   ArtistContinuedHeaderRow(const Artist* artist, std::uint32_t previousDiscPage)
       : artist_(artist), previousDiscPage_(previousDiscPage) {}
-  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const override;
+  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
 
   const Artist* artist() const { return artist_; }
   std::uint32_t previousDiscPage() const { return previousDiscPage_; }
@@ -122,11 +117,11 @@ class ArtistContinuedHeaderRow : public PageRow {
 };
 
 // The last disc of a full disc page, and a button on to the next disc page.
-class DiscContinuationRow : public PageRow {
+class DiscContinuationRow {
  public:
   DiscContinuationRow(const ArtistDisc* disc, std::uint32_t nextDiscPage)
       : disc_(disc), nextDiscPage_(nextDiscPage) {}
-  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const override;
+  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
 
   const ArtistDisc* disc() const { return disc_; }
   std::uint32_t nextDiscPage() const { return nextDiscPage_; }
@@ -137,11 +132,11 @@ class DiscContinuationRow : public PageRow {
 };
 
 // Up to two discs, each with a button that plays it on the changer.
-class DiscPairRow : public PageRow {
+class DiscPairRow {
  public:
   DiscPairRow(const ArtistDisc* leftDisc, const ArtistDisc* rightDisc)
       : leftDisc_(leftDisc), rightDisc_(rightDisc) {}
-  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const override;
+  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
 
   const ArtistDisc* leftDisc() const { return leftDisc_; }
   const ArtistDisc* rightDisc() const { return rightDisc_; }
@@ -150,5 +145,15 @@ class DiscPairRow : public PageRow {
   const ArtistDisc* leftDisc_;
   const ArtistDisc* rightDisc_;
 };
+
+// One row of a page, of any kind; an empty ArtistPairRow when made without one.
+using PageRow =
+    std::variant<ArtistPairRow, ArtistContinuationRow, LetterHeaderRow, LetterContinuedHeaderRow,
+                 ArtistHeaderRow, ArtistContinuedHeaderRow, DiscContinuationRow, DiscPairRow>;
+
+// Appends the row's frames and buttons to `panel` with the row's top edge at `y`.
+inline void renderRow(const PageRow& row, CsfSink& panel, std::uint32_t y, PageButtons& buttons) {
+  std::visit([&](const auto& kind) { kind.render(panel, y, buttons); }, row);
+}
 
 }  // namespace carousix

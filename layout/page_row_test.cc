@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,14 +23,14 @@ TEST(PageRowTest, ArtistPageRowsRenderAsGolden) {
   const Artist blueSky("Blue Sky");
   const Artist bongo("Bongo");
   ListPage page('A', 1);
-  page.addRow(std::make_unique<LetterHeaderRow>('B'));
-  page.addRow(std::make_unique<ArtistPairRow>(&blueHarbour, 4, &brassBand, 5));
-  page.addRow(std::make_unique<ArtistPairRow>(&blueSky, 6, nullptr, 0));
-  page.addRow(std::make_unique<LetterContinuedHeaderRow>('B', 3));
-  page.addRow(std::make_unique<ArtistContinuationRow>(&bongo, 7, 2));
-  page.addRow(std::make_unique<ArtistContinuationRow>(&blueSky, 8, 0));
-  page.setLeftFooter(ActionKind::JumpArtistPage, 0, "%c...", 'B');
-  page.setRightFooter(ActionKind::JumpArtistPage, 2, "...%c", 'B');
+  page.addRow(LetterHeaderRow('B'));
+  page.addRow(ArtistPairRow(&blueHarbour, 4, &brassBand, 5));
+  page.addRow(ArtistPairRow(&blueSky, 6, nullptr, 0));
+  page.addRow(LetterContinuedHeaderRow('B', 3));
+  page.addRow(ArtistContinuationRow(&bongo, 7, 2));
+  page.addRow(ArtistContinuationRow(&blueSky, 8, 0));
+  page.setLeftFooter(ActionKind::JumpArtistPage, 0, FooterLabel::letterGoesOn('B'));
+  page.setRightFooter(ActionKind::JumpArtistPage, 2, FooterLabel::letterGoneOn('B'));
 
   CdListDocument document;
   page.render(document.sink(), document.buttons());
@@ -47,13 +46,13 @@ TEST(PageRowTest, DiscPageRowsRenderAsGolden) {
   const ArtistDisc nightRoads(1000, "Night Roads");
   const ArtistDisc stone(99, "Stone");
   ListPage page('D', 3);
-  page.addRow(std::make_unique<ArtistContinuedHeaderRow>(&blueHarbour, 2));
-  page.addRow(std::make_unique<DiscPairRow>(&tides, &liveAtDawn));
-  page.addRow(std::make_unique<DiscPairRow>(&nightRoads, nullptr));
-  page.addRow(std::make_unique<ArtistHeaderRow>(&blueHarbour, 5));
-  page.addRow(std::make_unique<DiscContinuationRow>(&stone, 4));
-  page.setLeftFooter(ActionKind::JumpDiscPage, 2, "%s [%d]", "BH", 8);
-  page.setRightFooter(ActionKind::JumpDiscPage, 4, "%s [%d]", "BH", 3);
+  page.addRow(ArtistContinuedHeaderRow(&blueHarbour, 2));
+  page.addRow(DiscPairRow(&tides, &liveAtDawn));
+  page.addRow(DiscPairRow(&nightRoads, nullptr));
+  page.addRow(ArtistHeaderRow(&blueHarbour, 5));
+  page.addRow(DiscContinuationRow(&stone, 4));
+  page.setLeftFooter(ActionKind::JumpDiscPage, 2, FooterLabel::captionAndCount("BH", 8));
+  page.setRightFooter(ActionKind::JumpDiscPage, 4, FooterLabel::captionAndCount("BH", 3));
 
   CdListDocument document;
   page.render(document.sink(), document.buttons());
@@ -67,10 +66,10 @@ TEST(PageRowTest, HeadingRowsOfNineInchNailsRenderAsGolden) {
   const Artist shortNin("nin");
   const Artist live("Nine Inch Nails Live");
   ListPage page('D', 6);
-  page.addRow(std::make_unique<ArtistHeaderRow>(&nin, 1));
-  page.addRow(std::make_unique<ArtistContinuedHeaderRow>(&shortNin, 5));
-  page.addRow(std::make_unique<ArtistHeaderRow>(&live, 1));
-  page.addRow(std::make_unique<ArtistContinuedHeaderRow>(&live, 5));
+  page.addRow(ArtistHeaderRow(&nin, 1));
+  page.addRow(ArtistContinuedHeaderRow(&shortNin, 5));
+  page.addRow(ArtistHeaderRow(&live, 1));
+  page.addRow(ArtistContinuedHeaderRow(&live, 5));
 
   CdListDocument document;
   page.render(document.sink(), document.buttons());
@@ -125,60 +124,56 @@ TEST(PageRowTest, RowsEmitOnlyTheElementsTheyHave) {
   const ArtistDisc disc(5, "Stone");
   struct Case {
     const char* name;
-    std::unique_ptr<PageRow> row;
+    PageRow row;
     std::vector<std::string> elements;
   };
   std::vector<Case> cases;
-  cases.push_back(
-      {"artist pair without artists", std::make_unique<ArtistPairRow>(nullptr, 3, nullptr, 4), {}});
+  cases.push_back({"artist pair without artists", ArtistPairRow(nullptr, 3, nullptr, 4), {}});
   cases.push_back({"artist pair with a right artist only",
-                   std::make_unique<ArtistPairRow>(nullptr, 0, &artist, 2),
+                   ArtistPairRow(nullptr, 0, &artist, 2),
                    {"Button(\"\",204,68,36,34,1) /* Button 1 */ -> "
                     "JumpDevicePanel(\"this\", \"D2\");",
                     "Frame(\"Grey Owls\",36,85,168,17)"}});
   cases.push_back({"artist continuation without artist or next page",
-                   std::make_unique<ArtistContinuationRow>(nullptr, 1, 0),
+                   ArtistContinuationRow(nullptr, 1, 0),
                    {}});
   cases.push_back({"artist continuation without artist",
-                   std::make_unique<ArtistContinuationRow>(nullptr, 1, 3),
+                   ArtistContinuationRow(nullptr, 1, 3),
                    {"Button(\"\",204,68,36,34,1) /* Button 1 */ -> "
                     "JumpDevicePanel(\"this\", \"A3\");",
                     "Frame(\"\",67,85,137,17)"}});
   cases.push_back({"letter heading of digits",
-                   std::make_unique<LetterHeaderRow>('#'),
+                   LetterHeaderRow('#'),
                    {"Button(\"#\",0,68,240,34,1) /* Button 1 */ -> "
                     "JumpDevicePanel(\"this\", \"Alphabet\");"}});
   cases.push_back({"letter heading of names without letters or digits",
-                   std::make_unique<LetterHeaderRow>('\0'),
+                   LetterHeaderRow('\0'),
                    {"Button(\"\",0,68,240,34,1) /* Button 1 */ -> "
                     "JumpDevicePanel(\"this\", \"Alphabet\");"}});
   cases.push_back({"continued letter heading of names without letters or digits",
-                   std::make_unique<LetterContinuedHeaderRow>('\0', 0),
+                   LetterContinuedHeaderRow('\0', 0),
                    {"Button(\"\",0,68,240,34,1) /* Button 1 */ -> "
                     "JumpDevicePanel(\"this\", \"A0\");"}});
+  cases.push_back({"artist heading without artist", ArtistHeaderRow(nullptr, 1), {}});
   cases.push_back(
-      {"artist heading without artist", std::make_unique<ArtistHeaderRow>(nullptr, 1), {}});
-  cases.push_back({"continued artist heading without artist",
-                   std::make_unique<ArtistContinuedHeaderRow>(nullptr, 1),
-                   {}});
-  cases.push_back({"disc continuation without disc or next page",
-                   std::make_unique<DiscContinuationRow>(nullptr, 0),
-                   {}});
+      {"continued artist heading without artist", ArtistContinuedHeaderRow(nullptr, 1), {}});
+  cases.push_back(
+      {"disc continuation without disc or next page", DiscContinuationRow(nullptr, 0), {}});
   cases.push_back(
       {"disc continuation without next page",
-       std::make_unique<DiscContinuationRow>(&disc, 0),
+       DiscContinuationRow(&disc, 0),
        {"Button(\"\",0,68,36,34,1) /* Button 1 */ -> play 5", "Frame(\"Stone\",36,68,168,17)"}});
   cases.push_back(
       {"disc pair with a right disc only",
-       std::make_unique<DiscPairRow>(nullptr, &disc),
+       DiscPairRow(nullptr, &disc),
        {"Button(\"\",204,68,36,34,1) /* Button 1 */ -> play 5", "Frame(\"Stone\",36,85,168,17)"}});
-  cases.push_back({"disc pair without discs", std::make_unique<DiscPairRow>(nullptr, nullptr), {}});
+  cases.push_back({"disc pair without discs", DiscPairRow(nullptr, nullptr), {}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CdListDocument document;
     CsfNode& panel = document.device().addChildText("Panel(\"A0\")");
     CsfTreeSink panelSink(panel);
-    c.row->render(panelSink, 68, document.buttons());
+    renderRow(c.row, panelSink, 68, document.buttons());
     EXPECT_EQ(elementSummary(panel), c.elements);
   }
 }
