@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 #include <utility>
@@ -23,6 +24,8 @@ constexpr std::size_t kMaxNameKept = 200;
 constexpr int kMaxNameAttempts = 1000;
 // startWriteback hands the text to the disk in steps of this size.
 constexpr off_t kWritebackStep = off_t{8} << 20;
+// and takes the disk space ahead of the text in steps of this size.
+constexpr off_t kAllocationStep = off_t{32} << 20;
 
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -126,10 +129,25 @@ void OutputFile::startWriteback() {
   if (!stream_ || inPlace_ || std::fflush(stream_.get()) != 0) return;
   const int fd = fileno(stream_.get());
   const off_t written = lseek(fd, 0, SEEK_CUR);
+  allocateAhead(fd, written);
   if (written - writebackFrom_ < kWritebackStep) return;
   // Only a request: a failure here leaves the writing to the fsync, which reports any error.
   sync_file_range(fd, writebackFrom_, written - writebackFrom_, SYNC_FILE_RANGE_WRITE);
   writebackFrom_ = written;
+#endif
+}
+
+void OutputFile::allocateAhead(int fd, off_t written) {
+#ifdef FALLOC_FL_KEEP_SIZE
+  if (!allocating_ || written + kWritebackStep <= allocatedTo_) return;
+  // Blocks taken in one go spare the file system reserving them one by one as the text comes.
+  // Only a request, past the end of the file: commit() gives back what the text did not fill.
+  const off_t from = std::max(written, allocatedTo_);
+  allocating_ = fallocate(fd, FALLOC_FL_KEEP_SIZE, from, written + kAllocationStep - from) == 0;
+  if (allocating_) allocatedTo_ = written + kAllocationStep;
+#else
+  (void)fd;
+  (void)written;
 #endif
 }
 
@@ -138,6 +156,11 @@ bool OutputFile::commit() {
   if (ok) {
     std::FILE* stream = stream_.get();
     ok = std::fflush(stream) == 0 && std::ferror(stream) == 0;
+    // The file ends where the text ends: space taken ahead goes back to the file system.
+    if (allocatedTo_ > 0) {
+      const int fd = fileno(stream);
+      ok = ok && ftruncate(fd, lseek(fd, 0, SEEK_CUR)) == 0;
+    }
     // The text reaches the disk before it takes the output's name, so that not even a crash of
     // the system can leave the name to a file that is not whole.
     if (!inPlace_) ok = ok && fsync(fileno(stream)) == 0 && linkHidden(fileno(stream));
@@ -150,6 +173,8 @@ bool OutputFile::commit() {
   }
   inPlace_ = false;
   writebackFrom_ = 0;
+  allocatedTo_ = 0;
+  allocating_ = true;
   return ok;
 }
 
@@ -158,6 +183,8 @@ void OutputFile::discard() {
   removeHidden();
   inPlace_ = false;
   writebackFrom_ = 0;
+  allocatedTo_ = 0;
+  allocating_ = true;
 }
 
 bool OutputFile::openInPlace() {

@@ -46,8 +46,10 @@ class OutputFile {
 
   // Starts the disk's writing of what the stream has taken so far, once that is a few
   // megabytes more than at the last start, and does not wait for it: the disk then writes while
-  // the rest of the text is made, and the fsync of commit() finds little left to wait for.
-  // Does nothing for an output written in place, and where the system has no such request.
+  // the rest of the text is made, and the fsync of commit() finds little left to wait for. It
+  // also takes the disk space of the next few megabytes in one request, which commit() trims
+  // to the text. Does nothing for an output written in place, and where the system has no such
+  // request.
   void startWriteback();
 
   // Puts what was written in place of the output. Prints "ERROR: Cannot write to <path>" and
@@ -74,6 +76,8 @@ class OutputFile {
   // Records the hidden name, for removal when the run fails or a signal ends it.
   void keepHidden(std::string name);
   bool renameOver();
+  // Takes disk space ahead of the text written so far, `written` bytes.
+  void allocateAhead(int fd, off_t written);
   void removeHidden();
   bool cannotCreate();
 
@@ -84,6 +88,9 @@ class OutputFile {
   bool inPlace_ = false;
   // How far the file has been handed to the disk by startWriteback.
   off_t writebackFrom_ = 0;
+  // How far disk space is taken ahead of the text (none once the file system refuses).
+  off_t allocatedTo_ = 0;
+  bool allocating_ = true;
 };
 
 }  // namespace carousix

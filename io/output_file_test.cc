@@ -95,7 +95,8 @@ TEST_F(OutputFileTest, WhatIsNotCommittedLeavesNothing) {
 }
 
 // Handing the text to the disk piece by piece while it is written changes nothing in the file
-// that takes the output's name, nor in one written in place.
+// that takes the output's name, nor in one written in place; the disk space taken ahead of the
+// text is given back, so the file holds no more blocks than its text needs.
 TEST_F(OutputFileTest, WritebackWhileWritingKeepsTheTextWhole) {
   std::string text;
   for (int i = 0; text.size() < (std::size_t{20} << 20); ++i) {
@@ -113,6 +114,9 @@ TEST_F(OutputFileTest, WritebackWhileWritingKeepsTheTextWhole) {
     }
     ASSERT_TRUE(file.commit());
     EXPECT_EQ(readWholeFile(out), text);
+    struct stat info {};
+    ASSERT_EQ(stat(out.c_str(), &info), 0);
+    EXPECT_LE(static_cast<std::size_t>(info.st_blocks) * 512, text.size() + 64 * 1024);
   }
   OutputFile inPlace;
   ASSERT_TRUE(inPlace.open("/dev/null"));
