@@ -85,11 +85,11 @@ bool CdListEntry::parse(std::int32_t previousNumber, std::string_view previousAr
 }
 
 bool CdList::read(std::FILE* stream) {
-  return readSignificantLines(stream, [this](std::string_view line) { addLine(line); });
+  return readSignificantLines(stream, lines_, [this](std::string_view line) { addLine(line); });
 }
 
 void CdList::addText(std::string_view text) {
-  forEachSignificantLine(text, [this](std::string_view line) { addLine(line); });
+  forEachSignificantLine(lines_.store(text), [this](std::string_view line) { addLine(line); });
 }
 
 bool CdList::parseAll() {

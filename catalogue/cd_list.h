@@ -72,9 +72,10 @@ class CdList {
   const std::deque<CdListEntry>& entries() const { return entries_; }
 
  private:
-  void addLine(std::string_view line) { entries_.emplace_back(lines_.store(line)); }
+  // Requires: `line` lies in a text that `lines_` keeps.
+  void addLine(std::string_view line) { entries_.emplace_back(line); }
 
-  // The lines, which the entries and their columns view.
+  // The texts read, whose lines the entries and their columns view where they lie.
   Arena lines_;
   std::deque<CdListEntry> entries_;
 };
