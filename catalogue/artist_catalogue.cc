@@ -8,10 +8,11 @@
 namespace carousix {
 
 Artist& ArtistCatalogue::findOrAdd(std::string_view name) {
-  if (Artist* found = index_.find(name)) return *found;
+  const std::uint64_t hash = foldedNameHash(name);
+  if (Artist* found = index_.find(name, hash)) return *found;
   artists_.push_back(std::make_unique<Artist>(texts_.store(name)));
   Artist* artist = artists_.back().get();
-  index_.insert(artist->name(), artist);
+  index_.insert(artist->name(), hash, artist);
   return *artist;
 }
 

@@ -1,11 +1,12 @@
 #include "catalogue/cd_list.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 
 #include "catalogue/artist_catalogue.h"
-#include "text/byte_text.h"
+#include "text/ascii.h"
 #include "text/console.h"
 #include "text/decimal.h"
 #include "text/line_reader.h"
@@ -17,10 +18,28 @@ constexpr std::int32_t kMaxDisc = std::numeric_limits<std::int32_t>::max();
 
 enum class Column { Missing, Empty, Present };
 
+bool isSpace(char c) { return isCSpace(static_cast<unsigned char>(c)); }
+
+// Takes the next column of `cursor`: the text up to the next "~" or the end, without the white
+// space at either end. The cursor moves past that "~". A column is missing when nothing but
+// white space is left.
 Column takeColumn(std::string_view& cursor, std::string_view& value) {
-  value = {};
-  if (!nextFieldView(cursor, "~", &value)) return Column::Missing;
-  return value.empty() ? Column::Empty : Column::Present;
+  std::size_t begin = 0;
+  while (begin < cursor.size() && isSpace(cursor[begin])) ++begin;
+  cursor.remove_prefix(begin);
+  if (cursor.empty()) {
+    value = {};
+    return Column::Missing;
+  }
+  const void* tilde = std::memchr(cursor.data(), '~', cursor.size());
+  const std::size_t length =
+      tilde == nullptr ? cursor.size()
+                       : static_cast<std::size_t>(static_cast<const char*>(tilde) - cursor.data());
+  std::size_t end = length;
+  while (end > 0 && isSpace(cursor[end - 1])) --end;
+  value = cursor.substr(0, end);
+  cursor.remove_prefix(tilde == nullptr ? length : length + 1);
+  return end == 0 ? Column::Empty : Column::Present;
 }
 
 }  // namespace
