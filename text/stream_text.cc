@@ -8,14 +8,24 @@
 namespace carousix {
 namespace {
 
-// The first piece; the block doubles from there. Pages of the block that no byte reaches are
-// never touched, so a small input costs little memory.
+// The first piece for a stream of unknown size; the block doubles from there.
 constexpr std::size_t kFirstCapacity = std::size_t{1} << 20;
+
+// The bytes left in `stream` when it is a file that can tell its size, else none.
+std::size_t bytesLeft(std::FILE* stream) {
+  const long here = std::ftell(stream);
+  if (here < 0 || std::fseek(stream, 0, SEEK_END) != 0) return 0;
+  const long end = std::ftell(stream);
+  if (std::fseek(stream, here, SEEK_SET) != 0) return 0;
+  return end > here ? static_cast<std::size_t>(end - here) : 0;
+}
 
 }  // namespace
 
 bool readWholeStream(std::FILE* stream, Arena& arena, std::string_view& text) {
-  std::size_t capacity = kFirstCapacity;
+  // A file of known size is read into a block one byte larger, whose last byte finds its end.
+  const std::size_t known = bytesLeft(stream);
+  std::size_t capacity = known > 0 ? known + 1 : kFirstCapacity;
   auto block = std::make_unique_for_overwrite<std::byte[]>(capacity);
   std::size_t size = 0;
   while (true) {
