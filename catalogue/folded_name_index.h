@@ -13,7 +13,7 @@
 
 namespace carousix {
 
-// FNV-1a over the folded bytes: names equal ignoring the case of A to Z hash alike.
+// A hash of the folded bytes: names equal ignoring the case of A to Z hash alike.
 std::uint64_t foldedNameHash(std::string_view name);
 
 template <typename Value>

@@ -1,5 +1,7 @@
 #include "text/stream_text.h"
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -11,13 +13,12 @@ namespace {
 // The first piece for a stream of unknown size; the block doubles from there.
 constexpr std::size_t kFirstCapacity = std::size_t{1} << 20;
 
-// The bytes left in `stream` when it is a file that can tell its size, else none.
+// The bytes left in `stream` when it is a regular file, else none.
 std::size_t bytesLeft(std::FILE* stream) {
+  struct stat info {};
+  if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
   const long here = std::ftell(stream);
-  if (here < 0 || std::fseek(stream, 0, SEEK_END) != 0) return 0;
-  const long end = std::ftell(stream);
-  if (std::fseek(stream, here, SEEK_SET) != 0) return 0;
-  return end > here ? static_cast<std::size_t>(end - here) : 0;
+  return here >= 0 && info.st_size > here ? static_cast<std::size_t>(info.st_size - here) : 0;
 }
 
 }  // namespace
