@@ -5,22 +5,8 @@
 namespace carousix {
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101u;
-constexpr std::uint64_t kHighBits = kOnes * 0x80;
-
-// Eight bytes at once with A to Z folded onto a to z: the high bit of each byte's low seven
-// bits plus an offset tells whether the byte is from 'A' on and whether it is past 'Z' (no
-// byte carries into the next), and bytes of 128 and above are left alone.
-std::uint64_t foldWord(std::uint64_t word) {
-  const std::uint64_t low = word & ~kHighBits;
-  const std::uint64_t fromA = low + kOnes * (0x80 - 'A');
-  const std::uint64_t pastZ = low + kOnes * (0x80 - 'Z' - 1);
-  const std::uint64_t upper = fromA & ~pastZ & ~word & kHighBits;
-  return word | upper >> 2;  // 0x80 >> 2 is the 0x20 between the cases
-}
-
 std::uint64_t mixWord(std::uint64_t hash, std::uint64_t word) {
-  hash = (hash ^ foldWord(word)) * 0x9E3779B97F4A7C15u;
+  hash = (hash ^ asciiLowerWord(word)) * 0x9E3779B97F4A7C15u;
   return hash ^ hash >> 29;
 }
 
