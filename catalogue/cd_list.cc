@@ -31,6 +31,11 @@ Column takeColumn(std::string_view& cursor, std::string_view& value) {
     value = {};
     return Column::Missing;
   }
+  if (cursor.front() == '~') {  // most columns are empty: this one needs no search
+    value = cursor.substr(0, 0);
+    cursor.remove_prefix(1);
+    return Column::Empty;
+  }
   const void* tilde = std::memchr(cursor.data(), '~', cursor.size());
   const std::size_t length =
       tilde == nullptr ? cursor.size()
