@@ -1,35 +1,49 @@
 #include "catalogue/artist_catalogue.h"
 
 #include <algorithm>
+#include <bit>
+#include <compare>
 #include <cstdint>
+#include <cstring>
 
 #include "text/ascii.h"
 
 namespace carousix {
 
 Artist& ArtistCatalogue::findOrAdd(std::string_view name) {
-  if (Artist* found = index_.find(name)) return *found;
+  const std::uint64_t hash = foldedNameHash(name);
+  if (Artist* found = index_.find(name, hash)) return *found;
   artists_.push_back(std::make_unique<Artist>(texts_.store(name)));
   Artist* artist = artists_.back().get();
-  index_.insert(artist->name(), artist);
+  index_.insert(artist->name(), hash, artist);
   return *artist;
 }
 
 namespace {
 
-// The first eight folded bytes of a name as one number, the first byte highest and missing
-// bytes 0: names whose keys differ compare as their keys do.
-std::uint64_t sortKey(std::string_view name) {
-  std::uint64_t key = 0;
-  for (std::size_t i = 0; i < 8; ++i) {
-    const unsigned char c = i < name.size() ? asciiLower(static_cast<unsigned char>(name[i])) : 0;
-    key = key << 8 | c;
+// Eight folded bytes of a name from `first` on as one number, the first byte highest and missing
+// bytes 0.
+std::uint64_t sortWord(std::string_view name, std::size_t first) {
+  std::uint64_t word = 0;
+  if (first < name.size()) {
+    std::memcpy(&word, name.data() + first, std::min<std::size_t>(8, name.size() - first));
   }
-  return key;
+  word = asciiLowerWord(word);
+  return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
 }
 
+// The first sixteen folded bytes of a name: names whose keys differ compare as their keys do.
+// Many names share their first eight bytes ("The ", a first name), few the first sixteen.
+struct SortKey {
+  std::uint64_t head;
+  std::uint64_t tail;
+
+  explicit SortKey(std::string_view name) : head(sortWord(name, 0)), tail(sortWord(name, 8)) {}
+  auto operator<=>(const SortKey&) const = default;
+};
+
 struct SortEntry {
-  std::uint64_t key;
+  SortKey key;
   std::string_view name;
   std::size_t position;  // in the unsorted list
 };
@@ -43,7 +57,7 @@ void ArtistCatalogue::sortByName() {
   entries.reserve(artists_.size());
   for (std::size_t i = 0; i < artists_.size(); ++i) {
     const std::string_view name = artists_[i]->name();
-    entries.push_back({sortKey(name), name, i});
+    entries.push_back({SortKey(name), name, i});
   }
   std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
     if (a.key != b.key) return a.key < b.key;

@@ -61,8 +61,13 @@ class Artist {
 
   // Requires: `title` stays valid as long as the artist.
   void addDisc(std::int32_t discNumber, std::string_view title) {
+    // Room for a few discs at once: most artists have a handful, which then cost one
+    // allocation instead of one per doubling from a single disc.
+    if (discs_.empty()) discs_.reserve(kFirstDiscRoom);
     discs_.emplace_back(discNumber, title);
   }
+
+  static constexpr std::size_t kFirstDiscRoom = 4;
 
   std::string_view name_;
   std::optional<std::string> shortName_;

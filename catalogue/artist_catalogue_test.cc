@@ -81,6 +81,30 @@ TEST(ArtistCatalogueTest, SortsNamesIgnoringCaseOfLettersOnly) {
   }
 }
 
+// Long names that agree, folded, up to a difference before, at and after their sixteenth
+// byte, or that are the beginning of another.
+TEST(ArtistCatalogueTest, SortsLongNamesThatShareTheirBeginnings) {
+  const std::vector<std::string> ascending = {
+      "The Blue",
+      "The Blue Harbouq",
+      "The Blue Harbour",
+      "the blue harbour band",
+      "THE BLUE HARBOUR Band 2",
+      "The Blue Harboura",
+      "The Blue Harbours",
+      "the blue Harbour\xC4",
+      "The Blue Hb",
+      "the blue hC",
+      "The Bluegrass",
+  };
+  // The same names in an order that sorts nothing by chance.
+  ArtistCatalogue catalogue;
+  for (std::size_t i : {4u, 0u, 10u, 8u, 2u, 6u, 1u, 9u, 3u, 7u, 5u})
+    catalogue.findOrAdd(ascending[i]);
+  catalogue.sortByName();
+  EXPECT_EQ(namesOf(catalogue), ascending);
+}
+
 TEST(ArtistCatalogueTest, SortsAWholeCdListByName) {
   ArtistCatalogue catalogue;
   groupCdList(

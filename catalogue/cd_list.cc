@@ -1,11 +1,13 @@
 #include "catalogue/cd_list.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <limits>
 #include <string>
 
 #include "catalogue/artist_catalogue.h"
-#include "text/byte_text.h"
+#include "text/ascii.h"
 #include "text/console.h"
 #include "text/decimal.h"
 #include "text/line_reader.h"
@@ -17,10 +19,46 @@ constexpr std::int32_t kMaxDisc = std::numeric_limits<std::int32_t>::max();
 
 enum class Column { Missing, Empty, Present };
 
-Column takeColumn(std::string_view& cursor, std::string_view& value) {
-  value = {};
-  if (!nextFieldView(cursor, "~", &value)) return Column::Missing;
-  return value.empty() ? Column::Empty : Column::Present;
+bool isSpace(char c) { return isCSpace(static_cast<unsigned char>(c)); }
+
+// The four columns of a line, each the text up to the next "~" or the end without the white
+// space at either end. A column is missing when nothing but white space is left before it;
+// whatever follows the fourth is ignored.
+struct Columns {
+  static constexpr std::size_t kCount = 4;
+  std::array<std::string_view, kCount> texts;
+  std::size_t found = 0;
+
+  Column kind(std::size_t i) const {
+    if (i >= found) return Column::Missing;
+    return texts[i].empty() ? Column::Empty : Column::Present;
+  }
+};
+
+// One pass over the line, each column's end found with one search.
+Columns splitColumns(std::string_view cursor) {
+  Columns columns;
+  while (columns.found < Columns::kCount) {
+    std::size_t begin = 0;
+    while (begin < cursor.size() && isSpace(cursor[begin])) ++begin;
+    cursor.remove_prefix(begin);
+    if (cursor.empty()) break;
+    std::string_view& text = columns.texts[columns.found++];
+    if (cursor.front() == '~') {  // most columns are empty: this one needs no search
+      cursor.remove_prefix(1);
+      continue;
+    }
+    const void* tilde = std::memchr(cursor.data(), '~', cursor.size());
+    const std::size_t length =
+        tilde == nullptr
+            ? cursor.size()
+            : static_cast<std::size_t>(static_cast<const char*>(tilde) - cursor.data());
+    std::size_t end = length;
+    while (end > 0 && isSpace(cursor[end - 1])) --end;
+    text = cursor.substr(0, end);
+    cursor.remove_prefix(tilde == nullptr ? length : length + 1);
+  }
+  return columns;
 }
 
 }  // namespace
@@ -37,10 +75,9 @@ std::int32_t readDiscNumber(std::string_view column) {
 
 bool CdListEntry::parse(std::int32_t previousNumber, std::string_view previousArtist) {
   const std::string_view line = *line_;
-  std::string_view cursor = line;
-  std::string_view value;
+  const Columns columns = splitColumns(line);
 
-  const Column number = takeColumn(cursor, value);
+  const Column number = columns.kind(0);
   if (number == Column::Missing) {
     consolePrint("ERROR: Invalid line in input file (no disc number column):\n%s\n",
                  std::string(line).c_str());
@@ -48,30 +85,30 @@ bool CdListEntry::parse(std::int32_t previousNumber, std::string_view previousAr
   }
   discNumber_ = number == Column::Empty
                     ? (previousNumber == kMaxDisc ? kMaxDisc : previousNumber + 1)
-                    : readDiscNumber(value);
+                    : readDiscNumber(columns.texts[0]);
 
-  const Column artist = takeColumn(cursor, value);
+  const Column artist = columns.kind(1);
   if (artist == Column::Missing) {
     consolePrint("ERROR: Invalid line in input file (no artist column):\n%s\n",
                  std::string(line).c_str());
     return false;
   }
   if (artist == Column::Present) {
-    artist_ = value;
-    effectiveArtist_ = value;
+    artist_ = columns.texts[1];
+    effectiveArtist_ = columns.texts[1];
   } else {
     effectiveArtist_ = previousArtist;
   }
 
-  const Column shortArtist = takeColumn(cursor, value);
+  const Column shortArtist = columns.kind(2);
   if (shortArtist == Column::Missing) {
     consolePrint("ERROR: invalid line in input file (no short artist column):\n%s\n",
                  std::string(line).c_str());
     return false;
   }
-  if (shortArtist == Column::Present) shortArtist_ = value;
+  if (shortArtist == Column::Present) shortArtist_ = columns.texts[2];
 
-  const Column title = takeColumn(cursor, value);
+  const Column title = columns.kind(3);
   if (title != Column::Present) {
     consolePrint(title == Column::Missing
                      ? "ERROR: Invalid line in input file (no title column):\n%s\n"
@@ -79,17 +116,17 @@ bool CdListEntry::parse(std::int32_t previousNumber, std::string_view previousAr
                  std::string(line).c_str());
     return false;
   }
-  title_ = value;
+  title_ = columns.texts[3];
   line_.reset();
   return true;
 }
 
 bool CdList::read(std::FILE* stream) {
-  return readSignificantLines(stream, [this](std::string_view line) { addLine(line); });
+  return readSignificantLines(stream, lines_, [this](std::string_view line) { addLine(line); });
 }
 
 void CdList::addText(std::string_view text) {
-  forEachSignificantLine(text, [this](std::string_view line) { addLine(line); });
+  forEachSignificantLine(lines_.store(text), [this](std::string_view line) { addLine(line); });
 }
 
 bool CdList::parseAll() {

@@ -10,9 +10,9 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "text/arena.h"
 
@@ -68,15 +68,15 @@ class CdList {
   // Adds every parsed entry to `catalogue` and sorts it. Always true.
   [[nodiscard]] bool groupInto(ArtistCatalogue& catalogue) const;
 
-  // A deque: appending moves no entry, and a long list needs no single large block.
-  const std::deque<CdListEntry>& entries() const { return entries_; }
+  const std::vector<CdListEntry>& entries() const { return entries_; }
 
  private:
-  void addLine(std::string_view line) { entries_.emplace_back(lines_.store(line)); }
+  // Requires: `line` lies in a text that `lines_` keeps.
+  void addLine(std::string_view line) { entries_.emplace_back(line); }
 
-  // The lines, which the entries and their columns view.
+  // The texts read, whose lines the entries and their columns view where they lie.
   Arena lines_;
-  std::deque<CdListEntry> entries_;
+  std::vector<CdListEntry> entries_;
 };
 
 // Reads a disc number as atoi does (white space, sign, digits up to the first other byte;

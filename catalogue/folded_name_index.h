@@ -13,24 +13,26 @@
 
 namespace carousix {
 
-// FNV-1a over the folded bytes: names equal ignoring the case of A to Z hash alike.
+// A hash of the folded bytes: names equal ignoring the case of A to Z hash alike.
 std::uint64_t foldedNameHash(std::string_view name);
 
 template <typename Value>
 class FoldedNameIndex {
  public:
   // The value filed under `name` ignoring the case of A to Z, or null.
-  Value* find(std::string_view name) const {
+  Value* find(std::string_view name) const { return find(name, foldedNameHash(name)); }
+  // The same with the name's foldedNameHash, computed once for a lookup and the insert after it.
+  Value* find(std::string_view name, std::uint64_t hash) const {
     if (slots_.empty()) return nullptr;
-    const std::uint64_t hash = foldedNameHash(name);
     return slots_[slotOf(name, hash)].value;
   }
 
   // Files `value` under `name`, which must not be in the index yet and must stay valid as long
   // as the index.
-  void insert(std::string_view name, Value* value) {
+  void insert(std::string_view name, Value* value) { insert(name, foldedNameHash(name), value); }
+  // The same with the name's foldedNameHash.
+  void insert(std::string_view name, std::uint64_t hash, Value* value) {
     if (2 * (count_ + 1) > slots_.size()) grow();
-    const std::uint64_t hash = foldedNameHash(name);
     slots_[slotOf(name, hash)] = {hash, name, value};
     ++count_;
   }
@@ -50,7 +52,8 @@ class FoldedNameIndex {
     for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
       const Slot& slot = slots_[i];
       if (slot.value == nullptr) return i;
-      if (slot.hash == hash && equalsFolded(slot.name, name)) return i;
+      // A name is nearly always written as it was filed: the plain comparison settles most.
+      if (slot.hash == hash && (slot.name == name || equalsFolded(slot.name, name))) return i;
     }
   }
 

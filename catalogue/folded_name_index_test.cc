@@ -27,6 +27,28 @@ TEST(FoldedNameIndexTest, FindsNamesIgnoringTheCaseOfAToZOnly) {
   EXPECT_EQ(index.size(), 3u);
 }
 
+// The hash folds eight bytes at once and the last few on their own: at every place, each
+// capital A to Z hashes as its small letter, and no other byte as the byte 0x20 away from it
+// (such as '@' and '`', '[' and '{', or 0xC9 and 0xE9).
+TEST(FoldedNameIndexTest, HashFoldsExactlyTheCapitalLettersAtEveryPlace) {
+  const std::string name = "Name of t";  // a whole word of eight bytes and one more
+  for (std::size_t place = 0; place < name.size(); ++place) {
+    for (int c = 0; c < 256; ++c) {
+      const auto byte = static_cast<unsigned char>(c);
+      std::string changed = name;
+      changed[place] = static_cast<char>(byte);
+      std::string flipped = name;
+      flipped[place] = static_cast<char>(byte ^ 0x20);
+      SCOPED_TRACE(testing::Message() << "place " << place << ", byte " << c);
+      if (isAsciiLetter(byte)) {
+        EXPECT_EQ(foldedNameHash(changed), foldedNameHash(flipped));
+      } else {
+        EXPECT_NE(foldedNameHash(changed), foldedNameHash(flipped));
+      }
+    }
+  }
+}
+
 // Enough names to grow the table many times over and to make names share slots.
 TEST(FoldedNameIndexTest, KeepsEveryNameThroughGrowth) {
   constexpr int kNames = 100000;

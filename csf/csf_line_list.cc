@@ -5,11 +5,11 @@
 namespace carousix {
 
 bool CsfLineList::readLines(std::FILE* stream) {
-  return readSignificantLines(stream, [this](std::string_view line) { addLine(line); });
+  return readSignificantLines(stream, texts_, [this](std::string_view line) { addLine(line); });
 }
 
 void CsfLineList::addText(std::string_view text) {
-  forEachSignificantLine(text, [this](std::string_view line) { addLine(line); });
+  forEachSignificantLine(texts_.store(text), [this](std::string_view line) { addLine(line); });
 }
 
 }  // namespace carousix

@@ -42,8 +42,10 @@ class CsfLineList {
   std::size_t size() const { return lines_.size(); }
 
  private:
-  void addLine(std::string_view line) { lines_.emplace_back(texts_.store(line)); }
+  // Requires: `line` lies in a text that `texts_` keeps.
+  void addLine(std::string_view line) { lines_.emplace_back(line); }
 
+  // The texts read, which the lines view where they lie.
   Arena texts_;
   std::vector<CsfLine> lines_;
 };

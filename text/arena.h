@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace carousix {
@@ -39,6 +40,8 @@ class Arena {
   }
   // A copy of `text` that stays valid as long as the arena.
   std::string_view store(std::string_view text);
+  // Keeps a block filled elsewhere, such as a whole file, as long as the arena.
+  void keep(std::unique_ptr<std::byte[]> block) { blocks_.push_back(std::move(block)); }
 
  private:
   // Room for `size` bytes taken from a fresh block, or from one of its own when `size` would

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace carousix {
@@ -21,6 +22,19 @@ constexpr unsigned char asciiLower(unsigned char c) {
 }
 constexpr unsigned char asciiUpper(unsigned char c) {
   return isAsciiLower(c) ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+// Eight bytes folded at once as asciiLower folds each: the high bit of each byte's low seven
+// bits plus an offset tells whether the byte is from 'A' on and whether it is past 'Z' (no byte
+// carries into the next), and bytes of 128 and above are left alone.
+constexpr std::uint64_t asciiLowerWord(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = kOnes * 0x80;
+  const std::uint64_t low = word & ~kHighBits;
+  const std::uint64_t fromA = low + kOnes * (0x80 - 'A');
+  const std::uint64_t pastZ = low + kOnes * (0x80 - 'Z' - 1);
+  const std::uint64_t upper = fromA & ~pastZ & ~word & kHighBits;
+  return word | upper >> 2;  // 0x80 >> 2 is the 0x20 between the cases
 }
 
 // Orders two names byte by byte as unsigned values after folding A to Z; a name that is the

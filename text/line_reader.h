@@ -7,8 +7,10 @@
 #include <memory>
 #include <string_view>
 
+#include "text/arena.h"
 #include "text/byte_text.h"
 #include "text/console.h"
+#include "text/stream_text.h"
 
 namespace carousix {
 
@@ -42,12 +44,15 @@ class LineReader {
 // Calls `visit` with each line of `text`, line end included.
 template <typename Visit>
 void forEachLine(std::string_view text, Visit visit) {
+  // One search of the whole text spares the lines a search each when, as nearly always, it
+  // holds no NUL.
+  const bool hasNul = text.find('\0') != std::string_view::npos;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     const std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
     std::string_view line = text.substr(0, length);
-    const std::size_t nul = line.find('\0');
-    visit(nul == std::string_view::npos ? line : line.substr(0, nul));
+    if (hasNul) line = line.substr(0, line.find('\0'));
+    visit(line);
     text.remove_prefix(length);
   }
 }
@@ -76,17 +81,15 @@ void forEachSignificantLine(std::string_view text, Visit visit) {
 }
 
 // Calls `visit` with each significant line of `stream`, a byte order mark at its start dropped.
+// The stream is read whole into a block that `texts` keeps, and the lines are views into it.
 // Prints "ERROR: Cannot read input file"
 // and returns false when the stream reports a read error.
 template <typename Visit>
-[[nodiscard]] bool readSignificantLines(std::FILE* stream, Visit visit) {
-  LineReader reader(stream);
-  std::string_view line;
-  if (reader.next(line)) {
-    visitIfSignificant(withoutByteOrderMark(line), visit);
-    while (reader.next(line)) visitIfSignificant(line, visit);
-  }
-  if (reader.failed()) {
+[[nodiscard]] bool readSignificantLines(std::FILE* stream, Arena& texts, Visit visit) {
+  std::string_view text;
+  const bool read = readWholeStream(stream, texts, text);
+  forEachSignificantLine(text, visit);
+  if (!read) {
     consolePrint("ERROR: Cannot read input file\n");
     return false;
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "tests/support/test_support.h"
@@ -60,6 +61,27 @@ TEST(AsciiTest, ComparesNamesFoldingOnlyAToZ) {
   EXPECT_FALSE(equalsFolded("\xC4", "\xE4"));
   EXPECT_TRUE(startsWithFolded("aliasdevicebutton(x)", "AliasDeviceButton("));
   EXPECT_FALSE(startsWithFolded("Alias", "AliasDeviceButton("));
+}
+
+// Every byte value at every place of the word folds as asciiLower folds it alone, whatever its
+// neighbours: no byte carries into the next.
+TEST(AsciiTest, FoldsEightBytesAtOnceAsOneByOne) {
+  for (int place = 0; place < 8; ++place) {
+    for (int c = 0; c < 256; ++c) {
+      for (const std::uint64_t neighbours :
+           {std::uint64_t{0}, ~std::uint64_t{0}, std::uint64_t{0x605B5A41407A6140}}) {
+        const int shift = 8 * place;
+        const std::uint64_t word = (neighbours & ~(std::uint64_t{0xFF} << shift)) | std::uint64_t(c)
+                                                                                        << shift;
+        std::uint64_t expected = 0;
+        for (int i = 0; i < 8; ++i) {
+          const auto byte = static_cast<unsigned char>(word >> (8 * i));
+          expected |= std::uint64_t{asciiLower(byte)} << (8 * i);
+        }
+        ASSERT_EQ(asciiLowerWord(word), expected) << "place " << place << ", byte " << c;
+      }
+    }
+  }
 }
 
 }  // namespace
