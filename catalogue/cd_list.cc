@@ -74,7 +74,7 @@ std::int32_t readDiscNumber(std::string_view column) {
 }
 
 bool CdListEntry::parse(std::int32_t previousNumber, std::string_view previousArtist) {
-  const std::string_view line = *line_;
+  const std::string_view line = line_;
   const Columns columns = splitColumns(line);
 
   const Column number = columns.kind(0);
@@ -117,16 +117,25 @@ bool CdListEntry::parse(std::int32_t previousNumber, std::string_view previousAr
     return false;
   }
   title_ = columns.texts[3];
-  line_.reset();
+  line_ = {};
   return true;
 }
 
 bool CdList::read(std::FILE* stream) {
-  return readSignificantLines(stream, lines_, [this](std::string_view line) { addLine(line); });
+  return readSignificantLines(
+      stream, lines_, [this](std::string_view text) { makeRoomFor(text); },
+      [this](std::string_view line) { addLine(line); });
 }
 
 void CdList::addText(std::string_view text) {
-  forEachSignificantLine(lines_.store(text), [this](std::string_view line) { addLine(line); });
+  const std::string_view kept = lines_.store(text);
+  makeRoomFor(kept);
+  forEachSignificantLine(kept, [this](std::string_view line) { addLine(line); });
+}
+
+void CdList::makeRoomFor(std::string_view text) {
+  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  entries_.reserve(entries_.size() + lines + 1);
 }
 
 bool CdList::parseAll() {

@@ -33,21 +33,26 @@ class CdListEntry {
   [[nodiscard]] bool parse(std::int32_t previousNumber, std::string_view previousArtist);
 
   // The line until it has been parsed.
-  const std::optional<std::string_view>& line() const { return line_; }
-  const std::optional<std::string_view>& artist() const { return artist_; }
-  const std::optional<std::string_view>& shortArtist() const { return shortArtist_; }
-  const std::optional<std::string_view>& title() const { return title_; }
+  std::optional<std::string_view> line() const { return given(line_); }
+  std::optional<std::string_view> artist() const { return given(artist_); }
+  std::optional<std::string_view> shortArtist() const { return given(shortArtist_); }
+  std::optional<std::string_view> title() const { return given(title_); }
   std::int32_t discNumber() const { return discNumber_; }
   // The artist in force: this line's own, or the one carried from the lines before. Valid while
   // the list that holds the entry lives.
   std::string_view effectiveArtist() const { return effectiveArtist_; }
-  std::string_view effectiveTitle() const { return title_.value_or(std::string_view()); }
+  std::string_view effectiveTitle() const { return title_; }
 
  private:
-  std::optional<std::string_view> line_;
-  std::optional<std::string_view> artist_;
-  std::optional<std::string_view> shortArtist_;
-  std::optional<std::string_view> title_;
+  // A line, and a column that is there, are never empty: an empty view stands for none.
+  static std::optional<std::string_view> given(std::string_view text) {
+    return text.empty() ? std::nullopt : std::optional<std::string_view>(text);
+  }
+
+  std::string_view line_;
+  std::string_view artist_;
+  std::string_view shortArtist_;
+  std::string_view title_;
   std::int32_t discNumber_ = 0;
   std::string_view effectiveArtist_;
 };
@@ -73,6 +78,8 @@ class CdList {
  private:
   // Requires: `line` lies in a text that `lines_` keeps.
   void addLine(std::string_view line) { entries_.emplace_back(line); }
+  // Room for an entry per line of `text`, so that the list does not grow by copies.
+  void makeRoomFor(std::string_view text);
 
   // The texts read, whose lines the entries and their columns view where they lie.
   Arena lines_;

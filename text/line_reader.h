@@ -81,19 +81,27 @@ void forEachSignificantLine(std::string_view text, Visit visit) {
 }
 
 // Calls `visit` with each significant line of `stream`, a byte order mark at its start dropped.
-// The stream is read whole into a block that `texts` keeps, and the lines are views into it.
-// Prints "ERROR: Cannot read input file"
-// and returns false when the stream reports a read error.
-template <typename Visit>
-[[nodiscard]] bool readSignificantLines(std::FILE* stream, Arena& texts, Visit visit) {
+// The stream is read whole into a block that `texts` keeps, and the lines are views into it;
+// `prepare` is called with the whole text first (to make room for its lines, say). Prints
+// "ERROR: Cannot read input file" and returns false when the stream reports a read error.
+template <typename Prepare, typename Visit>
+[[nodiscard]] bool readSignificantLines(std::FILE* stream, Arena& texts, Prepare prepare,
+                                        Visit visit) {
   std::string_view text;
   const bool read = readWholeStream(stream, texts, text);
+  prepare(text);
   forEachSignificantLine(text, visit);
   if (!read) {
     consolePrint("ERROR: Cannot read input file\n");
     return false;
   }
   return true;
+}
+
+template <typename Visit>
+[[nodiscard]] bool readSignificantLines(std::FILE* stream, Arena& texts, Visit visit) {
+  return readSignificantLines(
+      stream, texts, [](std::string_view) {}, visit);
 }
 
 }  // namespace carousix
