@@ -134,8 +134,7 @@ void CdList::addText(std::string_view text) {
 }
 
 void CdList::makeRoomFor(std::string_view text) {
-  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-  entries_.reserve(entries_.size() + lines + 1);
+  entries_.reserve(entries_.size() + lineCountBound(text));
 }
 
 bool CdList::parseAll() {

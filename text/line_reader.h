@@ -2,6 +2,7 @@
 // its first NUL byte, as it would for a C text; the bytes after it up to the line end are lost.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <memory>
@@ -71,6 +72,11 @@ inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 inline std::string_view withoutByteOrderMark(std::string_view text) {
   return text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
+}
+
+// How many lines `text` has at most: room for that many is made at once, without growing.
+inline std::size_t lineCountBound(std::string_view text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
 }
 
 // Calls `visit` with each significant line of `text`.
