@@ -1,11 +1,11 @@
-// Reads a text stream line by line, each line whole whatever its length. A line's text ends at
-// its first NUL byte, as it would for a C text; the bytes after it up to the line end are lost.
+// The lines of the tool's text inputs, read whole into memory and viewed where they lie, each
+// line whole whatever its length. A line's text ends at its first NUL byte, as it would for a
+// C text; the bytes after it up to the line end are lost.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
-#include <memory>
 #include <string_view>
 
 #include "text/arena.h"
@@ -14,33 +14,6 @@
 #include "text/stream_text.h"
 
 namespace carousix {
-
-class LineReader {
- public:
-  explicit LineReader(std::FILE* stream) : stream_(stream) {}
-  ~LineReader();
-  LineReader(const LineReader&) = delete;
-  LineReader& operator=(const LineReader&) = delete;
-
-  // The next line with its line end, valid until the next call; false at the end of the input
-  // or on a read error (see failed()).
-  bool next(std::string_view& line);
-  bool failed() const { return std::ferror(stream_) != 0; }
-
- private:
-  static constexpr std::size_t kFirstCapacity = std::size_t{1} << 20;
-
-  // Reads more of the stream behind the unread bytes, first moving them to the front and
-  // doubling the buffer when a line fills it all; false once nothing more comes.
-  bool fill();
-
-  std::FILE* stream_;
-  std::unique_ptr<char[]> buffer_;
-  std::size_t capacity_ = 0;
-  std::size_t begin_ = 0;    // the first byte not handed out
-  std::size_t scanned_ = 0;  // bytes from begin_ known to hold no line end
-  std::size_t end_ = 0;      // the end of the bytes read
-};
 
 // Calls `visit` with each line of `text`, line end included.
 template <typename Visit>
