@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "catalogue/cd_list.h"
@@ -71,8 +72,10 @@ bool mergeAndWrite(const CsfNode& root, CdListRun& run, OutputFile& output) {
 
 int runStages(std::FILE* cdList, std::FILE* baseCsf, OutputFile& output) {
   CsfNode root;
-  const auto loadBase = [baseCsf](CsfNode& tree) { return loadBaseCsf(baseCsf, tree); };
   CdListRun run;
+  const auto loadBase = [baseCsf, &run](CsfNode& tree) {
+    return loadBaseCsf(baseCsf, tree, &run.baseNumbers.emplace());
+  };
   if (!prepareCdListDevice(cdList, loadBase, root, run)) return kExitFailure;
   if (!mergeAndWrite(root, run, output)) return kExitFailure;
   consolePrint("CSF output\n");
@@ -87,11 +90,13 @@ bool loadCdList(std::FILE* cdList, ArtistCatalogue& catalogue) {
   return list.read(cdList) && list.parseAll() && list.groupInto(catalogue);
 }
 
-bool loadBaseCsf(std::FILE* baseCsf, CsfNode& root) {
+bool loadBaseCsf(std::FILE* baseCsf, CsfNode& root, ButtonNumbers* numbers) {
   CsfLineList lines;
   if (!lines.readLines(baseCsf)) return false;
   std::size_t cursor = 0;
   if (!root.parse(lines, cursor)) return false;
+  // The lines the tree took, read while they are at hand rather than by a walk of the tree.
+  if (numbers != nullptr) numbers->noteLines(std::span(lines.lines()).first(cursor));
   const std::size_t ignored = lines.size() - cursor;
   if (ignored > 0) {
     consolePrint("WARNING: %zu line%s after the end of the root statement ignored\n", ignored,
@@ -109,7 +114,7 @@ bool prepareCdListDevice(std::FILE* cdList, const BaseLoader& loadBase, CsfNode&
   run.layout = std::make_unique<CdListLayout>();
   run.layout->layOut(run.catalogue);
   consolePrint("Layout done\n");
-  return run.device.attach(root);
+  return run.device.attach(root, run.baseNumbers ? &*run.baseNumbers : nullptr);
 }
 
 bool writeWithCdListDevice(const CsfNode& root, CdListRun& run, CsfTextWriter& writer) {

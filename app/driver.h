@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "catalogue/artist_catalogue.h"
 #include "csf/csf_node.h"
 #include "csf/csf_writer.h"
 #include "io/exit_status.h"
 #include "layout/cd_list_layout.h"
+#include "merge/button_numbers.h"
 #include "merge/cd_list_device.h"
 
 namespace carousix {
@@ -22,8 +24,8 @@ int runCarousix(int argc, const char* const* argv);
 // Reads, parses and groups the CD list into `catalogue`.
 [[nodiscard]] bool loadCdList(std::FILE* cdList, ArtistCatalogue& catalogue);
 
-// Reads the base CSF into the tree under `root`.
-[[nodiscard]] bool loadBaseCsf(std::FILE* baseCsf, CsfNode& root);
+// Reads the base CSF into the tree under `root`; notes its button numbers in `numbers` if given.
+[[nodiscard]] bool loadBaseCsf(std::FILE* baseCsf, CsfNode& root, ButtonNumbers* numbers = nullptr);
 
 // Reads a base configuration into the tree under `root`, printing its own error on failure.
 using BaseLoader = std::function<bool(CsfNode& root)>;
@@ -34,6 +36,9 @@ struct CdListRun {
   ArtistCatalogue catalogue;
   std::unique_ptr<CdListLayout> layout;
   CdListDevice device;
+  // The base's button numbers, when the loader noted them as it read the base; else the
+  // device notes them over the tree.
+  std::optional<ButtonNumbers> baseNumbers;
 };
 
 // Reads the CD list, the base (through `loadBase`) into `root`, lays the list out and attaches

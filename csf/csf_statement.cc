@@ -45,11 +45,22 @@ bool parseNamedHeader(std::optional<std::string_view> text, std::string_view pre
   return true;
 }
 
+// Passes over one comma-separated field as nextField does when the field is not wanted: false
+// when only white space is left.
+bool skipField(std::string_view& rest) {
+  std::size_t start = 0;
+  while (start < rest.size() && isCSpace(static_cast<unsigned char>(rest[start]))) ++start;
+  if (start == rest.size()) return false;
+  const std::size_t comma = rest.find(',', start);
+  rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  return true;
+}
+
 // The button number in the parameters that follow a Button statement's name: the fifth field
 // after it.
 bool readNumberAfterName(std::string_view rest, std::uint32_t& number) {
   bool ok = true;
-  for (int i = 2; i <= 5 && ok; ++i) ok = nextField(rest, ",", nullptr);
+  for (int i = 2; i <= 5 && ok; ++i) ok = skipField(rest);
   std::string_view field;
   return ok && nextFieldView(rest, ",", &field) && readButtonNumber(field, number);
 }

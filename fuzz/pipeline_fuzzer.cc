@@ -3,13 +3,13 @@
 // an empty base). The stages run as the driver runs them, on streams over the two texts.
 //
 // Properties: a run that fails says why in an ERROR line. A run that succeeds writes CSF that
-// the stream writer and toText() give alike, that carousix's own pass (the device drawn
-// straight into the output) gives again, and that (unless it begins with a byte order mark)
-// reads back whole and writes again byte for byte; the root keeps its other statements in
-// order and ends with the one Device("CD List"), each old one having been reported as replaced;
-// every jump in the new device goes to one of its own panels or to the changer's Main panel;
-// its buttons take rising numbers from one above the base's largest; it has one play
-// button per disc.
+// the stream writer and toText() give alike, that carousix's own pass (the button numbers noted
+// as the base is read, the device drawn straight into the output) gives again, and that (unless it
+// begins with a byte order mark) reads back whole and writes again byte for byte; the root keeps
+// its other statements in order and ends with the one Device("CD List"), each old one having been
+// reported as replaced; every jump in the new device goes to one of its own panels or to the
+// changer's Main panel; its buttons take rising numbers from one above the base's largest; it has
+// one play button per disc.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -79,9 +79,12 @@ bool runJob(std::string_view cdListText, std::string_view baseText, JobResult& r
 std::string streamedOutput(std::string_view cdListText, std::string_view baseText) {
   const MemoryStream cdList(cdListText);
   const MemoryStream base(baseText);
-  const auto loadBase = [&base](CsfNode& tree) { return loadBaseCsf(base.get(), tree); };
   CsfNode root;
   CdListRun run;
+  // As carousix reads the base: its button numbers noted from the lines, not the tree.
+  const auto loadBase = [&base, &run](CsfNode& tree) {
+    return loadBaseCsf(base.get(), tree, &run.baseNumbers.emplace());
+  };
   fuzzCheck(prepareCdListDevice(cdList.get(), loadBase, root, run), "the stages run again");
   char* buffer = nullptr;
   std::size_t size = 0;

@@ -18,6 +18,10 @@ void ButtonNumbers::noteTree(const CsfNode& root) {
   }
 }
 
+void ButtonNumbers::noteLines(std::span<const CsfLine> lines) {
+  for (const CsfLine& line : lines) note(line.text());
+}
+
 void ButtonNumbers::note(const CsfNode& statement) {
   if (const std::optional<std::string_view> text = statement.text()) note(*text);
 }

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
+#include "csf/csf_line_list.h"
 #include "csf/csf_node.h"
 
 namespace carousix {
@@ -16,6 +18,9 @@ class ButtonNumbers {
 
   // Notes every statement of the tree under `root`, root included, removed ones not.
   void noteTree(const CsfNode& root);
+  // Notes the statements of the lines a tree was just read from (its brace lines hold none):
+  // the numbers noteTree gives for that tree, read from the lines as they lie in the file.
+  void noteLines(std::span<const CsfLine> lines);
   // Raises the counter above the number `statement` puts in use, if it is a button.
   void note(const CsfNode& statement);
   void note(std::string_view statement);

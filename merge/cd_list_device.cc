@@ -22,10 +22,14 @@ void addHardKeys(CsfSink& device) {
   device.close();
 }
 
-bool CdListDevice::attach(CsfNode& root) {
+bool CdListDevice::attach(CsfNode& root, const ButtonNumbers* noted) {
   // Every button of the base counts, an old CD List device's too (it is replaced below): the
   // new buttons take numbers above all of them.
-  numbers_.noteTree(root);
+  if (noted != nullptr) {
+    numbers_ = *noted;
+  } else {
+    numbers_.noteTree(root);
+  }
   linkListButtons(root);
   if (!resolveAliases(root, aliases_)) return false;
   while (const CsfNode* old = findChild(root, "Device(\"CD List\")")) {

@@ -20,10 +20,11 @@ class CdListDevice {
   CdListDevice(const CdListDevice&) = delete;
   CdListDevice& operator=(const CdListDevice&) = delete;
 
-  // Notes the base's button numbers, links the CD device's List buttons, resolves the twelve
-  // aliases, replaces any earlier CD List device and appends Device("CD List") to `root`.
-  // False, with the messages printed, when the CD device's buttons cannot be resolved.
-  [[nodiscard]] bool attach(CsfNode& root);
+  // Notes the base's button numbers (or takes `noted`, those of the base as it was read),
+  // links the CD device's List buttons, resolves the twelve aliases, replaces any earlier CD
+  // List device and appends Device("CD List") to `root`. False, with the messages printed, when
+  // the CD device's buttons cannot be resolved.
+  [[nodiscard]] bool attach(CsfNode& root, const ButtonNumbers* noted = nullptr);
   // The statement attach() appended; null before.
   CsfNode* statement() { return statement_; }
 
