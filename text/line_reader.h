@@ -49,7 +49,12 @@ inline std::string_view withoutByteOrderMark(std::string_view text) {
 
 // How many lines `text` has at most: room for that many is made at once, without growing.
 inline std::size_t lineCountBound(std::string_view text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  std::size_t lines = 1;
+  for (std::size_t at = text.find('\n'); at != std::string_view::npos;
+       at = text.find('\n', at + 1)) {
+    ++lines;
+  }
+  return lines;
 }
 
 // Calls `visit` with each significant line of `text`.
