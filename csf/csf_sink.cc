@@ -4,18 +4,19 @@ namespace carousix {
 
 void CsfTreeSink::put(std::string_view text, CsfText use, bool withBlock) {
   CsfNode& block = *open_.back();
+  CsfNode* added = nullptr;
   switch (use) {
     case CsfText::Shared:
-      last_ = &block.addChildText(text);
+      added = &block.addChildText(text);
       break;
     case CsfText::Unique:
-      last_ = &block.addChildOwnText(text);
+      added = &block.addChildOwnText(text);
       break;
     case CsfText::Kept:
-      last_ = &block.addChildKeptText(text);
+      added = &block.addChildKeptText(text);
       break;
   }
-  if (withBlock) open_.push_back(last_);
+  if (withBlock) open_.push_back(added);
 }
 
 void CsfTreeSink::close() {

@@ -40,7 +40,7 @@ class CsfSink {
   virtual void addEach(std::span<const CsfStatement> statements) {
     for (const CsfStatement& statement : statements) put(statement.text, statement.use, false);
   }
-  // Ends the block of the statement put last with one.
+  // Ends the innermost block still open.
   virtual void close() = 0;
   // A copy of `text` valid for as long as whatever the sink fills, for CsfText::Kept.
   virtual std::string_view keep(std::string_view text) = 0;
@@ -61,13 +61,9 @@ class CsfTreeSink final : public CsfSink {
   void close() override;
   std::string_view keep(std::string_view text) override { return open_.front()->keepText(text); }
 
-  // The statement put last.
-  CsfNode& last() { return *last_; }
-
  private:
   // The node whose block takes the next statement is last; the sink's own node is first.
   std::vector<CsfNode*> open_;
-  CsfNode* last_ = nullptr;
 };
 
 }  // namespace carousix
