@@ -70,6 +70,17 @@ bool mergeAndWrite(const CsfNode& root, CdListRun& run, OutputFile& output) {
   return output.commit() && written;
 }
 
+// For an output written in place (a pipe, a terminal, a device), where what is written cannot
+// be taken back: the device is drawn into the tree first, so that a merge that fails writes
+// nothing there at all.
+bool mergeThenWrite(CsfNode& root, CdListRun& run, OutputFile& output) {
+  CsfTreeSink block(*run.device.statement());
+  if (!run.device.render(*run.layout, block)) return false;
+  consolePrint("Merge done\n");
+  const bool written = root.write(output.stream(), 0);
+  return output.commit() && written;
+}
+
 int runStages(std::FILE* cdList, std::FILE* baseCsf, OutputFile& output) {
   CsfNode root;
   CdListRun run;
@@ -77,7 +88,9 @@ int runStages(std::FILE* cdList, std::FILE* baseCsf, OutputFile& output) {
     return loadBaseCsf(baseCsf, tree, &run.baseNumbers.emplace());
   };
   if (!prepareCdListDevice(cdList, loadBase, root, run)) return kExitFailure;
-  if (!mergeAndWrite(root, run, output)) return kExitFailure;
+  const bool written =
+      output.writesInPlace() ? mergeThenWrite(root, run, output) : mergeAndWrite(root, run, output);
+  if (!written) return kExitFailure;
   consolePrint("CSF output\n");
   consolePrint("Completed.\n");
   return kExitSuccess;

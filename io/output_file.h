@@ -43,6 +43,9 @@ class OutputFile {
 
   // The stream to write to, while the file is open.
   std::FILE* stream() const { return stream_.get(); }
+  // Whether the output is written in place (a device, a pipe, a terminal): what goes to the
+  // stream reaches it at once, and nothing can be taken back.
+  bool writesInPlace() const { return inPlace_; }
 
   // Starts the disk's writing of what the stream has taken so far, once that is a few
   // megabytes more than at the last start, and does not wait for it: the disk then writes while

@@ -434,6 +434,51 @@ const std::string kWhileWriting = std::string(kProgressToLayout) + std::string(k
 // The console of a run that has written its whole output.
 const std::string kUpToTheWrite = kWhileWriting + "Merge done\n";
 
+// A pipe takes what is written at once: a run whose merge fails (the last button numbers are
+// taken) writes nothing into it, and a run that succeeds the text a file would get.
+TEST_F(HostileInputTest, PipeOutputGetsNothingFromAFailedMerge) {
+  const std::string amplifier =
+      "\tDevice(\"Amplifier\")\n\t{\n\t\tPanel(\"Main\")\n\t\t{\n"
+      "\t\t\tButton(\"Mute\",0,0,80,30,4294967294)\n\t\t}\n\t}\n";
+  const fs::path cdList = input("cdlist.txt", manyDiscs(20));
+  const fs::path good = input("good.csf", baseCsf());
+  const fs::path full = input("full.csf", baseCsf("", amplifier));
+  const std::string expected = completedOutput(cdList, good, kNoListButton);
+  struct Case {
+    const char* name;
+    fs::path base;
+    int status;
+    std::string console;
+    std::string piped;
+  };
+  const Case cases[] = {
+      {"merge fails", full, 1,
+       std::string(kProgressToLayout) + std::string(kNoListButton) +
+           "ERROR: No free button numbers left for the CD List device\n",
+       ""},
+      {"merge succeeds", good, 0,
+       std::string(kProgressToLayout) + std::string(kNoListButton) + std::string(kMergedAndWritten),
+       expected},
+  };
+  const fs::path fifo = path("out.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const pid_t child = startCarousix(cdList, c.base, fifo, path("console.txt"), noPreparation);
+    std::FILE* reader = std::fopen(fifo.c_str(), "rb");
+    ASSERT_NE(reader, nullptr);
+    std::string piped;
+    char piece[4096];
+    for (std::size_t got; (got = std::fread(piece, 1, sizeof piece, reader)) > 0;) {
+      piped.append(piece, got);
+    }
+    std::fclose(reader);
+    EXPECT_EQ(waitForEnd(child), c.status);
+    EXPECT_EQ(testing::readWholeFile(path("console.txt")), c.console);
+    EXPECT_TRUE(piped == c.piped) << piped.size() << " bytes came through the pipe";
+  }
+}
+
 TEST_F(HostileInputTest, FailedWriteOnAFullDiskLeavesTheOldOutput) {
   const fs::path cdList = input("cdlist.txt", manyDiscs(3000));
   const fs::path base = input("base.csf", baseCsf());
