@@ -70,13 +70,19 @@ bool mergeAndWrite(const CsfNode& root, CdListRun& run, OutputFile& output) {
   return output.commit() && written;
 }
 
-// For an output written in place (a pipe, a terminal, a device), where what is written cannot
-// be taken back: the device is drawn into the tree first, so that a merge that fails writes
-// nothing there at all.
-bool mergeThenWrite(CsfNode& root, CdListRun& run, OutputFile& output) {
+// Draws the device into the tree, the merge as carousix-ccf needs it.
+bool mergeIntoTree(CdListRun& run) {
   CsfTreeSink block(*run.device.statement());
   if (!run.device.render(*run.layout, block)) return false;
   consolePrint("Merge done\n");
+  return true;
+}
+
+// For an output written in place (a pipe, a terminal, a device), where what is written cannot
+// be taken back: the device is drawn into the tree first, so that a merge that fails writes
+// nothing there at all.
+bool mergeThenWrite(const CsfNode& root, CdListRun& run, OutputFile& output) {
+  if (!mergeIntoTree(run)) return false;
   const bool written = root.write(output.stream(), 0);
   return output.commit() && written;
 }
@@ -139,11 +145,7 @@ bool writeWithCdListDevice(const CsfNode& root, CdListRun& run, CsfTextWriter& w
 
 bool addCdListDevice(std::FILE* cdList, const BaseLoader& loadBase, CsfNode& root) {
   CdListRun run;
-  if (!prepareCdListDevice(cdList, loadBase, root, run)) return false;
-  CsfTreeSink block(*run.device.statement());
-  if (!run.device.render(*run.layout, block)) return false;
-  consolePrint("Merge done\n");
-  return true;
+  return prepareCdListDevice(cdList, loadBase, root, run) && mergeIntoTree(run);
 }
 
 int runCarousix(int argc, const char* const* argv) {

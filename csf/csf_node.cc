@@ -104,9 +104,9 @@ CsfDocument& CsfNode::document() const {
   return *node->up_.document;
 }
 
-void CsfNode::storeText(CsfDocument& document, std::string_view text, TextCopy copy) {
-  const std::string_view stored = copy == TextCopy::Shared ? document.storeText(text)
-                                  : copy == TextCopy::Own  ? document.storeOwnText(text)
+void CsfNode::storeText(CsfDocument& document, std::string_view text, CsfText use) {
+  const std::string_view stored = use == CsfText::Shared   ? document.storeText(text)
+                                  : use == CsfText::Unique ? document.storeOwnText(text)
                                                            : text;
   if (stored.size() < kLongText) [[likely]] {
     textBytes_.bytes = stored.data();
@@ -143,23 +143,23 @@ CsfNode& CsfNode::addChild(CsfDocument& document) {
   return *child;
 }
 
-CsfNode& CsfNode::addChildWithText(std::string_view text, TextCopy copy) {
+CsfNode& CsfNode::addChildText(std::string_view text, CsfText use) {
   CsfDocument& document = this->document();
   CsfNode& child = addChild(document);
-  child.storeText(document, text, copy);
+  child.storeText(document, text, use);
   return child;
 }
 
 CsfNode& CsfNode::addChildText(std::string_view text) {
-  return addChildWithText(text, TextCopy::Shared);
+  return addChildText(text, CsfText::Shared);
 }
 
 CsfNode& CsfNode::addChildOwnText(std::string_view text) {
-  return addChildWithText(text, TextCopy::Own);
+  return addChildText(text, CsfText::Unique);
 }
 
 CsfNode& CsfNode::addChildKeptText(std::string_view text) {
-  return addChildWithText(text, TextCopy::None);
+  return addChildText(text, CsfText::Kept);
 }
 
 std::string_view CsfNode::keepText(std::string_view text) { return document().storeOwnText(text); }
@@ -199,15 +199,15 @@ bool closesBlock(const CsfLine& line) { return line.text().starts_with('}'); }
 }  // namespace
 
 bool CsfNode::parse(std::vector<CsfLine>& lines, std::size_t& cursor) {
-  return parseLines(lines, cursor, TextCopy::Shared);
+  return parseLines(lines, cursor, CsfText::Shared);
 }
 
 bool CsfNode::parse(CsfLineList& lines, std::size_t& cursor) {
   document().keepTexts(lines.takeTexts());
-  return parseLines(lines.lines(), cursor, TextCopy::None);
+  return parseLines(lines.lines(), cursor, CsfText::Kept);
 }
 
-bool CsfNode::parseLines(std::vector<CsfLine>& lines, std::size_t& cursor, TextCopy copyTexts) {
+bool CsfNode::parseLines(std::vector<CsfLine>& lines, std::size_t& cursor, CsfText copyTexts) {
   if (cursor >= lines.size()) {
     consolePrint("ERROR: End of input CSF file reached unexpectedly\n");
     return false;

@@ -26,6 +26,16 @@ namespace carousix {
 // The memory of one tree: its nodes and their texts. Only the root holds it.
 class CsfDocument;
 
+// How a statement's text is kept by the tree.
+enum class CsfText {
+  // Copied, and shared with an equal text stored recently.
+  Shared,
+  // Copied on its own, for a text that does not repeat (a button's header with its number).
+  Unique,
+  // Viewed without a copy: a string literal, or a text keepText() of the tree gave.
+  Kept,
+};
+
 // One statement with its optional braced block. Nodes are made only as the root or through
 // addChild. The root owns the document, and the document owns every other node of the tree:
 // they live in its arena and go with it at once, so a tree of any depth or width is destroyed
@@ -126,6 +136,8 @@ class CsfNode {
   // Appends a child that views `text` without a copy. `text` must stay valid as long as the
   // tree: a string literal, or a text keepText() of this tree gave.
   CsfNode& addChildKeptText(std::string_view text);
+  // Appends a child whose text is kept as `use` says: the three above in one.
+  CsfNode& addChildText(std::string_view text, CsfText use);
   // A copy of `text` that lives as long as the tree, for addChildKeptText.
   std::string_view keepText(std::string_view text);
   [[gnu::format(printf, 2, 3)]] CsfNode& addChildFormatted(const char* format, ...);
@@ -170,14 +182,9 @@ class CsfNode {
   CsfDocument& document() const;
   // addChild with the document at hand.
   CsfNode& addChild(CsfDocument& document);
-  // How storeText takes a text: compared with the texts stored recently and shared, copied
-  // without the comparison, or viewed as it is because it outlives the document.
-  enum class TextCopy { Shared, Own, None };
   // setText with the document at hand.
-  void storeText(CsfDocument& document, std::string_view text, TextCopy copy = TextCopy::Shared);
-  // Appends a child and stores its text.
-  CsfNode& addChildWithText(std::string_view text, TextCopy copy);
-  bool parseLines(std::vector<CsfLine>& lines, std::size_t& cursor, TextCopy copyTexts);
+  void storeText(CsfDocument& document, std::string_view text, CsfText use = CsfText::Shared);
+  bool parseLines(std::vector<CsfLine>& lines, std::size_t& cursor, CsfText copyTexts);
 
   union {
     CsfNode* parent;        // every node but the root

@@ -3,20 +3,8 @@
 namespace carousix {
 
 void CsfTreeSink::put(std::string_view text, CsfText use, bool withBlock) {
-  CsfNode& block = *open_.back();
-  CsfNode* added = nullptr;
-  switch (use) {
-    case CsfText::Shared:
-      added = &block.addChildText(text);
-      break;
-    case CsfText::Unique:
-      added = &block.addChildOwnText(text);
-      break;
-    case CsfText::Kept:
-      added = &block.addChildKeptText(text);
-      break;
-  }
-  if (withBlock) open_.push_back(added);
+  CsfNode& added = open_.back()->addChildText(text, use);
+  if (withBlock) open_.push_back(&added);
 }
 
 void CsfTreeSink::close() {

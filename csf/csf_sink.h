@@ -11,16 +11,6 @@
 
 namespace carousix {
 
-// How a sink that keeps texts takes a statement's text.
-enum class CsfText {
-  // Copied, and shared with an equal text stored recently.
-  Shared,
-  // Copied on its own, for a text that does not repeat (a button's header with its number).
-  Unique,
-  // Viewed without a copy: a string literal, or a text the sink's keep() gave.
-  Kept,
-};
-
 // A statement without a block, for CsfSink::addEach.
 struct CsfStatement {
   std::string_view text;
