@@ -1,13 +1,12 @@
 #include "csf/csf_elements.h"
 
-#include <iterator>
-#include <span>
+#include <string>
+#include <vector>
 
 namespace carousix {
 namespace {
 
-// The colour statements of frames and buttons, one text per colour in TextColour's order, kept
-// as they are by every element that uses them.
+// The colour statements of frames and buttons, one text per colour in TextColour's order.
 constexpr std::string_view kTextColorStatements[] = {"TextColor(Black)", "TextColor(DarkGray)",
                                                      "TextColor(LightGray)", "TextColor(White)"};
 constexpr std::string_view kActiveUnselectedStatements[] = {
@@ -23,16 +22,9 @@ std::string_view colourStatement(const std::string_view (&statements)[4], TextCo
   return statements[index < 4 ? index : 0];
 }
 
-// The font statements of the sizes a panel uses, kept as they are by every element.
-constexpr std::string_view kFontStatements[] = {
-    "Font(0);",  "Font(1);",  "Font(2);",  "Font(3);",  "Font(4);",  "Font(5);",
-    "Font(6);",  "Font(7);",  "Font(8);",  "Font(9);",  "Font(10);", "Font(11);",
-    "Font(12);", "Font(13);", "Font(14);", "Font(15);", "Font(16);"};
-
-// The font statement of `font`: a kept text, or one built in `built` for a size no table holds.
-CsfStatement fontStatement(std::uint32_t font, StatementBuilder& built) {
-  if (font < std::size(kFontStatements)) return {kFontStatements[font], CsfText::Kept};
-  return {built.add("Font(").number(font).add(");").text(), CsfText::Shared};
+// Font(<font>);
+std::string fontStatement(std::uint32_t font) {
+  return std::string(StatementBuilder().add("Font(").number(font).add(");").text());
 }
 
 }  // namespace
@@ -63,19 +55,21 @@ ButtonAlias::ButtonAlias(std::string device, std::string panel, std::string butt
   actionText_ = text.number(number_).add(" */").text();
 }
 
+FrameLook::FrameLook(std::uint32_t font, TextColour colour, std::string_view icon)
+    : statements_([&] {
+        std::vector<std::string> texts{std::string(colourStatement(kTextColorStatements, colour)),
+                                       fontStatement(font)};
+        // A frame without a picture has no Icon statement.
+        if (!icon.empty()) {
+          texts.emplace_back(StatementBuilder().add("Icon(\"").add(icon).add("\");").text());
+        }
+        return texts;
+      }()) {}
+
 void addFrame(CsfSink& block, std::string_view text, std::uint32_t x, std::uint32_t y,
-              std::uint32_t width, std::uint32_t height, std::uint32_t font, TextColour colour,
-              std::string_view icon) {
+              std::uint32_t width, std::uint32_t height, const FrameLook& look) {
   block.open(StatementBuilder().element("Frame", text, x, y, width, height).add(")").text());
-  StatementBuilder fontText;
-  StatementBuilder iconText;
-  const CsfStatement look[] = {
-      {colourStatement(kTextColorStatements, colour), CsfText::Kept},
-      fontStatement(font, fontText),
-      {iconText.add("Icon(\"").add(icon).add("\");").text(), CsfText::Shared},
-  };
-  // A frame without a picture has no Icon statement.
-  block.addEach(std::span(look, icon.empty() ? 2 : 3));
+  block.addRun(look.statements());
   block.close();
 }
 
@@ -89,19 +83,16 @@ ButtonHeader::ButtonHeader(std::string_view name, std::uint32_t x, std::uint32_t
   text_.add(") /* Button ").add(numberText).add(" */");
 }
 
-void openButton(CsfSink& block, const ButtonHeader& header, std::uint32_t font, TextColour colour,
-                std::string_view icons) {
+ButtonLook::ButtonLook(std::uint32_t font, TextColour colour, std::string_view icons)
+    : statements_(
+          {std::string(colourStatement(kActiveUnselectedStatements, colour)),
+           std::string(colourStatement(kActiveSelectedStatements, colour)), fontStatement(font),
+           std::string(StatementBuilder().add("ActiveIcons(\"").add(icons).add("\");").text())}) {}
+
+void openButton(CsfSink& block, const ButtonHeader& header, const ButtonLook& look) {
   // The number makes every header a text of its own.
   block.openUnique(header.text());
-  StatementBuilder fontText;
-  StatementBuilder iconsText;
-  const CsfStatement look[] = {
-      {colourStatement(kActiveUnselectedStatements, colour), CsfText::Kept},
-      {colourStatement(kActiveSelectedStatements, colour), CsfText::Kept},
-      fontStatement(font, fontText),
-      {iconsText.add("ActiveIcons(\"").add(icons).add("\");").text(), CsfText::Shared},
-  };
-  block.addEach(look);
+  block.addRun(look.statements());
 }
 
 void addJump(CsfSink& block, std::string_view device, std::string_view panel) {

@@ -38,11 +38,20 @@ class ButtonAlias {
   std::string actionText_;
 };
 
-// Puts Frame("<text>",x,y,width,height) with its colour, font and, when `icon` is not empty,
-// its picture.
+// The look of a frame: its text colour, its font and, when `icon` is not empty, its picture.
+class FrameLook {
+ public:
+  FrameLook(std::uint32_t font, TextColour colour, std::string_view icon);
+
+  const CsfStatementRun& statements() const { return statements_; }
+
+ private:
+  CsfStatementRun statements_;
+};
+
+// Puts Frame("<text>",x,y,width,height) with its look.
 void addFrame(CsfSink& block, std::string_view text, std::uint32_t x, std::uint32_t y,
-              std::uint32_t width, std::uint32_t height, std::uint32_t font, TextColour colour,
-              std::string_view icon);
+              std::uint32_t width, std::uint32_t height, const FrameLook& look);
 
 // Button("<name>",x,y,width,height,<number>) /* Button <number> */, built on the stack.
 class ButtonHeader {
@@ -58,10 +67,19 @@ class ButtonHeader {
   StatementBuilder text_;
 };
 
-// Opens the button of `header` with its colours, font and pictures; the caller puts its action,
-// if any, and closes it.
-void openButton(CsfSink& block, const ButtonHeader& header, std::uint32_t font, TextColour colour,
-                std::string_view icons);
+// The look of a button: its colours for `colour` text, its font and its pictures.
+class ButtonLook {
+ public:
+  ButtonLook(std::uint32_t font, TextColour colour, std::string_view icons);
+
+  const CsfStatementRun& statements() const { return statements_; }
+
+ private:
+  CsfStatementRun statements_;
+};
+
+// Opens the button of `header` with its look; the caller puts its action, if any, and closes it.
+void openButton(CsfSink& block, const ButtonHeader& header, const ButtonLook& look);
 
 // Puts JumpDevicePanel("<device>", "<panel>"); the device "this" is the one that holds the
 // statement.

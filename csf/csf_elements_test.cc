@@ -29,14 +29,15 @@ class CsfElementsTest : public ::testing::Test {
   const CsfNode& button(std::string_view name, std::uint32_t x, std::uint32_t y,
                         std::uint32_t width, std::uint32_t height, std::uint32_t font,
                         TextColour colour, std::string_view icons, std::uint32_t number) {
-    openButton(sink_, ButtonHeader(name, x, y, width, height, number), font, colour, icons);
+    openButton(sink_, ButtonHeader(name, x, y, width, height, number),
+               ButtonLook(font, colour, icons));
     sink_.close();
     return *panel_.children().back();
   }
   const CsfNode& frame(std::string_view text, std::uint32_t x, std::uint32_t y, std::uint32_t width,
                        std::uint32_t height, std::uint32_t font, TextColour colour,
                        std::string_view icon) {
-    addFrame(sink_, text, x, y, width, height, font, colour, icon);
+    addFrame(sink_, text, x, y, width, height, FrameLook(font, colour, icon));
     return *panel_.children().back();
   }
 

@@ -1,6 +1,26 @@
 #include "csf/csf_sink.h"
 
+#include <utility>
+
 namespace carousix {
+
+CsfStatementRun::CsfStatementRun(std::vector<std::string> texts) : texts_(std::move(texts)) {
+  statements_.reserve(texts_.size());
+  for (const std::string& text : texts_) statements_.push_back({text, CsfText::Shared});
+  for (std::size_t depth = 0; depth < kMadeDepths; ++depth) {
+    starts_[depth] = lines_.size();
+    for (const std::string& text : texts_) {
+      if (text.empty()) continue;
+      lines_.append(depth, '\t').append(text) += '\n';
+    }
+  }
+  starts_[kMadeDepths] = lines_.size();
+}
+
+std::optional<std::string_view> CsfStatementRun::linesAt(std::size_t depth) const {
+  if (depth >= kMadeDepths) return std::nullopt;
+  return std::string_view(lines_).substr(starts_[depth], starts_[depth + 1] - starts_[depth]);
+}
 
 void CsfTreeSink::put(std::string_view text, CsfText use, bool withBlock) {
   CsfNode& added = open_.back()->addChildText(text, use);

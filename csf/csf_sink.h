@@ -3,7 +3,11 @@
 // with a block holds every statement put after it, until its close().
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +19,32 @@ namespace carousix {
 struct CsfStatement {
   std::string_view text;
   CsfText use = CsfText::Shared;
+};
+
+// A fixed run of statements without blocks that many elements share, such as the look of every
+// disc button. Its lines are made once, at each of the first kMadeDepths depths, so that a text
+// writer copies them whole. A tree shares their texts (CsfText::Shared), so that the run may
+// end before the tree.
+class CsfStatementRun {
+ public:
+  static constexpr std::size_t kMadeDepths = 8;
+
+  explicit CsfStatementRun(std::vector<std::string> texts);
+  // The statements view the run's own texts.
+  CsfStatementRun(const CsfStatementRun&) = delete;
+  CsfStatementRun& operator=(const CsfStatementRun&) = delete;
+
+  std::span<const CsfStatement> statements() const { return statements_; }
+  // The statements' lines at `depth` tabs as the writer puts them, those with an empty text left
+  // out; none at kMadeDepths or deeper.
+  std::optional<std::string_view> linesAt(std::size_t depth) const;
+
+ private:
+  std::vector<std::string> texts_;
+  std::vector<CsfStatement> statements_;
+  // The lines at every depth made, one after the other; those at depth d begin at starts_[d].
+  std::string lines_;
+  std::array<std::size_t, kMadeDepths + 1> starts_{};
 };
 
 class CsfSink {
@@ -30,6 +60,8 @@ class CsfSink {
   virtual void addEach(std::span<const CsfStatement> statements) {
     for (const CsfStatement& statement : statements) put(statement.text, statement.use, false);
   }
+  // Puts the statements of `run` into the block open now, as addEach() would.
+  virtual void addRun(const CsfStatementRun& run) { addEach(run.statements()); }
   // Ends the innermost block still open.
   virtual void close() = 0;
   // A copy of `text` valid for as long as whatever the sink fills, for CsfText::Kept.

@@ -133,6 +133,29 @@ void CsfTextWriter::addEach(std::span<const CsfStatement> statements) {
   used_ = static_cast<std::size_t>(out - buffer_.get());
 }
 
+void CsfTextWriter::addRun(const CsfStatementRun& run) {
+  const std::optional<std::string_view> lines = run.linesAt(depth_ + 1);
+  if (!filling_ || hiddenDepth_ != 0 || !lines || run.statements().empty()) [[unlikely]] {
+    addEach(run.statements());
+    return;
+  }
+  // As for each statement put, an empty text included, the block gets its braces.
+  if (!braced_) putOpeningBrace();
+  putLines(*lines);
+}
+
+void CsfTextWriter::putLines(std::string_view lines) {
+  if (lines.size() > kPiece - used_) [[unlikely]] {
+    flush();
+    if (lines.size() > kPiece) {
+      std::fwrite(lines.data(), 1, lines.size(), stream_);
+      return;
+    }
+  }
+  if (!lines.empty()) std::memcpy(buffer_.get() + used_, lines.data(), lines.size());
+  used_ += lines.size();
+}
+
 void CsfTextWriter::putUnwritten(bool withBlock) {
   if (!filling_) return;
   if (hiddenDepth_ != 0) {

@@ -40,6 +40,8 @@ class CsfTextWriter final : public CsfSink {
   // is left out with its block, as in a tree.
   void put(std::string_view text, CsfText use, bool withBlock) override;
   void addEach(std::span<const CsfStatement> statements) override;
+  // The run's lines made for the depth, copied whole.
+  void addRun(const CsfStatementRun& run) override;
   void close() override;
   // The text is put out at once, so the text itself will do.
   std::string_view keep(std::string_view text) override { return text; }
@@ -78,6 +80,8 @@ class CsfTextWriter final : public CsfSink {
     }
   }
   void flush();
+  // Puts `lines`, whole lines of text, as they are.
+  void putLines(std::string_view lines);
   // putLine when the line does not fit in the buffer's piece.
   [[gnu::noinline]] void putLineAfterFlush(std::size_t depth, std::string_view text);
   // A line longer than the buffer goes to the stream in pieces.

@@ -14,6 +14,8 @@ constexpr std::uint32_t kKeyWidth = 38;
 constexpr std::uint32_t kKeyHeight = 35;
 constexpr std::uint32_t kKeyFont = 8;
 constexpr char kKeyPicture[] = "BMP\\SmallRoundBlackButton.bmp";
+constexpr char kBarLeft[] = "BMP\\FinalBarLeft.bmp";
+constexpr char kBarRight[] = "BMP\\FinalBarRight.bmp";
 
 int slotOf(char letter) {
   const auto c = static_cast<unsigned char>(letter);
@@ -49,23 +51,24 @@ void AlphabetIndex::render(CsfSink& device, PageButtons& buttons) const {
   // What follows goes into the panel's block, up to its close().
   CsfSink& panel = device;
   addListPanelStatements(panel);
+  const ButtonLook keyLook(kKeyFont, TextColour::White, kKeyPicture);
+  const FrameLook emptyKeyLook(kKeyFont, TextColour::DarkGray, kKeyPicture);
   for (unsigned slot = 0; slot < kSlotCount; ++slot) {
     std::uint32_t x = 0;
     std::uint32_t y = 0;
     keyPosition(slot, x, y);
     if (const AlphabetEntry* filled = slots_[slot].get()) {
       const char letter = filled->letter();
-      addButton(buttons, panel, std::string_view(&letter, 1), x, y, kKeyWidth, kKeyHeight, kKeyFont,
-                TextColour::White, kKeyPicture, ActionKind::JumpArtistPage, filled->artistPage());
+      addButton(buttons, panel, std::string_view(&letter, 1), x, y, kKeyWidth, kKeyHeight, keyLook,
+                ActionKind::JumpArtistPage, filled->artistPage());
     } else {
-      addFrame(panel, ".", x, y, kKeyWidth, kKeyHeight, kKeyFont, TextColour::DarkGray,
-               kKeyPicture);
+      addFrame(panel, ".", x, y, kKeyWidth, kKeyHeight, emptyKeyLook);
     }
   }
   const std::string footer = std::string("[Carousix ") + kProgramVersion + "]";
-  addFrame(panel, footer, 0, 204, 120, 15, 8, TextColour::Black, "BMP\\FinalBarLeft.bmp");
-  addButton(buttons, panel, "Credits", 120, 204, 120, 15, 8, TextColour::Black,
-            "BMP\\FinalBarRight.bmp", ActionKind::JumpCredits, 0);
+  addFrame(panel, footer, 0, 204, 120, 15, FrameLook(8, TextColour::Black, kBarLeft));
+  addButton(buttons, panel, "Credits", 120, 204, 120, 15,
+            ButtonLook(8, TextColour::Black, kBarRight), ActionKind::JumpCredits, 0);
   panel.close();
 }
 
@@ -80,16 +83,17 @@ void CreditsPanel::render(CsfSink& device, PageButtons& buttons) const {
   panel.add("InactiveSelectedColor(DarkGray,Black);");
   panel.add("ActiveUnselectedColor(LightGray,Black);");
   panel.add("ActiveSelectedColor(LightGray,White);");
-  addFrame(panel, "", 37, 15, 167, 71, 0, TextColour::Black, "BMP\\TansyPronto.bmp");
-  addFrame(panel, "Carousix by the Carousix authors", 10, 90, 221, 21, 10, TextColour::Black, "");
-  addFrame(panel, kContactEmail, 100, 115, 131, 16, 8, TextColour::Black, "");
-  addFrame(panel, kHomePage, 30, 133, 200, 16, 8, TextColour::Black, "");
-  addFrame(panel, "Free software under the MIT licence", 10, 165, 221, 16, 8, TextColour::Black,
-           "");
-  addButton(buttons, panel, "Alphabet", 0, 204, 120, 15, 8, TextColour::Black,
-            "BMP\\FinalBarLeft.bmp", ActionKind::JumpAlphabet, 0);
-  addFrame(panel, "[Tansy, I love you!]", 120, 204, 120, 15, 8, TextColour::Black,
-           "BMP\\FinalBarRight.bmp");
+  addFrame(panel, "", 37, 15, 167, 71, FrameLook(0, TextColour::Black, "BMP\\TansyPronto.bmp"));
+  const FrameLook plain(8, TextColour::Black, "");
+  addFrame(panel, "Carousix by the Carousix authors", 10, 90, 221, 21,
+           FrameLook(10, TextColour::Black, ""));
+  addFrame(panel, kContactEmail, 100, 115, 131, 16, plain);
+  addFrame(panel, kHomePage, 30, 133, 200, 16, plain);
+  addFrame(panel, "Free software under the MIT licence", 10, 165, 221, 16, plain);
+  addButton(buttons, panel, "Alphabet", 0, 204, 120, 15, ButtonLook(8, TextColour::Black, kBarLeft),
+            ActionKind::JumpAlphabet, 0);
+  addFrame(panel, "[Tansy, I love you!]", 120, 204, 120, 15,
+           FrameLook(8, TextColour::Black, kBarRight));
   panel.close();
 }
 

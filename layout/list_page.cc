@@ -23,17 +23,29 @@ void addCount(StatementBuilder& text, std::size_t count) {
   text.add(" [").add(std::string_view(digits, static_cast<std::size_t>(end - digits))).add("]");
 }
 
+// The looks of a footer's halves, a button or a frame over the left or right end of the bar.
+struct FooterLooks {
+  ButtonLook leftButton{kFooterFont, TextColour::Black, "BMP\\FinalBarLeft.bmp"};
+  ButtonLook rightButton{kFooterFont, TextColour::Black, "BMP\\FinalBarRight.bmp"};
+  FrameLook leftFrame{kFooterFont, TextColour::Black, "BMP\\FinalBarLeft.bmp"};
+  FrameLook rightFrame{kFooterFont, TextColour::Black, "BMP\\FinalBarRight.bmp"};
+};
+
+const FooterLooks& footerLooks() {
+  static const FooterLooks looks;
+  return looks;
+}
+
 void renderFooterPart(PageButtons& buttons, CsfSink& panel, const FooterPart& part, std::uint32_t x,
-                      std::string_view picture) {
+                      const ButtonLook& buttonLook, const FrameLook& frameLook) {
   StatementBuilder room;
   // A caption is shown whole, however long: nothing the user wrote is cut.
   const std::string_view text = part.label.view(room);
   if (part.kind != ActionKind::NoAction) {
-    addButton(buttons, panel, text, x, kFooterY, kFooterWidth, kFooterHeight, kFooterFont,
-              TextColour::Black, picture, part.kind, part.target);
+    addButton(buttons, panel, text, x, kFooterY, kFooterWidth, kFooterHeight, buttonLook, part.kind,
+              part.target);
   } else {
-    addFrame(panel, text, x, kFooterY, kFooterWidth, kFooterHeight, kFooterFont, TextColour::Black,
-             picture);
+    addFrame(panel, text, x, kFooterY, kFooterWidth, kFooterHeight, frameLook);
   }
 }
 
@@ -90,19 +102,18 @@ void ListPage::addRow(const PageRow& row) {
 }
 
 void addListPanelStatements(CsfSink& panel) {
-  panel.addKept("Font(0)");
-  panel.addKept("BackColor(DarkGray);");
-  panel.addKept("TextColor(Black);");
-  panel.addKept("InactiveUnselectedColor(LightGray,DarkGray);");
-  panel.addKept("InactiveSelectedColor(DarkGray,Black);");
-  panel.addKept("ActiveUnselectedColor(LightGray,Black);");
-  panel.addKept("ActiveSelectedColor(LightGray,DarkGray);");
+  static const CsfStatementRun statements(
+      {"Font(0)", "BackColor(DarkGray);", "TextColor(Black);",
+       "InactiveUnselectedColor(LightGray,DarkGray);", "InactiveSelectedColor(DarkGray,Black);",
+       "ActiveUnselectedColor(LightGray,Black);", "ActiveSelectedColor(LightGray,DarkGray);"});
+  panel.addRun(statements);
 }
 
 void renderFooter(CsfSink& panel, const FooterPart& left, const FooterPart& right,
                   PageButtons& buttons) {
-  renderFooterPart(buttons, panel, left, 0, "BMP\\FinalBarLeft.bmp");
-  renderFooterPart(buttons, panel, right, kFooterWidth, "BMP\\FinalBarRight.bmp");
+  const FooterLooks& looks = footerLooks();
+  renderFooterPart(buttons, panel, left, 0, looks.leftButton, looks.leftFrame);
+  renderFooterPart(buttons, panel, right, kFooterWidth, looks.rightButton, looks.rightFrame);
 }
 
 void ListPage::render(CsfSink& device, PageButtons& buttons) const {

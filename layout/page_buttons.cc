@@ -64,12 +64,12 @@ bool mayHideNumber(std::string_view name) {
 }  // namespace
 
 bool addButton(PageButtons& buttons, CsfSink& block, std::string_view name, std::uint32_t x,
-               std::uint32_t y, std::uint32_t width, std::uint32_t height, std::uint32_t font,
-               TextColour colour, std::string_view icons, ActionKind kind, std::uint32_t target) {
+               std::uint32_t y, std::uint32_t width, std::uint32_t height, const ButtonLook& look,
+               ActionKind kind, std::uint32_t target) {
   const std::optional<std::uint32_t> number = buttons.takeButtonNumber();
   if (!number) return false;
   const ButtonHeader header(name, x, y, width, height, *number);
-  openButton(block, header, font, colour, icons);
+  openButton(block, header, look);
   if (mayHideNumber(name)) buttons.noteButton(header.text());
   addAction(buttons, block, kind, target);
   block.close();

@@ -37,11 +37,11 @@ class PageButtons {
   virtual void addPlayDisc(CsfSink& action, std::uint32_t disc) = 0;
 };
 
-// Puts a Button with the next button number, its colours, font, picture and an Action() block
-// for `kind` (PlayDisc plays disc `target`; the jumps go to page `target`; NoAction gives no
-// Action()). False, and nothing put, when no button number is left.
+// Puts a Button with the next button number, its look and an Action() block for `kind`
+// (PlayDisc plays disc `target`; the jumps go to page `target`; NoAction gives no Action()).
+// False, and nothing put, when no button number is left.
 bool addButton(PageButtons& buttons, CsfSink& block, std::string_view name, std::uint32_t x,
-               std::uint32_t y, std::uint32_t width, std::uint32_t height, std::uint32_t font,
-               TextColour colour, std::string_view icons, ActionKind kind, std::uint32_t target);
+               std::uint32_t y, std::uint32_t width, std::uint32_t height, const ButtonLook& look,
+               ActionKind kind, std::uint32_t target);
 
 }  // namespace carousix

@@ -28,38 +28,56 @@ constexpr char kArtistHeader[] = "BMP\\ArtistHeader.bmp";
 constexpr char kArtistContinuedHeader[] = "BMP\\ArtistContinuedHeader.bmp";
 constexpr char kNinPicture[] = "BMP\\NINClassicPronto.bmp";
 
+// The looks of the rows' buttons and strips, made once for every page.
+struct RowLooks {
+  ButtonLook leftButton{0, TextColour::Black, kLeftButton};
+  ButtonLook rightButton{0, TextColour::Black, kRightButton};
+  FrameLook leftStrip{kListFont, TextColour::White, kLeftStrip};
+  FrameLook rightStrip{kListFont, TextColour::Black, kRightStrip};
+  FrameLook continuationStrip{0, TextColour::Black, kContinuationStrip};
+  ButtonLook header{kHeaderFont, TextColour::Black, kArtistHeader};
+  ButtonLook continuedHeader{kHeaderFont, TextColour::Black, kArtistContinuedHeader};
+  ButtonLook pictureHeader{0, TextColour::Black, kArtistHeader};
+  ButtonLook pictureContinuedHeader{0, TextColour::Black, kArtistContinuedHeader};
+  ButtonLook ninPicture{0, TextColour::Black, kNinPicture};
+};
+
+const RowLooks& rowLooks() {
+  static const RowLooks looks;
+  return looks;
+}
+
 // The left item: a button at the left edge and its text on the upper strip, in white.
 void addLeftItem(PageButtons& buttons, CsfSink& panel, std::uint32_t y, std::string_view text,
                  ActionKind kind, std::uint32_t target) {
-  addButton(buttons, panel, "", 0, y, kSquare, kRowHeight, 0, TextColour::Black, kLeftButton, kind,
-            target);
-  addFrame(panel, text, kStripX, y, kStripWidth, kStripHeight, kListFont, TextColour::White,
-           kLeftStrip);
+  const RowLooks& looks = rowLooks();
+  addButton(buttons, panel, "", 0, y, kSquare, kRowHeight, looks.leftButton, kind, target);
+  addFrame(panel, text, kStripX, y, kStripWidth, kStripHeight, looks.leftStrip);
 }
 
 // The right item: a button at the right edge and its text on the lower strip, in black.
 void addRightItem(PageButtons& buttons, CsfSink& panel, std::uint32_t y, std::string_view text,
                   ActionKind kind, std::uint32_t target) {
-  addButton(buttons, panel, "", kRightSquareX, y, kSquare, kRowHeight, 0, TextColour::Black,
-            kRightButton, kind, target);
-  addFrame(panel, text, kStripX, y + kStripHeight, kStripWidth, kStripHeight, kListFont,
-           TextColour::Black, kRightStrip);
+  const RowLooks& looks = rowLooks();
+  addButton(buttons, panel, "", kRightSquareX, y, kSquare, kRowHeight, looks.rightButton, kind,
+            target);
+  addFrame(panel, text, kStripX, y + kStripHeight, kStripWidth, kStripHeight, looks.rightStrip);
 }
 
 // The right button leading on to the next page, over the continuation picture.
 void addContinuation(PageButtons& buttons, CsfSink& panel, std::uint32_t y, ActionKind kind,
                      std::uint32_t nextPage) {
-  addButton(buttons, panel, "", kRightSquareX, y, kSquare, kRowHeight, 0, TextColour::Black,
-            kRightButton, kind, nextPage);
-  addFrame(panel, "", kContinuationX, y + kStripHeight, kContinuationWidth, kStripHeight, 0,
-           TextColour::Black, kContinuationStrip);
+  const RowLooks& looks = rowLooks();
+  addButton(buttons, panel, "", kRightSquareX, y, kSquare, kRowHeight, looks.rightButton, kind,
+            nextPage);
+  addFrame(panel, "", kContinuationX, y + kStripHeight, kContinuationWidth, kStripHeight,
+           looks.continuationStrip);
 }
 
 void addLetterHeader(PageButtons& buttons, CsfSink& panel, std::uint32_t y, char letter,
-                     std::string_view picture, ActionKind kind, std::uint32_t target) {
+                     const ButtonLook& look, ActionKind kind, std::uint32_t target) {
   const std::string_view label(&letter, letter == '\0' ? 0 : 1);
-  addButton(buttons, panel, label, 0, y, kPanelWidth, kRowHeight, kHeaderFont, TextColour::Black,
-            picture, kind, target);
+  addButton(buttons, panel, label, 0, y, kPanelWidth, kRowHeight, look, kind, target);
 }
 
 // Nine Inch Nails have their name drawn as a picture, not written.
@@ -67,17 +85,18 @@ bool isShownAsPicture(const Artist& artist) {
   return equalsFolded(artist.name(), "Nine Inch Nails") || equalsFolded(artist.name(), "NIN");
 }
 
+// The heading of an artist: the name on `named`, or for an artist shown as a picture, a button
+// of `pictured` with the picture over it.
 void addArtistHeader(PageButtons& buttons, CsfSink& panel, std::uint32_t y, const Artist* artist,
-                     std::string_view picture, ActionKind kind, std::uint32_t target) {
+                     const ButtonLook& named, const ButtonLook& pictured, ActionKind kind,
+                     std::uint32_t target) {
   if (artist == nullptr) return;
   if (!isShownAsPicture(*artist)) {
-    addButton(buttons, panel, artist->name(), 0, y, kPanelWidth, kRowHeight, kHeaderFont,
-              TextColour::Black, picture, kind, target);
+    addButton(buttons, panel, artist->name(), 0, y, kPanelWidth, kRowHeight, named, kind, target);
     return;
   }
-  addButton(buttons, panel, "", 0, y, kPanelWidth, kRowHeight, 0, TextColour::Black, picture, kind,
-            target);
-  addButton(buttons, panel, "", 92, y + 5, 57, 24, 0, TextColour::Black, kNinPicture, kind, target);
+  addButton(buttons, panel, "", 0, y, kPanelWidth, kRowHeight, pictured, kind, target);
+  addButton(buttons, panel, "", 92, y + 5, 57, 24, rowLooks().ninPicture, kind, target);
 }
 
 std::uint32_t playTarget(const ArtistDisc& disc) {
@@ -104,22 +123,24 @@ void ArtistContinuationRow::render(CsfSink& panel, std::uint32_t y, PageButtons&
 }
 
 void LetterHeaderRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
-  addLetterHeader(buttons, panel, y, letter_, kArtistHeader, ActionKind::JumpAlphabet, 0);
+  addLetterHeader(buttons, panel, y, letter_, rowLooks().header, ActionKind::JumpAlphabet, 0);
 }
 
 void LetterContinuedHeaderRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
-  addLetterHeader(buttons, panel, y, letter_, kArtistContinuedHeader, ActionKind::JumpArtistPage,
-                  previousArtistPage_);
+  addLetterHeader(buttons, panel, y, letter_, rowLooks().continuedHeader,
+                  ActionKind::JumpArtistPage, previousArtistPage_);
 }
 
 void ArtistHeaderRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
-  addArtistHeader(buttons, panel, y, artist_, kArtistHeader, ActionKind::JumpArtistPage,
-                  artistPage_);
+  const RowLooks& looks = rowLooks();
+  addArtistHeader(buttons, panel, y, artist_, looks.header, looks.pictureHeader,
+                  ActionKind::JumpArtistPage, artistPage_);
 }
 
 void ArtistContinuedHeaderRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
-  addArtistHeader(buttons, panel, y, artist_, kArtistContinuedHeader, ActionKind::JumpDiscPage,
-                  previousDiscPage_);
+  const RowLooks& looks = rowLooks();
+  addArtistHeader(buttons, panel, y, artist_, looks.continuedHeader, looks.pictureContinuedHeader,
+                  ActionKind::JumpDiscPage, previousDiscPage_);
 }
 
 void DiscContinuationRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {

@@ -43,8 +43,8 @@ class CdListButtonsTest : public ::testing::Test {
                            std::uint32_t width, std::uint32_t height, std::uint32_t font,
                            TextColour colour, std::string_view icons, ActionKind kind,
                            std::uint32_t target) {
-    if (!addButton(buttons_, *sink_, name, x, y, width, height, font, colour, icons, kind,
-                   target)) {
+    if (!addButton(buttons_, *sink_, name, x, y, width, height, ButtonLook(font, colour, icons),
+                   kind, target)) {
       return nullptr;
     }
     return panel().children().back();
