@@ -16,10 +16,19 @@ using testing::tabbed;
 
 // One step of what a generator puts to a sink.
 struct Step {
-  enum Kind { Add, Open, OpenKept, Close, Each } kind;
-  // For Each: the statements, separated by '|'.
+  enum Kind { Add, Open, OpenKept, Close, Each, Run } kind;
+  // For Each and Run: the statements, separated by '|'.
   std::string text;
 };
+
+std::vector<std::string> splitAtBars(std::string_view text) {
+  std::vector<std::string> parts;
+  for (std::size_t bar; (bar = text.find('|')) != text.npos; text.remove_prefix(bar + 1)) {
+    parts.emplace_back(text.substr(0, bar));
+  }
+  parts.emplace_back(text);
+  return parts;
+}
 
 void play(const std::vector<Step>& steps, CsfSink& sink) {
   for (const Step& step : steps) {
@@ -38,14 +47,15 @@ void play(const std::vector<Step>& steps, CsfSink& sink) {
         break;
       case Step::Each: {
         std::vector<CsfStatement> statements;
-        std::string_view rest = step.text;
-        for (std::size_t bar; (bar = rest.find('|')) != rest.npos; rest.remove_prefix(bar + 1)) {
-          statements.push_back({rest.substr(0, bar), CsfText::Shared});
+        for (const std::string& text : splitAtBars(step.text)) {
+          statements.push_back({text, CsfText::Shared});
         }
-        statements.push_back({rest, CsfText::Shared});
         sink.addEach(statements);
         break;
       }
+      case Step::Run:
+        sink.addRun(CsfStatementRun(splitAtBars(step.text)));
+        break;
     }
   }
 }
@@ -110,6 +120,7 @@ TEST(CsfTextWriterTest, FilledBlockIsWrittenAsTheTreeTheSameStatementsMake) {
   for (int level = 0; level < 20; ++level)
     deep.push_back({Step::Open, "L" + std::to_string(level)});
   deep.push_back({Step::Add, "Deepest"});
+  deep.push_back({Step::Run, "Made|at|no depth"});
   struct Case {
     const char* name;
     std::vector<Step> steps;
@@ -139,6 +150,20 @@ TEST(CsfTextWriterTest, FilledBlockIsWrittenAsTheTreeTheSameStatementsMake) {
        {{Step::Open, "Button()"}, {Step::Each, "A|B"}, {Step::Close, ""}, {Step::Each, "|C"}}},
       {"several inside a statement left out",
        {{Step::Open, ""}, {Step::Each, "A|B"}, {Step::Close, ""}, {Step::Each, "C"}}},
+      {"runs",
+       {{Step::Open, "Button()"},
+        {Step::Run, "A|B"},
+        {Step::Close, ""},
+        {Step::Open, "Frame()"},
+        {Step::Run, "|C|"},
+        {Step::Close, ""},
+        {Step::Open, "Empty()"},
+        {Step::Run, ""},
+        {Step::Close, ""},
+        {Step::Run, "D"}}},
+      {"run inside a statement left out",
+       {{Step::Open, ""}, {Step::Run, "A|B"}, {Step::Close, ""}, {Step::Run, "C"}}},
+      {"run longer than a piece", {{Step::Add, "a"}, {Step::Run, "b|" + longLine}}},
       {"closed too often",
        {{Step::Add, "A"}, {Step::Close, ""}, {Step::Close, ""}, {Step::Add, "B"}}},
       {"deep", deep},
