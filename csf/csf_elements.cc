@@ -76,9 +76,7 @@ void addFrame(CsfSink& block, std::string_view text, std::uint32_t x, std::uint3
 ButtonHeader::ButtonHeader(std::string_view name, std::uint32_t x, std::uint32_t y,
                            std::uint32_t width, std::uint32_t height, std::uint32_t number) {
   // The number twice: in the header, and in the comment after it.
-  char digits[10];
-  const std::string_view numberText(digits,
-                                    static_cast<std::size_t>(putDecimal(digits, number) - digits));
+  const DecimalText numberText(number);
   text_.element("Button", name, x, y, width, height).add(",").add(numberText);
   text_.add(") /* Button ").add(numberText).add(" */");
 }

@@ -31,11 +31,44 @@ inline char* putDecimal(char* out, std::uint32_t value) {
   return std::to_chars(out, out + 10, value).ptr;
 }
 
+// A number's decimal digits, made once for a text that holds it more than once.
+class DecimalText {
+ public:
+  explicit DecimalText(std::uint32_t value)
+      : size_(static_cast<std::uint8_t>(putDecimal(digits_, value) - digits_)) {}
+
+  std::string_view view() const { return std::string_view(digits_, size_); }
+  // Room for ten digits: every number fits, and a copy of the whole room is one fixed move.
+  static constexpr std::size_t kRoom = 10;
+  const char* room() const { return digits_; }
+
+ private:
+  char digits_[kRoom];
+  std::uint8_t size_;
+};
+
+// Copies `size` bytes from `from` to `to`. Short copies, the size of almost every name on a
+// panel, go as two overlapping fixed-size moves instead of a call.
+inline void copyBytes(char* to, const char* from, std::size_t size) {
+  if (size >= 16 && size <= 32) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + size - 16, from + size - 16, 16);
+  } else if (size >= 8 && size < 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
+  } else if (size < 8) {
+    for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, size);
+  }
+}
+
 // Builds one statement text, on the stack while it is short (as almost every generated
 // statement is), so that a panel of buttons costs no allocation per statement.
 class StatementBuilder {
  public:
-  StatementBuilder() = default;
+  // Not defaulted: a builder made as StatementBuilder() would have its whole buffer zeroed.
+  StatementBuilder() {}  // NOLINT(modernize-use-equals-default)
   StatementBuilder(const StatementBuilder&) = delete;
   StatementBuilder& operator=(const StatementBuilder&) = delete;
 
@@ -67,17 +100,27 @@ class StatementBuilder {
     const auto end = std::to_chars(digits, digits + kDigits, value).ptr;
     return add(std::string_view(digits, static_cast<std::size_t>(end - digits)));
   }
+  StatementBuilder& add(const DecimalText& number) {
+    if (DecimalText::kRoom <= kShort - size_) [[likely]] {
+      std::memcpy(short_ + size_, number.room(), DecimalText::kRoom);
+      size_ += number.view().size();
+      return *this;
+    }
+    return add(number.view());
+  }
   // <kind>("<name>",<x>,<y>,<width>,<height>, the opening of a frame or button statement
-  StatementBuilder& element(std::string_view kind, std::string_view name, std::uint32_t x,
+  template <std::size_t N>
+  StatementBuilder& element(const char (&kind)[N], std::string_view name, std::uint32_t x,
                             std::uint32_t y, std::uint32_t width, std::uint32_t height) {
+    constexpr std::size_t kindSize = N - 1;
     // Kind, name, four numbers and the six characters between them, in one go when they fit.
-    if (kind.size() + name.size() + 4 * kDigits + 6 <= kShort - size_) [[likely]] {
+    if (kindSize + name.size() + 4 * kDigits + 6 <= kShort - size_) [[likely]] {
       char* out = short_ + size_;
-      std::memcpy(out, kind.data(), kind.size());
-      out += kind.size();
+      std::memcpy(out, kind, kindSize);
+      out += kindSize;
       *out++ = '(';
       *out++ = '"';
-      if (!name.empty()) std::memcpy(out, name.data(), name.size());
+      copyBytes(out, name.data(), name.size());
       out += name.size();
       *out++ = '"';
       for (const std::uint32_t value : {x, y, width, height}) {

@@ -116,6 +116,14 @@ void renderFooter(CsfSink& panel, const FooterPart& left, const FooterPart& righ
   renderFooterPart(buttons, panel, right, kFooterWidth, looks.rightButton, looks.rightFrame);
 }
 
+void ListPage::prefetchTexts() const {
+  for (const PageRow& row : rows()) prefetchRowTexts(row);
+  for (const FooterPart* part : {&leftFooter_, &rightFooter_}) {
+    const std::string_view words = part->label.words();
+    if (!words.empty()) __builtin_prefetch(words.data());
+  }
+}
+
 void ListPage::render(CsfSink& device, PageButtons& buttons) const {
   StatementBuilder header;
   header.add("Panel(\"").add(std::string_view(&letter_, 1)).number(number_).add("\")");

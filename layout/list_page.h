@@ -43,6 +43,8 @@ class FooterLabel {
   }
 
   bool hasText() const { return shape_ != Shape::None; }
+  // The caption or fixed words in the label, empty for the other shapes.
+  std::string_view words() const { return words_; }
   // Appends the label's text to `text`.
   void write(StatementBuilder& text) const;
   // The label's text: a fixed text or a caption as it is, any other written into `room`.
@@ -100,6 +102,9 @@ class ListPage {
     rightFooter_ = {label, kind, target};
   }
 
+  // Asks the processor to fetch the texts the page shows: called for the next page while this
+  // one is drawn, it has them at hand when their turn comes.
+  void prefetchTexts() const;
   // Appends the page's Panel statement with its rows and footer to `device`.
   void render(CsfSink& device, PageButtons& buttons) const;
 

@@ -104,7 +104,39 @@ std::uint32_t playTarget(const ArtistDisc& disc) {
   return static_cast<std::uint32_t>(disc.discNumber());
 }
 
+void prefetchText(std::string_view text) {
+  if (text.empty()) return;
+  __builtin_prefetch(text.data());
+  __builtin_prefetch(text.data() + text.size() - 1);
+}
+
+void prefetchName(const Artist* artist) {
+  if (artist != nullptr) prefetchText(artist->name());
+}
+
+void prefetchTitle(const ArtistDisc* disc) {
+  if (disc != nullptr) prefetchText(disc->title());
+}
+
 }  // namespace
+
+void prefetchRowTexts(const PageRow& row) {
+  if (const auto* discs = std::get_if<DiscPairRow>(&row)) {
+    prefetchTitle(discs->leftDisc());
+    prefetchTitle(discs->rightDisc());
+  } else if (const auto* artists = std::get_if<ArtistPairRow>(&row)) {
+    prefetchName(artists->leftArtist());
+    prefetchName(artists->rightArtist());
+  } else if (const auto* header = std::get_if<ArtistHeaderRow>(&row)) {
+    prefetchName(header->artist());
+  } else if (const auto* continued = std::get_if<ArtistContinuedHeaderRow>(&row)) {
+    prefetchName(continued->artist());
+  } else if (const auto* lastDisc = std::get_if<DiscContinuationRow>(&row)) {
+    prefetchTitle(lastDisc->disc());
+  } else if (const auto* lastArtist = std::get_if<ArtistContinuationRow>(&row)) {
+    prefetchName(lastArtist->artist());
+  }
+}
 
 void ArtistPairRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
   if (leftArtist_ != nullptr) {

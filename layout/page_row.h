@@ -151,6 +151,10 @@ using PageRow =
     std::variant<ArtistPairRow, ArtistContinuationRow, LetterHeaderRow, LetterContinuedHeaderRow,
                  ArtistHeaderRow, ArtistContinuedHeaderRow, DiscContinuationRow, DiscPairRow>;
 
+// Asks the processor to fetch the names and titles the row shows, which lie all over the CD
+// list, so that they are at hand when the row is drawn a little later.
+void prefetchRowTexts(const PageRow& row);
+
 // Appends the row's frames and buttons to `panel` with the row's top edge at `y`.
 inline void renderRow(const PageRow& row, CsfSink& panel, std::uint32_t y, PageButtons& buttons) {
   std::visit([&](const auto& kind) { kind.render(panel, y, buttons); }, row);

@@ -4,6 +4,8 @@
 #include <cassert>
 #include <span>
 
+#include "csf/statement_builder.h"
+
 namespace carousix {
 
 const ButtonAlias* CdAliases::digit(unsigned digit) const {
@@ -21,7 +23,10 @@ bool CdAliases::complete() const {
   return disc_ && enter_;
 }
 
-DigitString::DigitString(std::uint32_t value) : value_(value), text_(std::to_string(value)) {}
+DigitString::DigitString(std::uint32_t value) : value_(value) {
+  char digits[10];
+  text_.assign(digits, putDecimal(digits, value));
+}
 
 unsigned DigitString::digitAt(std::uint32_t position) const {
   if (position >= text_.size()) return 0;
@@ -49,11 +54,13 @@ void CdListButtons::addPlayDisc(CsfSink& action, std::uint32_t disc) {
   std::size_t count = 0;
   auto press = [&](std::string_view alias) { steps[count++] = {alias, CsfText::Kept}; };
   press(aliases.disc);
-  press(aliases.digits[digits.digitAt(0)]);
-  for (std::uint32_t i = 1; i < digits.digitCount(); ++i) {
+  // The digits as characters, each looked at once.
+  char previous = '\0';
+  for (const char digit : digits.text()) {
     // The changer takes two quick presses of one key as one; pause between them.
-    if (digits.digitAt(i) == digits.digitAt(i - 1)) press("Delay(200);");
-    press(aliases.digits[digits.digitAt(i)]);
+    if (digit == previous) press("Delay(200);");
+    press(aliases.digits[static_cast<unsigned>(digit - '0')]);
+    previous = digit;
   }
   press(aliases.enter);
   press("JumpDevicePanel(\"CD\", \"Main\");");

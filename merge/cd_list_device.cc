@@ -6,6 +6,19 @@
 #include "text/console.h"
 
 namespace carousix {
+namespace {
+
+// Draws the pages in turn. The names and titles of a page lie all over the CD list; those of
+// the next page are fetched while one is drawn.
+void renderPages(const std::vector<std::unique_ptr<ListPage>>& pages, PageButtons& buttons,
+                 CsfSink& block) {
+  for (std::size_t index = 0; index < pages.size(); ++index) {
+    if (index + 1 < pages.size()) pages[index + 1]->prefetchTexts();
+    pages[index]->render(block, buttons);
+  }
+}
+
+}  // namespace
 
 void addHardKeys(CsfSink& device) {
   device.open("Left(\"CD\")");
@@ -45,8 +58,8 @@ bool CdListDevice::render(const CdListLayout& layout, CsfSink& block) {
   CdListButtons buttons(numbers_, aliases_);
   layout.alphabet().render(block, buttons);
   layout.credits().render(block, buttons);
-  for (const auto& page : layout.artistPages()) page->render(block, buttons);
-  for (const auto& page : layout.discPages()) page->render(block, buttons);
+  renderPages(layout.artistPages(), buttons, block);
+  renderPages(layout.discPages(), buttons, block);
   if (numbers_.ranOut()) {
     consolePrint("ERROR: No free button numbers left for the CD List device\n");
     return false;
