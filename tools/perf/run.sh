@@ -7,7 +7,8 @@
 # machine that hands freed memory back to its host, a run started right after another reuses
 # the pages that one freed, which are cheaper to touch than fresh ones; with SETTLE=5 every run
 # starts as a user's run on a machine at rest does. Per size it prints the median and the
-# fastest wall time, the median processor time (user and system), the peak memory, the output's
+# fastest wall time (taken around the run to the nanosecond, as time itself gives hundredths of
+# a second only, and so with time's own start-up in it), the median processor time (user and system), the peak memory, the output's
 # size and the ratio of the two, and the run's wall time over that of cp copying the output it
 # has just written (timed right after the run, pair by pair; the median of the ratios); then
 # the growth of the wall time from each size to the next.
@@ -45,21 +46,21 @@ for ((run = 1; run <= runs; ++run)); do
     rm -f "$output"
     sync
     sleep "$settle"
+    started=$(date +%s.%N)
     /usr/bin/time -v -o "$work/time-$discs.txt" "$build/app/carousix" "$work/cd-$discs.txt" \
       "$base" "$output" >"$work/console-$discs.txt"
+    ran=$(awk -v s="$started" -v e="$(date +%s.%N)" 'BEGIN { printf "%.4f", e - s }')
     sync
     copy=$work/copy-$discs.csf
     rm -f "$copy"
     start=$(date +%s.%N)
     cp "$output" "$copy"
     copied=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.4f", e - s }')
-    awk -v d="$discs" -v o="$(stat -c %s "$output")" -v c="$copied" '
-      /Elapsed \(wall clock\)/ { n = split($NF, part, ":"); wall = 0;
-                                 for (i = 1; i <= n; ++i) wall = wall * 60 + part[i] }
+    awk -v d="$discs" -v o="$(stat -c %s "$output")" -v c="$copied" -v wall="$ran" '
       /User time \(seconds\)/ { cpu += $NF }
       /System time \(seconds\)/ { cpu += $NF }
       /Maximum resident set size/ { peak = $NF }
-      END { printf "%d %.2f %.2f %d %d %.4f\n", d, wall, cpu, peak, o, c }' \
+      END { printf "%d %.4f %.2f %d %d %.4f\n", d, wall, cpu, peak, o, c }' \
       "$work/time-$discs.txt" >>"$results"
     rm -f "$output" "$copy"
   done
@@ -84,7 +85,7 @@ sort -n -k1,1 -k2,2 "$results" | awk -v runs="$runs" -v settle="$settle" '
       "cpu (s)", "peak (MB)", "output (MB)", "peak/out", "run/cp"
     for (i = 1; i <= sizes; ++i) {
       d = order[i]; wall[d] = median(walls[d]);
-      printf "%10d %8d %10.2f %10.2f %9.2f %10.0f %12.1f %9.2f %8.1f\n", d, d / 5, wall[d],
+      printf "%10d %8d %10.3f %10.3f %9.2f %10.0f %12.1f %9.2f %8.2f\n", d, d / 5, wall[d],
         fastest[d], median(cpus[d]), peak[d] / 1024, output[d] / 1e6, peak[d] * 1024 / output[d],
         median(ratios[d])
     }
