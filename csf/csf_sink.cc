@@ -17,11 +17,6 @@ CsfStatementRun::CsfStatementRun(std::vector<std::string> texts) : texts_(std::m
   starts_[kMadeDepths] = lines_.size();
 }
 
-std::optional<std::string_view> CsfStatementRun::linesAt(std::size_t depth) const {
-  if (depth >= kMadeDepths) return std::nullopt;
-  return std::string_view(lines_).substr(starts_[depth], starts_[depth + 1] - starts_[depth]);
-}
-
 void CsfTreeSink::put(std::string_view text, CsfText use, bool withBlock) {
   CsfNode& added = open_.back()->addChildText(text, use);
   if (withBlock) open_.push_back(&added);

@@ -37,7 +37,10 @@ class CsfStatementRun {
   std::span<const CsfStatement> statements() const { return statements_; }
   // The statements' lines at `depth` tabs as the writer puts them, those with an empty text left
   // out; none at kMadeDepths or deeper.
-  std::optional<std::string_view> linesAt(std::size_t depth) const;
+  std::optional<std::string_view> linesAt(std::size_t depth) const {
+    if (depth >= kMadeDepths) return std::nullopt;
+    return std::string_view(lines_).substr(starts_[depth], starts_[depth + 1] - starts_[depth]);
+  }
 
  private:
   std::vector<std::string> texts_;

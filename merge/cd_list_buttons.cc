@@ -49,10 +49,8 @@ const CdListButtons::KeptAliases& CdListButtons::keptAliases(CsfSink& action) {
 void CdListButtons::addPlayDisc(CsfSink& action, std::uint32_t disc) {
   const KeptAliases& aliases = keptAliases(action);
   const DigitString digits(disc);
-  // Disc, ten digits at most with a pause between each two, Enter and the jump back.
-  std::array<CsfStatement, 1 + 10 + 9 + 2> steps;
   std::size_t count = 0;
-  auto press = [&](std::string_view alias) { steps[count++] = {alias, CsfText::Kept}; };
+  auto press = [&](std::string_view alias) { steps_[count++] = {alias, CsfText::Kept}; };
   press(aliases.disc);
   // The digits as characters, each looked at once.
   char previous = '\0';
@@ -64,7 +62,7 @@ void CdListButtons::addPlayDisc(CsfSink& action, std::uint32_t disc) {
   }
   press(aliases.enter);
   press("JumpDevicePanel(\"CD\", \"Main\");");
-  action.addEach(std::span(steps.data(), count));
+  action.addEach(std::span(steps_.data(), count));
 }
 
 }  // namespace carousix

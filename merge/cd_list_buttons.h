@@ -79,6 +79,9 @@ class CdListButtons final : public PageButtons {
   ButtonNumbers& numbers_;
   const CdAliases& aliases_;
   std::optional<KeptAliases> kept_;
+  // The statements of one disc's action, made anew for each: Disc, ten digits at most with a
+  // pause between each two, Enter and the jump back.
+  std::array<CsfStatement, 1 + 10 + 9 + 2> steps_;
 };
 
 }  // namespace carousix

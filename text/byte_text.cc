@@ -25,14 +25,6 @@ void skipSpaces(std::string_view& cursor) {
 
 }  // namespace
 
-std::string_view trimSpaces(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size() && isCSpace(static_cast<unsigned char>(text[begin]))) ++begin;
-  std::size_t end = text.size();
-  while (end > begin && isCSpace(static_cast<unsigned char>(text[end - 1]))) --end;
-  return text.substr(begin, end - begin);
-}
-
 bool nextField(std::string_view& cursor, std::string_view delimiters, std::string* field,
                std::size_t size, bool skipDelimiters) {
   std::string_view view;

@@ -7,13 +7,21 @@
 #include <string>
 #include <string_view>
 
+#include "text/ascii.h"
+
 namespace carousix {
 
 // A destination size that never cuts a field or a copy.
 inline constexpr std::size_t kUnbounded = SIZE_MAX;
 
 // The text without the white space at either end.
-std::string_view trimSpaces(std::string_view text);
+constexpr std::string_view trimSpaces(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size() && isCSpace(static_cast<unsigned char>(text[begin]))) ++begin;
+  std::size_t end = text.size();
+  while (end > begin && isCSpace(static_cast<unsigned char>(text[end - 1]))) --end;
+  return text.substr(begin, end - begin);
+}
 
 // Takes the next field of `cursor` up to one of the `delimiters` and advances the cursor past
 // that delimiter and the white space after it. The field loses the white space at both ends and
