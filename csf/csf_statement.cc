@@ -1,5 +1,6 @@
 #include "csf/csf_statement.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "text/ascii.h"
@@ -51,8 +52,10 @@ bool skipField(std::string_view& rest) {
   std::size_t start = 0;
   while (start < rest.size() && isCSpace(static_cast<unsigned char>(rest[start]))) ++start;
   if (start == rest.size()) return false;
-  const std::size_t comma = rest.find(',', start);
-  rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  // Fields are a few digits long: a plain loop, not a call.
+  std::size_t comma = start;
+  while (comma < rest.size() && rest[comma] != ',') ++comma;
+  rest = comma == rest.size() ? std::string_view() : rest.substr(comma + 1);
   return true;
 }
 
@@ -77,7 +80,11 @@ std::optional<std::uint32_t> numberBehindQuotedName(std::string_view text) {
   const std::size_t quote = rest.rfind('"');
   if (quote == 0) return std::nullopt;
   // A name without a comma or a ")" hides nothing: the header reading finds the same number.
-  if (rest.substr(1, quote - 1).find_first_of(",)") == std::string_view::npos) return std::nullopt;
+  // A plain loop: find_first_of looks each byte up in the set with a call of its own.
+  const std::string_view name = rest.substr(1, quote - 1);
+  if (std::none_of(name.begin(), name.end(), [](char c) { return c == ',' || c == ')'; })) {
+    return std::nullopt;
+  }
   rest.remove_prefix(quote + 1);
   const std::size_t close = rest.find(')');
   const std::size_t comma = rest.find(',');
