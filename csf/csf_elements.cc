@@ -55,16 +55,18 @@ ButtonAlias::ButtonAlias(std::string device, std::string panel, std::string butt
   actionText_ = text.number(number_).add(" */").text();
 }
 
-FrameLook::FrameLook(std::uint32_t font, TextColour colour, std::string_view icon)
-    : statements_([&] {
-        std::vector<std::string> texts{std::string(colourStatement(kTextColorStatements, colour)),
-                                       fontStatement(font)};
-        // A frame without a picture has no Icon statement.
-        if (!icon.empty()) {
-          texts.emplace_back(StatementBuilder().add("Icon(\"").add(icon).add("\");").text());
-        }
-        return texts;
-      }()) {}
+FrameLook::FrameLook(std::uint32_t font, TextColour colour, std::string_view icon, CsfText use)
+    : statements_(
+          [&] {
+            std::vector<std::string> texts{
+                std::string(colourStatement(kTextColorStatements, colour)), fontStatement(font)};
+            // A frame without a picture has no Icon statement.
+            if (!icon.empty()) {
+              texts.emplace_back(StatementBuilder().add("Icon(\"").add(icon).add("\");").text());
+            }
+            return texts;
+          }(),
+          use) {}
 
 void addFrame(CsfSink& block, std::string_view text, std::uint32_t x, std::uint32_t y,
               std::uint32_t width, std::uint32_t height, const FrameLook& look) {
@@ -81,11 +83,12 @@ ButtonHeader::ButtonHeader(std::string_view name, std::uint32_t x, std::uint32_t
   text_.add(") /* Button ").add(numberText).add(" */");
 }
 
-ButtonLook::ButtonLook(std::uint32_t font, TextColour colour, std::string_view icons)
+ButtonLook::ButtonLook(std::uint32_t font, TextColour colour, std::string_view icons, CsfText use)
     : statements_(
           {std::string(colourStatement(kActiveUnselectedStatements, colour)),
            std::string(colourStatement(kActiveSelectedStatements, colour)), fontStatement(font),
-           std::string(StatementBuilder().add("ActiveIcons(\"").add(icons).add("\");").text())}) {}
+           std::string(StatementBuilder().add("ActiveIcons(\"").add(icons).add("\");").text())},
+          use) {}
 
 void openButton(CsfSink& block, const ButtonHeader& header, const ButtonLook& look) {
   // The number makes every header a text of its own.

@@ -39,9 +39,11 @@ class ButtonAlias {
 };
 
 // The look of a frame: its text colour, its font and, when `icon` is not empty, its picture.
+// `use` as for CsfStatementRun: Kept only for a look that outlives every tree it is put into.
 class FrameLook {
  public:
-  FrameLook(std::uint32_t font, TextColour colour, std::string_view icon);
+  FrameLook(std::uint32_t font, TextColour colour, std::string_view icon,
+            CsfText use = CsfText::Shared);
 
   const CsfStatementRun& statements() const { return statements_; }
 
@@ -67,10 +69,12 @@ class ButtonHeader {
   StatementBuilder text_;
 };
 
-// The look of a button: its colours for `colour` text, its font and its pictures.
+// The look of a button: its colours for `colour` text, its font and its pictures; `use` as for
+// a FrameLook.
 class ButtonLook {
  public:
-  ButtonLook(std::uint32_t font, TextColour colour, std::string_view icons);
+  ButtonLook(std::uint32_t font, TextColour colour, std::string_view icons,
+             CsfText use = CsfText::Shared);
 
   const CsfStatementRun& statements() const { return statements_; }
 

@@ -4,9 +4,10 @@
 
 namespace carousix {
 
-CsfStatementRun::CsfStatementRun(std::vector<std::string> texts) : texts_(std::move(texts)) {
+CsfStatementRun::CsfStatementRun(std::vector<std::string> texts, CsfText use)
+    : texts_(std::move(texts)) {
   statements_.reserve(texts_.size());
-  for (const std::string& text : texts_) statements_.push_back({text, CsfText::Shared});
+  for (const std::string& text : texts_) statements_.push_back({text, use});
   for (std::size_t depth = 0; depth < kMadeDepths; ++depth) {
     starts_[depth] = lines_.size();
     for (const std::string& text : texts_) {

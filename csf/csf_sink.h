@@ -24,12 +24,13 @@ struct CsfStatement {
 // A fixed run of statements without blocks that many elements share, such as the look of every
 // disc button. Its lines are made once, at each of the first kMadeDepths depths, so that a text
 // writer copies them whole. A tree shares their texts (CsfText::Shared), so that the run may
-// end before the tree.
+// end before the tree; a run that outlives every tree it is put into, one made once for the
+// program's life, may have them kept as they are (CsfText::Kept), which costs a tree nothing.
 class CsfStatementRun {
  public:
   static constexpr std::size_t kMadeDepths = 8;
 
-  explicit CsfStatementRun(std::vector<std::string> texts);
+  explicit CsfStatementRun(std::vector<std::string> texts, CsfText use = CsfText::Shared);
   // The statements view the run's own texts.
   CsfStatementRun(const CsfStatementRun&) = delete;
   CsfStatementRun& operator=(const CsfStatementRun&) = delete;

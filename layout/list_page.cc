@@ -23,12 +23,13 @@ void addCount(StatementBuilder& text, std::size_t count) {
   text.add(" [").add(std::string_view(digits, static_cast<std::size_t>(end - digits))).add("]");
 }
 
-// The looks of a footer's halves, a button or a frame over the left or right end of the bar.
+// The looks of a footer's halves, a button or a frame over the left or right end of the bar,
+// made once for the program's life: a tree may keep their texts as they are.
 struct FooterLooks {
-  ButtonLook leftButton{kFooterFont, TextColour::Black, "BMP\\FinalBarLeft.bmp"};
-  ButtonLook rightButton{kFooterFont, TextColour::Black, "BMP\\FinalBarRight.bmp"};
-  FrameLook leftFrame{kFooterFont, TextColour::Black, "BMP\\FinalBarLeft.bmp"};
-  FrameLook rightFrame{kFooterFont, TextColour::Black, "BMP\\FinalBarRight.bmp"};
+  ButtonLook leftButton{kFooterFont, TextColour::Black, "BMP\\FinalBarLeft.bmp", CsfText::Kept};
+  ButtonLook rightButton{kFooterFont, TextColour::Black, "BMP\\FinalBarRight.bmp", CsfText::Kept};
+  FrameLook leftFrame{kFooterFont, TextColour::Black, "BMP\\FinalBarLeft.bmp", CsfText::Kept};
+  FrameLook rightFrame{kFooterFont, TextColour::Black, "BMP\\FinalBarRight.bmp", CsfText::Kept};
 };
 
 const FooterLooks& footerLooks() {
@@ -102,10 +103,12 @@ void ListPage::addRow(const PageRow& row) {
 }
 
 void addListPanelStatements(CsfSink& panel) {
+  // Made once for the program's life: a tree may keep the texts as they are.
   static const CsfStatementRun statements(
       {"Font(0)", "BackColor(DarkGray);", "TextColor(Black);",
        "InactiveUnselectedColor(LightGray,DarkGray);", "InactiveSelectedColor(DarkGray,Black);",
-       "ActiveUnselectedColor(LightGray,Black);", "ActiveSelectedColor(LightGray,DarkGray);"});
+       "ActiveUnselectedColor(LightGray,Black);", "ActiveSelectedColor(LightGray,DarkGray);"},
+      CsfText::Kept);
   panel.addRun(statements);
 }
 

@@ -28,18 +28,19 @@ constexpr char kArtistHeader[] = "BMP\\ArtistHeader.bmp";
 constexpr char kArtistContinuedHeader[] = "BMP\\ArtistContinuedHeader.bmp";
 constexpr char kNinPicture[] = "BMP\\NINClassicPronto.bmp";
 
-// The looks of the rows' buttons and strips, made once for every page.
+// The looks of the rows' buttons and strips, made once for the program's life: a tree may keep
+// their texts as they are.
 struct RowLooks {
-  ButtonLook leftButton{0, TextColour::Black, kLeftButton};
-  ButtonLook rightButton{0, TextColour::Black, kRightButton};
-  FrameLook leftStrip{kListFont, TextColour::White, kLeftStrip};
-  FrameLook rightStrip{kListFont, TextColour::Black, kRightStrip};
-  FrameLook continuationStrip{0, TextColour::Black, kContinuationStrip};
-  ButtonLook header{kHeaderFont, TextColour::Black, kArtistHeader};
-  ButtonLook continuedHeader{kHeaderFont, TextColour::Black, kArtistContinuedHeader};
-  ButtonLook pictureHeader{0, TextColour::Black, kArtistHeader};
-  ButtonLook pictureContinuedHeader{0, TextColour::Black, kArtistContinuedHeader};
-  ButtonLook ninPicture{0, TextColour::Black, kNinPicture};
+  ButtonLook leftButton{0, TextColour::Black, kLeftButton, CsfText::Kept};
+  ButtonLook rightButton{0, TextColour::Black, kRightButton, CsfText::Kept};
+  FrameLook leftStrip{kListFont, TextColour::White, kLeftStrip, CsfText::Kept};
+  FrameLook rightStrip{kListFont, TextColour::Black, kRightStrip, CsfText::Kept};
+  FrameLook continuationStrip{0, TextColour::Black, kContinuationStrip, CsfText::Kept};
+  ButtonLook header{kHeaderFont, TextColour::Black, kArtistHeader, CsfText::Kept};
+  ButtonLook continuedHeader{kHeaderFont, TextColour::Black, kArtistContinuedHeader, CsfText::Kept};
+  ButtonLook pictureHeader{0, TextColour::Black, kArtistHeader, CsfText::Kept};
+  ButtonLook pictureContinuedHeader{0, TextColour::Black, kArtistContinuedHeader, CsfText::Kept};
+  ButtonLook ninPicture{0, TextColour::Black, kNinPicture, CsfText::Kept};
 };
 
 const RowLooks& rowLooks() {
