@@ -25,7 +25,9 @@ class CsfElementsTest : public ::testing::Test {
   CsfNode& panel() { return panel_; }
   CsfSink& sink() { return sink_; }
 
-  // A Button as openButton puts it, closed without an action.
+  // A Button as openButton puts it, closed without an action. Here and in frame() the look is
+  // gone before the tree is read: the tree must hold copies of its texts (the sanitizer leg
+  // sees it otherwise).
   const CsfNode& button(std::string_view name, std::uint32_t x, std::uint32_t y,
                         std::uint32_t width, std::uint32_t height, std::uint32_t font,
                         TextColour colour, std::string_view icons, std::uint32_t number) {
