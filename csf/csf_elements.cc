@@ -56,7 +56,7 @@ ButtonAlias::ButtonAlias(std::string device, std::string panel, std::string butt
 }
 
 FrameLook::FrameLook(std::uint32_t font, TextColour colour, std::string_view icon, CsfText use)
-    : statements_(
+    : CsfStatementRun(
           [&] {
             std::vector<std::string> texts{
                 std::string(colourStatement(kTextColorStatements, colour)), fontStatement(font)};
@@ -71,7 +71,7 @@ FrameLook::FrameLook(std::uint32_t font, TextColour colour, std::string_view ico
 void addFrame(CsfSink& block, std::string_view text, std::uint32_t x, std::uint32_t y,
               std::uint32_t width, std::uint32_t height, const FrameLook& look) {
   block.open(StatementBuilder().element("Frame", text, x, y, width, height).add(")").text());
-  block.addRun(look.statements());
+  block.addRun(look);
   block.close();
 }
 
@@ -84,7 +84,7 @@ ButtonHeader::ButtonHeader(std::string_view name, std::uint32_t x, std::uint32_t
 }
 
 ButtonLook::ButtonLook(std::uint32_t font, TextColour colour, std::string_view icons, CsfText use)
-    : statements_(
+    : CsfStatementRun(
           {std::string(colourStatement(kActiveUnselectedStatements, colour)),
            std::string(colourStatement(kActiveSelectedStatements, colour)), fontStatement(font),
            std::string(StatementBuilder().add("ActiveIcons(\"").add(icons).add("\");").text())},
@@ -93,7 +93,7 @@ ButtonLook::ButtonLook(std::uint32_t font, TextColour colour, std::string_view i
 void openButton(CsfSink& block, const ButtonHeader& header, const ButtonLook& look) {
   // The number makes every header a text of its own.
   block.openUnique(header.text());
-  block.addRun(look.statements());
+  block.addRun(look);
 }
 
 void addJump(CsfSink& block, std::string_view device, std::string_view panel) {

@@ -40,15 +40,10 @@ class ButtonAlias {
 
 // The look of a frame: its text colour, its font and, when `icon` is not empty, its picture.
 // `use` as for CsfStatementRun: Kept only for a look that outlives every tree it is put into.
-class FrameLook {
+class FrameLook : public CsfStatementRun {
  public:
   FrameLook(std::uint32_t font, TextColour colour, std::string_view icon,
             CsfText use = CsfText::Shared);
-
-  const CsfStatementRun& statements() const { return statements_; }
-
- private:
-  CsfStatementRun statements_;
 };
 
 // Puts Frame("<text>",x,y,width,height) with its look.
@@ -71,15 +66,10 @@ class ButtonHeader {
 
 // The look of a button: its colours for `colour` text, its font and its pictures; `use` as for
 // a FrameLook.
-class ButtonLook {
+class ButtonLook : public CsfStatementRun {
  public:
   ButtonLook(std::uint32_t font, TextColour colour, std::string_view icons,
              CsfText use = CsfText::Shared);
-
-  const CsfStatementRun& statements() const { return statements_; }
-
- private:
-  CsfStatementRun statements_;
 };
 
 // Opens the button of `header` with its look; the caller puts its action, if any, and closes it.
