@@ -46,10 +46,9 @@ void play(const std::vector<Step>& steps, CsfSink& sink) {
         sink.close();
         break;
       case Step::Each: {
+        const std::vector<std::string> texts = splitAtBars(step.text);
         std::vector<CsfStatement> statements;
-        for (const std::string& text : splitAtBars(step.text)) {
-          statements.push_back({text, CsfText::Shared});
-        }
+        for (const std::string& text : texts) statements.push_back({text, CsfText::Shared});
         sink.addEach(statements);
         break;
       }
