@@ -27,6 +27,18 @@ std::string fontStatement(std::uint32_t font) {
   return std::string(StatementBuilder().add("Font(").number(font).add(");").text());
 }
 
+// TextColor(<colour>), Font(<font>); and, when there is a picture, Icon("<icon>");
+std::vector<std::string> frameLookTexts(std::uint32_t font, TextColour colour,
+                                        std::string_view icon) {
+  std::vector<std::string> texts{std::string(colourStatement(kTextColorStatements, colour)),
+                                 fontStatement(font)};
+  // A frame without a picture has no Icon statement.
+  if (!icon.empty()) {
+    texts.emplace_back(StatementBuilder().add("Icon(\"").add(icon).add("\");").text());
+  }
+  return texts;
+}
+
 }  // namespace
 
 const char* colourWord(TextColour colour) {
@@ -56,17 +68,7 @@ ButtonAlias::ButtonAlias(std::string device, std::string panel, std::string butt
 }
 
 FrameLook::FrameLook(std::uint32_t font, TextColour colour, std::string_view icon, CsfText use)
-    : CsfStatementRun(
-          [&] {
-            std::vector<std::string> texts{
-                std::string(colourStatement(kTextColorStatements, colour)), fontStatement(font)};
-            // A frame without a picture has no Icon statement.
-            if (!icon.empty()) {
-              texts.emplace_back(StatementBuilder().add("Icon(\"").add(icon).add("\");").text());
-            }
-            return texts;
-          }(),
-          use) {}
+    : CsfStatementRun(frameLookTexts(font, colour, icon), use) {}
 
 void addFrame(CsfSink& block, std::string_view text, std::uint32_t x, std::uint32_t y,
               std::uint32_t width, std::uint32_t height, const FrameLook& look) {

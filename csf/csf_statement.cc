@@ -80,11 +80,7 @@ std::optional<std::uint32_t> numberBehindQuotedName(std::string_view text) {
   const std::size_t quote = rest.rfind('"');
   if (quote == 0) return std::nullopt;
   // A name without a comma or a ")" hides nothing: the header reading finds the same number.
-  // A plain loop: find_first_of looks each byte up in the set with a call of its own.
-  const std::string_view name = rest.substr(1, quote - 1);
-  if (std::none_of(name.begin(), name.end(), [](char c) { return c == ',' || c == ')'; })) {
-    return std::nullopt;
-  }
+  if (!nameMayHideButtonNumber(rest.substr(1, quote - 1))) return std::nullopt;
   rest.remove_prefix(quote + 1);
   const std::size_t close = rest.find(')');
   const std::size_t comma = rest.find(',');
@@ -130,6 +126,11 @@ bool parsePanelHeader(const CsfNode& node, std::string* name) {
 std::optional<std::uint32_t> buttonNumberInUse(const CsfNode& node) {
   if (!node.text()) return std::nullopt;
   return buttonNumberInUse(*node.text());
+}
+
+bool nameMayHideButtonNumber(std::string_view name) {
+  // A plain loop: find_first_of looks each byte up in the set with a call of its own.
+  return std::any_of(name.begin(), name.end(), [](char c) { return c == ',' || c == ')'; });
 }
 
 std::optional<std::uint32_t> buttonNumberInUse(std::string_view statement) {

@@ -41,6 +41,9 @@ bool parsePanelHeader(const CsfNode& node, std::string* name);
 std::optional<std::uint32_t> buttonNumberInUse(const CsfNode& node);
 // The same for a statement's text.
 std::optional<std::uint32_t> buttonNumberInUse(std::string_view statement);
+// Whether a Button statement with this name, read back, can give another number than its own:
+// only a comma or a ")" in the name moves the fields that the reading takes the number from.
+bool nameMayHideButtonNumber(std::string_view name);
 
 // The first direct child whose whole text equals `text`, ASCII letter case ignored.
 const CsfNode* findChild(const CsfNode& node, std::string_view text);

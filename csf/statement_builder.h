@@ -47,22 +47,6 @@ class DecimalText {
   std::uint8_t size_;
 };
 
-// Copies `size` bytes from `from` to `to`. Short copies, the size of almost every name on a
-// panel, go as two overlapping fixed-size moves instead of a call.
-inline void copyBytes(char* to, const char* from, std::size_t size) {
-  if (size >= 16 && size <= 32) {
-    std::memcpy(to, from, 16);
-    std::memcpy(to + size - 16, from + size - 16, 16);
-  } else if (size >= 8 && size < 16) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + size - 8, from + size - 8, 8);
-  } else if (size < 8) {
-    for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
-  } else {
-    std::memcpy(to, from, size);
-  }
-}
-
 // Builds one statement text, on the stack while it is short (as almost every generated
 // statement is), so that a panel of buttons costs no allocation per statement.
 class StatementBuilder {
@@ -120,7 +104,7 @@ class StatementBuilder {
       out += kindSize;
       *out++ = '(';
       *out++ = '"';
-      copyBytes(out, name.data(), name.size());
+      if (!name.empty()) std::memcpy(out, name.data(), name.size());
       out += name.size();
       *out++ = '"';
       for (const std::uint32_t value : {x, y, width, height}) {

@@ -1,10 +1,11 @@
 #include "layout/page_buttons.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <optional>
 #include <string_view>
+
+#include "csf/csf_statement.h"
 
 namespace carousix {
 namespace {
@@ -54,13 +55,6 @@ void addAction(PageButtons& buttons, CsfSink& button, ActionKind kind, std::uint
   }
 }
 
-// Whether a Button statement with this name, read back, can give another number than its own:
-// only a comma or a ")" in the name moves the fields that the reading takes the number from.
-bool mayHideNumber(std::string_view name) {
-  // A plain loop: find_first_of looks each byte up in the set with a call of its own.
-  return std::any_of(name.begin(), name.end(), [](char c) { return c == ',' || c == ')'; });
-}
-
 }  // namespace
 
 bool addButton(PageButtons& buttons, CsfSink& block, std::string_view name, std::uint32_t x,
@@ -70,7 +64,7 @@ bool addButton(PageButtons& buttons, CsfSink& block, std::string_view name, std:
   if (!number) return false;
   const ButtonHeader header(name, x, y, width, height, *number);
   openButton(block, header, look);
-  if (mayHideNumber(name)) buttons.noteButton(header.text());
+  if (nameMayHideButtonNumber(name)) buttons.noteButton(header.text());
   addAction(buttons, block, kind, target);
   block.close();
   return true;

@@ -49,6 +49,7 @@ inline std::string_view withoutByteOrderMark(std::string_view text) {
 
 // How many lines `text` has at most: room for that many is made at once, without growing.
 inline std::size_t lineCountBound(std::string_view text) {
+  // find() is a memchr, several bytes at a time; std::count goes byte by byte.
   std::size_t lines = 1;
   for (std::size_t at = text.find('\n'); at != std::string_view::npos;
        at = text.find('\n', at + 1)) {
