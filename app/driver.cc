@@ -104,11 +104,6 @@ int runStages(std::FILE* cdList, std::FILE* baseCsf, OutputFile& output) {
 
 }  // namespace
 
-bool loadCdList(std::FILE* cdList, ArtistCatalogue& catalogue) {
-  CdList list;
-  return list.read(cdList) && list.parseAll() && list.groupInto(catalogue);
-}
-
 bool loadBaseCsf(std::FILE* baseCsf, CsfNode& root, ButtonNumbers* numbers) {
   CsfLineList lines;
   if (!lines.readLines(baseCsf)) return false;

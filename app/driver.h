@@ -21,9 +21,6 @@ namespace carousix {
 // Runs the tool as its main() would, printing to the console; returns the exit status.
 int runCarousix(int argc, const char* const* argv);
 
-// Reads, parses and groups the CD list into `catalogue`.
-[[nodiscard]] bool loadCdList(std::FILE* cdList, ArtistCatalogue& catalogue);
-
 // Reads the base CSF into the tree under `root`; notes its button numbers in `numbers` if given.
 [[nodiscard]] bool loadBaseCsf(std::FILE* baseCsf, CsfNode& root, ButtonNumbers* numbers = nullptr);
 

@@ -7,6 +7,7 @@
 #include "app/driver.h"
 #include "bench/bench_inputs.h"
 #include "catalogue/artist_catalogue.h"
+#include "catalogue/cd_list.h"
 #include "csf/csf_node.h"
 #include "layout/cd_list_layout.h"
 #include "merge/cd_list_device.h"

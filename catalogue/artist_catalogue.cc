@@ -13,10 +13,22 @@ namespace carousix {
 Artist& ArtistCatalogue::findOrAdd(std::string_view name) {
   const std::uint64_t hash = foldedNameHash(name);
   if (Artist* found = index_.find(name, hash)) return *found;
-  artists_.push_back(std::make_unique<Artist>(texts_.store(name)));
-  Artist* artist = artists_.back().get();
-  index_.insert(artist->name(), hash, artist);
-  return *artist;
+  Artist& artist = added_.emplace_back(texts_.store(name));
+  artist.firstSeen_ = static_cast<std::uint32_t>(added_.size() - 1);
+  index_.insert(artist.name(), hash, &artist);
+  return artist;
+}
+
+void ArtistCatalogue::setShortName(Artist& artist, std::string_view shortName) {
+  // Most lines that give a short name repeat the one the artist has.
+  if (!artist.hasShortName_ || artist.shortName_ != shortName) {
+    artist.shortName_ = texts_.store(shortName);
+  }
+  artist.hasShortName_ = true;
+}
+
+void ArtistCatalogue::addDisc(Artist& artist, std::int32_t discNumber, std::string_view title) {
+  addedDiscs_.push_back({texts_.store(title), discNumber, artist.firstSeen_});
 }
 
 namespace {
@@ -45,28 +57,54 @@ struct SortKey {
 struct SortEntry {
   SortKey key;
   std::string_view name;
-  std::size_t position;  // in the unsorted list
+  std::size_t position;  // in the unsorted list, the artist's firstSeen_
 };
 
 }  // namespace
 
 void ArtistCatalogue::sortByName() {
+  if (added_.empty()) return;  // empty, or sorted already
   // Sorting keys and views beside each other, rather than the artists through their pointers,
   // spares the cache misses of a large catalogue; most comparisons end at the key.
   std::vector<SortEntry> entries;
-  entries.reserve(artists_.size());
-  for (std::size_t i = 0; i < artists_.size(); ++i) {
-    const std::string_view name = artists_[i]->name();
+  entries.reserve(added_.size());
+  for (std::size_t i = 0; i < added_.size(); ++i) {
+    const std::string_view name = added_[i].name();
     entries.push_back({SortKey(name), name, i});
   }
   std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
     if (a.key != b.key) return a.key < b.key;
     return compareNamesFolded(a.name, b.name) < 0;
   });
-  std::vector<std::unique_ptr<Artist>> sorted;
-  sorted.reserve(artists_.size());
-  for (const SortEntry& entry : entries) sorted.push_back(std::move(artists_[entry.position]));
-  artists_ = std::move(sorted);
+  std::vector<std::uint32_t> order;
+  order.reserve(entries.size());
+  for (const SortEntry& entry : entries)
+    order.push_back(static_cast<std::uint32_t>(entry.position));
+  entries = {};
+  placeDiscs(order);
+  artists_.reserve(order.size());
+  for (const std::uint32_t artist : order) artists_.push_back(added_[artist]);
+  added_ = {};
+  index_ = {};
+}
+
+void ArtistCatalogue::placeDiscs(const std::vector<std::uint32_t>& order) {
+  // Where each artist's discs begin, counted in name order, then every disc put at its
+  // artist's next place: a counting sort, which keeps the discs of an artist in their order.
+  std::vector<std::uint32_t> next(added_.size(), 0);
+  for (const AddedDisc& disc : addedDiscs_) ++next[disc.artist];
+  discs_.assign(addedDiscs_.size(), ArtistDisc(0, {}));
+  std::uint32_t first = 0;
+  for (const std::uint32_t artist : order) {
+    const std::uint32_t count = next[artist];
+    next[artist] = first;
+    added_[artist].discs_ = {discs_.data() + first, count};
+    first += count;
+  }
+  for (const AddedDisc& disc : addedDiscs_) {
+    discs_[next[disc.artist]++] = ArtistDisc(disc.discNumber, disc.title);
+  }
+  addedDiscs_ = {};
 }
 
 }  // namespace carousix

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <deque>
 #include <optional>
-#include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -31,49 +31,39 @@ class ArtistDisc {
   std::string_view title_;
 };
 
-// An artist with its discs. The name and the titles are kept by the catalogue that made the
-// artist; the short name is the artist's own.
+// An artist with its discs. The name, the short name and the titles are kept by the catalogue
+// that made the artist.
 class Artist {
  public:
   // Requires: `name` stays valid as long as the artist.
   explicit Artist(std::string_view name) : name_(name) {}
-  Artist(const Artist&) = delete;
-  Artist& operator=(const Artist&) = delete;
 
   // The name as the first CD-list line of this artist wrote it.
   std::string_view name() const { return name_; }
-  const std::optional<std::string>& shortName() const { return shortName_; }
-  // The short name when one is set, else the name: what the disc-page footers show.
-  std::string_view caption() const { return shortName_ ? *shortName_ : name_; }
-  void setShortName(std::string_view shortName) {
-    if (shortName_) {
-      shortName_->assign(shortName);
-    } else {
-      shortName_.emplace(shortName);
-    }
+  std::optional<std::string_view> shortName() const {
+    return hasShortName_ ? std::optional<std::string_view>(shortName_) : std::nullopt;
   }
-
-  // Stable once the catalogue is complete: pages refer to these discs.
-  const std::vector<ArtistDisc>& discs() const { return discs_; }
+  // The short name when one is set, else the name: what the disc-page footers show.
+  std::string_view caption() const { return hasShortName_ ? shortName_ : name_; }
+  // In CD-list order. Empty until the catalogue is sorted; stable from then on: pages refer to
+  // these discs.
+  std::span<const ArtistDisc> discs() const { return discs_; }
 
  private:
   friend class ArtistCatalogue;
 
-  // Requires: `title` stays valid as long as the artist.
-  void addDisc(std::int32_t discNumber, std::string_view title) {
-    // Room for a few discs at once: most artists have a handful, which then cost one
-    // allocation instead of one per doubling from a single disc.
-    if (discs_.empty()) discs_.reserve(kFirstDiscRoom);
-    discs_.emplace_back(discNumber, title);
-  }
-
-  static constexpr std::size_t kFirstDiscRoom = 4;
-
   std::string_view name_;
-  std::optional<std::string> shortName_;
-  std::vector<ArtistDisc> discs_;
+  std::string_view shortName_;
+  bool hasShortName_ = false;
+  // The artist's place in the order the CD list named them, while the catalogue is made.
+  std::uint32_t firstSeen_ = 0;
+  std::span<const ArtistDisc> discs_;
 };
 
+// Made in two steps: artists and discs are added in CD-list order, then sortByName completes
+// the catalogue, laying the artists out in name order and every artist's discs after those of
+// the artist before, so that the layout, which reads them in that order, reads both straight
+// through memory.
 class ArtistCatalogue {
  public:
   ArtistCatalogue() = default;
@@ -81,23 +71,46 @@ class ArtistCatalogue {
   ArtistCatalogue& operator=(const ArtistCatalogue&) = delete;
 
   // The artist whose name equals `name` ignoring the case of A to Z, made when there is none.
+  // The artist stays where it is until the catalogue is sorted. Requires: not sorted yet.
   Artist& findOrAdd(std::string_view name);
-  // Appends a disc to one of this catalogue's artists, keeping a copy of the title.
-  void addDisc(Artist& artist, std::int32_t discNumber, std::string_view title) {
-    artist.addDisc(discNumber, texts_.store(title));
-  }
-  // Ascending by name under compareNamesFolded; the discs keep their order.
+  // Gives one of this catalogue's artists a copy of `shortName` as its short name, in place of
+  // any it had. Requires: not sorted yet.
+  void setShortName(Artist& artist, std::string_view shortName);
+  // Appends a disc to one of this catalogue's artists, keeping a copy of the title. Requires:
+  // not sorted yet.
+  void addDisc(Artist& artist, std::int32_t discNumber, std::string_view title);
+  // Completes the catalogue: the artists ascending by name under compareNamesFolded, the discs
+  // of each in the order they were added. Artists found before are no longer valid.
   void sortByName();
 
-  const std::vector<std::unique_ptr<Artist>>& artists() const { return artists_; }
-  std::size_t size() const { return artists_.size(); }
+  // In name order once sorted; empty before.
+  std::span<const Artist> artists() const { return artists_; }
+  // The number of artists, sorted or not.
+  std::size_t size() const { return artists_.empty() ? added_.size() : artists_.size(); }
 
  private:
-  // The names and titles, which the artists and their discs view.
+  // A disc as it is added, until sortByName gives it its place beside the artist's others.
+  struct AddedDisc {
+    std::string_view title;
+    std::int32_t discNumber;
+    std::uint32_t artist;  // the artist's firstSeen_
+  };
+
+  // Every artist's discs after those of the artist before: the discs_ of sorted `order` (the
+  // artists' firstSeen_ places, in name order).
+  void placeDiscs(const std::vector<std::uint32_t>& order);
+
+  // The names, short names and titles, which the artists and their discs view.
   Arena texts_;
-  std::vector<std::unique_ptr<Artist>> artists_;
+  // The artists in the order first named, each where the index and the callers of findOrAdd
+  // find it, until sortByName.
+  std::deque<Artist> added_;
+  std::vector<AddedDisc> addedDiscs_;
   // Each artist under its own name, which it keeps unchanged as long as it lives.
   FoldedNameIndex<Artist> index_;
+  // The artists and their discs in name order, once sorted.
+  std::vector<Artist> artists_;
+  std::vector<ArtistDisc> discs_;
 };
 
 }  // namespace carousix

@@ -33,9 +33,9 @@ std::ostream& operator<<(std::ostream& out, const ArtistView& artist) {
 
 std::vector<ArtistView> viewOf(const ArtistCatalogue& catalogue) {
   std::vector<ArtistView> artists;
-  for (const auto& artist : catalogue.artists()) {
-    ArtistView view{std::string(artist->name()), std::string(artist->caption()), {}};
-    for (const ArtistDisc& disc : artist->discs()) {
+  for (const Artist& artist : catalogue.artists()) {
+    ArtistView view{std::string(artist.name()), std::string(artist.caption()), {}};
+    for (const ArtistDisc& disc : artist.discs()) {
       view.discs.emplace_back(disc.discNumber(), disc.title());
     }
     artists.push_back(std::move(view));
@@ -45,7 +45,7 @@ std::vector<ArtistView> viewOf(const ArtistCatalogue& catalogue) {
 
 std::vector<std::string> namesOf(const ArtistCatalogue& catalogue) {
   std::vector<std::string> names;
-  for (const auto& artist : catalogue.artists()) names.emplace_back(artist->name());
+  for (const Artist& artist : catalogue.artists()) names.emplace_back(artist.name());
   return names;
 }
 
@@ -203,8 +203,13 @@ TEST(ArtistCatalogueTest, ShortNameIsReplacedAndCaptionFollowsIt) {
   Artist& artist = catalogue.findOrAdd("Blue Harbour");
   EXPECT_FALSE(artist.shortName().has_value());
   EXPECT_EQ(artist.caption(), "Blue Harbour");
-  artist.setShortName("BH");
-  artist.setShortName("Harbour");
+  catalogue.setShortName(artist, "BH");
+  {
+    // The catalogue keeps a copy: the text given may go before the artist does.
+    std::string given = "Harbour";
+    catalogue.setShortName(artist, given);
+    given.assign("overwritten");
+  }
   EXPECT_EQ(artist.shortName(), "Harbour");
   EXPECT_EQ(artist.caption(), "Harbour");
 }

@@ -11,6 +11,7 @@
 #include "text/console.h"
 #include "text/decimal.h"
 #include "text/line_reader.h"
+#include "text/stream_text.h"
 
 namespace carousix {
 namespace {
@@ -60,6 +61,44 @@ Columns splitColumns(std::string_view cursor) {
   }
   return columns;
 }
+
+// What an entry takes from the line before it: the disc number it follows and the artist in
+// force.
+class LineDefaults {
+ public:
+  [[nodiscard]] bool parse(CdListEntry& entry) {
+    if (!entry.parse(previousNumber_, previousArtist_)) return false;
+    previousNumber_ = entry.discNumber();
+    previousArtist_ = entry.effectiveArtist();
+    return true;
+  }
+
+ private:
+  std::int32_t previousNumber_ = 0;
+  std::string_view previousArtist_ = kUnknownArtist;
+};
+
+// Files parsed entries under their artists, in CD-list order.
+class DiscGrouper {
+ public:
+  explicit DiscGrouper(ArtistCatalogue& catalogue) : catalogue_(catalogue) {}
+
+  void add(const CdListEntry& entry) {
+    // Runs of lines by one artist, most of them carrying the artist of the line before, need
+    // no lookup.
+    if (artist_ == nullptr || entry.effectiveArtist() != artistName_) {
+      artistName_ = entry.effectiveArtist();
+      artist_ = &catalogue_.findOrAdd(artistName_);
+    }
+    if (entry.shortArtist()) catalogue_.setShortName(*artist_, *entry.shortArtist());
+    catalogue_.addDisc(*artist_, entry.discNumber(), entry.effectiveTitle());
+  }
+
+ private:
+  ArtistCatalogue& catalogue_;
+  Artist* artist_ = nullptr;
+  std::string_view artistName_;
+};
 
 }  // namespace
 
@@ -138,31 +177,39 @@ void CdList::makeRoomFor(std::string_view text) {
 }
 
 bool CdList::parseAll() {
-  std::int32_t previousNumber = 0;
-  std::string_view previousArtist = kUnknownArtist;
+  LineDefaults defaults;
   for (CdListEntry& entry : entries_) {
-    if (!entry.parse(previousNumber, previousArtist)) return false;
-    previousNumber = entry.discNumber();
-    previousArtist = entry.effectiveArtist();
+    if (!defaults.parse(entry)) return false;
   }
   return true;
 }
 
 bool CdList::groupInto(ArtistCatalogue& catalogue) const {
-  Artist* artist = nullptr;
-  std::string_view artistName;
-  for (const CdListEntry& entry : entries_) {
-    // Runs of lines by one artist, most of them carrying the artist of the line before, need
-    // no lookup.
-    if (artist == nullptr || entry.effectiveArtist() != artistName) {
-      artistName = entry.effectiveArtist();
-      artist = &catalogue.findOrAdd(artistName);
-    }
-    if (entry.shortArtist()) artist->setShortName(*entry.shortArtist());
-    catalogue.addDisc(*artist, entry.discNumber(), entry.effectiveTitle());
-  }
+  DiscGrouper grouper(catalogue);
+  for (const CdListEntry& entry : entries_) grouper.add(entry);
   catalogue.sortByName();
   return true;
+}
+
+bool loadCdList(std::FILE* stream, ArtistCatalogue& catalogue) {
+  // The catalogue copies the names and titles it keeps: the text goes when the list is read.
+  Arena texts;
+  std::string_view text;
+  if (!readWholeStream(stream, texts, text)) {
+    consolePrint("ERROR: Cannot read input file\n");
+    return false;
+  }
+  LineDefaults defaults;
+  DiscGrouper grouper(catalogue);
+  bool good = true;
+  forEachSignificantLine(text, [&](std::string_view line) {
+    if (!good) return;
+    CdListEntry entry(line);
+    good = defaults.parse(entry);
+    if (good) grouper.add(entry);
+  });
+  if (good) catalogue.sortByName();
+  return good;
 }
 
 }  // namespace carousix

@@ -86,6 +86,12 @@ class CdList {
   std::vector<CdListEntry> entries_;
 };
 
+// Reads the CD list from `stream` and adds its discs to `catalogue`, which it then sorts: what
+// read, parseAll and groupInto do, in one pass over the lines and without an entry kept for
+// each. Prints "ERROR: Cannot read input file" on a read error, or the message of the first bad
+// line, and returns false.
+[[nodiscard]] bool loadCdList(std::FILE* stream, ArtistCatalogue& catalogue);
+
 // Reads a disc number as atoi does (white space, sign, digits up to the first other byte;
 // none gives 0), saturating at the limits of a signed 32-bit number.
 std::int32_t readDiscNumber(std::string_view column);

@@ -421,5 +421,82 @@ TEST(CdListTest, EmptyFileReadsAsAnEmptyList) {
   EXPECT_EQ(console.text(), "");
 }
 
+// The artists and discs of a catalogue as one text, to compare two catalogues whole.
+std::string catalogueText(const ArtistCatalogue& catalogue) {
+  std::string text;
+  for (const Artist& artist : catalogue.artists()) {
+    text += std::string(artist.name()) + " / " + std::string(artist.caption()) + ":";
+    for (const ArtistDisc& disc : artist.discs()) {
+      text += " " + std::to_string(disc.discNumber()) + " " + std::string(disc.title()) + ";";
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+// Loading a list in one pass gives what reading, parsing and grouping it gives: the same
+// catalogue, or the same message for its first bad line.
+TEST(CdListTest, LoadingInOnePassGivesTheCatalogueOfTheSteps) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string text;
+    bool good;
+  };
+  const std::vector<Case> cases = {
+      {"defaults, short names and case variants",
+       "\xEF\xBB\xBF// my discs\r\n"
+       "~~~Tides\r\n"
+       "5~Blue Harbour~BH~Live at Dawn\n"
+       "~Grey Owls~~Stone\n"
+       "~BLUE HARBOUR~Harbour~Night Roads\n"
+       "9~~~Embers \0 lost\n"s,
+       true},
+      {"a bad line after good ones", "1~Blue Harbour~~Tides\n2~Grey Owls~Stone\n3~~~Ashes\n",
+       false},
+      {"a bad first line", "1~Blue Harbour\n", false},
+      {"an empty title", "1~Blue Harbour~~ \n", false},
+      {"nothing but comments", "// nothing yet\n\n", true},
+      {"an empty file", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto path = dir.write("cds.txt", c.text);
+    ArtistCatalogue loaded;
+    ConsoleCapture console;
+    {
+      FileHandle file(path, "r");
+      ASSERT_NE(file.get(), nullptr);
+      EXPECT_EQ(loadCdList(file.get(), loaded), c.good);
+    }
+    const std::string loadedConsole = console.text();
+    console.clear();
+
+    FileHandle file(path, "r");
+    ASSERT_NE(file.get(), nullptr);
+    CdList list;
+    ArtistCatalogue stepped;
+    ASSERT_TRUE(list.read(file.get()));
+    EXPECT_EQ(list.parseAll() && list.groupInto(stepped), c.good);
+    EXPECT_EQ(loadedConsole, console.text());
+    EXPECT_EQ(loadedConsole.empty(), c.good);
+    if (c.good) {
+      EXPECT_EQ(catalogueText(loaded), catalogueText(stepped));
+    }
+  }
+}
+
+TEST(CdListTest, LoadingReportsAReadError) {
+  TempDir dir;
+  FileHandle file(dir.path(), "r");
+  ASSERT_NE(file.get(), nullptr);
+  ArtistCatalogue catalogue;
+  ConsoleCapture console;
+  EXPECT_FALSE(loadCdList(file.get(), catalogue));
+  EXPECT_EQ(console.text(), "ERROR: Cannot read input file\n");
+  EXPECT_EQ(catalogue.size(), 0u);
+}
+
 }  // namespace
 }  // namespace carousix

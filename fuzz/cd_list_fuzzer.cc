@@ -4,7 +4,8 @@
 // that does not parse reports its first bad line, whole, in one ERROR message, a list that does
 // prints nothing; the catalogue holds each artist once (letter case ignored), sorted by name,
 // every disc exactly once under its artist in CD-list order, each artist named as its first
-// line wrote it and with the short name of its last line that had one.
+// line wrote it and with the short name of its last line that had one; loading the list in one
+// pass gives that catalogue, or that message, too.
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -66,10 +67,10 @@ const Artist* findArtist(const ArtistCatalogue& catalogue, std::string_view name
   const auto& artists = catalogue.artists();
   const auto found = std::lower_bound(artists.begin(), artists.end(), name,
                                       [](const auto& artist, std::string_view key) {
-                                        return compareNamesFolded(artist->name(), key) < 0;
+                                        return compareNamesFolded(artist.name(), key) < 0;
                                       });
-  if (found == artists.end() || !equalsFolded((*found)->name(), name)) return nullptr;
-  return found->get();
+  if (found == artists.end() || !equalsFolded(found->name(), name)) return nullptr;
+  return &*found;
 }
 
 struct ArtistSeen {
@@ -80,7 +81,7 @@ struct ArtistSeen {
 void checkCatalogue(const CdList& list, const ArtistCatalogue& catalogue) {
   const auto& artists = catalogue.artists();
   for (std::size_t i = 1; i < artists.size(); ++i) {
-    fuzzCheck(compareNamesFolded(artists[i - 1]->name(), artists[i]->name()) < 0,
+    fuzzCheck(compareNamesFolded(artists[i - 1].name(), artists[i].name()) < 0,
               "artists are unique ignoring case and sorted by name");
   }
   std::map<const Artist*, ArtistSeen> seen;
@@ -98,27 +99,59 @@ void checkCatalogue(const CdList& list, const ArtistCatalogue& catalogue) {
     if (entry.shortArtist()) state.lastShortName = *entry.shortArtist();
   }
   std::size_t discCount = 0;
-  for (const auto& artist : artists) {
-    const auto found = seen.find(artist.get());
+  for (const Artist& artist : artists) {
+    const auto found = seen.find(&artist);
     fuzzCheck(found != seen.end(), "every artist comes from a disc line");
-    fuzzCheck(found->second.discs == artist->discs().size(), "an artist holds only its discs");
-    fuzzCheck(artist->shortName() == found->second.lastShortName,
+    fuzzCheck(found->second.discs == artist.discs().size(), "an artist holds only its discs");
+    fuzzCheck(artist.shortName() == found->second.lastShortName,
               "the short name is that of the artist's last line with one");
-    discCount += artist->discs().size();
+    discCount += artist.discs().size();
   }
   fuzzCheck(discCount == list.entries().size(), "the disc count equals the parsed entries");
+}
+
+bool sameArtist(const Artist& a, const Artist& b) {
+  return a.name() == b.name() && a.shortName() == b.shortName() &&
+         std::equal(a.discs().begin(), a.discs().end(), b.discs().begin(), b.discs().end(),
+                    [](const ArtistDisc& x, const ArtistDisc& y) {
+                      return x.discNumber() == y.discNumber() && x.title() == y.title();
+                    });
+}
+
+bool sameCatalogue(const ArtistCatalogue& a, const ArtistCatalogue& b) {
+  return std::equal(a.artists().begin(), a.artists().end(), b.artists().begin(), b.artists().end(),
+                    sameArtist);
+}
+
+struct Loaded {
+  bool good = false;
+  std::string console;
+};
+
+// The list loaded from a stream in one pass, as a run loads it.
+Loaded loadFromStream(std::string_view text, ArtistCatalogue& catalogue) {
+  const ConsoleCapture console;
+  const MemoryStream stream(text);
+  Loaded loaded;
+  loaded.good = loadCdList(stream.get(), catalogue);
+  loaded.console = console.text();
+  return loaded;
 }
 
 }  // namespace
 
 int fuzzOne(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  ArtistCatalogue loadedCatalogue;
+  const Loaded loaded = loadFromStream(text, loadedCatalogue);
   ConsoleCapture console;
   CdList list;
   list.addText(text);
   checkStreamReading(text, list);
   if (!list.parseAll()) {
     checkBadLineReport(list, console.text());
+    fuzzCheck(!loaded.good && loaded.console == console.text(),
+              "loading a list reports its bad line as parsing it does");
     return 0;
   }
   fuzzCheck(console.text().empty(), "a good CD list prints nothing");
@@ -126,6 +159,8 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   ArtistCatalogue catalogue;
   fuzzCheck(list.groupInto(catalogue), "grouping succeeds");
   checkCatalogue(list, catalogue);
+  fuzzCheck(loaded.good && loaded.console.empty() && sameCatalogue(loadedCatalogue, catalogue),
+            "loading a list gives the catalogue that reading, parsing and grouping it gives");
   return 0;
 }
 

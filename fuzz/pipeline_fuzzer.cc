@@ -20,6 +20,7 @@
 
 #include "app/driver.h"
 #include "catalogue/artist_catalogue.h"
+#include "catalogue/cd_list.h"
 #include "csf/csf_node.h"
 #include "csf/csf_statement.h"
 #include "csf/csf_writer.h"
@@ -66,7 +67,7 @@ bool runJob(std::string_view cdListText, std::string_view baseText, JobResult& r
   const MemoryStream base(baseText);
   if (!loadBaseCsf(base.get(), root)) return false;
   noteBase(root, result);
-  for (const auto& artist : catalogue.artists()) result.discs += artist->discs().size();
+  for (const Artist& artist : catalogue.artists()) result.discs += artist.discs().size();
   CdListLayout layout;
   layout.layOut(catalogue);
   if (!mergeCdListDevice(layout, root)) return false;

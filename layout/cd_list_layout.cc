@@ -50,12 +50,11 @@ void CdListLayout::paginateArtists(const ArtistCatalogue& catalogue) {
     pending = false;
   };
   if (!artists.empty()) {
-    previousLetter = indexLetter(artists.front()->name());
+    previousLetter = indexLetter(artists.front().name());
     artistPages_.back()->addRow(LetterHeaderRow(previousLetter));
     alphabet_.registerLetter(previousLetter, artistPages_.back()->number());
   }
-  for (const auto& entry : artists) {
-    const Artist& artist = *entry;
+  for (const Artist& artist : artists) {
     const char letter = indexLetter(artist.name());
     if (letter != previousLetter) {
       // A new letter always opens a new page.
@@ -78,8 +77,7 @@ void CdListLayout::paginateArtists(const ArtistCatalogue& catalogue) {
                          FooterLabel::letterGoesOn(previousLetter));
     }
     const std::uint32_t discPage =
-        paginateDiscs(artist, artist.discs(), previousArtist, artist.discs().size(),
-                      artistPages_.back()->number());
+        paginateDiscs(artist, previousArtist, artistPages_.back()->number());
     if (pending) {
       artistPages_.back()->addRow(
           ArtistPairRow(previousArtist, previousDiscPage, &artist, discPage));
@@ -94,10 +92,10 @@ void CdListLayout::paginateArtists(const ArtistCatalogue& catalogue) {
   placePendingAlone();
 }
 
-std::uint32_t CdListLayout::paginateDiscs(const Artist& artist,
-                                          const std::vector<ArtistDisc>& discs,
-                                          const Artist* previous, std::size_t discCount,
+std::uint32_t CdListLayout::paginateDiscs(const Artist& artist, const Artist* previous,
                                           std::uint32_t artistPage) {
+  const std::span<const ArtistDisc> discs = artist.discs();
+  const std::size_t discCount = discs.size();
   const std::string_view caption = artist.caption();
   if (!discPages_.back()->isEmpty()) {
     ListPage& last = *discPages_.back();

@@ -37,8 +37,7 @@ class CdListLayout {
   void paginateArtists(const ArtistCatalogue& catalogue);
   // Lays out the discs of `artist`, whose row goes on artist page `artistPage`; returns the
   // number of the artist's first disc page.
-  std::uint32_t paginateDiscs(const Artist& artist, const std::vector<ArtistDisc>& discs,
-                              const Artist* previous, std::size_t discCount,
+  std::uint32_t paginateDiscs(const Artist& artist, const Artist* previous,
                               std::uint32_t artistPage);
 
   ListPage& newArtistPage();

@@ -66,7 +66,7 @@ void makeCatalogue(std::mt19937& random, ArtistCatalogue& catalogue) {
               : randomName(random);
     names.push_back(name);
     Artist& artist = catalogue.findOrAdd(name);
-    if (randomInt(random, 0, 3) == 0) artist.setShortName(randomName(random));
+    if (randomInt(random, 0, 3) == 0) catalogue.setShortName(artist, randomName(random));
     const int discs = randomInt(random, 0, 30);
     for (int d = 0; d < discs; ++d, ++disc)
       catalogue.addDisc(artist, disc, "T" + std::to_string(disc));
@@ -256,9 +256,9 @@ TEST(CdListLayoutPropertyTest, GeneratedCataloguesKeepThePaginationInvariants) {
     for (const ArtistRowPlace& place : places) shown.push_back(place.artist);
     std::vector<const Artist*> expectedArtists;
     std::vector<const ArtistDisc*> expectedDiscs;
-    for (const auto& artist : catalogue.artists()) {
-      expectedArtists.push_back(artist.get());
-      for (const ArtistDisc& disc : artist->discs()) expectedDiscs.push_back(&disc);
+    for (const Artist& artist : catalogue.artists()) {
+      expectedArtists.push_back(&artist);
+      for (const ArtistDisc& disc : artist.discs()) expectedDiscs.push_back(&disc);
     }
     EXPECT_EQ(shown, expectedArtists);
     EXPECT_EQ(discRows(layout, places), expectedDiscs);

@@ -89,7 +89,7 @@ class CatalogueBuilder {
   Artist& add(std::string_view name, int discCount,
               std::optional<std::string_view> shortName = std::nullopt) {
     Artist& artist = catalogue_.findOrAdd(name);
-    if (shortName) artist.setShortName(*shortName);
+    if (shortName) catalogue_.setShortName(artist, *shortName);
     for (int i = 0; i < discCount; ++i, ++nextDisc_) {
       catalogue_.addDisc(artist, nextDisc_, "Title " + std::to_string(nextDisc_));
     }
