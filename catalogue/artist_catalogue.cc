@@ -10,8 +10,7 @@
 
 namespace carousix {
 
-Artist& ArtistCatalogue::findOrAdd(std::string_view name) {
-  const std::uint64_t hash = foldedNameHash(name);
+Artist& ArtistCatalogue::findOrAdd(std::string_view name, std::uint64_t hash) {
   if (Artist* found = index_.find(name, hash)) return *found;
   Artist& artist = added_.emplace_back(texts_.store(name));
   artist.firstSeen_ = static_cast<std::uint32_t>(added_.size() - 1);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "catalogue/folded_name_index.h"
@@ -72,7 +73,16 @@ class ArtistCatalogue {
 
   // The artist whose name equals `name` ignoring the case of A to Z, made when there is none.
   // The artist stays where it is until the catalogue is sorted. Requires: not sorted yet.
-  Artist& findOrAdd(std::string_view name);
+  Artist& findOrAdd(std::string_view name) { return findOrAdd(name, foldedNameHash(name)); }
+  // The same with the name's foldedNameHash.
+  Artist& findOrAdd(std::string_view name, std::uint64_t hash);
+  // What a lookup of a name of foldedNameHash `hash` touches, for the processor to fetch ahead
+  // of it: the slot of the artists' index where it begins; then, once that is at hand, the
+  // artist and the name it holds.
+  const void* lookupSlot(std::uint64_t hash) const { return index_.firstSlot(hash); }
+  std::pair<std::string_view, const Artist*> lookupArtist(std::uint64_t hash) const {
+    return index_.firstEntry(hash);
+  }
   // Gives one of this catalogue's artists a copy of `shortName` as its short name, in place of
   // any it had. Requires: not sorted yet.
   void setShortName(Artist& artist, std::string_view shortName);

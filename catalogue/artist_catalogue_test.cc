@@ -198,6 +198,30 @@ TEST(ArtistCatalogueTest, GroupsCdListLinesByArtist) {
   }
 }
 
+// Many more lines than the grouper keeps waiting at once, the artist changing on most of them:
+// every disc still reaches its artist in line order, whether the list ends on a full round of
+// waiting lines or part way through one.
+TEST(ArtistCatalogueTest, GroupsALongListWithTheArtistChangingOften) {
+  const std::vector<std::string> names = {"Blue Harbour", "Grey Owls", "Zappa"};
+  for (const int lines : {15, 16, 17, 40, 64, 101}) {
+    SCOPED_TRACE(lines);
+    std::string cdList;
+    std::vector<ArtistView> expected = {
+        {names[0], "BH", {}}, {names[1], names[1], {}}, {names[2], names[2], {}}};
+    for (int i = 1; i <= lines; ++i) {
+      // Two lines of one artist, the second carrying it, then the next artist.
+      const std::size_t artist = static_cast<std::size_t>((i + 1) / 2) % names.size();
+      const std::string title = "T" + std::to_string(i);
+      cdList += std::to_string(i) + "~" + (i % 2 == 1 ? names[artist] : "") + "~" +
+                (artist == 0 ? "BH" : "") + "~" + title + "\n";
+      expected[artist].discs.emplace_back(i, title);
+    }
+    ArtistCatalogue catalogue;
+    groupCdList(cdList, catalogue);
+    EXPECT_EQ(viewOf(catalogue), expected);
+  }
+}
+
 TEST(ArtistCatalogueTest, ShortNameIsReplacedAndCaptionFollowsIt) {
   ArtistCatalogue catalogue;
   Artist& artist = catalogue.findOrAdd("Blue Harbour");

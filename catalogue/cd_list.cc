@@ -78,26 +78,73 @@ class LineDefaults {
   std::string_view previousArtist_ = kUnknownArtist;
 };
 
-// Files parsed entries under their artists, in CD-list order.
+bool sameView(std::string_view a, std::string_view b) {
+  // A carried artist is the very view of the line before: no bytes to compare.
+  return (a.data() == b.data() && a.size() == b.size()) || a == b;
+}
+
+// Files parsed entries under their artists, in CD-list order, each some lines after it is
+// given. The artists of a large list lie all over memory, and looking one up is mostly waiting
+// for it; so as an entry comes in, the processor is asked for the slot of the artists' index
+// where its lookup begins, and half way through the wait, with that slot at hand, for the
+// artist and the name the slot holds. When the entry is filed they are there.
 class DiscGrouper {
  public:
   explicit DiscGrouper(ArtistCatalogue& catalogue) : catalogue_(catalogue) {}
 
   void add(const CdListEntry& entry) {
+    if (given_ >= kWaiting) file(waiting_[given_ % kWaiting]);
+    Waiting& waiting = waiting_[given_ % kWaiting];
+    waiting.entry = entry;
     // Runs of lines by one artist, most of them carrying the artist of the line before, need
     // no lookup.
-    if (artist_ == nullptr || entry.effectiveArtist() != artistName_) {
-      artistName_ = entry.effectiveArtist();
-      artist_ = &catalogue_.findOrAdd(artistName_);
+    waiting.lookup = given_ == 0 || !sameView(entry.effectiveArtist(), lastArtist_);
+    lastArtist_ = entry.effectiveArtist();
+    if (waiting.lookup) {
+      waiting.hash = foldedNameHash(lastArtist_);
+      __builtin_prefetch(catalogue_.lookupSlot(waiting.hash));
     }
+    if (given_ >= kWaiting / 2) {
+      const Waiting& halfWay = waiting_[(given_ - kWaiting / 2) % kWaiting];
+      if (halfWay.lookup) {
+        const auto [name, artist] = catalogue_.lookupArtist(halfWay.hash);
+        __builtin_prefetch(name.data());
+        __builtin_prefetch(artist);
+      }
+    }
+    ++given_;
+  }
+
+  // Files the entries still waiting.
+  void finish() {
+    for (std::size_t i = given_ > kWaiting ? given_ - kWaiting : 0; i < given_; ++i) {
+      file(waiting_[i % kWaiting]);
+    }
+    given_ = 0;
+  }
+
+ private:
+  // Entries given and not yet filed, at most: enough for the memory to answer twice.
+  static constexpr std::size_t kWaiting = 16;
+
+  struct Waiting {
+    CdListEntry entry{std::string_view()};
+    bool lookup = false;
+    std::uint64_t hash = 0;
+  };
+
+  void file(const Waiting& waiting) {
+    const CdListEntry& entry = waiting.entry;
+    if (waiting.lookup) artist_ = &catalogue_.findOrAdd(entry.effectiveArtist(), waiting.hash);
     if (entry.shortArtist()) catalogue_.setShortName(*artist_, *entry.shortArtist());
     catalogue_.addDisc(*artist_, entry.discNumber(), entry.effectiveTitle());
   }
 
- private:
   ArtistCatalogue& catalogue_;
+  std::array<Waiting, kWaiting> waiting_;
+  std::size_t given_ = 0;
+  std::string_view lastArtist_;
   Artist* artist_ = nullptr;
-  std::string_view artistName_;
 };
 
 }  // namespace
@@ -187,6 +234,7 @@ bool CdList::parseAll() {
 bool CdList::groupInto(ArtistCatalogue& catalogue) const {
   DiscGrouper grouper(catalogue);
   for (const CdListEntry& entry : entries_) grouper.add(entry);
+  grouper.finish();
   catalogue.sortByName();
   return true;
 }
@@ -208,8 +256,10 @@ bool loadCdList(std::FILE* stream, ArtistCatalogue& catalogue) {
     good = defaults.parse(entry);
     if (good) grouper.add(entry);
   });
-  if (good) catalogue.sortByName();
-  return good;
+  if (!good) return false;
+  grouper.finish();
+  catalogue.sortByName();
+  return true;
 }
 
 }  // namespace carousix

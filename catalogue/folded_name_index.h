@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text/ascii.h"
@@ -39,6 +40,20 @@ class FoldedNameIndex {
 
   std::size_t size() const { return count_; }
 
+  // A lookup of a large index waits for memory mostly. For the processor to fetch what it
+  // touches ahead of it: the slot where a lookup of `hash` begins (null for an empty index);
+  // then, once that slot is at hand, the name and the value the slot holds when they are
+  // filed under `hash`, which the lookup compares and returns (else an empty name and null).
+  const void* firstSlot(std::uint64_t hash) const {
+    return slots_.empty() ? nullptr : &slots_[static_cast<std::size_t>(hash) & mask()];
+  }
+  std::pair<std::string_view, const Value*> firstEntry(std::uint64_t hash) const {
+    if (slots_.empty()) return {};
+    const Slot& slot = slots_[static_cast<std::size_t>(hash) & mask()];
+    if (slot.hash != hash) return {};
+    return {slot.name, slot.value};
+  }
+
  private:
   struct Slot {
     std::uint64_t hash = 0;
@@ -46,9 +61,11 @@ class FoldedNameIndex {
     Value* value = nullptr;  // null: the slot is free
   };
 
+  std::size_t mask() const { return slots_.size() - 1; }
+
   // The slot that holds `name`, or the free slot where it belongs.
   std::size_t slotOf(std::string_view name, std::uint64_t hash) const {
-    const std::size_t mask = slots_.size() - 1;
+    const std::size_t mask = this->mask();
     for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
       const Slot& slot = slots_[i];
       if (slot.value == nullptr) return i;
