@@ -10,24 +10,40 @@
 
 namespace carousix {
 
-Artist& ArtistCatalogue::findOrAdd(std::string_view name, std::uint64_t hash) {
+namespace {
+
+std::string_view keep(Arena& texts, std::string_view text, CatalogueText use) {
+  switch (use) {
+    case CatalogueText::Copy:
+      return texts.store(text);
+    case CatalogueText::Kept:
+      return text;
+  }
+  return text;
+}
+
+}  // namespace
+
+Artist& ArtistCatalogue::findOrAdd(std::string_view name, std::uint64_t hash, CatalogueText use) {
   if (Artist* found = index_.find(name, hash)) return *found;
-  Artist& artist = added_.emplace_back(texts_.store(name));
+  Artist& artist = added_.emplace_back(keep(texts_, name, use));
   artist.firstSeen_ = static_cast<std::uint32_t>(added_.size() - 1);
   index_.insert(artist.name(), hash, &artist);
   return artist;
 }
 
-void ArtistCatalogue::setShortName(Artist& artist, std::string_view shortName) {
-  // Most lines that give a short name repeat the one the artist has.
-  if (!artist.hasShortName_ || artist.shortName_ != shortName) {
-    artist.shortName_ = texts_.store(shortName);
+void ArtistCatalogue::setShortName(Artist& artist, std::string_view shortName, CatalogueText use) {
+  // Most lines that give a short name repeat the one the artist has: a copy of each would
+  // grow the arena by the line.
+  if (use == CatalogueText::Kept || !artist.hasShortName_ || artist.shortName_ != shortName) {
+    artist.shortName_ = keep(texts_, shortName, use);
   }
   artist.hasShortName_ = true;
 }
 
-void ArtistCatalogue::addDisc(Artist& artist, std::int32_t discNumber, std::string_view title) {
-  addedDiscs_.push_back({texts_.store(title), discNumber, artist.firstSeen_});
+void ArtistCatalogue::addDisc(Artist& artist, std::int32_t discNumber, std::string_view title,
+                              CatalogueText use) {
+  addedDiscs_.push_back({keep(texts_, title, use), discNumber, artist.firstSeen_});
 }
 
 namespace {

@@ -61,6 +61,10 @@ class Artist {
   std::span<const ArtistDisc> discs_;
 };
 
+// Whether a text given to a catalogue needs a copy in the catalogue's arena, or lies there
+// already (a CD list read into it).
+enum class CatalogueText { Copy, Kept };
+
 // Made in two steps: artists and discs are added in CD-list order, then sortByName completes
 // the catalogue, laying the artists out in name order and every artist's discs after those of
 // the artist before, so that the layout, which reads them in that order, reads both straight
@@ -74,8 +78,9 @@ class ArtistCatalogue {
   // The artist whose name equals `name` ignoring the case of A to Z, made when there is none.
   // The artist stays where it is until the catalogue is sorted. Requires: not sorted yet.
   Artist& findOrAdd(std::string_view name) { return findOrAdd(name, foldedNameHash(name)); }
-  // The same with the name's foldedNameHash.
-  Artist& findOrAdd(std::string_view name, std::uint64_t hash);
+  // The same with the name's foldedNameHash; a new artist keeps `name` as `use` says.
+  Artist& findOrAdd(std::string_view name, std::uint64_t hash,
+                    CatalogueText use = CatalogueText::Copy);
   // What a lookup of a name of foldedNameHash `hash` touches, for the processor to fetch ahead
   // of it: the slot of the artists' index where it begins; then, once that is at hand, the
   // artist and the name it holds.
@@ -83,12 +88,17 @@ class ArtistCatalogue {
   std::pair<std::string_view, const Artist*> lookupArtist(std::uint64_t hash) const {
     return index_.firstEntry(hash);
   }
-  // Gives one of this catalogue's artists a copy of `shortName` as its short name, in place of
-  // any it had. Requires: not sorted yet.
-  void setShortName(Artist& artist, std::string_view shortName);
-  // Appends a disc to one of this catalogue's artists, keeping a copy of the title. Requires:
-  // not sorted yet.
-  void addDisc(Artist& artist, std::int32_t discNumber, std::string_view title);
+  // Gives one of this catalogue's artists `shortName` as its short name, in place of any it
+  // had: a copy, unless `use` says it is kept already. Requires: not sorted yet.
+  void setShortName(Artist& artist, std::string_view shortName,
+                    CatalogueText use = CatalogueText::Copy);
+  // Appends a disc to one of this catalogue's artists, with a copy of the title unless `use`
+  // says it is kept already. Requires: not sorted yet.
+  void addDisc(Artist& artist, std::int32_t discNumber, std::string_view title,
+               CatalogueText use = CatalogueText::Copy);
+  // The arena that keeps the catalogue's names and titles. A text read into it lives as long
+  // as the catalogue: its names and titles are given as CatalogueText::Kept, without copies.
+  Arena& texts() { return texts_; }
   // Completes the catalogue: the artists ascending by name under compareNamesFolded, the discs
   // of each in the order they were added. Artists found before are no longer valid.
   void sortByName();

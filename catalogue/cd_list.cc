@@ -90,7 +90,9 @@ bool sameView(std::string_view a, std::string_view b) {
 // artist and the name the slot holds. When the entry is filed they are there.
 class DiscGrouper {
  public:
-  explicit DiscGrouper(ArtistCatalogue& catalogue) : catalogue_(catalogue) {}
+  // `texts` says whether the entries' texts lie in the catalogue's arena already.
+  explicit DiscGrouper(ArtistCatalogue& catalogue, CatalogueText texts = CatalogueText::Copy)
+      : catalogue_(catalogue), texts_(texts) {}
 
   void add(const CdListEntry& entry) {
     if (given_ >= kWaiting) file(waiting_[given_ % kWaiting]);
@@ -135,12 +137,15 @@ class DiscGrouper {
 
   void file(const Waiting& waiting) {
     const CdListEntry& entry = waiting.entry;
-    if (waiting.lookup) artist_ = &catalogue_.findOrAdd(entry.effectiveArtist(), waiting.hash);
-    if (entry.shortArtist()) catalogue_.setShortName(*artist_, *entry.shortArtist());
-    catalogue_.addDisc(*artist_, entry.discNumber(), entry.effectiveTitle());
+    if (waiting.lookup) {
+      artist_ = &catalogue_.findOrAdd(entry.effectiveArtist(), waiting.hash, texts_);
+    }
+    if (entry.shortArtist()) catalogue_.setShortName(*artist_, *entry.shortArtist(), texts_);
+    catalogue_.addDisc(*artist_, entry.discNumber(), entry.effectiveTitle(), texts_);
   }
 
   ArtistCatalogue& catalogue_;
+  CatalogueText texts_;
   std::array<Waiting, kWaiting> waiting_;
   std::size_t given_ = 0;
   std::string_view lastArtist_;
@@ -240,15 +245,15 @@ bool CdList::groupInto(ArtistCatalogue& catalogue) const {
 }
 
 bool loadCdList(std::FILE* stream, ArtistCatalogue& catalogue) {
-  // The catalogue copies the names and titles it keeps: the text goes when the list is read.
-  Arena texts;
+  // The list is read into the catalogue's own arena, which then keeps its names and titles as
+  // they lie in it.
   std::string_view text;
-  if (!readWholeStream(stream, texts, text)) {
+  if (!readWholeStream(stream, catalogue.texts(), text)) {
     consolePrint("ERROR: Cannot read input file\n");
     return false;
   }
   LineDefaults defaults;
-  DiscGrouper grouper(catalogue);
+  DiscGrouper grouper(catalogue, CatalogueText::Kept);
   bool good = true;
   forEachSignificantLine(text, [&](std::string_view line) {
     if (!good) return;
