@@ -26,7 +26,7 @@ std::string_view keep(Arena& texts, std::string_view text, CatalogueText use) {
 
 Artist& ArtistCatalogue::findOrAdd(std::string_view name, std::uint64_t hash, CatalogueText use) {
   if (Artist* found = index_.find(name, hash)) return *found;
-  Artist& artist = added_.emplace_back(keep(texts_, name, use));
+  Artist& artist = added_.emplace_back(keep(*givenTexts_, name, use));
   artist.firstSeen_ = static_cast<std::uint32_t>(added_.size() - 1);
   index_.insert(artist.name(), hash, &artist);
   return artist;
@@ -36,14 +36,14 @@ void ArtistCatalogue::setShortName(Artist& artist, std::string_view shortName, C
   // Most lines that give a short name repeat the one the artist has: a copy of each would
   // grow the arena by the line.
   if (use == CatalogueText::Kept || !artist.hasShortName_ || artist.shortName_ != shortName) {
-    artist.shortName_ = keep(texts_, shortName, use);
+    artist.shortName_ = keep(*givenTexts_, shortName, use);
   }
   artist.hasShortName_ = true;
 }
 
 void ArtistCatalogue::addDisc(Artist& artist, std::int32_t discNumber, std::string_view title,
                               CatalogueText use) {
-  addedDiscs_.push_back({keep(texts_, title, use), discNumber, artist.firstSeen_});
+  addedDiscs_.push_back({keep(*givenTexts_, title, use), discNumber, artist.firstSeen_});
 }
 
 namespace {
@@ -101,6 +101,24 @@ void ArtistCatalogue::sortByName() {
   for (const std::uint32_t artist : order) artists_.push_back(added_[artist]);
   added_ = {};
   index_ = {};
+  layTextsOut();
+}
+
+void ArtistCatalogue::layTextsOut() {
+  // The given texts lie in CD-list order, read here in name order: each is asked of the
+  // processor some texts before its copy.
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t i = 0; i < artists_.size(); ++i) {
+    if (i + kAhead < artists_.size()) __builtin_prefetch(artists_[i + kAhead].name_.data());
+    Artist& artist = artists_[i];
+    artist.name_ = texts_.store(artist.name_);
+    if (artist.hasShortName_) artist.shortName_ = texts_.store(artist.shortName_);
+  }
+  for (std::size_t i = 0; i < discs_.size(); ++i) {
+    if (i + kAhead < discs_.size()) __builtin_prefetch(discs_[i + kAhead].title().data());
+    discs_[i] = ArtistDisc(discs_[i].discNumber(), texts_.store(discs_[i].title()));
+  }
+  givenTexts_.reset();
 }
 
 void ArtistCatalogue::placeDiscs(const std::vector<std::uint32_t>& order) {

@@ -96,11 +96,13 @@ class ArtistCatalogue {
   // says it is kept already. Requires: not sorted yet.
   void addDisc(Artist& artist, std::int32_t discNumber, std::string_view title,
                CatalogueText use = CatalogueText::Copy);
-  // The arena that keeps the catalogue's names and titles. A text read into it lives as long
-  // as the catalogue: its names and titles are given as CatalogueText::Kept, without copies.
-  Arena& texts() { return texts_; }
+  // The arena that keeps the names and titles given. A text read into it lives until the
+  // catalogue is sorted: its names and titles are given as CatalogueText::Kept, without copies.
+  // Requires: not sorted yet.
+  Arena& texts() { return *givenTexts_; }
   // Completes the catalogue: the artists ascending by name under compareNamesFolded, the discs
-  // of each in the order they were added. Artists found before are no longer valid.
+  // of each in the order they were added, and the names and titles laid out in that order too.
+  // Artists found before are no longer valid.
   void sortByName();
 
   // In name order once sorted; empty before.
@@ -119,8 +121,13 @@ class ArtistCatalogue {
   // Every artist's discs after those of the artist before: the discs_ of sorted `order` (the
   // artists' firstSeen_ places, in name order).
   void placeDiscs(const std::vector<std::uint32_t>& order);
+  // Copies the names and titles into texts_ in name order, then lets the given ones go.
+  void layTextsOut();
 
-  // The names, short names and titles, which the artists and their discs view.
+  // The names, short names and titles as given, until sortByName.
+  std::optional<Arena> givenTexts_{std::in_place};
+  // The same in name order, once sorted: the layout, which reads them in that order, then
+  // reads them straight through memory instead of all over the CD list.
   Arena texts_;
   // The artists in the order first named, each where the index and the callers of findOrAdd
   // find it, until sortByName.
