@@ -45,11 +45,11 @@ class FoldedNameIndex {
   // then, once that slot is at hand, the name and the value the slot holds when they are
   // filed under `hash`, which the lookup compares and returns (else an empty name and null).
   const void* firstSlot(std::uint64_t hash) const {
-    return slots_.empty() ? nullptr : &slots_[static_cast<std::size_t>(hash) & mask()];
+    return slots_.empty() ? nullptr : &slots_[homeOf(hash)];
   }
   std::pair<std::string_view, const Value*> firstEntry(std::uint64_t hash) const {
     if (slots_.empty()) return {};
-    const Slot& slot = slots_[static_cast<std::size_t>(hash) & mask()];
+    const Slot& slot = slots_[homeOf(hash)];
     if (slot.hash != hash) return {};
     return {slot.name, slot.value};
   }
@@ -61,12 +61,15 @@ class FoldedNameIndex {
     Value* value = nullptr;  // null: the slot is free
   };
 
-  std::size_t mask() const { return slots_.size() - 1; }
+  // The slot where the probe for `hash` begins, and the one after `i`. Require: a table.
+  std::size_t homeOf(std::uint64_t hash) const {
+    return static_cast<std::size_t>(hash) & (slots_.size() - 1);
+  }
+  std::size_t nextOf(std::size_t i) const { return (i + 1) & (slots_.size() - 1); }
 
   // The slot that holds `name`, or the free slot where it belongs.
   std::size_t slotOf(std::string_view name, std::uint64_t hash) const {
-    const std::size_t mask = this->mask();
-    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = homeOf(hash);; i = nextOf(i)) {
       const Slot& slot = slots_[i];
       if (slot.value == nullptr) return i;
       // A name is nearly always written as it was filed: the plain comparison settles most.
@@ -78,11 +81,10 @@ class FoldedNameIndex {
   void grow() {
     std::vector<Slot> old(slots_.empty() ? 16 : 2 * slots_.size());
     old.swap(slots_);
-    const std::size_t mask = slots_.size() - 1;
     for (const Slot& slot : old) {
       if (slot.value == nullptr) continue;
-      std::size_t i = static_cast<std::size_t>(slot.hash) & mask;
-      while (slots_[i].value != nullptr) i = (i + 1) & mask;
+      std::size_t i = homeOf(slot.hash);
+      while (slots_[i].value != nullptr) i = nextOf(i);
       slots_[i] = slot;
     }
   }
