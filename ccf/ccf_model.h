@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +20,12 @@ namespace carousix::ccf {
 // An index into one of the tables of a Configuration; kNone where the file has a null pointer.
 using Index = std::uint32_t;
 inline constexpr Index kNone = 0xFFFFFFFFu;
+
+// How deep frames may nest inside a panel: a frame directly on a panel is at depth 1, a frame or
+// button inside it at depth 2. The remote's screen is 240 by 220 pixels and the editors' files
+// nest a few levels; the reader refuses a deeper file and the compiler a deeper CSF, so that no
+// file makes the work on it grow with the square of its size.
+inline constexpr std::size_t kMaxFrameDepth = 64;
 
 // The layout of a device record, chosen from the capability word: custom first, then new
 // Marantz (bit 11), then colour (bit 8), else gray (old Marantz, 0x1, uses gray).
