@@ -78,10 +78,13 @@ struct PendingReference {
 
 // A panel by its device and name.
 using PanelKey = std::pair<Index, std::string_view>;
+// The golden ratio as a fraction of 2 to the width of a size_t: an odd multiplier that spreads
+// the device's index over all the bits.
+constexpr std::size_t kGoldenRatio =
+    sizeof(std::size_t) >= 8 ? static_cast<std::size_t>(0x9E3779B97F4A7C15u) : 0x9E3779B9u;
 struct PanelKeyHash {
   std::size_t operator()(const PanelKey& key) const {
-    return std::hash<std::string_view>{}(key.second) ^
-           (std::size_t{key.first} * std::size_t{0x9E3779B97F4A7C15u});
+    return std::hash<std::string_view>{}(key.second) ^ (std::size_t{key.first} * kGoldenRatio);
   }
 };
 

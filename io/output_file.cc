@@ -23,9 +23,9 @@ constexpr std::size_t kMaxNameKept = 200;
 // Names tried before giving up, each taken already by another file.
 constexpr int kMaxNameAttempts = 1000;
 // startWriteback hands the text to the disk in steps of this size.
-constexpr off_t kWritebackStep = off_t{8} << 20;
+[[maybe_unused]] constexpr off_t kWritebackStep = off_t{8} << 20;
 // and takes the disk space ahead of the text in steps of this size.
-constexpr off_t kAllocationStep = off_t{32} << 20;
+[[maybe_unused]] constexpr off_t kAllocationStep = off_t{32} << 20;
 
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -124,8 +124,10 @@ bool OutputFile::createNewFile([[maybe_unused]] NewFile newFile, int& fd) {
   return createHidden(fd);
 }
 
+// Early writeback and space taken ahead are Linux calls. Other C libraries may declare their flags
+// without the calls (emscripten's does); there the text goes out the plain way.
 void OutputFile::startWriteback() {
-#ifdef SYNC_FILE_RANGE_WRITE
+#if defined(__linux__) && defined(SYNC_FILE_RANGE_WRITE)
   if (!stream_ || inPlace_ || std::fflush(stream_.get()) != 0) return;
   const int fd = fileno(stream_.get());
   const off_t written = lseek(fd, 0, SEEK_CUR);
@@ -138,7 +140,7 @@ void OutputFile::startWriteback() {
 }
 
 void OutputFile::allocateAhead(int fd, off_t written) {
-#ifdef FALLOC_FL_KEEP_SIZE
+#if defined(__linux__) && defined(FALLOC_FL_KEEP_SIZE)
   if (!allocating_ || written + kWritebackStep <= allocatedTo_) return;
   // Blocks taken in one go spare the file system reserving them one by one as the text comes.
   // Only a request, past the end of the file: commit() gives back what the text did not fill.
