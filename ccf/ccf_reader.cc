@@ -854,9 +854,8 @@ class Reader {
     }
   }
 
-  // Every device is in one of the three lists and every button on a panel or frame: a CSF holds
-  // a device only in its list and a button only in its place, so one that an action alone
-  // reaches could not be written.
+  // Every device is in one of the three lists: a CSF holds a device only in its list, so one that
+  // an action alone reaches could not be written.
   bool checkEveryObjectPlaced() {
     for (const ObjectRecord& record : records_) {
       if (record.claim != 0) continue;
@@ -865,16 +864,13 @@ class Reader {
                     "an action names this device, which is in none of the home, device and macro "
                     "lists");
       }
-      if (record.kind == Kind::kButton) {
-        return fail(record.offset, "a button alias runs this button, which stands on no panel");
-      }
     }
     return true;
   }
 
   // A jump or button alias carries the device that holds its target. Editors put that device
-  // there whatever the file said; so does the reader, with a warning at the target. A jump must
-  // lead to a panel of a device's own panel chain.
+  // there whatever the file said; so does the reader, with a warning at the target. A target
+  // must belong to a device: a panel of its panel chain, a button on one of those panels.
   bool correctOwners() {
     std::vector<Index> panelOwner;
     std::vector<Index> buttonOwner;
@@ -888,6 +884,11 @@ class Reader {
       if (jump && action.panel != kNone && panelOwner[action.panel] == kNone) {
         placed = fail(panelAt[action.panel],
                       "a jump leads to this panel, which is in no device's panel chain");
+        return;
+      }
+      if (action.type == ActionType::kButtonAlias && buttonOwner[action.button] == kNone) {
+        placed = fail(buttonAt[action.button],
+                      "a button alias runs this button, which stands on no panel of a device");
         return;
       }
       if (jump && action.panel != kNone && panelOwner[action.panel] != kNone &&
