@@ -868,54 +868,67 @@ class Reader {
     return true;
   }
 
+  // Calls `visit` with every action of the configuration.
+  template <typename Visit>
+  void forEachAction(Visit visit) {
+    auto visitList = [&](std::optional<ActionList>& list) {
+      if (list) std::for_each(list->begin(), list->end(), visit);
+    };
+    for (Device& device : config_.devices) {
+      visitList(device.onSelect);
+      std::for_each(device.keys.begin(), device.keys.end(), visitList);
+    }
+    for (Button& button : config_.buttons) visitList(button.actions);
+    for (Timer& timer : config_.timers) {
+      visit(timer.startAction);
+      visit(timer.endAction);
+    }
+  }
+
+  static bool isJump(const Action& action) {
+    return action.type == ActionType::kJump || action.type == ActionType::kMarantzJump;
+  }
+
   // A jump or button alias carries the device that holds its target. Editors put that device
   // there whatever the file said; so does the reader, with a warning at the target. A target
-  // must belong to a device: a panel of its panel chain, a button on one of those panels.
+  // must belong to a device: a panel of its panel chain, a button on one of those panels (the
+  // panels first, as a button on a panel of no device is one of those).
   bool correctOwners() {
     std::vector<Index> panelOwner;
     std::vector<Index> buttonOwner;
     findOwners(panelOwner, buttonOwner);
     const std::vector<std::uint32_t> panelAt = offsetsOf(Kind::kPanel, config_.panels.size());
     const std::vector<std::uint32_t> buttonAt = offsetsOf(Kind::kButton, config_.buttons.size());
-    bool placed = true;
-    auto correct = [&](Action& action) {
-      const bool jump = action.type == ActionType::kJump || action.type == ActionType::kMarantzJump;
-      if (!placed) return;
-      if (jump && action.panel != kNone && panelOwner[action.panel] == kNone) {
-        placed = fail(panelAt[action.panel],
-                      "a jump leads to this panel, which is in no device's panel chain");
-        return;
+    std::optional<Index> strayPanel;
+    std::optional<Index> strayButton;
+    forEachAction([&](const Action& action) {
+      if (isJump(action) && action.panel != kNone && panelOwner[action.panel] == kNone) {
+        if (!strayPanel) strayPanel = action.panel;
       }
       if (action.type == ActionType::kButtonAlias && buttonOwner[action.button] == kNone) {
-        placed = fail(buttonAt[action.button],
-                      "a button alias runs this button, which stands on no panel of a device");
-        return;
+        if (!strayButton) strayButton = action.button;
       }
-      if (jump && action.panel != kNone && panelOwner[action.panel] != kNone &&
-          panelOwner[action.panel] != action.device) {
+    });
+    if (strayPanel) {
+      return fail(panelAt[*strayPanel],
+                  "a jump leads to this panel, which is in no device's panel chain");
+    }
+    if (strayButton) {
+      return fail(buttonAt[*strayButton],
+                  "a button alias runs this button, which stands on no panel of a device");
+    }
+    forEachAction([&](Action& action) {
+      if (isJump(action) && action.panel != kNone && panelOwner[action.panel] != action.device) {
         action.device = panelOwner[action.panel];
         warn(panelAt[action.panel], "a jump to this panel names another device; taken as its own");
       }
-      if (action.type == ActionType::kButtonAlias && buttonOwner[action.button] != kNone &&
-          buttonOwner[action.button] != action.device) {
+      if (action.type == ActionType::kButtonAlias && buttonOwner[action.button] != action.device) {
         action.device = buttonOwner[action.button];
         warn(buttonAt[action.button],
              "a button alias of this button names another device; taken as its own");
       }
-    };
-    auto correctList = [&](std::optional<ActionList>& list) {
-      if (list) std::for_each(list->begin(), list->end(), correct);
-    };
-    for (Device& device : config_.devices) {
-      correctList(device.onSelect);
-      std::for_each(device.keys.begin(), device.keys.end(), correctList);
-    }
-    for (Button& button : config_.buttons) correctList(button.actions);
-    for (Timer& timer : config_.timers) {
-      correct(timer.startAction);
-      correct(timer.endAction);
-    }
-    return placed;
+    });
+    return true;
   }
 
   void tally(ReadStatistics& statistics) const {
