@@ -972,7 +972,8 @@ TEST(CcfReaderHandMadeTest, ATextEndsAtItsNulByte) {
     EXPECT_EQ(c.buttons.at(0).label, "A");
     EXPECT_EQ(c.panels.at(0).name, "A");
     EXPECT_EQ(c.devices.at(0).name, nulTexts == 2 ? "T" : "TVx");
-    // The label, first read, is named: its NUL byte one after its length.
+    // The first text cut is named by its NUL byte: the panel's name (the label's string) when
+    // the device name holds none, else the device name, read first.
     EXPECT_EQ(result.console,
               nulTexts == 1
                   ? formatText("WARNING: test.ccf: a text is cut at its NUL byte at offset 0x%X\n",

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -74,7 +75,7 @@ class PatchedSample {
  public:
   explicit PatchedSample(const std::string& name)
       : bytes_(bytesOf(kSource / "ccf" / "testdata" / name)) {
-    bytes_.resize(bytes_.size() - 2);
+    bytes_.erase(bytes_.end() - std::min<std::ptrdiff_t>(2, std::ssize(bytes_)), bytes_.end());
   }
   Bytes& bytes() { return bytes_; }
   // Appends an object before the CRC; its offset.
