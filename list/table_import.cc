@@ -64,7 +64,12 @@ TableHeader headerOf(const TableRow& row, std::optional<std::size_t>* duplicate 
   return header;
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// A text as a message shows it: in quotes, on one line.
+std::string shown(std::string_view text) {
+  std::string line = "\"";
+  for (const char c : text) line += c == '\n' || c == '\r' ? ' ' : c;
+  return line + "\"";
+}
 
 // The recognised columns' names as a list of alternatives: "Artist, Performer or Band".
 std::string alternatives(ColumnRole role) {
@@ -146,7 +151,7 @@ class ListBuilder {
     for (const char c : number) {
       if (isAsciiDigit(static_cast<unsigned char>(c))) continue;
       consolePrint("ERROR: %s: row %zu, column %zu (%s): %s is not a disc number\n", path_.c_str(),
-                   row.number, column->index + 1, column->name.c_str(), quoted(number).c_str());
+                   row.number, column->index + 1, column->name.c_str(), shown(number).c_str());
       return false;
     }
     line_ += number;
@@ -173,17 +178,21 @@ class ListBuilder {
     const std::optional<TableHeader::Column>& column = list_.header[role];
     if (!column) return true;
     const std::string_view text = trimSpaces(row.field(column->index));
-    const char* problem = text.find('~') != std::string_view::npos    ? "holds a \"~\""
-                          : text.find('\0') != std::string_view::npos ? "holds a NUL byte"
-                                                                      : nullptr;
-    if (problem != nullptr) {
-      consolePrint("ERROR: %s: row %zu, column %zu (%s): %s %s, which a disc list cannot hold\n",
-                   path_.c_str(), row.number, column->index + 1, column->name.c_str(),
-                   quoted(text).c_str(), problem);
+    if (text.find('\0') != std::string_view::npos) {
+      refuseText(row, *column, "a NUL byte");
+      return false;
+    }
+    if (text.find('~') != std::string_view::npos) {
+      refuseText(row, *column, shown(text) + " holds a \"~\"");
       return false;
     }
     appendOnOneLine(text, row, *column);
     return true;
+  }
+
+  void refuseText(const TableRow& row, const TableHeader::Column& column, const std::string& what) {
+    consolePrint("ERROR: %s: row %zu, column %zu (%s): %s, which a disc list cannot hold\n",
+                 path_.c_str(), row.number, column.index + 1, column.name.c_str(), what.c_str());
   }
 
   void appendOnOneLine(std::string_view text, const TableRow& row,
