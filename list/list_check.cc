@@ -18,7 +18,14 @@ namespace {
 
 constexpr std::uint64_t kMaxDisc = std::numeric_limits<std::int32_t>::max();
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size() + 2);
+  shown += '"';
+  shown.append(text);
+  shown += '"';
+  return shown;
+}
 
 std::size_t countLines(std::string_view text) {
   std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -136,17 +143,16 @@ class ListChecker {
 
   // An artist is one to carousix whatever the case of A to Z; a space more or less makes two.
   void checkArtist(std::size_t line, std::string_view spelling) {
+    // A spelling seen before has been compared already; most lines repeat one.
+    if (!spellings_.insert(spelling).second) return;
     std::string folded = foldedName(spelling);
     const auto [same, added] = byFoldedName_.try_emplace(folded, Seen{line, spelling});
     if (!added) {
-      if (same->second.spelling != spelling && reportedSpellings_.insert(spelling).second) {
-        add(line,
-            formatText("the artist %s differs only in case from %s on ", quoted(spelling).c_str(),
-                       quoted(same->second.spelling).c_str()),
-            same->second.line,
-            formatText(": one artist to carousix, named %s",
-                       quoted(same->second.spelling).c_str()));
-      }
+      add(line,
+          formatText("the artist %s differs only in case from %s on ", quoted(spelling).c_str(),
+                     quoted(same->second.spelling).c_str()),
+          same->second.line,
+          formatText(": one artist to carousix, named %s", quoted(same->second.spelling).c_str()));
       return;
     }
     const auto [near, first] =
@@ -166,7 +172,7 @@ class ListChecker {
   std::unordered_map<std::int32_t, std::size_t> lineOfDisc_;
   std::unordered_map<std::string, Seen> byFoldedName_;
   std::unordered_map<std::string, Seen> bySpacelessName_;
-  std::unordered_set<std::string_view> reportedSpellings_;
+  std::unordered_set<std::string_view> spellings_;
 };
 
 }  // namespace
