@@ -25,6 +25,7 @@
 #include "csf/csf_node.h"
 #include "io/input_file.h"
 #include "io/output_file.h"
+#include "list/disc_list_input.h"
 #include "text/console.h"
 #include "text/file.h"
 
@@ -167,8 +168,12 @@ int runCdList(const CdListArguments& arguments) {
   }
   // Made before any stage, as carousix makes its output; the old file stands until the whole
   // new one is written.
-  std::optional<std::string> cdListText = cdListForTheRemote(
-      std::string(cdListBytes->begin(), cdListBytes->end()), arguments.cdList, arguments.options);
+  // A table is imported first; the list is checked, its findings warnings.
+  std::optional<std::string> discList = list::discListFromInput(
+      std::string(cdListBytes->begin(), cdListBytes->end()), arguments.cdList);
+  if (!discList) return kExitFailure;
+  std::optional<std::string> cdListText =
+      cdListForTheRemote(std::move(*discList), arguments.cdList, arguments.options);
   if (!cdListText) return kExitFailure;
   const File cdList = memoryStream(*cdListText);
   if (!cdList) {

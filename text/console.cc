@@ -9,6 +9,12 @@ namespace carousix {
 namespace {
 
 std::string* g_capture = nullptr;
+ProblemStream g_problems = ProblemStream::StandardOutput;
+
+std::FILE* streamFor(const std::string& text) {
+  const bool problem = text.starts_with("ERROR: ") || text.starts_with("WARNING: ");
+  return problem && g_problems == ProblemStream::StandardError ? stderr : stdout;
+}
 
 }  // namespace
 
@@ -22,11 +28,14 @@ void consolePrint(const char* format, ...) {
   } else {
     // Each message goes out at once, so that the log of a run that is stopped shows how far
     // it got.
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    std::FILE* stream = streamFor(text);
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
   }
 }
 
 void setConsoleCapture(std::string* capture) { g_capture = capture; }
+
+void setProblemStream(ProblemStream stream) { g_problems = stream; }
 
 }  // namespace carousix

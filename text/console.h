@@ -1,5 +1,6 @@
-// The one sink for everything the tool tells its user: standard output, one printf-style call
-// per message, each flushed as it is printed. Tests redirect it into a string with ConsoleCapture.
+// The one sink for everything the tool tells its user: standard output (the problems standard
+// error, where a tool asks for it), one printf-style call per message, each flushed as it is
+// printed. Tests redirect it into a string with ConsoleCapture.
 #pragma once
 
 #include <string>
@@ -7,6 +8,12 @@
 namespace carousix {
 
 [[gnu::format(printf, 1, 2)]] void consolePrint(const char* format, ...);
+
+// Where the messages that report a problem (those beginning "ERROR: " or "WARNING: ") go when
+// nothing captures the console: with everything else to standard output, as carousix reports,
+// or to standard error, as a tool whose results are its standard output reports them.
+enum class ProblemStream { StandardOutput, StandardError };
+void setProblemStream(ProblemStream stream);
 
 // Sends console output into `capture` (appending) instead of standard output; null restores
 // standard output.

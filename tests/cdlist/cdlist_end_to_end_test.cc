@@ -145,7 +145,8 @@ class CdListEndToEnd : public ::testing::Test {
 TEST_F(CdListEndToEnd, PrintsCarousixsStagesAndTheMemoryReport) {
   const std::string expected =
       testing::readWholeFile(std::filesystem::path(CAROUSIX_EXPECTED_DIR) / "example.stdout");
-  EXPECT_EQ(run_.console, replaced(expected, "@OUT@", output_.string()));
+  EXPECT_EQ(run_.console,
+            replaced(replaced(expected, "@OUT@", output_.string()), "@SOURCE@", kSource.string()));
   // Nothing but the output is written.
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
