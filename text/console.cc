@@ -1,7 +1,9 @@
 #include "text/console.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <string_view>
 
 #include "text/text_format.h"
 
@@ -9,6 +11,20 @@ namespace carousix {
 namespace {
 
 std::string* g_capture = nullptr;
+ConsoleRouting g_routing = ConsoleRouting::AllToStandardOutput;
+
+bool isProblem(std::string_view text) {
+  constexpr std::array<std::string_view, 4> kPrefixes{
+      "ERROR: ", "WARNING: ", "INTERNAL ERROR: ", "INERNAL ERROR: "};
+  for (const std::string_view prefix : kPrefixes) {
+    if (text.starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+std::FILE* streamFor(std::string_view text) {
+  return g_routing == ConsoleRouting::ProblemsToStandardError && isProblem(text) ? stderr : stdout;
+}
 
 }  // namespace
 
@@ -22,11 +38,14 @@ void consolePrint(const char* format, ...) {
   } else {
     // Each message goes out at once, so that the log of a run that is stopped shows how far
     // it got.
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    std::FILE* stream = streamFor(text);
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
   }
 }
 
 void setConsoleCapture(std::string* capture) { g_capture = capture; }
+
+void setConsoleRouting(ConsoleRouting routing) { g_routing = routing; }
 
 }  // namespace carousix
