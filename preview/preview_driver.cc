@@ -78,24 +78,23 @@ std::optional<PreviewArguments> parseArguments(int argc, const char* const* argv
   return parsed;
 }
 
-// The pictures inside the folder of a CSF file, read as FolderPictures reads them; every file a
-// picture name leads to is noted among the run's inputs, which the page must not replace.
-class NotedFolderPictures final : public PictureSource {
- public:
-  NotedFolderPictures(std::filesystem::path folder, RunInputs& inputs)
-      : folder_(std::move(folder)), inputs_(inputs) {}
-
-  PictureFile load(std::string_view name) const override {
-    if (const std::optional<std::filesystem::path> path = picturePath(folder_, name)) {
-      inputs_.add(path->c_str());
+// Notes in `inputs` every file a picture name of the tree leads to under `folder`, whether the
+// page shows it or not: the page must not replace a picture the configuration names.
+void notePictures(const CsfNode& root, const std::filesystem::path& folder, RunInputs& inputs) {
+  std::vector<const CsfNode*> open{&root};
+  while (!open.empty()) {
+    const CsfNode* node = open.back();
+    open.pop_back();
+    for (const CsfNode* child : node->children()) {
+      open.push_back(child);
+      if (!child->text()) continue;
+      for (const std::string& name : pictureNames(*child->text())) {
+        const std::optional<std::filesystem::path> path = picturePath(folder, name);
+        if (path) inputs.add(path->c_str());
+      }
     }
-    return loadPicture(folder_, name);
   }
-
- private:
-  std::filesystem::path folder_;
-  RunInputs& inputs_;
-};
+}
 
 // The configuration shown: its statement tree, and where the pictures it names come from.
 struct ShownConfiguration {
@@ -119,14 +118,15 @@ std::optional<std::string> readInput(const char* path) {
 }
 
 // A CSF text into the tree; its pictures lie in the CSF file's folder, and each is noted in
-// `inputs` as it is read. The reader reports its own errors.
+// `inputs`. The reader reports its own errors.
 bool readCsf(std::string_view text, const std::filesystem::path& path, RunInputs& inputs,
              ShownConfiguration& shown) {
   CsfLineList lines;
   lines.addText(text);
   std::size_t cursor = 0;
   if (!shown.root.parse(lines.lines(), cursor)) return false;
-  shown.pictures = std::make_unique<NotedFolderPictures>(path.parent_path(), inputs);
+  notePictures(shown.root, path.parent_path(), inputs);
+  shown.pictures = std::make_unique<FolderPictures>(path.parent_path());
   return true;
 }
 
@@ -147,18 +147,17 @@ bool readCcf(std::string_view bytes, const char* path, const ccf::ReadOptions& o
 }
 
 // Reads the configuration at `path`, a CCF file when its header says so, else a CSF file,
-// unless the page would replace it. The files read are noted in `inputs`, the pictures of a CSF
-// file only as the page is made.
-bool readConfiguration(const char* path, const PreviewArguments& arguments, RunInputs& inputs,
+// unless the page would replace it or a picture it names.
+bool readConfiguration(const char* path, const PreviewArguments& arguments,
                        ShownConfiguration& shown) {
   const std::optional<std::string> bytes = readInput(path);
   if (!bytes) return false;
-  inputs.add(path);
+  RunInputs inputs{path};
   if (outputIsAnInput(arguments.paths[1], inputs)) return false;
   const std::span<const std::uint8_t> head(reinterpret_cast<const std::uint8_t*>(bytes->data()),
                                            bytes->size());
   if (ccf::looksLikeCcf(head)) return readCcf(*bytes, path, arguments.read, shown);
-  return readCsf(*bytes, path, inputs, shown);
+  return readCsf(*bytes, path, inputs, shown) && !outputIsAnInput(arguments.paths[1], inputs);
 }
 
 // The page replaces an older one only once it is written whole.
@@ -206,9 +205,8 @@ int runPreview(int argc, const char* const* argv) {
   }
   const char* inputPath = arguments->paths[0];
   const char* htmlPath = arguments->paths[1];
-  RunInputs inputs;
   ShownConfiguration shown;
-  if (!readConfiguration(inputPath, *arguments, inputs, shown)) return kExitFailure;
+  if (!readConfiguration(inputPath, *arguments, shown)) return kExitFailure;
   const PreviewDocument document = buildPreviewDocument(
       shown.root, *shown.pictures, std::filesystem::path(inputPath).filename().string());
   for (const PictureNote& picture : document.pictureProblems) {
@@ -216,8 +214,6 @@ int runPreview(int argc, const char* const* argv) {
                  pictureProblemText(picture.problem));
   }
   if (!reportBrokenReferences(document.brokenReferences, arguments->force)) return kExitFailure;
-  // Every picture is read by now: the page must replace none of them.
-  if (outputIsAnInput(htmlPath, inputs)) return kExitFailure;
   if (!writePage(htmlPath, previewPage(document.json))) return kExitFailure;
   consolePrint("Preview written to %s\n", htmlPath);
   return kExitSuccess;
