@@ -4,6 +4,7 @@
 // compiled back into a CCF file with the default pictures of that device, all in memory.
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "app/driver.h"
 #include "bridge/ccf_file.h"
 #include "bridge/ccf_tool.h"
+#include "bridge/command_line.h"
 #include "bridge/commands.h"
 #include "bridge/compiled_ccf.h"
 #include "bridge/decompile_command.h"
@@ -36,15 +38,21 @@ struct CdListArguments {
   std::string cdList;
   std::string home;
   std::string output;
+  ccf::ReadOptions read;
   ccf::CompileOptions options;
   bool force = false;
 };
 
 std::optional<CdListArguments> parseArguments(Arguments arguments) {
-  const std::optional<CompileCommandLine> line = parseCompileCommandLine(arguments);
+  const std::optional<CommandLine> line = parseCommandLine(
+      arguments, kIgnoreCrcOption | kModelOption | kForceOption | kEncodingOption | kLossyOption);
   if (!line || line->files.size() != 3) return std::nullopt;
-  return CdListArguments{std::string(line->files[0]), std::string(line->files[1]),
-                         std::string(line->files[2]), line->options, line->force};
+  return CdListArguments{std::string(line->files[0]),
+                         std::string(line->files[1]),
+                         std::string(line->files[2]),
+                         line->read,
+                         line->options,
+                         line->force};
 }
 
 // The CCF file the editor saved, whole; a CSF file in its place is named as such.
@@ -69,10 +77,12 @@ std::string picturePath(std::string_view file) {
 
 // Decompiles the CCF into `root`, its icons into `pictures`. The names of the default pictures
 // are taken first, so that no icon of the configuration takes the name of one.
-[[nodiscard]] bool decompileHome(const std::vector<std::uint8_t>& bytes, const std::string& path,
+[[nodiscard]] bool decompileHome(const std::vector<std::uint8_t>& bytes,
+                                 const CdListArguments& arguments,
                                  const std::vector<ccf::PictureFile>& artwork, CsfNode& root,
                                  ccf::PictureFiles& pictures) {
-  const std::optional<ccf::Configuration> configuration = ccf::readCcf(bytes, path);
+  const std::optional<ccf::Configuration> configuration =
+      ccf::readCcf(bytes, arguments.home, arguments.read);
   if (!configuration) return false;
   ccf::PictureNamer namer;
   for (const ccf::PictureFile& picture : artwork) {
@@ -151,8 +161,8 @@ File memoryStream(std::string& text) {
 }
 
 [[nodiscard]] bool writeImage(const ccf::CcfImage& image, OutputFile& output) {
-  const bool written =
-      std::fwrite(image.bytes.data(), 1, image.bytes.size(), output.stream()) == image.bytes.size();
+  const bool written = output.write(
+      std::string_view(reinterpret_cast<const char*>(image.bytes.data()), image.bytes.size()));
   return output.commit() && written;
 }
 
@@ -163,7 +173,7 @@ int runCdList(const CdListArguments& arguments) {
   const std::optional<std::vector<std::uint8_t>> home = readHome(arguments.home);
   if (!home) return kExitFailure;
   if (outputIsAnInput(arguments.output.c_str(),
-                      {arguments.cdList.c_str(), arguments.home.c_str()})) {
+                      RunInputs{arguments.cdList.c_str(), arguments.home.c_str()})) {
     return kExitFailure;
   }
   // Made before any stage, as carousix makes its output; the old file stands until the whole
@@ -177,17 +187,17 @@ int runCdList(const CdListArguments& arguments) {
   if (!cdListText) return kExitFailure;
   const File cdList = memoryStream(*cdListText);
   if (!cdList) {
-    consolePrint("ERROR: Cannot read from %s\n", arguments.cdList.c_str());
+    printFileError("Cannot read from", arguments.cdList.c_str(), errno, FileMessages::WithReason);
     return kExitFailure;
   }
-  OutputFile output;
+  OutputFile output(FileMessages::WithReason);
   if (!output.open(arguments.output.c_str())) return kExitFailure;
 
   std::vector<ccf::PictureFile> artwork = defaultArtwork();
   ccf::PictureFiles pictures;
   auto root = std::make_unique<CsfNode>();
   const BaseLoader loadHome = [&](CsfNode& tree) {
-    return decompileHome(*home, arguments.home, artwork, tree, pictures);
+    return decompileHome(*home, arguments, artwork, tree, pictures);
   };
   if (!addCdListDevice(cdList.get(), loadHome, *root)) return kExitFailure;
   ccf::CompiledCsf compiled;

@@ -1,27 +1,13 @@
-// What carousix-ccf compile and cdlist share: their options, and the compiled configuration laid
-// out as a CCF file for its model, with the memory report they print of it.
+// What carousix-ccf compile and cdlist share: the compiled configuration laid out as a CCF file
+// for its model, with the memory report they print of it.
 #pragma once
 
-#include <optional>
 #include <string_view>
-#include <vector>
 
-#include "bridge/commands.h"
 #include "ccf/ccf_from_csf.h"
 #include "ccf/ccf_writer.h"
 
 namespace carousix::bridge {
-
-// The command line of a command that compiles: its files, in order, and its options
-// (--model NAME, --encoding utf-8|cp1252, --lossy, --force).
-struct CompileCommandLine {
-  std::vector<std::string_view> files;
-  ccf::CompileOptions options;
-  bool force = false;  // write a file that does not fit the model's memory
-};
-
-// None after an unknown option or one without its value, with its message.
-std::optional<CompileCommandLine> parseCompileCommandLine(Arguments arguments);
 
 // Lays `compiled` out as the bytes of a CCF file for its model, into `image`. When the file does
 // not fit the model's memory, prints so (an error; with `force` a warning), naming the output and

@@ -554,6 +554,7 @@ bool Compiler::run(const CsfNode& root) {
   for (const Index device : config_.deviceList) {
     if (deviceNames_[device] == kCdListDevice) out_.cdListDevice = device;
   }
+  out_.pictureFiles = pictures_->filesRead();
   return true;
 }
 

@@ -1,7 +1,9 @@
 #include "text/console.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <string_view>
 
 #include "text/text_format.h"
 
@@ -9,11 +11,19 @@ namespace carousix {
 namespace {
 
 std::string* g_capture = nullptr;
-ProblemStream g_problems = ProblemStream::StandardOutput;
+ConsoleRouting g_routing = ConsoleRouting::AllToStandardOutput;
 
-std::FILE* streamFor(const std::string& text) {
-  const bool problem = text.starts_with("ERROR: ") || text.starts_with("WARNING: ");
-  return problem && g_problems == ProblemStream::StandardError ? stderr : stdout;
+bool isProblem(std::string_view text) {
+  constexpr std::array<std::string_view, 4> kPrefixes{
+      "ERROR: ", "WARNING: ", "INTERNAL ERROR: ", "INERNAL ERROR: "};
+  for (const std::string_view prefix : kPrefixes) {
+    if (text.starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+std::FILE* streamFor(std::string_view text) {
+  return g_routing == ConsoleRouting::ProblemsToStandardError && isProblem(text) ? stderr : stdout;
 }
 
 }  // namespace
@@ -36,6 +46,6 @@ void consolePrint(const char* format, ...) {
 
 void setConsoleCapture(std::string* capture) { g_capture = capture; }
 
-void setProblemStream(ProblemStream stream) { g_problems = stream; }
+void setConsoleRouting(ConsoleRouting routing) { g_routing = routing; }
 
 }  // namespace carousix

@@ -1,6 +1,7 @@
-// The one sink for everything the tool tells its user: standard output (the problems standard
-// error, where a tool asks for it), one printf-style call per message, each flushed as it is
-// printed. Tests redirect it into a string with ConsoleCapture.
+// The one sink for everything the tool tells its user: one printf-style call per message, each
+// flushed as it is printed. carousix prints everything on standard output; the other tools send
+// their ERROR and WARNING messages to standard error. Tests redirect it all into a string with
+// ConsoleCapture.
 #pragma once
 
 #include <string>
@@ -9,11 +10,13 @@ namespace carousix {
 
 [[gnu::format(printf, 1, 2)]] void consolePrint(const char* format, ...);
 
-// Where the messages that report a problem (those beginning "ERROR: " or "WARNING: ") go when
-// nothing captures the console: with everything else to standard output, as carousix reports,
-// or to standard error, as a tool whose results are its standard output reports them.
-enum class ProblemStream { StandardOutput, StandardError };
-void setProblemStream(ProblemStream stream);
+// Where the console sends a message: everything to standard output; or a message that begins
+// with "ERROR: " or "WARNING: " (an INTERNAL ERROR too) to standard error, the rest to standard
+// output. A message of several lines goes whole where its first line goes.
+enum class ConsoleRouting { AllToStandardOutput, ProblemsToStandardError };
+
+// Chosen once, by a program's main(); the console starts with AllToStandardOutput.
+void setConsoleRouting(ConsoleRouting routing);
 
 // Sends console output into `capture` (appending) instead of standard output; null restores
 // standard output.

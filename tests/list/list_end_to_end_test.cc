@@ -95,11 +95,13 @@ TEST_F(ListEndToEnd, CdListOnATableWritesWhatItWritesOnTheImportedList) {
             testing::readWholeFile(dir_.path() / "list.ccf"));
   EXPECT_TRUE(table.out.starts_with(
       "Read collection.csv as a comma-separated table: Slot, Artist, Short, Title; 48 discs\n"
-      "WARNING: collection.csv: row 31" +
-      std::string(kCaseWarning) + "row 12"))
+      "CD list read\n"))
       << table.out;
-  EXPECT_TRUE(list.out.starts_with(std::string("WARNING: cds.txt: line 31") + kCaseWarning))
-      << list.out;
+  EXPECT_TRUE(table.err.starts_with("WARNING: collection.csv: row 31" +
+                                    std::string(kCaseWarning) + "row 12"))
+      << table.err;
+  EXPECT_TRUE(list.err.starts_with(std::string("WARNING: cds.txt: line 31") + kCaseWarning))
+      << list.err;
 }
 
 // A table need not be called .csv: its header row says what it is.
