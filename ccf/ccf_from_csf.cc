@@ -107,6 +107,23 @@ struct ElementTask {
   ElementParent parent;
 };
 
+// The statements of one block that give a part of its element (a hard key, an action list, a
+// picture), each of which stands once: the first of each name met so far.
+class GivenOnce {
+ public:
+  // The statement of this name met before in the block, or null when this is the first.
+  const CsfNode* note(std::string_view name, const CsfNode& node) {
+    for (const auto& [seenName, seen] : seen_) {
+      if (sameName(seenName, name)) return seen;
+    }
+    seen_.emplace_back(name, &node);
+    return nullptr;
+  }
+
+ private:
+  std::vector<std::pair<std::string_view, const CsfNode*>> seen_;
+};
+
 class Compiler {
  public:
   Compiler(const CsfSource& source, const CompileOptions& options, TextEncoding encoding,
@@ -128,6 +145,19 @@ class Compiler {
   [[gnu::format(printf, 3, 4)]] bool fail(const CsfNode& node, const char* format, ...) const;
   [[gnu::format(printf, 3, 4)]] void warn(const CsfNode& node, const char* format, ...) const;
   std::string_view statementText(const CsfNode& node) const { return node.text().value_or(""); }
+  // False, after the message naming both lines, when `node` is the second statement `name` of
+  // its block; `holder` describes the element whose block it is ("device \"TV\"").
+  template <typename Describe>
+  [[nodiscard]] bool givenOnce(GivenOnce& once, std::string_view name, const CsfNode& node,
+                               Describe holder) const {
+    const CsfNode* first = once.note(name, node);
+    if (!first) return true;
+    return fail(node, "%s gives %.*s twice, on lines %u and %u", holder().c_str(), size(name),
+                name.data(), lines_.lineOf(*first), lines_.lineOf(node));
+  }
+  std::string quoted(const char* kind, std::optional<std::string_view> name) const {
+    return std::string(kind) + " \"" + std::string(name.value_or("")) + "\"";
+  }
 
   // Statements and their arguments.
   [[nodiscard]] bool split(const CsfNode& node, StatementFields& fields) const;
@@ -152,7 +182,7 @@ class Compiler {
   [[nodiscard]] bool compileRootStatement(const CsfNode& node);
   [[nodiscard]] bool compileDeviceList(const CsfNode& node, std::vector<Index>& list);
   [[nodiscard]] bool compileDevice(const CsfNode& node, Index& index);
-  [[nodiscard]] bool compileDeviceStatement(const CsfNode& node, Index device);
+  [[nodiscard]] bool compileDeviceStatement(const CsfNode& node, Index device, GivenOnce& once);
   [[nodiscard]] bool compileHardKey(const CsfNode& node, const StatementFields& fields, HardKey key,
                                     Index device);
   [[nodiscard]] bool compileTimer(const CsfNode& node);
@@ -587,16 +617,25 @@ bool Compiler::compileDevice(const CsfNode& node, Index& index) {
   noteLine(ElementKind::kDevice, &node);
   deviceNames_.push_back(name);
   if (name) deviceByName_.emplace(*name, index);
+  GivenOnce once;
   for (const CsfNode* child : node.children()) {
-    if (!compileDeviceStatement(*child, index)) return false;
+    if (!compileDeviceStatement(*child, index, once)) return false;
   }
   return true;
 }
 
-bool Compiler::compileDeviceStatement(const CsfNode& node, Index index) {
+bool Compiler::compileDeviceStatement(const CsfNode& node, Index index, GivenOnce& once) {
   StatementFields fields;
   if (!split(node, fields)) return false;
   const std::string_view keyword = fields.keyword;
+  const std::optional<HardKey> key = hardKeyByName(keyword);
+  if (key || sameName(keyword, "OnSelect") || sameName(keyword, "DeviceIcons") ||
+      sameName(keyword, "RfExtender")) {
+    const std::string_view name = key ? hardKeyName(*key) : keyword;
+    if (!givenOnce(once, name, node, [&] { return quoted("device", deviceNames_[index]); })) {
+      return false;
+    }
+  }
   static constexpr std::array<std::pair<std::string_view, std::uint8_t>, 5> kFlags{{
       {"ReadOnly", kDeviceReadOnly},
       {"TimerGroup", kDeviceTimerGroup},
@@ -653,7 +692,6 @@ bool Compiler::compileDeviceStatement(const CsfNode& node, Index index) {
     config_.devices[index].panels.push_back(panel);
     return true;
   }
-  const std::optional<HardKey> key = hardKeyByName(keyword);
   if (key) return compileHardKey(node, fields, *key, index);
   return fail(node, "unknown statement %.*s in a device", size(keyword), keyword.data());
 }
@@ -704,12 +742,17 @@ bool Compiler::compileTimer(const CsfNode& node) {
   config_.timers.emplace_back();
   noteLine(ElementKind::kTimer, &node);
   bool hidden = false;
+  GivenOnce once;
+  const auto timer = [&] { return "timer " + std::to_string(number); };
   for (const CsfNode* child : node.children()) {
     const std::string_view keyword = statementKeyword(statementText(*child));
     if (sameName(keyword, "Hidden")) {
       hidden = true;
     } else if (sameName(keyword, "Start") || sameName(keyword, "End")) {
-      if (!compileTimerAction(*child, index, sameName(keyword, "Start"))) return false;
+      if (!givenOnce(once, keyword, *child, timer) ||
+          !compileTimerAction(*child, index, sameName(keyword, "Start"))) {
+        return false;
+      }
     } else {
       return fail(*child, "unknown statement %.*s in a timer", size(keyword), keyword.data());
     }
@@ -846,6 +889,12 @@ bool Compiler::readLook(const CsfNode& node, const StatementFields& fields, Look
   return true;
 }
 
+// The statements of a button's block that stand once.
+bool givenOnceInButton(std::string_view keyword) {
+  return sameName(keyword, "Action") || sameName(keyword, "IdTag") ||
+         sameName(keyword, "InactiveIcons") || sameName(keyword, "ActiveIcons");
+}
+
 bool isElement(std::string_view keyword) {
   return sameName(keyword, "Frame") || sameName(keyword, "Button");
 }
@@ -963,6 +1012,7 @@ bool Compiler::compileFrame(const ElementTask& task, const Look& defaults,
   const ElementParent self{true, index, &node, task.parent.x + x, task.parent.y + y};
   const std::size_t firstChild = stack.size();
   StatementFields& fields = elementFields_;
+  GivenOnce once;
   for (const CsfNode* child : node.children()) {
     if (isElement(statementKeyword(statementText(*child)))) {
       stack.push_back({child, self});
@@ -972,7 +1022,8 @@ bool Compiler::compileFrame(const ElementTask& task, const Look& defaults,
     bool handled = false;
     if (sameName(fields.keyword, "Icon")) {
       Index icon = kNone;
-      if (!expectArguments(*child, fields, 1, 1) ||
+      if (!givenOnce(once, fields.keyword, *child, [&] { return quoted("frame", header->name); }) ||
+          !expectArguments(*child, fields, 1, 1) ||
           !picture(*child, fields.arguments[0].text, icon)) {
         return false;
       }
@@ -1027,11 +1078,17 @@ bool Compiler::compileButton(const ElementTask& task, Index device, Index panel,
 
   Look look = defaults;
   StatementFields& fields = elementFields_;
+  GivenOnce once;
+  const auto describe = [&] { return quoted("button", header->name); };
   for (const CsfNode* child : node.children()) {
     if (!split(*child, fields)) return false;
     bool handled = false;
     if (!readLook(*child, fields, look, false, handled)) return false;
-    if (!handled && !compileButtonStatement(*child, fields, index, device)) return false;
+    if (handled) continue;
+    if (givenOnceInButton(fields.keyword) && !givenOnce(once, fields.keyword, *child, describe)) {
+      return false;
+    }
+    if (!compileButtonStatement(*child, fields, index, device)) return false;
   }
   Button& stored = config_.buttons[index];
   stored.font = look.font;

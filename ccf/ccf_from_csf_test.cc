@@ -197,6 +197,45 @@ TEST(CompileErrors, ReferencesThatDoNotResolve) {
       folder);
 }
 
+// What would replace a part given before, and with it the targets still to be set in it, is an
+// error naming both lines.
+TEST(CompileErrors, APartGivenTwiceNamesBothLines) {
+  TempDir folder;
+  const std::string twoKeys =
+      "\tDevice(\"VCR\")\n\t{\n\t\tVol+()\n\t\t{\n"
+      "\t\t\tAliasDeviceButton(\"TV\",\"Main\",\"On\",1);\n\t\t}\n\t\tvol+()\n\t\t{\n\t\t}\n\t}\n";
+  const std::string twoOnSelects =
+      "\tDevice(\"VCR\")\n\t{\n\t\tOnSelect()\n\t\t{\n\t\t}\n\t\tOnSelect()\n\t\t{\n"
+      "\t\t}\n\t}\n";
+  const std::string labelThenKey =
+      "\tDevice()\n\t{\n\t\tLeft(\"Back\");\n\t\tLeft()\n\t\t{\n\t\t\tJumpBack();\n\t\t}\n\t}\n";
+  const std::string twoActions =
+      "\t\t\tButton(\"Off\",0,0,40,20,2)\n\t\t\t{\n\t\t\t\tAction()\n\t\t\t\t{\n"
+      "\t\t\t\t\tAliasDeviceButton(\"this\",\"Main\",\"On\",1);\n\t\t\t\t}\n"
+      "\t\t\t\tFont(8)\n\t\t\t\tAction()\n\t\t\t\t{\n\t\t\t\t}\n\t\t\t}\n";
+  const std::string twoIcons =
+      "\t\t\tFrame(\"f\",0,0,2,1)\n\t\t\t{\n\t\t\t\tIcon(\"\");\n\t\t\t\tIcon(\"\");\n\t\t\t}\n";
+  const std::string twoStarts =
+      "\tTimer(4)\n\t{\n\t\tStart(0x1F,\"07:30\")\n\t\t{\n\t\t\tSetTimer(4);\n\t\t}\n"
+      "\t\tStart(0x1F,\"08:30\")\n\t\t{\n\t\t\tNoAction();\n\t\t}\n\t}\n";
+  expectErrors(
+      {
+          {"a hard key, its first block holding an alias", csfWith("Delay(1);", "", twoKeys),
+           "ERROR: home.csf:22: device \"VCR\" gives Vol+ twice, on lines 18 and 22\n"},
+          {"OnSelect", csfWith("Delay(1);", "", twoOnSelects),
+           "ERROR: home.csf:21: device \"VCR\" gives OnSelect twice, on lines 18 and 21\n"},
+          {"a soft key's caption, then its actions", csfWith("Delay(1);", "", labelThenKey),
+           "ERROR: home.csf:19: device \"\" gives Left twice, on lines 18 and 19\n"},
+          {"a button's actions", csfWith("Delay(1);", twoActions),
+           "ERROR: home.csf:21: button \"Off\" gives Action twice, on lines 16 and 21\n"},
+          {"a frame's picture", csfWith("Delay(1);", twoIcons),
+           "ERROR: home.csf:17: frame \"f\" gives Icon twice, on lines 16 and 17\n"},
+          {"a timer's start", csfWith("Delay(1);", "", twoStarts),
+           "ERROR: home.csf:22: timer 4 gives Start twice, on lines 18 and 22\n"},
+      },
+      folder);
+}
+
 TEST(CompileErrors, LimitsOfTheFormat) {
   TempDir folder;
   const std::string longName(256, 'x');
