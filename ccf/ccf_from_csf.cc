@@ -105,6 +105,7 @@ struct ElementParent {
 struct ElementTask {
   const CsfNode* node = nullptr;
   ElementParent parent;
+  std::size_t depth = 1;  // 1 on the panel, one more in each frame
 };
 
 // The statements of one block that give a part of its element (a hard key, an action list, a
@@ -983,7 +984,14 @@ void Compiler::checkOnScreen(const CsfNode& node, const char* kind, std::int64_t
 bool Compiler::compileElement(const ElementTask& task, Index device, Index panel,
                               const Look& defaults, std::vector<ElementTask>& stack) {
   const std::string_view keyword = statementKeyword(statementText(*task.node));
-  if (sameName(keyword, "Frame")) return compileFrame(task, defaults, stack);
+  const bool frame = sameName(keyword, "Frame");
+  if (task.depth > kMaxFrameDepth) {
+    return fail(*task.node,
+                "the %s is nested %zu levels deep; frames nest at most %zu levels (a frame on "
+                "a panel is level 1)",
+                frame ? "frame" : "button", task.depth, kMaxFrameDepth);
+  }
+  if (frame) return compileFrame(task, defaults, stack);
   return compileButton(task, device, panel, defaults);
 }
 
@@ -1015,7 +1023,7 @@ bool Compiler::compileFrame(const ElementTask& task, const Look& defaults,
   GivenOnce once;
   for (const CsfNode* child : node.children()) {
     if (isElement(statementKeyword(statementText(*child)))) {
-      stack.push_back({child, self});
+      stack.push_back({child, self, task.depth + 1});
       continue;
     }
     if (!split(*child, fields)) return false;

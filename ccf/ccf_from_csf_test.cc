@@ -655,3 +655,43 @@ TEST(CompileErrors, BracesThatDoNotMatchAndLinesAfterTheRoot) {
 
 }  // namespace
 }  // namespace carousix::ccf
+
+namespace carousix::ccf {
+namespace {
+
+// Panel "Main" of device "TV" holding `depth` frames, each inside the one before, the last
+// holding `inner`; the outermost frame on line 7.
+std::string nestedFrames(std::size_t depth, std::string_view inner = "") {
+  std::string text = "Pronto(\"t\")\n{\n\tDevice(\"TV\")\n\t{\n\t\tPanel(\"Main\")\n\t\t{\n";
+  for (std::size_t i = 0; i < depth; ++i) text += "Frame(\"f\",1,1,2,2)\n{\n";
+  text += inner;
+  for (std::size_t i = 0; i < depth; ++i) text += "}\n";
+  return text + "\t\t}\n\t}\n}\n";
+}
+
+TEST(CompileLimits, FramesNestAtMostSixtyFourLevels) {
+  TempDir folder;
+  const Compiled deepest = compileText(nestedFrames(kMaxFrameDepth), folder);
+  ASSERT_TRUE(deepest.ok) << deepest.console;
+  EXPECT_EQ(deepest.result.configuration.frames.size(), kMaxFrameDepth);
+  EXPECT_TRUE(deepest.result.configuration.frames.back().children.empty());
+
+  // The element at level 65 is named, whatever lies further down.
+  const std::string line = std::to_string(7 + 2 * kMaxFrameDepth);
+  expectErrors(
+      {
+          {"a button inside the deepest frame",
+           nestedFrames(kMaxFrameDepth, "Button(\"b\",0,0,1,1,1)\n"),
+           "ERROR: home.csf:" + line +
+               ": the button is nested 65 levels deep; frames nest at most 64 levels (a frame "
+               "on a panel is level 1)\n"},
+          {"a frame below it, and more frames below that", nestedFrames(kMaxFrameDepth + 10),
+           "ERROR: home.csf:" + line +
+               ": the frame is nested 65 levels deep; frames nest at most 64 levels (a frame on "
+               "a panel is level 1)\n"},
+      },
+      folder);
+}
+
+}  // namespace
+}  // namespace carousix::ccf
