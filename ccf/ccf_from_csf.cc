@@ -145,7 +145,10 @@ class Compiler {
   }
   [[gnu::format(printf, 3, 4)]] bool fail(const CsfNode& node, const char* format, ...) const;
   [[gnu::format(printf, 3, 4)]] void warn(const CsfNode& node, const char* format, ...) const;
-  std::string_view statementText(const CsfNode& node) const { return node.text().value_or(""); }
+  // A statement's text without the "//" comment after it.
+  std::string_view statementText(const CsfNode& node) const {
+    return withoutLineComment(node.text().value_or(""));
+  }
   // False, after the message naming both lines, when `node` is the second statement `name` of
   // its block; `holder` describes the element whose block it is ("device \"TV\"").
   template <typename Describe>
@@ -414,15 +417,12 @@ bool Compiler::picture(const CsfNode& node, std::string_view name, Index& icon) 
 // ---- The header ----
 
 bool Compiler::readHeader(const CsfNode& root) {
-  StatementFields fields;
-  if (!split(root, fields)) return false;
-  if (!sameName(fields.keyword, "Pronto")) {
-    return fail(root, "the first statement must be Pronto(\"title\"), not %.*s",
-                size(fields.keyword), fields.keyword.data());
-  }
-  if (!expectArguments(root, fields, 0, 1)) return false;
+  // The root may have any name, as carousix reads it (editors write Pronto): its argument, the
+  // whole list as Pronto's one argument, is the title.
+  const char* why = "";
+  const std::optional<StatementFields> fields = splitStatement(statementText(root), why, 1);
   std::optional<std::string_view> title;
-  if (!fields.arguments.empty()) title = fields.arguments[0].text;
+  if (fields && !fields->arguments.empty()) title = fields->arguments[0].text;
   if (!storeOptionalText(root, title, config_.header.version)) return false;
 
   std::string_view modelName = options_.model;

@@ -600,6 +600,28 @@ TEST(StatementFields, StringsWithoutEscapesCommentsAndNamesFromTheRight) {
   EXPECT_FALSE(splitHeader("Button(\"a\",1,2,3,4)", 5));
 }
 
+TEST(StatementFields, LineCommentsAfterTheStatementAndNotInItsStrings) {
+  const std::vector<std::pair<std::string_view, std::string_view>> cases{
+      {"Frame(\"Model\",0,0,240,20)  // model name on top", "Frame(\"Model\",0,0,240,20)"},
+      {"Frame(\"Logo\",0,20,240,20) // a logo (small)", "Frame(\"Logo\",0,20,240,20)"},
+      {"Frame(\"M\",0,0,1,1) // the \"model\" frame", "Frame(\"M\",0,0,1,1)"},
+      {"Font(8); // small", "Font(8);"},
+      {"Button(\"On\",0,0,8,3,1) /* Button 1 */ // on", "Button(\"On\",0,0,8,3,1) /* Button 1 */"},
+      {"Device(\"TV\")//tv", "Device(\"TV\")"},
+      // In a string: behind an odd number of quotes, or before a quote of a statement that
+      // ends as one.
+      {"IR(\"0000 006D\",\"Power) // on\");", "IR(\"0000 006D\",\"Power) // on\");"},
+      {"IR(\"0000 006D\",\"a\") // b\");", "IR(\"0000 006D\",\"a\") // b\");"},
+      {"Button(\"a) //b\",0,0,1,1,2) /* Button 2 */",
+       "Button(\"a) //b\",0,0,1,1,2) /* Button 2 */"},
+      {"Icon(\"BMP//a.bmp\");", "Icon(\"BMP//a.bmp\");"},
+      {"Hidden // not after a \")\"", "Hidden // not after a \")\""},
+  };
+  for (const auto& [statement, kept] : cases) {
+    EXPECT_EQ(withoutLineComment(statement), kept) << statement;
+  }
+}
+
 }  // namespace
 }  // namespace carousix::ccf
 
@@ -691,6 +713,47 @@ TEST(CompileLimits, FramesNestAtMostSixtyFourLevels) {
                "a panel is level 1)\n"},
       },
       folder);
+}
+
+}  // namespace
+}  // namespace carousix::ccf
+
+namespace carousix::ccf {
+namespace {
+
+// A root of another name and comments after statements, as carousix reads them, compile as the
+// same configuration without them.
+TEST(CompileTexts, AnyRootNameAndLineCommentsAreReadAsCarousixReadsThem) {
+  TempDir folder;
+  const std::string plain =
+      "Pronto(\"Living room\")\n{\n\tDevice(\"TV\")\n\t{\n\t\tPanel(\"Main\")\n\t\t{\n"
+      "\t\t\tFrame(\"Model\",0,0,240,20)\n\t\t\tButton(\"On\",0,40,80,30,1)\n\t\t\t{\n"
+      "\t\t\t\tFont(8);\n\t\t\t\tAction()\n\t\t\t\t{\n\t\t\t\t\tIR(\"0000 006D\",\"Power // "
+      "on\");\n"
+      "\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n";
+  const std::string commented =
+      "Configuration(\"Living room\") // the whole remote\n{\n\tDevice(\"TV\")   // the set\n\t{\n"
+      "\t\tPanel(\"Main\") // first\n\t\t{\n"
+      "\t\t\tFrame(\"Model\",0,0,240,20)  // model name on top\n"
+      "\t\t\tButton(\"On\",0,40,80,30,1) /* Button 1 */ // switches it on\n\t\t\t{\n"
+      "\t\t\t\tFont(8); // small\n\t\t\t\tAction()\n\t\t\t\t{\n"
+      "\t\t\t\t\tIR(\"0000 006D\",\"Power // on\"); // the "
+      "code\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n";
+  const Compiled expected = compileText(plain, folder);
+  const Compiled compiled = compileText(commented, folder);
+  ASSERT_TRUE(expected.ok) << expected.console;
+  ASSERT_TRUE(compiled.ok) << compiled.console;
+  EXPECT_EQ(compiled.console, "");
+  std::string difference;
+  EXPECT_TRUE(configurationsEqual(expected.result.configuration, compiled.result.configuration,
+                                  &difference, {}))
+      << difference;
+  EXPECT_EQ(compiled.result.configuration.header.version, "Living room");
+  EXPECT_EQ(compiled.result.configuration.irCodes[0].name, "Power // on");
+
+  const Compiled untitled = compileText("Home\n{\n}\n", folder);
+  ASSERT_TRUE(untitled.ok) << untitled.console;
+  EXPECT_FALSE(untitled.result.configuration.header.version);
 }
 
 }  // namespace
