@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -324,6 +325,43 @@ TEST(CompileErrors, PicturesOutsideTheFolderOrUnreadable) {
            at + "\"BMP\\broken.bmp\" is not a usable BMP file: shorter than its headers\n"},
       },
       folder);
+}
+
+// Whether a picture fits an icon is known from its header and palette, before its pixels are
+// read: the icon it becomes, of two levels or four grays, decides.
+TEST(CompilePictures, PicturesNoIconCanHoldAreRefusedByTheirHeader) {
+  TempDir folder;
+  const std::vector<BmpColour> twoGrays{{0, 0, 0}, {255, 255, 255}};
+  const std::vector<BmpColour> twoColours{{255, 0, 0}, {0, 0, 255}};
+  const auto picture = [&](const char* name, std::uint32_t height, unsigned bits,
+                           std::span<const BmpColour> palette) {
+    const std::vector<std::uint8_t> pixels(std::size_t{240} * height, 0);
+    folder.write(name, encodeIndexedBmp(240, height, bits, palette, pixels));
+  };
+  // 240 pixels a row: 30 bytes of two levels, 60 of four grays; an icon takes 65,535 bytes.
+  picture("two-levels.bmp", 2184, 1, twoGrays);
+  picture("two-levels-more.bmp", 2185, 1, twoGrays);
+  picture("two-colours.bmp", 1093, 1, twoColours);
+  picture("four-grays.bmp", 1092, 4, grayPalette());
+  picture("four-grays-more.bmp", 1093, 4, grayPalette());
+  const std::string at = "ERROR: home.csf:16: picture ";
+  expectErrors(
+      {
+          {"two levels, a row too many", withIcon("two-levels-more.bmp"),
+           at + "\"two-levels-more.bmp\" (240x2185) is too large: an icon takes at most 65535 "
+                "bytes, this one 65558\n"},
+          {"two colours, which become four grays", withIcon("two-colours.bmp"),
+           at + "\"two-colours.bmp\" (240x1093) is too large: an icon takes at most 65535 "
+                "bytes, this one 65588\n"},
+          {"four grays, a row too many", withIcon("four-grays-more.bmp"),
+           at + "\"four-grays-more.bmp\" (240x1093) is too large: an icon takes at most 65535 "
+                "bytes, this one 65588\n"},
+      },
+      folder);
+  for (const char* fits : {"two-levels.bmp", "four-grays.bmp"}) {
+    const Compiled compiled = compileText(withIcon(fits), folder);
+    EXPECT_TRUE(compiled.ok) << compiled.console;
+  }
 }
 
 TEST(CompilePictures, NamesMatchAnySeparatorAndCaseAndShareOneIcon) {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/test_support.h"
@@ -68,6 +69,52 @@ TEST(CompileHostileInput, HundredThousandNestedFramesAreRefusedAtOnce) {
   EXPECT_EQ(run.console, "ERROR: " + csf.string() +
                              ":135: the frame is nested 65 levels deep; frames nest at most 64 "
                              "levels (a frame on a panel is level 1)\n");
+  EXPECT_LT(run.seconds, 10.0);
+  EXPECT_FALSE(fs::exists(ccf));
+}
+
+void put32(std::string& bytes, std::size_t at, std::uint32_t value) {
+  for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i) & 0xFFu);
+}
+
+// A 1-bit BMP of 30000 by 30000 pixels of black and white: its headers and palette written, its
+// 112 MB of rows a hole in a sparse file of a few kilobytes on disk.
+fs::path writeSparseHugeBmp(const testing::TempDir& dir, std::string_view name) {
+  constexpr std::uint32_t kSide = 30000;
+  constexpr std::uint32_t kStride = (kSide + 31) / 32 * 4;
+  std::string head(62, '\0');
+  head[0] = 'B';
+  head[1] = 'M';
+  put32(head, 2, 62 + kStride * kSide);
+  put32(head, 10, 62);
+  put32(head, 14, 40);
+  put32(head, 18, kSide);
+  put32(head, 22, kSide);
+  head[26] = 1;
+  head[28] = 1;
+  put32(head, 46, 2);
+  put32(head, 58, 0xFFFFFF);  // the second palette entry, white
+  const fs::path path = dir.write(name, head);
+  fs::resize_file(path, 62 + std::uintmax_t{kStride} * kSide);
+  return path;
+}
+
+TEST(CompileHostileInput, HugeSparsePictureIsRefusedByItsHeader) {
+  testing::TempDir dir;
+  fs::create_directory(dir.path() / "BMP");
+  writeSparseHugeBmp(dir, "BMP/huge.bmp");
+  const fs::path csf = dir.write("huge.csf",
+                                 "Pronto(\"huge\")\n{\n\tDevice(\"TV\")\n\t{\n\t\tPanel(\"Main\")\n"
+                                 "\t\t{\n\t\t\tFrame(\"f\",0,0,10,10)\n\t\t\t{\n"
+                                 "\t\t\t\tIcon(\"BMP\\huge.bmp\");\n\t\t\t}\n\t\t}\n\t}\n}\n");
+  const fs::path ccf = dir.path() / "huge.ccf";
+  const CompileRun run = compile(csf, ccf, dir.path() / "console.txt");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.console, "ERROR: " + csf.string() +
+                             ":9: picture \"BMP\\huge.bmp\" (30000x30000) is too large: an icon "
+                             "takes at most 65535 bytes, this one 112500008\n");
+  // The rows alone are 112 MB, their pixels decoded 4.5 GB.
+  EXPECT_LT(run.peakKilobytes, 64 * 1024);
   EXPECT_LT(run.seconds, 10.0);
   EXPECT_FALSE(fs::exists(ccf));
 }
