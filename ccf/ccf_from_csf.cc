@@ -30,6 +30,7 @@ constexpr std::uint32_t kMaxCoordinate = 0xFFFF;
 constexpr std::uint32_t kDummyActionValue = 5;
 constexpr std::string_view kCdListDevice = "CD List";
 constexpr std::string_view kThis = "this";
+constexpr std::string_view kTemplatePanelName = "macro";
 constexpr std::array<std::uint8_t, 7> kFontPoints{0, 8, 10, 12, 14, 16, 18};
 constexpr std::uint8_t kDefaultFont = 4;  // 14 points
 constexpr std::uint8_t kBlack = 0, kDarkGray = 1, kWhite = 3;
@@ -184,6 +185,7 @@ class Compiler {
 
   // The lists of the root.
   [[nodiscard]] bool compileRootStatement(const CsfNode& node);
+  void addTemplatePanel();
   [[nodiscard]] bool compileDeviceList(const CsfNode& node, std::vector<Index>& list);
   [[nodiscard]] bool compileDevice(const CsfNode& node, Index& index);
   [[nodiscard]] bool compileDeviceStatement(const CsfNode& node, Index device, GivenOnce& once);
@@ -552,6 +554,7 @@ bool Compiler::run(const CsfNode& root) {
   for (const CsfNode* node : root.children()) {
     if (!compileRootStatement(*node)) return false;
   }
+  if (config_.templatePanels.empty()) addTemplatePanel();
   if (layout_ == DeviceLayout::kCustom) {
     const auto custom = screenFor(capability_, config_.header.screenSize);
     screenWidth_ = custom.first;
@@ -565,6 +568,17 @@ bool Compiler::run(const CsfNode& root) {
     if (deviceNames_[device] == kCdListDevice) out_.cdListDevice = device;
   }
   return true;
+}
+
+// Every file an editor saves has a template panel, an empty one named "macro" unless the user
+// filled it; an editor adds it back to a file without one.
+void Compiler::addTemplatePanel() {
+  Panel panel;
+  panel.name = std::string(kTemplatePanelName);
+  config_.templatePanels.push_back(static_cast<Index>(config_.panels.size()));
+  config_.panels.push_back(std::move(panel));
+  noteLine(ElementKind::kPanel, nullptr);
+  panelNames_.push_back(kTemplatePanelName);
 }
 
 bool Compiler::compileRootStatement(const CsfNode& node) {

@@ -796,3 +796,50 @@ TEST(CompileTexts, AnyRootNameAndLineCommentsAreReadAsCarousixReadsThem) {
 
 }  // namespace
 }  // namespace carousix::ccf
+
+namespace carousix::ccf {
+namespace {
+
+// The bytes of a compiled configuration's file.
+std::vector<std::uint8_t> written(const Configuration& configuration) {
+  WriterOptions options;
+  options.capability = configuration.header.capability;
+  CcfImage image;
+  EXPECT_TRUE(writeCcf(configuration, options, image));
+  return image.bytes;
+}
+
+TEST(CompileTemplatePanel, AnEmptyMacroPanelWhenTheCsfNamesNone) {
+  TempDir folder;
+  const Compiled compiled = compileText(csfWith("Delay(1);"), folder);
+  ASSERT_TRUE(compiled.ok) << compiled.console;
+  const Configuration& configuration = compiled.result.configuration;
+  ASSERT_EQ(configuration.templatePanels.size(), 1u);
+  const Panel& macro = configuration.panels[configuration.templatePanels[0]];
+  EXPECT_EQ(macro.name, "macro");
+  EXPECT_TRUE(macro.children.empty());
+  EXPECT_FALSE(macro.hidden);
+
+  // Read back, decompiled and compiled again: the same file.
+  const std::vector<std::uint8_t> bytes = written(configuration);
+  const std::optional<Configuration> read = readCcf(bytes, "home.ccf");
+  ASSERT_TRUE(read);
+  CsfNode root;
+  EXPECT_TRUE(csfFromCcf(*read, root).empty());
+  const std::string text = root.toText();
+  EXPECT_NE(text.find("\tTemplatePanel(\"macro\")\n\t{\n\t}\n"), std::string::npos) << text;
+  const Compiled again = compileText(text, folder);
+  ASSERT_TRUE(again.ok) << again.console;
+  EXPECT_EQ(written(again.result.configuration), bytes);
+
+  // A template panel of the CSF's own is the only one.
+  const Compiled own = compileText(
+      csfWith("Delay(1);", "", "\tTemplatePanel(\"mine\")\n\t{\n\t\tHidden();\n\t}\n"), folder);
+  ASSERT_TRUE(own.ok) << own.console;
+  ASSERT_EQ(own.result.configuration.templatePanels.size(), 1u);
+  EXPECT_EQ(own.result.configuration.panels[own.result.configuration.templatePanels[0]].name,
+            "mine");
+}
+
+}  // namespace
+}  // namespace carousix::ccf

@@ -2,7 +2,8 @@
 //
 // Properties: the decompiled CSF compiles (with its pictures held in memory) without an ERROR
 // line, and gives a configuration equal to the one read in everything the remote shows, apart
-// from the actions a writer cannot keep. Left out are files the CSF cannot carry whole: those
+// from the actions a writer cannot keep and the empty template panel "macro" that compiling adds,
+// as editors do, to a file without one. Left out are files the CSF cannot carry whole: those
 // whose decompiling warns (a text with a line break), those with a NUL byte in a text (a CSF
 // line ends there), and those holding an icon of a kind their model cannot show (a gray icon in
 // a colour file, or the reverse), which compiling converts.
@@ -69,10 +70,18 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   const bool compiledOk = ccf::compileCsf(source, options, compiled);
   if (!compiledOk) std::fprintf(stderr, "%s", console.text().c_str());
   fuzzCheck(compiledOk && !hasErrorLine(console.text()), "a decompiled configuration compiles");
+  ccf::Configuration expected = *read;
+  if (expected.templatePanels.empty()) {
+    ccf::Panel macro;
+    macro.name = "macro";
+    expected.templatePanels.push_back(static_cast<ccf::Index>(expected.panels.size()));
+    expected.panels.push_back(macro);
+  }
   ccf::EqualityOptions equality;
   equality.skipUnwritableActions = true;
   std::string difference;
-  const bool equal = ccf::configurationsEqual(*read, compiled.configuration, &difference, equality);
+  const bool equal =
+      ccf::configurationsEqual(expected, compiled.configuration, &difference, equality);
   if (!equal) std::fprintf(stderr, "%s\n", difference.c_str());
   fuzzCheck(equal, "decompiling then compiling gives the configuration read");
   return 0;
