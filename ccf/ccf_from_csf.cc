@@ -110,20 +110,23 @@ struct ElementTask {
 };
 
 // The statements of one block that give a part of its element (a hard key, an action list, a
-// picture), each of which stands once: the first of each name met so far.
+// picture), each of which stands once: the first of each name met so far. The names are a few
+// fixed ones (a device's keys and three more at most), kept in place: a block of every button
+// has one.
 class GivenOnce {
  public:
   // The statement of this name met before in the block, or null when this is the first.
   const CsfNode* note(std::string_view name, const CsfNode& node) {
-    for (const auto& [seenName, seen] : seen_) {
-      if (sameName(seenName, name)) return seen;
+    for (std::size_t i = 0; i < count_; ++i) {
+      if (sameName(seen_[i].first, name)) return seen_[i].second;
     }
-    seen_.emplace_back(name, &node);
+    if (count_ < seen_.size()) seen_[count_++] = {name, &node};
     return nullptr;
   }
 
  private:
-  std::vector<std::pair<std::string_view, const CsfNode*>> seen_;
+  std::array<std::pair<std::string_view, const CsfNode*>, kHardKeyCount + 4> seen_{};
+  std::size_t count_ = 0;
 };
 
 class Compiler {
