@@ -98,9 +98,10 @@ class PictureBytes {
   bool ok() const { return ok_; }
   std::uint64_t size() const { return size_; }
 
-  // The `count` bytes at `offset`, which lie within size(); none when the file gives fewer. The
-  // bytes of a file stay readable until the next read.
+  // The `count` bytes at `offset`; none when they do not all lie within size(), or the file gives
+  // fewer. The bytes of a file stay readable until the next read.
   std::optional<std::string_view> read(std::uint64_t offset, std::size_t count) {
+    if (offset > size_ || count > size_ - offset) return std::nullopt;
     if (fd_ < 0) return held_.substr(offset, count);
     buffer_.resize(count);
     std::size_t done = 0;
