@@ -105,9 +105,9 @@ TEST(CompileCommand, ATooLargeConfigurationIsRefusedUnlessForced) {
   const ToolRun refused = runTool({"compile", csf, ccf, "--model", "TS1000"});
   EXPECT_EQ(refused.status, kExitFailure);
   const std::string report =
-      ": 448,620 bytes, 115.3% of the 389,120 bytes of a TS1000: it does not fit\n"
-      "  by kind: IR codes 448,042, buttons 266, header and checksum 78, action lists 77, panels "
-      "73, devices 65, texts 19\n"
+      ": 448,636 bytes, 115.3% of the 389,120 bytes of a TS1000: it does not fit\n"
+      "  by kind: IR codes 448,042, buttons 266, panels 83, header and checksum 78, action lists "
+      "77, devices 65, texts 25\n"
       "  device \"CD List\": 448,538 bytes (IR codes 448,042, records 481, texts 15)\n"
       "The generated CD List device takes 448,538 bytes, 115.3% of the TS1000's memory\n";
   EXPECT_EQ(refused.console,
@@ -119,8 +119,8 @@ TEST(CompileCommand, ATooLargeConfigurationIsRefusedUnlessForced) {
   EXPECT_EQ(
       forced.console,
       "WARNING: " + ccf + report + "Wrote " + ccf +
-          ": 448,620 bytes, 115.3% of the 389,120 bytes of a TS1000 (forced: it does not fit)\n");
-  EXPECT_EQ(std::filesystem::file_size(ccf), 448620u);
+          ": 448,636 bytes, 115.3% of the 389,120 bytes of a TS1000 (forced: it does not fit)\n");
+  EXPECT_EQ(std::filesystem::file_size(ccf), 448636u);
 }
 
 TEST(CompileCommand, UsageErrors) {

@@ -30,6 +30,7 @@ constexpr std::uint32_t kMaxCoordinate = 0xFFFF;
 constexpr std::uint32_t kDummyActionValue = 5;
 constexpr std::string_view kCdListDevice = "CD List";
 constexpr std::string_view kThis = "this";
+constexpr std::string_view kTemplatePanelName = "macro";
 constexpr std::array<std::uint8_t, 7> kFontPoints{0, 8, 10, 12, 14, 16, 18};
 constexpr std::uint8_t kDefaultFont = 4;  // 14 points
 constexpr std::uint8_t kBlack = 0, kDarkGray = 1, kWhite = 3;
@@ -108,6 +109,27 @@ struct ElementParent {
 struct ElementTask {
   const CsfNode* node = nullptr;
   ElementParent parent;
+  std::size_t depth = 1;  // 1 on the panel, one more in each frame
+};
+
+// The statements of one block that give a part of its element (a hard key, an action list, a
+// picture), each of which stands once: the first of each name met so far. The names are a few
+// fixed ones (a device's keys and three more at most), kept in place: a block of every button
+// has one.
+class GivenOnce {
+ public:
+  // The statement of this name met before in the block, or null when this is the first.
+  const CsfNode* note(std::string_view name, const CsfNode& node) {
+    for (std::size_t i = 0; i < count_; ++i) {
+      if (sameName(seen_[i].first, name)) return seen_[i].second;
+    }
+    if (count_ < seen_.size()) seen_[count_++] = {name, &node};
+    return nullptr;
+  }
+
+ private:
+  std::array<std::pair<std::string_view, const CsfNode*>, kHardKeyCount + 4> seen_{};
+  std::size_t count_ = 0;
 };
 
 class Compiler {
@@ -130,7 +152,23 @@ class Compiler {
   }
   [[gnu::format(printf, 3, 4)]] bool fail(const CsfNode& node, const char* format, ...) const;
   [[gnu::format(printf, 3, 4)]] void warn(const CsfNode& node, const char* format, ...) const;
-  std::string_view statementText(const CsfNode& node) const { return node.text().value_or(""); }
+  // A statement's text without the "//" comment after it.
+  std::string_view statementText(const CsfNode& node) const {
+    return withoutLineComment(node.text().value_or(""));
+  }
+  // False, after the message naming both lines, when `node` is the second statement `name` of
+  // its block; `holder` describes the element whose block it is ("device \"TV\"").
+  template <typename Describe>
+  [[nodiscard]] bool givenOnce(GivenOnce& once, std::string_view name, const CsfNode& node,
+                               Describe holder) const {
+    const CsfNode* first = once.note(name, node);
+    if (!first) return true;
+    return fail(node, "%s gives %.*s twice, on lines %u and %u", holder().c_str(), size(name),
+                name.data(), lines_.lineOf(*first), lines_.lineOf(node));
+  }
+  std::string quoted(const char* kind, std::optional<std::string_view> name) const {
+    return std::string(kind) + " \"" + std::string(name.value_or("")) + "\"";
+  }
 
   // Statements and their arguments.
   [[nodiscard]] bool split(const CsfNode& node, StatementFields& fields) const;
@@ -156,9 +194,10 @@ class Compiler {
 
   // The lists of the root.
   [[nodiscard]] bool compileRootStatement(const CsfNode& node);
+  void addTemplatePanel();
   [[nodiscard]] bool compileDeviceList(const CsfNode& node, std::vector<Index>& list);
   [[nodiscard]] bool compileDevice(const CsfNode& node, Index& index);
-  [[nodiscard]] bool compileDeviceStatement(const CsfNode& node, Index device);
+  [[nodiscard]] bool compileDeviceStatement(const CsfNode& node, Index device, GivenOnce& once);
   [[nodiscard]] bool compileHardKey(const CsfNode& node, const StatementFields& fields, HardKey key,
                                     Index device);
   [[nodiscard]] bool compileTimer(const CsfNode& node);
@@ -397,15 +436,12 @@ bool Compiler::picture(const CsfNode& node, std::string_view name, Index& icon) 
 // ---- The header ----
 
 bool Compiler::readHeader(const CsfNode& root) {
-  StatementFields fields;
-  if (!split(root, fields)) return false;
-  if (!sameName(fields.keyword, "Pronto")) {
-    return fail(root, "the first statement must be Pronto(\"title\"), not %.*s",
-                size(fields.keyword), fields.keyword.data());
-  }
-  if (!expectArguments(root, fields, 0, 1)) return false;
+  // The root may have any name, as carousix reads it (editors write Pronto): its argument, the
+  // whole list as Pronto's one argument, is the title.
+  const char* why = "";
+  const std::optional<StatementFields> fields = splitStatement(statementText(root), why, 1);
   std::optional<std::string_view> title;
-  if (!fields.arguments.empty()) title = fields.arguments[0].text;
+  if (fields && !fields->arguments.empty()) title = fields->arguments[0].text;
   if (!storeOptionalText(root, title, config_.header.version)) return false;
 
   std::string_view modelName = options_.model;
@@ -542,6 +578,7 @@ bool Compiler::run(const CsfNode& root) {
   for (const CsfNode* node : root.children()) {
     if (!compileRootStatement(*node)) return false;
   }
+  if (config_.templatePanels.empty()) addTemplatePanel();
   if (layout_ == DeviceLayout::kCustom) {
     const auto custom = screenFor(capability_, config_.header.screenSize);
     screenWidth_ = custom.first;
@@ -556,6 +593,17 @@ bool Compiler::run(const CsfNode& root) {
   }
   out_.pictureFiles = pictures_->filesRead();
   return true;
+}
+
+// Every file an editor saves has a template panel, an empty one named "macro" unless the user
+// filled it; an editor adds it back to a file without one.
+void Compiler::addTemplatePanel() {
+  Panel panel;
+  panel.name = std::string(kTemplatePanelName);
+  config_.templatePanels.push_back(static_cast<Index>(config_.panels.size()));
+  config_.panels.push_back(std::move(panel));
+  noteLine(ElementKind::kPanel, nullptr);
+  panelNames_.push_back(kTemplatePanelName);
 }
 
 bool Compiler::compileRootStatement(const CsfNode& node) {
@@ -609,16 +657,25 @@ bool Compiler::compileDevice(const CsfNode& node, Index& index) {
   noteLine(ElementKind::kDevice, &node);
   deviceNames_.push_back(name);
   if (name) deviceByName_.emplace(*name, index);
+  GivenOnce once;
   for (const CsfNode* child : node.children()) {
-    if (!compileDeviceStatement(*child, index)) return false;
+    if (!compileDeviceStatement(*child, index, once)) return false;
   }
   return true;
 }
 
-bool Compiler::compileDeviceStatement(const CsfNode& node, Index index) {
+bool Compiler::compileDeviceStatement(const CsfNode& node, Index index, GivenOnce& once) {
   StatementFields fields;
   if (!split(node, fields)) return false;
   const std::string_view keyword = fields.keyword;
+  const std::optional<HardKey> key = hardKeyByName(keyword);
+  if (key || sameName(keyword, "OnSelect") || sameName(keyword, "DeviceIcons") ||
+      sameName(keyword, "RfExtender")) {
+    const std::string_view name = key ? hardKeyName(*key) : keyword;
+    if (!givenOnce(once, name, node, [&] { return quoted("device", deviceNames_[index]); })) {
+      return false;
+    }
+  }
   static constexpr std::array<std::pair<std::string_view, std::uint8_t>, 5> kFlags{{
       {"ReadOnly", kDeviceReadOnly},
       {"TimerGroup", kDeviceTimerGroup},
@@ -676,7 +733,6 @@ bool Compiler::compileDeviceStatement(const CsfNode& node, Index index) {
     config_.devices[index].panels.push_back(panel);
     return true;
   }
-  const std::optional<HardKey> key = hardKeyByName(keyword);
   if (key) return compileHardKey(node, fields, *key, index);
   return fail(node, "unknown statement %.*s in a device", size(keyword), keyword.data());
 }
@@ -733,12 +789,17 @@ bool Compiler::compileTimer(const CsfNode& node) {
   config_.timers.emplace_back();
   noteLine(ElementKind::kTimer, &node);
   bool hidden = false;
+  GivenOnce once;
+  const auto timer = [&] { return "timer " + std::to_string(number); };
   for (const CsfNode* child : node.children()) {
     const std::string_view keyword = statementKeyword(statementText(*child));
     if (sameName(keyword, "Hidden")) {
       hidden = true;
     } else if (sameName(keyword, "Start") || sameName(keyword, "End")) {
-      if (!compileTimerAction(*child, index, sameName(keyword, "Start"))) return false;
+      if (!givenOnce(once, keyword, *child, timer) ||
+          !compileTimerAction(*child, index, sameName(keyword, "Start"))) {
+        return false;
+      }
     } else {
       return fail(*child, "unknown statement %.*s in a timer", size(keyword), keyword.data());
     }
@@ -882,6 +943,12 @@ bool Compiler::readLook(const CsfNode& node, const StatementFields& fields, Look
   return true;
 }
 
+// The statements of a button's block that stand once.
+bool givenOnceInButton(std::string_view keyword) {
+  return sameName(keyword, "Action") || sameName(keyword, "IdTag") ||
+         sameName(keyword, "InactiveIcons") || sameName(keyword, "ActiveIcons");
+}
+
 bool isElement(std::string_view keyword) {
   return sameName(keyword, "Frame") || sameName(keyword, "Button");
 }
@@ -970,7 +1037,14 @@ void Compiler::checkOnScreen(const CsfNode& node, const char* kind, std::int64_t
 bool Compiler::compileElement(const ElementTask& task, Index device, Index panel,
                               const Look& defaults, std::vector<ElementTask>& stack) {
   const std::string_view keyword = statementKeyword(statementText(*task.node));
-  if (sameName(keyword, "Frame")) return compileFrame(task, defaults, stack);
+  const bool frame = sameName(keyword, "Frame");
+  if (task.depth > kMaxFrameDepth) {
+    return fail(*task.node,
+                "the %s is nested %zu levels deep; frames nest at most %zu levels (a frame on "
+                "a panel is level 1)",
+                frame ? "frame" : "button", task.depth, kMaxFrameDepth);
+  }
+  if (frame) return compileFrame(task, defaults, stack);
   return compileButton(task, device, panel, defaults);
 }
 
@@ -999,16 +1073,18 @@ bool Compiler::compileFrame(const ElementTask& task, const Look& defaults,
   const ElementParent self{true, index, &node, task.parent.x + x, task.parent.y + y};
   const std::size_t firstChild = stack.size();
   StatementFields& fields = elementFields_;
+  GivenOnce once;
   for (const CsfNode* child : node.children()) {
     if (isElement(statementKeyword(statementText(*child)))) {
-      stack.push_back({child, self});
+      stack.push_back({child, self, task.depth + 1});
       continue;
     }
     if (!split(*child, fields)) return false;
     bool handled = false;
     if (sameName(fields.keyword, "Icon")) {
       Index icon = kNone;
-      if (!expectArguments(*child, fields, 1, 1) ||
+      if (!givenOnce(once, fields.keyword, *child, [&] { return quoted("frame", header->name); }) ||
+          !expectArguments(*child, fields, 1, 1) ||
           !picture(*child, fields.arguments[0].text, icon)) {
         return false;
       }
@@ -1063,11 +1139,17 @@ bool Compiler::compileButton(const ElementTask& task, Index device, Index panel,
 
   Look look = defaults;
   StatementFields& fields = elementFields_;
+  GivenOnce once;
+  const auto describe = [&] { return quoted("button", header->name); };
   for (const CsfNode* child : node.children()) {
     if (!split(*child, fields)) return false;
     bool handled = false;
     if (!readLook(*child, fields, look, false, handled)) return false;
-    if (!handled && !compileButtonStatement(*child, fields, index, device)) return false;
+    if (handled) continue;
+    if (givenOnceInButton(fields.keyword) && !givenOnce(once, fields.keyword, *child, describe)) {
+      return false;
+    }
+    if (!compileButtonStatement(*child, fields, index, device)) return false;
   }
   Button& stored = config_.buttons[index];
   stored.font = look.font;

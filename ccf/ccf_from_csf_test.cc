@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,45 @@ TEST(CompileErrors, ReferencesThatDoNotResolve) {
       folder);
 }
 
+// What would replace a part given before, and with it the targets still to be set in it, is an
+// error naming both lines.
+TEST(CompileErrors, APartGivenTwiceNamesBothLines) {
+  TempDir folder;
+  const std::string twoKeys =
+      "\tDevice(\"VCR\")\n\t{\n\t\tVol+()\n\t\t{\n"
+      "\t\t\tAliasDeviceButton(\"TV\",\"Main\",\"On\",1);\n\t\t}\n\t\tvol+()\n\t\t{\n\t\t}\n\t}\n";
+  const std::string twoOnSelects =
+      "\tDevice(\"VCR\")\n\t{\n\t\tOnSelect()\n\t\t{\n\t\t}\n\t\tOnSelect()\n\t\t{\n"
+      "\t\t}\n\t}\n";
+  const std::string labelThenKey =
+      "\tDevice()\n\t{\n\t\tLeft(\"Back\");\n\t\tLeft()\n\t\t{\n\t\t\tJumpBack();\n\t\t}\n\t}\n";
+  const std::string twoActions =
+      "\t\t\tButton(\"Off\",0,0,40,20,2)\n\t\t\t{\n\t\t\t\tAction()\n\t\t\t\t{\n"
+      "\t\t\t\t\tAliasDeviceButton(\"this\",\"Main\",\"On\",1);\n\t\t\t\t}\n"
+      "\t\t\t\tFont(8)\n\t\t\t\tAction()\n\t\t\t\t{\n\t\t\t\t}\n\t\t\t}\n";
+  const std::string twoIcons =
+      "\t\t\tFrame(\"f\",0,0,2,1)\n\t\t\t{\n\t\t\t\tIcon(\"\");\n\t\t\t\tIcon(\"\");\n\t\t\t}\n";
+  const std::string twoStarts =
+      "\tTimer(4)\n\t{\n\t\tStart(0x1F,\"07:30\")\n\t\t{\n\t\t\tSetTimer(4);\n\t\t}\n"
+      "\t\tStart(0x1F,\"08:30\")\n\t\t{\n\t\t\tNoAction();\n\t\t}\n\t}\n";
+  expectErrors(
+      {
+          {"a hard key, its first block holding an alias", csfWith("Delay(1);", "", twoKeys),
+           "ERROR: home.csf:22: device \"VCR\" gives Vol+ twice, on lines 18 and 22\n"},
+          {"OnSelect", csfWith("Delay(1);", "", twoOnSelects),
+           "ERROR: home.csf:21: device \"VCR\" gives OnSelect twice, on lines 18 and 21\n"},
+          {"a soft key's caption, then its actions", csfWith("Delay(1);", "", labelThenKey),
+           "ERROR: home.csf:19: device \"\" gives Left twice, on lines 18 and 19\n"},
+          {"a button's actions", csfWith("Delay(1);", twoActions),
+           "ERROR: home.csf:21: button \"Off\" gives Action twice, on lines 16 and 21\n"},
+          {"a frame's picture", csfWith("Delay(1);", twoIcons),
+           "ERROR: home.csf:17: frame \"f\" gives Icon twice, on lines 16 and 17\n"},
+          {"a timer's start", csfWith("Delay(1);", "", twoStarts),
+           "ERROR: home.csf:22: timer 4 gives Start twice, on lines 18 and 22\n"},
+      },
+      folder);
+}
+
 TEST(CompileErrors, LimitsOfTheFormat) {
   TempDir folder;
   const std::string longName(256, 'x');
@@ -329,6 +369,43 @@ TEST(CompileErrors, PicturesOutsideTheFolderOrUnreadable) {
            at + "\"BMP\\broken.bmp\" is not a usable BMP file: shorter than its headers\n"},
       },
       folder);
+}
+
+// Whether a picture fits an icon is known from its header and palette, before its pixels are
+// read: the icon it becomes, of two levels or four grays, decides.
+TEST(CompilePictures, PicturesNoIconCanHoldAreRefusedByTheirHeader) {
+  TempDir folder;
+  const std::vector<BmpColour> twoGrays{{0, 0, 0}, {255, 255, 255}};
+  const std::vector<BmpColour> twoColours{{255, 0, 0}, {0, 0, 255}};
+  const auto picture = [&](const char* name, std::uint32_t height, unsigned bits,
+                           std::span<const BmpColour> palette) {
+    const std::vector<std::uint8_t> pixels(std::size_t{240} * height, 0);
+    folder.write(name, encodeIndexedBmp(240, height, bits, palette, pixels));
+  };
+  // 240 pixels a row: 30 bytes of two levels, 60 of four grays; an icon takes 65,535 bytes.
+  picture("two-levels.bmp", 2184, 1, twoGrays);
+  picture("two-levels-more.bmp", 2185, 1, twoGrays);
+  picture("two-colours.bmp", 1093, 1, twoColours);
+  picture("four-grays.bmp", 1092, 4, grayPalette());
+  picture("four-grays-more.bmp", 1093, 4, grayPalette());
+  const std::string at = "ERROR: home.csf:16: picture ";
+  expectErrors(
+      {
+          {"two levels, a row too many", withIcon("two-levels-more.bmp"),
+           at + "\"two-levels-more.bmp\" (240x2185) is too large: an icon takes at most 65535 "
+                "bytes, this one 65558\n"},
+          {"two colours, which become four grays", withIcon("two-colours.bmp"),
+           at + "\"two-colours.bmp\" (240x1093) is too large: an icon takes at most 65535 "
+                "bytes, this one 65588\n"},
+          {"four grays, a row too many", withIcon("four-grays-more.bmp"),
+           at + "\"four-grays-more.bmp\" (240x1093) is too large: an icon takes at most 65535 "
+                "bytes, this one 65588\n"},
+      },
+      folder);
+  for (const char* fits : {"two-levels.bmp", "four-grays.bmp"}) {
+    const Compiled compiled = compileText(withIcon(fits), folder);
+    EXPECT_TRUE(compiled.ok) << compiled.console;
+  }
 }
 
 TEST(CompilePictures, NamesMatchAnySeparatorAndCaseAndShareOneIcon) {
@@ -605,6 +682,28 @@ TEST(StatementFields, StringsWithoutEscapesCommentsAndNamesFromTheRight) {
   EXPECT_FALSE(splitHeader("Button(\"a\",1,2,3,4)", 5));
 }
 
+TEST(StatementFields, LineCommentsAfterTheStatementAndNotInItsStrings) {
+  const std::vector<std::pair<std::string_view, std::string_view>> cases{
+      {"Frame(\"Model\",0,0,240,20)  // model name on top", "Frame(\"Model\",0,0,240,20)"},
+      {"Frame(\"Logo\",0,20,240,20) // a logo (small)", "Frame(\"Logo\",0,20,240,20)"},
+      {"Frame(\"M\",0,0,1,1) // the \"model\" frame", "Frame(\"M\",0,0,1,1)"},
+      {"Font(8); // small", "Font(8);"},
+      {"Button(\"On\",0,0,8,3,1) /* Button 1 */ // on", "Button(\"On\",0,0,8,3,1) /* Button 1 */"},
+      {"Device(\"TV\")//tv", "Device(\"TV\")"},
+      // In a string: behind an odd number of quotes, or before a quote of a statement that
+      // ends as one.
+      {"IR(\"0000 006D\",\"Power) // on\");", "IR(\"0000 006D\",\"Power) // on\");"},
+      {"IR(\"0000 006D\",\"a\") // b\");", "IR(\"0000 006D\",\"a\") // b\");"},
+      {"Button(\"a) //b\",0,0,1,1,2) /* Button 2 */",
+       "Button(\"a) //b\",0,0,1,1,2) /* Button 2 */"},
+      {"Icon(\"BMP//a.bmp\");", "Icon(\"BMP//a.bmp\");"},
+      {"Hidden // not after a \")\"", "Hidden // not after a \")\""},
+  };
+  for (const auto& [statement, kept] : cases) {
+    EXPECT_EQ(withoutLineComment(statement), kept) << statement;
+  }
+}
+
 }  // namespace
 }  // namespace carousix::ccf
 
@@ -656,6 +755,134 @@ TEST(CompileErrors, BracesThatDoNotMatchAndLinesAfterTheRoot) {
   EXPECT_TRUE(compiled.ok);
   EXPECT_EQ(compiled.console,
             "WARNING: home.csf:6: 2 lines after the end of the root statement ignored\n");
+}
+
+}  // namespace
+}  // namespace carousix::ccf
+
+namespace carousix::ccf {
+namespace {
+
+// Panel "Main" of device "TV" holding `depth` frames, each inside the one before, the last
+// holding `inner`; the outermost frame on line 7.
+std::string nestedFrames(std::size_t depth, std::string_view inner = "") {
+  std::string text = "Pronto(\"t\")\n{\n\tDevice(\"TV\")\n\t{\n\t\tPanel(\"Main\")\n\t\t{\n";
+  for (std::size_t i = 0; i < depth; ++i) text += "Frame(\"f\",1,1,2,2)\n{\n";
+  text += inner;
+  for (std::size_t i = 0; i < depth; ++i) text += "}\n";
+  return text + "\t\t}\n\t}\n}\n";
+}
+
+TEST(CompileLimits, FramesNestAtMostSixtyFourLevels) {
+  TempDir folder;
+  const Compiled deepest = compileText(nestedFrames(kMaxFrameDepth), folder);
+  ASSERT_TRUE(deepest.ok) << deepest.console;
+  EXPECT_EQ(deepest.result.configuration.frames.size(), kMaxFrameDepth);
+  EXPECT_TRUE(deepest.result.configuration.frames.back().children.empty());
+
+  // The element at level 65 is named, whatever lies further down.
+  const std::string line = std::to_string(7 + 2 * kMaxFrameDepth);
+  expectErrors(
+      {
+          {"a button inside the deepest frame",
+           nestedFrames(kMaxFrameDepth, "Button(\"b\",0,0,1,1,1)\n"),
+           "ERROR: home.csf:" + line +
+               ": the button is nested 65 levels deep; frames nest at most 64 levels (a frame "
+               "on a panel is level 1)\n"},
+          {"a frame below it, and more frames below that", nestedFrames(kMaxFrameDepth + 10),
+           "ERROR: home.csf:" + line +
+               ": the frame is nested 65 levels deep; frames nest at most 64 levels (a frame on "
+               "a panel is level 1)\n"},
+      },
+      folder);
+}
+
+}  // namespace
+}  // namespace carousix::ccf
+
+namespace carousix::ccf {
+namespace {
+
+// A root of another name and comments after statements, as carousix reads them, compile as the
+// same configuration without them.
+TEST(CompileTexts, AnyRootNameAndLineCommentsAreReadAsCarousixReadsThem) {
+  TempDir folder;
+  const std::string plain =
+      "Pronto(\"Living room\")\n{\n\tDevice(\"TV\")\n\t{\n\t\tPanel(\"Main\")\n\t\t{\n"
+      "\t\t\tFrame(\"Model\",0,0,240,20)\n\t\t\tButton(\"On\",0,40,80,30,1)\n\t\t\t{\n"
+      "\t\t\t\tFont(8);\n\t\t\t\tAction()\n\t\t\t\t{\n\t\t\t\t\tIR(\"0000 006D\",\"Power // "
+      "on\");\n"
+      "\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n";
+  const std::string commented =
+      "Configuration(\"Living room\") // the whole remote\n{\n\tDevice(\"TV\")   // the set\n\t{\n"
+      "\t\tPanel(\"Main\") // first\n\t\t{\n"
+      "\t\t\tFrame(\"Model\",0,0,240,20)  // model name on top\n"
+      "\t\t\tButton(\"On\",0,40,80,30,1) /* Button 1 */ // switches it on\n\t\t\t{\n"
+      "\t\t\t\tFont(8); // small\n\t\t\t\tAction()\n\t\t\t\t{\n"
+      "\t\t\t\t\tIR(\"0000 006D\",\"Power // on\"); // the "
+      "code\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n";
+  const Compiled expected = compileText(plain, folder);
+  const Compiled compiled = compileText(commented, folder);
+  ASSERT_TRUE(expected.ok) << expected.console;
+  ASSERT_TRUE(compiled.ok) << compiled.console;
+  EXPECT_EQ(compiled.console, "");
+  std::string difference;
+  EXPECT_TRUE(configurationsEqual(expected.result.configuration, compiled.result.configuration,
+                                  &difference, {}))
+      << difference;
+  EXPECT_EQ(compiled.result.configuration.header.version, "Living room");
+  EXPECT_EQ(compiled.result.configuration.irCodes[0].name, "Power // on");
+
+  const Compiled untitled = compileText("Home\n{\n}\n", folder);
+  ASSERT_TRUE(untitled.ok) << untitled.console;
+  EXPECT_FALSE(untitled.result.configuration.header.version);
+}
+
+}  // namespace
+}  // namespace carousix::ccf
+
+namespace carousix::ccf {
+namespace {
+
+// The bytes of a compiled configuration's file.
+std::vector<std::uint8_t> written(const Configuration& configuration) {
+  WriterOptions options;
+  options.capability = configuration.header.capability;
+  CcfImage image;
+  EXPECT_TRUE(writeCcf(configuration, options, image));
+  return image.bytes;
+}
+
+TEST(CompileTemplatePanel, AnEmptyMacroPanelWhenTheCsfNamesNone) {
+  TempDir folder;
+  const Compiled compiled = compileText(csfWith("Delay(1);"), folder);
+  ASSERT_TRUE(compiled.ok) << compiled.console;
+  const Configuration& configuration = compiled.result.configuration;
+  ASSERT_EQ(configuration.templatePanels.size(), 1u);
+  const Panel& macro = configuration.panels[configuration.templatePanels[0]];
+  EXPECT_EQ(macro.name, "macro");
+  EXPECT_TRUE(macro.children.empty());
+  EXPECT_FALSE(macro.hidden);
+
+  // Read back, decompiled and compiled again: the same file.
+  const std::vector<std::uint8_t> bytes = written(configuration);
+  const std::optional<Configuration> read = readCcf(bytes, "home.ccf");
+  ASSERT_TRUE(read);
+  CsfNode root;
+  EXPECT_TRUE(csfFromCcf(*read, root).empty());
+  const std::string text = root.toText();
+  EXPECT_NE(text.find("\tTemplatePanel(\"macro\")\n\t{\n\t}\n"), std::string::npos) << text;
+  const Compiled again = compileText(text, folder);
+  ASSERT_TRUE(again.ok) << again.console;
+  EXPECT_EQ(written(again.result.configuration), bytes);
+
+  // A template panel of the CSF's own is the only one.
+  const Compiled own = compileText(
+      csfWith("Delay(1);", "", "\tTemplatePanel(\"mine\")\n\t{\n\t\tHidden();\n\t}\n"), folder);
+  ASSERT_TRUE(own.ok) << own.console;
+  ASSERT_EQ(own.result.configuration.templatePanels.size(), 1u);
+  EXPECT_EQ(own.result.configuration.panels[own.result.configuration.templatePanels[0]].name,
+            "mine");
 }
 
 }  // namespace

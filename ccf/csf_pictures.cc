@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
@@ -74,22 +75,54 @@ bool inside(const std::string& path, const std::string& folder) {
   return path.size() > folder.size() + 1 && path.starts_with(folder) && path[folder.size()] == '/';
 }
 
-[[nodiscard]] bool readRegularFile(const std::filesystem::path& path, std::string& bytes) {
-  // Non-blocking, so that a FIFO put in the picture's place cannot stall the open.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  char buffer[1 << 16];
-  while (ok) {
-    const ssize_t count = read(fd, buffer, sizeof buffer);
-    if (count == 0) break;
-    if (count < 0) ok = false;
-    if (ok) bytes.append(buffer, static_cast<std::size_t>(count));
+}  // namespace
+
+// A picture's bytes, read no further than asked: held in memory, or in its file.
+class PictureBytes {
+ public:
+  explicit PictureBytes(std::string_view held) : held_(held), size_(held.size()), ok_(true) {}
+  // The regular file at `path`; not ok() when it cannot be opened as one. It is opened without
+  // blocking, so that a FIFO put in the picture's place cannot stall the open.
+  explicit PictureBytes(const std::filesystem::path& path)
+      : fd_(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    struct stat info {};
+    ok_ = fd_ >= 0 && fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok_) size_ = static_cast<std::uint64_t>(info.st_size);
   }
-  close(fd);
-  return ok;
-}
+  ~PictureBytes() {
+    if (fd_ >= 0) close(fd_);
+  }
+  PictureBytes(const PictureBytes&) = delete;
+  PictureBytes& operator=(const PictureBytes&) = delete;
+
+  bool ok() const { return ok_; }
+  std::uint64_t size() const { return size_; }
+
+  // The `count` bytes at `offset`; none when they do not all lie within size(), or the file gives
+  // fewer. The bytes of a file stay readable until the next read.
+  std::optional<std::string_view> read(std::uint64_t offset, std::size_t count) {
+    if (offset > size_ || count > size_ - offset) return std::nullopt;
+    if (fd_ < 0) return held_.substr(offset, count);
+    buffer_.resize(count);
+    std::size_t done = 0;
+    while (done < count) {
+      const ssize_t got =
+          pread(fd_, buffer_.data() + done, count - done, static_cast<off_t>(offset + done));
+      if (got <= 0) return std::nullopt;
+      done += static_cast<std::size_t>(got);
+    }
+    return std::string_view(buffer_);
+  }
+
+ private:
+  std::string_view held_;
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+  bool ok_ = false;
+  std::string buffer_;
+};
+
+namespace {
 
 std::string contentKey(const Icon& icon) {
   std::string key;
@@ -104,17 +137,35 @@ std::string contentKey(const Icon& icon) {
   return key;
 }
 
-std::optional<std::uint8_t> twoLevelPalette(const DecodedBmp& picture, std::size_t entry) {
-  if (picture.bitsPerPixel != 1 || picture.palette.size() != 2) return std::nullopt;
-  if (!isGrayLevel(picture.palette[0]) || !isGrayLevel(picture.palette[1]) ||
-      picture.palette[0] == picture.palette[1]) {
-    return std::nullopt;
+// A 1-bit picture of two different grays becomes a two-level icon.
+bool twoLevels(unsigned bitsPerPixel, const std::vector<std::uint32_t>& palette) {
+  return bitsPerPixel == 1 && palette.size() == 2 && isGrayLevel(palette[0]) &&
+         isGrayLevel(palette[1]) && palette[0] != palette[1];
+}
+
+// The kind of icon a picture of this depth and palette becomes.
+IconEncoding iconEncodingFor(unsigned bitsPerPixel, const std::vector<std::uint32_t>& palette,
+                             bool colourModel, bool argb) {
+  if (argb && bitsPerPixel == 32) return IconEncoding::kArgb32;
+  if (colourModel) return IconEncoding::kColour256;
+  return twoLevels(bitsPerPixel, palette) ? IconEncoding::kTwoLevel : IconEncoding::kGray4;
+}
+
+std::size_t iconObjectSize(IconEncoding encoding, std::size_t width, std::size_t height) {
+  switch (encoding) {
+    case IconEncoding::kGray4:
+      return kIconHeadSize + ((width + 3) / 4 + 1) / 2 * 2 * height;
+    case IconEncoding::kTwoLevel:
+      return kIconHeadSize + (width + 7) / 8 * height;
+    case IconEncoding::kColour256:
+      return kIconHeadSize + (width * height + 15) / 16 * 16;
+    case IconEncoding::kArgb32:
+      return kIconHeadSize + 2 + 4 * width * height;
   }
-  return nearestGrayLevel(picture.palette[entry]);
+  return kIconHeadSize;
 }
 
 void convertToPalette(const DecodedBmp& picture, Icon& icon) {
-  icon.encoding = IconEncoding::kColour256;
   std::unordered_map<std::uint32_t, std::uint8_t> nearest;
   for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
     const std::uint32_t rgb = picture.pixels[i];
@@ -203,10 +254,10 @@ Icon iconFromBmp(const DecodedBmp& picture, bool colourModel, bool argb, bool& o
   Icon icon;
   icon.width = static_cast<std::uint16_t>(picture.width);
   icon.height = static_cast<std::uint16_t>(picture.height);
+  icon.encoding = iconEncodingFor(picture.bitsPerPixel, picture.palette, colourModel, argb);
   icon.pixels.reserve(picture.pixels.size());
   otherColours = false;
-  if (argb && picture.bitsPerPixel == 32) {
-    icon.encoding = IconEncoding::kArgb32;
+  if (icon.encoding == IconEncoding::kArgb32) {
     for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
       const std::uint32_t rgb = picture.pixels[i];
       for (const std::uint32_t byte : {std::uint32_t{picture.alpha[i]}, rgb >> 16, rgb >> 8, rgb}) {
@@ -215,15 +266,13 @@ Icon iconFromBmp(const DecodedBmp& picture, bool colourModel, bool argb, bool& o
     }
     return icon;
   }
-  if (colourModel) {
+  if (icon.encoding == IconEncoding::kColour256) {
     convertToPalette(picture, icon);
     return icon;
   }
-  const std::optional<std::uint8_t> foreground = twoLevelPalette(picture, 0);
-  if (foreground) {
-    icon.encoding = IconEncoding::kTwoLevel;
-    icon.foregroundLevel = *foreground;
-    icon.backgroundLevel = *twoLevelPalette(picture, 1);
+  if (icon.encoding == IconEncoding::kTwoLevel) {
+    icon.foregroundLevel = nearestGrayLevel(picture.palette[0]);
+    icon.backgroundLevel = nearestGrayLevel(picture.palette[1]);
   }
   for (const std::uint32_t rgb : picture.pixels) {
     if (!isGrayLevel(rgb)) otherColours = true;
@@ -233,19 +282,7 @@ Icon iconFromBmp(const DecodedBmp& picture, bool colourModel, bool argb, bool& o
 }
 
 std::size_t iconObjectSize(const Icon& icon) {
-  const std::size_t width = icon.width;
-  const std::size_t height = icon.height;
-  switch (icon.encoding) {
-    case IconEncoding::kGray4:
-      return kIconHeadSize + ((width + 3) / 4 + 1) / 2 * 2 * height;
-    case IconEncoding::kTwoLevel:
-      return kIconHeadSize + (width + 7) / 8 * height;
-    case IconEncoding::kColour256:
-      return kIconHeadSize + (width * height + 15) / 16 * 16;
-    case IconEncoding::kArgb32:
-      return kIconHeadSize + 2 + 4 * width * height;
-  }
-  return kIconHeadSize;
+  return iconObjectSize(icon.encoding, icon.width, icon.height);
 }
 
 bool PictureStore::iconFor(std::string_view name, const Where& where, Index& icon) {
@@ -257,13 +294,12 @@ bool PictureStore::iconFor(std::string_view name, const Where& where, Index& ico
     return true;
   }
   std::filesystem::path path;
-  std::string bytes;
-  const std::string* content = &bytes;
+  const std::string* held = nullptr;
   if (files_) {
     const PictureFiles::value_type* file = resolvePicture(*files_, name, where);
     if (!file) return false;
     path = file->first;
-    content = &file->second;
+    held = &file->second;
   } else {
     const std::optional<std::filesystem::path> resolved = resolvePicture(folder_, name, where);
     if (!resolved) return false;
@@ -273,9 +309,14 @@ bool PictureStore::iconFor(std::string_view name, const Where& where, Index& ico
   if (sameFile != byFile_.end()) {
     icon = sameFile->second;
   } else {
-    if (!files_ && !readRegularFile(path, bytes))
-      return pictureError(where, name, "cannot be read");
-    if (!load(*content, name, where, icon)) return false;
+    std::optional<PictureBytes> bytes;
+    if (held) {
+      bytes.emplace(std::string_view(*held));
+    } else {
+      bytes.emplace(path);
+    }
+    if (!bytes->ok()) return pictureError(where, name, "cannot be read");
+    if (!load(*bytes, name, where, icon)) return false;
     byFile_.emplace(path, icon);
   }
   byName_.emplace(std::string(name), icon);
@@ -289,31 +330,48 @@ std::vector<std::filesystem::path> PictureStore::filesRead() const {
   return paths;
 }
 
-bool PictureStore::load(std::string_view bytes, std::string_view name, const Where& where,
+// The headers and the palette are read first, and the picture refused when no icon can hold
+// it, so that a header asking for gigabytes costs nothing; then only the rows are read.
+bool PictureStore::load(PictureBytes& bytes, std::string_view name, const Where& where,
                         Index& icon) {
-  const char* why = "";
-  const std::optional<DecodedBmp> picture = readBmp(bytes, why);
-  if (!picture) {
+  const auto unusable = [&](const char* why) {
     consolePrint("ERROR: %s: picture \"%.*s\" is not a usable BMP file: %s\n", where().c_str(),
                  static_cast<int>(name.size()), name.data(), why);
     return false;
-  }
-  bool otherColours = false;
+  };
+  const char* why = "";
+  const std::optional<std::string_view> head = bytes.read(
+      0, static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), kBmpHeadersSize)));
+  if (!head) return pictureError(where, name, "cannot be read");
+  const std::optional<BmpHeader> header = readBmpHeader(*head, bytes.size(), why);
+  if (!header) return unusable(why);
+  const std::optional<std::string_view> paletteBytes =
+      bytes.read(header->paletteOffset, 4 * std::size_t{header->colours});
+  if (!paletteBytes) return pictureError(where, name, "cannot be read");
+  std::vector<std::uint32_t> palette = readBmpPalette(*paletteBytes, header->colours);
   const bool custom = deviceLayoutOf(capability_) == DeviceLayout::kCustom;
+  const std::size_t size =
+      iconObjectSize(iconEncodingFor(header->bitsPerPixel, palette, isColour(capability_), custom),
+                     header->width, header->height);
+  if (!custom && size > kMaxIconObject) {
+    consolePrint(
+        "ERROR: %s: picture \"%.*s\" (%ux%u) is too large: an icon takes at most %zu "
+        "bytes, this one %zu\n",
+        where().c_str(), static_cast<int>(name.size()), name.data(), header->width, header->height,
+        kMaxIconObject, size);
+    return false;
+  }
+  const std::optional<std::string_view> rows = bytes.read(header->pixelOffset, header->rowBytes());
+  if (!rows) return pictureError(where, name, "cannot be read");
+  const std::optional<DecodedBmp> picture = decodeBmpRows(*header, std::move(palette), *rows, why);
+  if (!picture) return unusable(why);
+  bool otherColours = false;
   Icon converted = iconFromBmp(*picture, isColour(capability_), custom, otherColours);
   if (otherColours) {
     consolePrint(
         "WARNING: %s: picture \"%.*s\" holds colours other than the four grays; each is shown "
         "as the nearest gray\n",
         where().c_str(), static_cast<int>(name.size()), name.data());
-  }
-  if (!custom && iconObjectSize(converted) > kMaxIconObject) {
-    consolePrint(
-        "ERROR: %s: picture \"%.*s\" (%ux%u) is too large: an icon takes at most %zu "
-        "bytes, this one %zu\n",
-        where().c_str(), static_cast<int>(name.size()), name.data(), unsigned{converted.width},
-        unsigned{converted.height}, kMaxIconObject, iconObjectSize(converted));
-    return false;
   }
   const auto [found, added] =
       byContent_.emplace(contentKey(converted), static_cast<Index>(configuration_.icons.size()));

@@ -44,6 +44,9 @@ Icon iconFromBmp(const DecodedBmp& picture, bool colourModel, bool argb, bool& o
 // The bytes the icon takes in a file, its 8-byte head included.
 std::size_t iconObjectSize(const Icon& icon);
 
+// A picture's bytes, read only as far as the reading gets (csf_pictures.cc).
+class PictureBytes;
+
 class PictureStore {
  public:
   // Pictures are read from `folder`, or taken from `files` when it is not null.
@@ -62,7 +65,7 @@ class PictureStore {
   std::vector<std::filesystem::path> filesRead() const;
 
  private:
-  [[nodiscard]] bool load(std::string_view bytes, std::string_view name, const Where& where,
+  [[nodiscard]] bool load(PictureBytes& bytes, std::string_view name, const Where& where,
                           Index& icon);
 
   std::filesystem::path folder_;

@@ -48,6 +48,22 @@ std::optional<std::string_view> argumentList(std::string_view statement, std::si
   return rest.substr(open + 1, rest.size() - open - 2);
 }
 
+// Whether the text ends as a statement does: with its ")", then perhaps a ";" and a comment.
+bool endsAsStatement(std::string_view text) {
+  text = withoutTrailingSpaces(text);
+  if (text.ends_with("*/")) {
+    const std::size_t comment = lastCommentOpening(text);
+    if (comment != std::string_view::npos) text = withoutTrailingSpaces(text.substr(0, comment));
+  }
+  if (text.ends_with(';')) text = withoutTrailingSpaces(text.substr(0, text.size() - 1));
+  return text.ends_with(')');
+}
+
+bool endsAfterArguments(std::string_view text) {
+  text = withoutTrailingSpaces(text);
+  return text.ends_with(')') || text.ends_with(';') || text.ends_with("*/");
+}
+
 // Where the quoted argument starting at `list[0]` ends: the first quote followed by white space
 // and then a comma or the end.
 std::optional<std::size_t> closingQuote(std::string_view list) {
@@ -105,6 +121,21 @@ bool splitAt(std::string_view statement, std::size_t open, std::size_t most,
 }
 
 }  // namespace
+
+std::string_view withoutLineComment(std::string_view statement) {
+  std::size_t at = statement.find("//");
+  if (at == std::string_view::npos) return statement;
+  const bool whole = endsAsStatement(statement);
+  std::size_t quotes = 0;
+  std::size_t counted = 0;
+  for (; at != std::string_view::npos; at = statement.find("//", at + 1)) {
+    for (; counted < at; ++counted) quotes += statement[counted] == '"' ? 1u : 0u;
+    if (quotes % 2 != 0 || !endsAfterArguments(statement.substr(0, at))) continue;
+    if (whole && statement.find('"', at) != std::string_view::npos) continue;
+    return withoutTrailingSpaces(statement.substr(0, at));
+  }
+  return statement;
+}
 
 std::string_view statementKeyword(std::string_view statement) {
   return keywordBefore(statement, statement.find('('));

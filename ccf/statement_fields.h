@@ -1,7 +1,8 @@
 // A CSF statement taken apart: its keyword and its arguments. Strings have no escapes: a quoted
 // argument ends at the first `"` followed (after white space) by a `,` or the end of the list.
 // The header of a Frame or Button may hold quotes, commas and `)` in its name, so its numeric
-// fields are taken from the right. A trailing `;` and `/* ... */` comment are dropped.
+// fields are taken from the right. A trailing `;` and `/* ... */` comment are dropped; a `//`
+// comment after them is dropped by withoutLineComment.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,12 @@ struct StatementFields {
   std::string_view keyword;  // the text before "(", trimmed
   std::vector<Argument> arguments;
 };
+
+// The statement without a comment that follows its closing ")" (and its ";" or "/* ... */")
+// and begins with "//", to the end of the line. A "//" inside a string is no comment: one with an
+// odd number of quotes before it is taken to stand in a string, and so is one with a quote after
+// it in a statement that ends with its ")" as it is.
+std::string_view withoutLineComment(std::string_view statement);
 
 // The keyword alone: the text before "(" (or the whole text), trimmed.
 std::string_view statementKeyword(std::string_view statement);

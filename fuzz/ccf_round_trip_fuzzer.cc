@@ -3,9 +3,11 @@
 // Property: for every file the reader accepts, the decompiled CSF compiles (with its pictures
 // held in memory) without an ERROR line, and gives a configuration equal to the one read, date
 // included, apart from the actions of a type the format does not define (which compile leaves
-// out with a warning). Left out are only the files holding what the CSF language says it cannot
-// carry: a text with a line break (decompile writes a space and warns), and an icon of a kind
-// the model cannot show (a gray icon in a colour file, or the reverse), which compile converts.
+// out with a warning) and the empty template panel "macro" that compiling adds, as editors do,
+// to a file without one. Left out are only the files holding what the CSF language says it
+// cannot carry: a text with a line break (decompile writes a space and warns), and an icon of a
+// kind the model cannot show (a gray icon in a colour file, or the reverse), which compile
+// converts.
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -69,10 +71,18 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   const bool compiledOk = ccf::compileCsf(source, options, compiled);
   if (!compiledOk) std::fprintf(stderr, "%s", console.text().c_str());
   fuzzCheck(compiledOk && !hasErrorLine(console.text()), "a decompiled configuration compiles");
+  ccf::Configuration expected = *read;
+  if (expected.templatePanels.empty()) {
+    ccf::Panel macro;
+    macro.name = "macro";
+    expected.templatePanels.push_back(static_cast<ccf::Index>(expected.panels.size()));
+    expected.panels.push_back(macro);
+  }
   ccf::EqualityOptions equality;
   equality.skipUnwritableActions = true;
   std::string difference;
-  const bool equal = ccf::configurationsEqual(*read, compiled.configuration, &difference, equality);
+  const bool equal =
+      ccf::configurationsEqual(expected, compiled.configuration, &difference, equality);
   if (!equal) std::fprintf(stderr, "%s\n", difference.c_str());
   fuzzCheck(equal, "decompiling then compiling gives the configuration read");
   return 0;

@@ -2,7 +2,7 @@
 # tests/hostile/CMakeLists.txt (the programs <target>_replay that run the same checks on the
 # saved inputs in every build). Each target is fuzz/<target>_fuzzer.cc defining fuzzOne().
 set(CAROUSIX_FUZZ_TARGETS cd_list csf pipeline preview ccf ccf_write ccf_round_trip csf_compile
-    list_table)
+    list_table bmp)
 set(CAROUSIX_FUZZ_DIR ${PROJECT_SOURCE_DIR}/fuzz)
 
 # carousix_fuzz_program(<name> <target> <main source>)

@@ -2,24 +2,13 @@
 
 #include <climits>
 #include <cstddef>
+#include <utility>
 
 namespace carousix {
 namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::uint32_t kInfoHeaderSize = 40;
-
-// The header fields the decoder needs, checked against the file's length.
-struct BmpLayout {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  bool topDown = false;
-  unsigned bitsPerPixel = 0;
-  std::size_t paletteOffset = 0;
-  std::uint32_t colours = 0;
-  std::size_t pixelOffset = 0;
-  std::size_t stride = 0;
-};
 
 std::uint32_t get16(std::string_view bytes, std::size_t at) {
   return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at]) |
@@ -37,7 +26,7 @@ bool indexed(unsigned bitsPerPixel) { return bitsPerPixel <= 8; }
   return false;
 }
 
-[[nodiscard]] bool readSize(std::string_view bytes, BmpLayout& layout, const char*& why) {
+[[nodiscard]] bool readSize(std::string_view bytes, BmpHeader& layout, const char*& why) {
   const auto width = static_cast<std::int32_t>(get32(bytes, 18));
   const auto height = static_cast<std::int32_t>(get32(bytes, 22));
   // A picture of no pixels, 0 wide or high, is read as such: the remote's icons may be empty.
@@ -49,7 +38,7 @@ bool indexed(unsigned bitsPerPixel) { return bitsPerPixel <= 8; }
   return true;
 }
 
-[[nodiscard]] bool readFormat(std::string_view bytes, BmpLayout& layout, const char*& why) {
+[[nodiscard]] bool readFormat(std::string_view bytes, BmpHeader& layout, const char*& why) {
   layout.bitsPerPixel = get16(bytes, 28);
   if (get16(bytes, 26) != 1) return fail(why, "more than one plane");
   const unsigned bits = layout.bitsPerPixel;
@@ -65,13 +54,16 @@ bool indexed(unsigned bitsPerPixel) { return bitsPerPixel <= 8; }
   return true;
 }
 
-[[nodiscard]] bool readLayout(std::string_view bytes, BmpLayout& layout, const char*& why) {
-  if (bytes.size() < kFileHeaderSize + kInfoHeaderSize)
+// `bytes` are the file's headers; `fileSize` the length of the whole file.
+[[nodiscard]] bool readLayout(std::string_view bytes, std::uint64_t fileSize, BmpHeader& layout,
+                              const char*& why) {
+  if (bytes.size() < kBmpHeadersSize || fileSize < kBmpHeadersSize) {
     return fail(why, "shorter than its headers");
+  }
   if (bytes.substr(0, 2) != "BM") return fail(why, "no \"BM\" signature");
-  if (get32(bytes, 2) != bytes.size()) return fail(why, "file size field differs from the length");
+  if (get32(bytes, 2) != fileSize) return fail(why, "file size field differs from the length");
   const std::uint32_t infoSize = get32(bytes, 14);
-  if (infoSize < kInfoHeaderSize || infoSize > bytes.size() - kFileHeaderSize) {
+  if (infoSize < kInfoHeaderSize || infoSize > fileSize - kFileHeaderSize) {
     return fail(why, "bad info header size");
   }
   if (!readSize(bytes, layout, why) || !readFormat(bytes, layout, why)) return false;
@@ -81,8 +73,8 @@ bool indexed(unsigned bitsPerPixel) { return bitsPerPixel <= 8; }
   if (layout.pixelOffset < layout.paletteOffset + 4 * std::size_t{layout.colours}) {
     return fail(why, "pixels overlap the palette");
   }
-  if (layout.pixelOffset > bytes.size() ||
-      (layout.stride > 0 && (bytes.size() - layout.pixelOffset) / layout.stride < layout.height)) {
+  if (layout.pixelOffset > fileSize ||
+      (layout.stride > 0 && (fileSize - layout.pixelOffset) / layout.stride < layout.height)) {
     return fail(why, "pixel rows cut short");
   }
   return true;
@@ -108,14 +100,12 @@ std::uint32_t bgrColour(std::string_view bytes, std::size_t at) {
   return byte(at + 2) << 16 | byte(at + 1) << 8 | byte(at);
 }
 
-[[nodiscard]] bool readPixels(std::string_view bytes, const BmpLayout& layout, DecodedBmp& out,
+// `rows` are the file's rows of pixels, as stored.
+[[nodiscard]] bool readPixels(std::string_view rows, const BmpHeader& layout, DecodedBmp& out,
                               const char*& why) {
-  for (std::uint32_t entry = 0; entry < layout.colours; ++entry) {
-    out.palette.push_back(bgrColour(bytes, layout.paletteOffset + 4 * std::size_t{entry}));
-  }
   for (std::uint32_t y = 0; y < layout.height; ++y) {
     const std::uint32_t stored = layout.topDown ? y : layout.height - 1 - y;
-    const std::string_view row = bytes.substr(layout.pixelOffset + stored * layout.stride);
+    const std::string_view row = rows.substr(stored * layout.stride);
     for (std::uint32_t x = 0; x < layout.width; ++x) {
       if (!indexed(layout.bitsPerPixel)) {
         const std::size_t pixelBytes = layout.bitsPerPixel / 8;
@@ -135,18 +125,42 @@ std::uint32_t bgrColour(std::string_view bytes, std::size_t at) {
 
 }  // namespace
 
-std::optional<DecodedBmp> readBmp(std::string_view bytes, const char*& why) {
-  BmpLayout layout;
-  if (!readLayout(bytes, layout, why)) return std::nullopt;
+std::optional<BmpHeader> readBmpHeader(std::string_view head, std::uint64_t fileSize,
+                                       const char*& why) {
+  BmpHeader header;
+  if (!readLayout(head, fileSize, header, why)) return std::nullopt;
+  return header;
+}
+
+std::vector<std::uint32_t> readBmpPalette(std::string_view bytes, std::uint32_t colours) {
+  std::vector<std::uint32_t> palette;
+  palette.reserve(colours);
+  for (std::uint32_t entry = 0; entry < colours; ++entry) {
+    palette.push_back(bgrColour(bytes, 4 * std::size_t{entry}));
+  }
+  return palette;
+}
+
+std::optional<DecodedBmp> decodeBmpRows(const BmpHeader& header, std::vector<std::uint32_t> palette,
+                                        std::string_view rows, const char*& why) {
   DecodedBmp decoded;
-  decoded.width = layout.width;
-  decoded.height = layout.height;
-  decoded.bitsPerPixel = layout.bitsPerPixel;
-  const std::size_t count = std::size_t{layout.width} * layout.height;
+  decoded.width = header.width;
+  decoded.height = header.height;
+  decoded.bitsPerPixel = header.bitsPerPixel;
+  decoded.palette = std::move(palette);
+  const std::size_t count = std::size_t{header.width} * header.height;
   decoded.pixels.reserve(count);
-  if (indexed(layout.bitsPerPixel)) decoded.indices.reserve(count);
-  if (!readPixels(bytes, layout, decoded, why)) return std::nullopt;
+  if (indexed(header.bitsPerPixel)) decoded.indices.reserve(count);
+  if (!readPixels(rows, header, decoded, why)) return std::nullopt;
   return decoded;
+}
+
+std::optional<DecodedBmp> readBmp(std::string_view bytes, const char*& why) {
+  const std::optional<BmpHeader> header = readBmpHeader(bytes, bytes.size(), why);
+  if (!header) return std::nullopt;
+  return decodeBmpRows(*header,
+                       readBmpPalette(bytes.substr(header->paletteOffset), header->colours),
+                       bytes.substr(header->pixelOffset, header->rowBytes()), why);
 }
 
 }  // namespace carousix

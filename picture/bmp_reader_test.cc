@@ -81,5 +81,30 @@ TEST(BmpReader, ReadsAPictureOfNoPixels) {
   EXPECT_TRUE(decoded->pixels.empty());
 }
 
+// The headers alone, read from the first bytes of a file of a given size: the rows must lie in
+// the file, however large the picture.
+TEST(BmpReader, HeadersAreCheckedAgainstTheFileSizeAlone) {
+  std::string head = bmpFile(30000, 30000, 1, {0x000000, 0xFFFFFF}, {});
+  const std::uint64_t rows = std::uint64_t{3752} * 30000;  // 30000 bits padded to 3752 bytes
+  const std::uint64_t whole = head.size() + rows;
+  put32(head, 2, static_cast<std::uint32_t>(whole));
+  const char* why = "";
+  const std::optional<BmpHeader> header =
+      readBmpHeader(head.substr(0, kBmpHeadersSize), whole, why);
+  ASSERT_TRUE(header) << why;
+  EXPECT_EQ(header->width, 30000u);
+  EXPECT_EQ(header->stride, 3752u);
+  EXPECT_EQ(header->rowBytes(), rows);
+  EXPECT_EQ(header->colours, 2u);
+  EXPECT_EQ(header->pixelOffset, 62u);
+
+  // A row short: the size field and the file agree, but the rows do not fit.
+  put32(head, 2, static_cast<std::uint32_t>(whole - 1));
+  EXPECT_FALSE(readBmpHeader(head, whole - 1, why));
+  EXPECT_STREQ(why, "pixel rows cut short");
+  EXPECT_FALSE(readBmpHeader(head.substr(0, 20), 20, why));
+  EXPECT_STREQ(why, "shorter than its headers");
+}
+
 }  // namespace
 }  // namespace carousix
