@@ -12,8 +12,12 @@
   const WHITE = GRAYS[3];
   const LIGHT_GRAY = GRAYS[2];
   const HARD_KEYS = ['Left', 'Right', 'Chan+', 'Chan-'];
-  // The device Carousix generates; its first panel is the one shown when the address names none.
+  // The device Carousix generates; its first panel is the one shown when the address names none
+  // and the configuration has no home panel, where the remote itself starts.
   const GENERATED_DEVICE = 'CD List';
+  // The remote's three lists of devices, in the order the page lists them; the device list is
+  // the one whose devices have no "list" of their own.
+  const DEVICE_LISTS = [['home', 'Home'], [null, 'Devices'], ['macros', 'Macros']];
   const PANEL_WIDTH = 240;
   const DEFAULT_FONT = 8;
   const MAX_ALIAS_DEPTH = 16;
@@ -37,7 +41,8 @@
   let nextLine = 1;
   const devices = head.devices.map((entry, index) => {
     const device = {index, name: entry.name, panelNames: entry.panels, firstLine: nextLine,
-                    panels: new Array(entry.panels.length), list: null, links: null};
+                    panels: new Array(entry.panels.length), list: null, links: null,
+                    group: entry.list ?? null};
     nextLine += entry.panels.length;
     device.keys = entry.keys.map(([name, label, actions]) => ({name, label, actions}));
     return device;
@@ -85,10 +90,16 @@
     header.append(make('h1', '', 'Carousix preview'), make('p', 'file-name', head.title));
     const nav = make('nav', 'devices');
     nav.setAttribute('aria-label', 'Devices');
-    nav.append(make('h2', '', 'Devices'));
-    ui.deviceList = make('ul', 'device-list');
-    for (const device of devices) ui.deviceList.append(deviceEntry(device));
-    nav.append(ui.deviceList, missingPictureNotice());
+    for (const [group, title] of DEVICE_LISTS) {
+      const members = devices.filter((device) => device.group === group);
+      // The device list is named even when empty, unless the other lists have devices.
+      if (members.length === 0 && (group !== null || devices.length > 0)) continue;
+      const list = make('ul', 'device-list');
+      list.dataset.list = group ?? 'devices';
+      for (const device of members) list.append(deviceEntry(device));
+      nav.append(make('h2', '', title), list);
+    }
+    nav.append(missingPictureNotice());
 
     const remote = make('section', 'remote');
     remote.setAttribute('aria-label', 'Remote');
@@ -361,6 +372,10 @@
   }
 
   function showDefault() {
+    if (head.home) {
+      show(devices[head.home[0]], head.home[1], false);
+      return;
+    }
     const device = findDevice(GENERATED_DEVICE) ??
         devices.find((candidate) => candidate.panelNames.length > 0) ?? devices[0] ?? null;
     show(device, 0, false);

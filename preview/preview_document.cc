@@ -99,7 +99,8 @@ class DocumentWriter {
   void writeDevice(std::uint32_t device, std::string& head, std::string& panels);
   void writePanel(std::uint32_t device, const ReferenceIndex::Panel& panel, std::string& out);
   void writeElement(std::uint32_t device, const std::string& panelPlace, const CsfNode& node,
-                    const ElementHeader& header, ArrayWriter& elements);
+                    const ElementHeader& header, std::uint64_t x, std::uint64_t y,
+                    ArrayWriter& elements);
   void writeActions(const CsfNode& block, std::uint32_t device, const std::string& place,
                     std::string& out);
   void writeAction(std::string_view text, std::uint32_t device, const std::string& place,
@@ -130,7 +131,14 @@ PreviewDocument DocumentWriter::write(std::string_view title) {
     if (device > 0) head += ',';
     writeDevice(device, head, panels);
   }
-  head += "],\"pictures\":";
+  head += ']';
+  if (const std::optional<ReferenceTarget> home = index_.homePanel()) {
+    head += ",\"home\":";
+    ArrayWriter place(head);
+    place.number(home->device);
+    place.number(home->panel);
+  }
+  head += ",\"pictures\":";
   writePictures(head);
   head += "}\n";
   head += panels;
@@ -148,6 +156,10 @@ void DocumentWriter::writeDevice(std::uint32_t device, std::string& head, std::s
   const ReferenceIndex::Device& entry = index_.devices()[device];
   head += "{\"name\":";
   appendJsonString(head, entry.name);
+  if (entry.list != ReferenceIndex::List::kDevices) {
+    head +=
+        entry.list == ReferenceIndex::List::kHome ? ",\"list\":\"home\"" : ",\"list\":\"macros\"";
+  }
   head += ",\"panels\":";
   {
     ArrayWriter names(head);
@@ -181,17 +193,17 @@ void DocumentWriter::writePanel(std::uint32_t device, const ReferenceIndex::Pane
   const std::string place = quotedPlace(index_.devices()[device].name, panel.name);
   Look look;
   std::string elementsText;
+  for (const CsfNode* child : panel.node->children()) {
+    if (child->text() && !readElementHeader(*child->text())) {
+      look.apply(splitStatement(*child->text()));
+    }
+  }
   {
     ArrayWriter elements(elementsText);
-    for (const CsfNode* child : panel.node->children()) {
-      if (!child->text()) continue;
-      const std::optional<ElementHeader> header = readElementHeader(*child->text());
-      if (header) {
-        writeElement(device, place, *child, *header, elements);
-      } else {
-        look.apply(splitStatement(*child->text()));
-      }
-    }
+    forEachElement(*panel.node, [&](const CsfNode& node, const ElementHeader& header,
+                                    std::uint64_t x, std::uint64_t y) {
+      writeElement(device, place, node, header, x, y, elements);
+    });
   }
   {
     ArrayWriter line(out);
@@ -205,11 +217,12 @@ void DocumentWriter::writePanel(std::uint32_t device, const ReferenceIndex::Pane
 }
 
 void DocumentWriter::writeElement(std::uint32_t device, const std::string& panelPlace,
-                                  const CsfNode& node, const ElementHeader& header,
-                                  ArrayWriter& elements) {
+                                  const CsfNode& node, const ElementHeader& header, std::uint64_t x,
+                                  std::uint64_t y, ArrayWriter& elements) {
   ArrayWriter element(elements.next());
   element.number(header.isButton ? 1 : 0);
-  for (const std::uint32_t value : {header.x, header.y, header.width, header.height}) {
+  for (const std::uint64_t value :
+       {x, y, std::uint64_t{header.width}, std::uint64_t{header.height}}) {
     element.number(value);
   }
   element.string(header.label);

@@ -3,14 +3,22 @@
 // every picture embedded. One JSON text a line, so that the page parses a panel only when it
 // shows it:
 //
-//   line 0:  {"title": <file name>, "devices": [<device>, ...], "pictures": [<picture>, ...]}
+//   line 0:  {"title": <file name>, "devices": [<device>, ...], "home": [device, panel],
+//             "pictures": [<picture>, ...]}
 //   then one line per panel, the panels of the first device first: [<look>, [<element>, ...]]
 //
-//   <device>  = {"name": <name>, "panels": [<name>, ...], "keys": [[<name>, <label>, <actions>]]}
+//   <device>  = {"name": <name>, "list": "home" | "macros", "panels": [<name>, ...],
+//                "keys": [[<name>, <label>, <actions>]]}
 //   <picture> = [<name as written>, <data: address> | null, <problem> | null]
 //   <look>    = [font, back color, text color, button color, button text color]
 //   <element> = [0 frame | 1 button, x, y, width, height, <label>, number, <actions>, picture,
 //                <look of the element>...]
+//
+// The devices are those of the home list, the device list and the macro list, in the order of
+// the file; "list" is left out for the device list. "home" is the panel the remote starts on, the
+// first panel of the home list that is not hidden, left out when there is none. A panel's
+// elements are its Frames and Buttons and those inside its frames, each frame followed by its
+// own, with x and y on the screen (a nested element's position plus its frames').
 //   <actions> = null (no Action() block) | [<action>, ...]
 //   <action>  = ["a", device, panel, element]   alias: play that button's action
 //             | ["j", device, panel]            jump

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <span>
@@ -21,6 +22,7 @@
 #include "preview/statement_text.h"
 #include "tests/support/test_support.h"
 #include "version/program_version.h"
+#include "text/text_format.h"
 
 namespace carousix {
 namespace {
@@ -270,6 +272,8 @@ TEST(StatementTextTest, ElementHeadersTakeTheirNumbersFromTheRight) {
   }
 }
 
+const std::string kCcfSamples = CAROUSIX_CCF_TESTDATA;
+
 std::unique_ptr<CsfNode> parseTree(std::string_view csf) {
   CsfLineList lines;
   lines.addText(csf);
@@ -335,6 +339,112 @@ TEST(ReferenceIndexTest, ReferencesResolveByDevicePanelAndNumberWithAgreeingName
   }
 }
 
+// A configuration as an editor saves it: a home list, a macro list, then the device list.
+constexpr std::string_view kThreeLists =
+    "Pronto(\"Living Room\")\n{\n"
+    "TemplatePanel(\"macro\")\n{\n}\n"
+    "Home()\n{\n"
+    "Device(\"HOME\")\n{\nPanel(\"Setup\")\n{\nHidden();\n}\n"
+    "Panel(\"Home\")\n{\nButton(\"CD\",0,0,60,30,1)\n{\nAction()\n{\n"
+    "JumpDevicePanel(\"CD\", \"Main\");\n}\n}\n}\n}\n}\n"
+    "Macros()\n{\nDevice(\"Evening\")\n{\nPanel(\"Movie\")\n{\n"
+    "Button(\"Watch\",0,0,60,30,2)\n{\nAction()\n{\n"
+    "AliasDeviceButton(\"HOME\",\"Home\",\"CD\",1);\n}\n}\n}\n}\n}\n"
+    "Device(\"CD\")\n{\nLeft(\"Home\")\n{\nJumpDevicePanel(\"Home\", \"Home\");\n}\n"
+    "Panel(\"Main\")\n{\n}\n}\n}\n";
+
+TEST(ReferenceIndexTest, HomeAndMacroDevicesAreListedAndFoundLikeTheOthers) {
+  const auto root = parseTree(kThreeLists);
+  const ReferenceIndex index(*root);
+  using List = ReferenceIndex::List;
+  std::vector<std::pair<std::string, List>> devices;
+  for (const ReferenceIndex::Device& device : index.devices()) {
+    devices.emplace_back(device.name, device.list);
+  }
+  EXPECT_EQ(devices,
+            (std::vector<std::pair<std::string, List>>{
+                {"HOME", List::kHome}, {"Evening", List::kMacros}, {"CD", List::kDevices}}));
+  std::string problem;
+  const std::optional<ReferenceTarget> jump = index.resolveJump({"Home", "Home"}, 2, problem);
+  ASSERT_TRUE(jump) << problem;
+  EXPECT_EQ((std::pair{jump->device, jump->panel}), (std::pair{0u, 1u}));
+  const std::optional<ReferenceTarget> alias =
+      index.resolveAlias({"HOME", "Home", "CD", "1"}, 1, problem);
+  ASSERT_TRUE(alias) << problem;
+  EXPECT_EQ((std::vector{alias->device, alias->panel, alias->element}), (std::vector{0u, 1u, 0u}));
+}
+
+// The panel the remote starts on: the home list's first panel that is not hidden.
+TEST(ReferenceIndexTest, TheHomePanelIsTheFirstShownPanelOfTheHomeList) {
+  struct Case {
+    std::string csf;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> home;  // device, panel
+  };
+  const std::vector<Case> cases = {
+      {std::string(kThreeLists), {{0, 1}}},
+      {"Pronto()\n{\nDevice(\"CD\")\n{\nPanel(\"Main\")\n{\n}\n}\n}\n", std::nullopt},
+      {"Pronto()\n{\nMacros()\n{\nDevice(\"M\")\n{\nPanel(\"P\")\n{\n}\n}\n}\n}\n", std::nullopt},
+      {"Pronto()\n{\nDevice(\"CD\")\n{\nPanel(\"Main\")\n{\n}\n}\n"
+       "home()\n{\nDevice(\"SCROLL "
+       "UP\")\nDevice(\"Lights\")\n{\nPanel(\"Lights\")\n{\n}\n}\n}\n}\n",
+       {{2, 0}}},
+      {"Pronto()\n{\nHome()\n{\nDevice(\"HOME\")\n{\nPanel(\"Home\")\n{\nhidden()\n}\n}\n}\n}\n",
+       std::nullopt},
+      {"Pronto()\n{\nHome()\n{\n}\n}\n", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.csf);
+    const auto root = parseTree(c.csf);
+    const std::optional<ReferenceTarget> home = ReferenceIndex(*root).homePanel();
+    ASSERT_EQ(home.has_value(), c.home.has_value());
+    if (home) {
+      EXPECT_EQ((std::pair{home->device, home->panel}), *c.home);
+    }
+  }
+}
+
+// Every editor's file has a home list; the gallery files have nothing else but the template.
+TEST(ReferenceIndexTest, TheSamplesListTheirHomeAndMacroDevices) {
+  using List = ReferenceIndex::List;
+  struct Case {
+    std::string sample;
+    std::vector<std::pair<std::string, List>> devices;
+  };
+  const std::vector<Case> cases = {
+      {"gallery-color", {{"buttons", List::kHome}}},
+      {"gray-timers",
+       {{"HOME", List::kHome},
+        {"Lights", List::kHome},
+        {"Macros", List::kMacros},
+        {"Scenes", List::kMacros},
+        {"TV", List::kDevices},
+        {"VCR", List::kDevices}}},
+      {"marantz",
+       {{"HOME", List::kHome},
+        {"SCROLL UP", List::kHome},
+        {"SCROLL DOWN", List::kHome},
+        {"Mz", List::kDevices}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sample);
+    const std::string bytes = readWholeFile(kCcfSamples + "/" + c.sample + ".ccf");
+    const std::optional<ccf::Configuration> configuration = ccf::readCcf(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), c.sample);
+    ASSERT_TRUE(configuration);
+    CsfNode root;
+    ccf::csfFromCcf(*configuration, root);
+    const ReferenceIndex index(root);
+    std::vector<std::pair<std::string, List>> devices;
+    for (const ReferenceIndex::Device& device : index.devices()) {
+      devices.emplace_back(device.name, device.list);
+    }
+    EXPECT_EQ(devices, c.devices);
+    const std::optional<ReferenceTarget> home = index.homePanel();
+    ASSERT_TRUE(home);
+    EXPECT_EQ((std::pair{home->device, home->panel}), (std::pair{0u, 0u}));
+  }
+}
+
 PreviewDocument document(std::string_view csf, const std::filesystem::path& folder) {
   const auto root = parseTree(csf);
   return buildPreviewDocument(*root, FolderPictures(folder), "remote.csf");
@@ -397,6 +507,81 @@ TEST(PreviewDocumentTest, WritesPanelsOneALineWithResolvedActions) {
   EXPECT_EQ(result.brokenReferences[1].kind, "jump");
 }
 
+TEST(PreviewDocumentTest, HomeAndMacroDevicesAreMarkedAndTheHomePanelNamed) {
+  EXPECT_EQ(document(kThreeLists, "").json,
+            R"json({"title":"remote.csf","devices":[)json"
+            R"json({"name":"HOME","list":"home","panels":["Setup","Home"],"keys":[]},)json"
+            R"json({"name":"Evening","list":"macros","panels":["Movie"],"keys":[]},)json"
+            R"json({"name":"CD","panels":["Main"],"keys":[["Left","Home",[["j",0,1]]]]}],)json"
+            R"json("home":[0,1],"pictures":[]})json"
+            "\n[[],[]]\n"
+            R"json([[],[[1,0,0,60,30,"CD",1,[["j",2,0]]]]])json"
+            "\n"
+            R"json([[],[[1,0,0,60,30,"Watch",2,[["a",0,1,0]]]]])json"
+            "\n[[],[]]\n");
+}
+
+// Frames hold frames and buttons: each is drawn after the frame around it, placed on the screen
+// by its own position and its frames', and numbered in that order for the aliases.
+TEST(PreviewDocumentTest, ElementsInsideFramesArePlacedOnTheScreenInDrawingOrder) {
+  const std::string csf =
+      "Device(\"D\")\n{\nPanel(\"P\")\n{\n"
+      "Frame(\"Outer\",5,5,200,150)\n{\nFont(10)\n"
+      "Frame(\"Middle\",10,10,150,100)\n{\nButton(\"Deep\",2,2,30,12,1)\n}\n"
+      "Button(\"Side\",60,40,20,20,2)\n}\n"
+      "Button(\"Top\",5,170,60,30,3)\n{\nAction()\n{\n"
+      "AliasDeviceButton(\"this\",\"P\",\"Deep\",1);\n"
+      "AliasDeviceButton(\"this\",\"P\",\"Side\",2);\n}\n}\n}\n}\n";
+  EXPECT_EQ(document(csf, "").json,
+            R"json({"title":"remote.csf","devices":[{"name":"D","panels":["P"],"keys":[]}],)json"
+            R"json("pictures":[]})json"
+            "\n"
+            R"json([[],[[0,5,5,200,150,"Outer",null,null,null,10],[0,15,15,150,100,"Middle"],)json"
+            R"json([1,17,17,30,12,"Deep",1],[1,65,45,20,20,"Side",2],)json"
+            R"json([1,5,170,60,30,"Top",3,[["a",0,0,2],["a",0,0,3]]]]])json"
+            "\n");
+}
+
+// A panel of `count` frames, each inside the one before when `nested`, else side by side, and
+// a button in the last one.
+std::string framesCsf(int count, bool nested) {
+  std::string csf = "Device(\"D\")\n{\nPanel(\"P\")\n{\n";
+  for (int i = 0; i < count; ++i)
+    csf += nested ? "Frame(\"\",1,2,3,4)\n{\n" : "Frame(\"\",1,2,3,4)\n";
+  if (!nested) csf += "Frame(\"\",0,0,3,4)\n{\n";
+  csf += "Button(\"Deep\",0,0,5,5,1)\n";
+  for (int i = 0; i < (nested ? count : 1); ++i) csf += "}\n";
+  csf +=
+      "Button(\"Top\",0,0,5,5,2)\n{\nAction()\n{\nAliasDeviceButton(\"D\",\"P\",\"Deep\",1);\n}\n}"
+      "\n";
+  return csf + "}\n}\n";
+}
+
+// As many frames nested as side by side cost about the same: nothing walks the frames around an
+// element. A walk that did would take a thousand times as long for the nested ones.
+TEST(PreviewDocumentTest, FramesNestedDeepCostNoMoreThanFramesSideBySide) {
+  constexpr int kFrames = 100000;
+  const auto timed = [](const std::string& csf, PreviewDocument& result) {
+    const auto root = parseTree(csf);
+    const auto start = std::chrono::steady_clock::now();
+    result = buildPreviewDocument(*root, FolderPictures(""), "remote.csf");
+    return std::chrono::steady_clock::now() - start;
+  };
+  PreviewDocument deep;
+  PreviewDocument wide;
+  const auto deepTime = timed(framesCsf(kFrames, true), deep);
+  const auto wideTime = timed(framesCsf(kFrames, false), wide);
+  EXPECT_LT(deepTime, 10 * wideTime + std::chrono::milliseconds(200));
+
+  EXPECT_TRUE(deep.brokenReferences.empty());
+  EXPECT_NE(deep.json.find(formatText(R"json(,[1,%d,%d,5,5,"Deep",1],)json", kFrames, 2 * kFrames)),
+            std::string::npos);
+  EXPECT_TRUE(
+      deep.json.ends_with(formatText(R"json("Top",2,[["a",0,0,%d]]]]])json", kFrames) + "\n"));
+  EXPECT_TRUE(
+      wide.json.ends_with(formatText(R"json("Top",2,[["a",0,0,%d]]]]])json", kFrames + 1) + "\n"));
+}
+
 TEST(PreviewDocumentTest, ConfigurationsWithoutDevicesHaveNoPanels) {
   constexpr int kDepth = 200000;
   std::string deep;
@@ -409,8 +594,6 @@ TEST(PreviewDocumentTest, ConfigurationsWithoutDevicesHaveNoPanels) {
       R"json({"title":"remote.csf","devices":[{"name":"Solo","panels":[],"keys":[]}],"pictures":[]})json"
       "\n");
 }
-
-const std::string kCcfSamples = CAROUSIX_CCF_TESTDATA;
 
 class RunPreviewTest : public ::testing::Test {
  protected:

@@ -23,16 +23,21 @@ std::optional<std::uint32_t> buttonNumber(std::string_view text) {
   return number;
 }
 
+bool isStatement(const CsfNode& node, std::string_view keyword) {
+  return node.text() && equalsFolded(splitStatement(*node.text()).keyword, keyword);
+}
+
 ReferenceIndex::Panel indexPanel(const CsfNode& node, std::string name) {
   ReferenceIndex::Panel panel{std::move(name), &node, {}};
-  std::uint32_t element = 0;
   for (const CsfNode* child : node.children()) {
-    if (!child->text()) continue;
-    const std::optional<ElementHeader> header = readElementHeader(*child->text());
-    if (!header) continue;
-    if (header->isButton) panel.buttons.push_back({header->number, element, header->label});
-    ++element;
+    if (isStatement(*child, "Hidden")) panel.hidden = true;
   }
+  std::uint32_t element = 0;
+  forEachElement(node, [&panel, &element](const CsfNode&, const ElementHeader& header,
+                                          std::uint64_t, std::uint64_t) {
+    if (header.isButton) panel.buttons.push_back({header.number, element, header.label});
+    ++element;
+  });
   std::stable_sort(panel.buttons.begin(), panel.buttons.end(),
                    [](const auto& a, const auto& b) { return a.number < b.number; });
   return panel;
@@ -48,18 +53,60 @@ bool readNamedHeader(const CsfNode& node, std::string_view keyword, std::string*
   return true;
 }
 
-ReferenceIndex::ReferenceIndex(const CsfNode& root) {
-  std::string name;
-  if (readNamedHeader(root, "Device", &name)) addDevice(root, std::move(name));
-  for (const CsfNode* child : root.children()) {
-    if (readNamedHeader(*child, "Device", &name)) addDevice(*child, std::move(name));
+void forEachElement(const CsfNode& panel, const ElementVisitor& visit) {
+  // The frames open around the next element: where each one's next child is, and where the
+  // frame lies on the screen.
+  struct OpenBlock {
+    const CsfNode* next;
+    std::uint64_t x;
+    std::uint64_t y;
+  };
+  std::vector<OpenBlock> open{{panel.children().front(), 0, 0}};
+  while (!open.empty()) {
+    const OpenBlock block = open.back();
+    if (block.next == nullptr) {
+      open.pop_back();
+      continue;
+    }
+    open.back().next = block.next->nextSibling();
+    const CsfNode& node = *block.next;
+    const std::optional<ElementHeader> header =
+        node.text() ? readElementHeader(*node.text()) : std::nullopt;
+    if (!header) continue;
+    const std::uint64_t x = block.x + header->x;
+    const std::uint64_t y = block.y + header->y;
+    visit(node, *header, x, y);
+    if (!header->isButton && !node.children().empty()) {
+      open.push_back({node.children().front(), x, y});
+    }
   }
 }
 
-void ReferenceIndex::addDevice(const CsfNode& node, std::string name) {
+ReferenceIndex::ReferenceIndex(const CsfNode& root) {
+  std::string name;
+  if (readNamedHeader(root, "Device", &name)) addDevice(root, std::move(name), List::kDevices);
+  for (const CsfNode* child : root.children()) {
+    if (readNamedHeader(*child, "Device", &name)) {
+      addDevice(*child, std::move(name), List::kDevices);
+    } else if (isStatement(*child, "Home")) {
+      addDevices(*child, List::kHome);
+    } else if (isStatement(*child, "Macros")) {
+      addDevices(*child, List::kMacros);
+    }
+  }
+}
+
+void ReferenceIndex::addDevices(const CsfNode& block, List list) {
+  std::string name;
+  for (const CsfNode* child : block.children()) {
+    if (readNamedHeader(*child, "Device", &name)) addDevice(*child, std::move(name), list);
+  }
+}
+
+void ReferenceIndex::addDevice(const CsfNode& node, std::string name, List list) {
   const auto index = static_cast<std::uint32_t>(devices_.size());
   devicesByName_.try_emplace(folded(name), index);
-  Device& device = devices_.emplace_back(Device{std::move(name), &node, {}, {}});
+  Device& device = devices_.emplace_back(Device{std::move(name), &node, list, {}, {}});
   std::string panelName;
   for (const CsfNode* child : node.children()) {
     if (!readNamedHeader(*child, "Panel", &panelName)) continue;
@@ -67,6 +114,17 @@ void ReferenceIndex::addDevice(const CsfNode& node, std::string name) {
                                     static_cast<std::uint32_t>(device.panels.size()));
     device.panels.push_back(indexPanel(*child, std::move(panelName)));
   }
+}
+
+std::optional<ReferenceTarget> ReferenceIndex::homePanel() const {
+  for (std::uint32_t device = 0; device < devices_.size(); ++device) {
+    if (devices_[device].list != List::kHome) continue;
+    const std::vector<Panel>& panels = devices_[device].panels;
+    for (std::uint32_t panel = 0; panel < panels.size(); ++panel) {
+      if (!panels[panel].hidden) return ReferenceTarget{device, panel, 0};
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<ReferenceTarget> ReferenceIndex::findPanel(std::string_view device,

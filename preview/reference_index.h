@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "csf/csf_node.h"
+#include "preview/statement_text.h"
 
 namespace carousix {
 
@@ -29,6 +31,14 @@ struct ReferenceTarget {
 // ignored, its arguments read as splitStatement reads them; the name is the first argument.
 bool readNamedHeader(const CsfNode& node, std::string_view keyword, std::string* name);
 
+// Calls `visit` for every Frame and Button of a panel in drawing order: each element, then the
+// elements inside it when it is a frame. `x` and `y` place the element on the screen: its own
+// position plus those of the frames around it. The walk keeps one entry per open frame, so that
+// frames of any depth cost the same as as many side by side.
+using ElementVisitor = std::function<void(const CsfNode& node, const ElementHeader& header,
+                                          std::uint64_t x, std::uint64_t y)>;
+void forEachElement(const CsfNode& panel, const ElementVisitor& visit);
+
 class ReferenceIndex {
  public:
   struct Button {
@@ -41,21 +51,31 @@ class ReferenceIndex {
     const CsfNode* node;
     // Sorted by number; of two buttons with one number the earlier one comes first.
     std::vector<Button> buttons;
+    // Hidden(): a panel the remote does not list.
+    bool hidden = false;
   };
+  // Which of the remote's three lists a device is in: the home list (Home() in CSF), the device
+  // list or the macro list (Macros()).
+  enum class List : std::uint8_t { kDevices, kHome, kMacros };
   struct Device {
     std::string name;
     const CsfNode* node;
+    List list;
     std::vector<Panel> panels;
     std::unordered_map<std::string, std::uint32_t> panelsByName;  // folded name: first panel
   };
 
-  // The devices are the root when it is a Device statement and the root's Device children; a
-  // device's panels are its Panel children.
+  // The devices are the root when it is a Device statement, the root's Device children and the
+  // Device children of its Home() and Macros() blocks, in the order of the file; a device's
+  // panels are its Panel children.
   explicit ReferenceIndex(const CsfNode& root);
   ReferenceIndex(const ReferenceIndex&) = delete;
   ReferenceIndex& operator=(const ReferenceIndex&) = delete;
 
   const std::vector<Device>& devices() const { return devices_; }
+  // The panel the remote shows when it starts: the first panel of the home list that is not
+  // hidden; none when the home list has no such panel.
+  std::optional<ReferenceTarget> homePanel() const;
 
   // The panel of JumpDevicePanel(<device>, <panel>) or the button of
   // AliasDeviceButton(<device>, <panel>, <button>, <number>), written in device `from`; none
@@ -66,7 +86,8 @@ class ReferenceIndex {
                                               std::uint32_t from, std::string& problem) const;
 
  private:
-  void addDevice(const CsfNode& node, std::string name);
+  void addDevice(const CsfNode& node, std::string name, List list);
+  void addDevices(const CsfNode& block, List list);
   std::optional<ReferenceTarget> findPanel(std::string_view device, std::string_view panel,
                                            std::uint32_t from, std::string& problem) const;
 

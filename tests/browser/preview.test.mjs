@@ -1,9 +1,10 @@
 // The carousix-preview page in a real browser: the example's output opened in headless Chromium
 // and clicked through as a Pronto owner would, every button and hard key of the generated
 // device checked against the CSF file itself, aliases broken on purpose, hostile names, a
-// phone's width and a small hand-written configuration; and the same example compiled into the
-// remote's CCF file by carousix-ccf cdlist, previewed from the CCF. Screenshots of the main pages
-// go to <build dir>/preview-screenshots.
+// phone's width and a small hand-written configuration; the same example compiled into the
+// remote's CCF file by carousix-ccf cdlist, previewed from the CCF; an editor's living room with a
+// home list, which the page opens on; and the remote's sample files with home and macro panels
+// and frames inside frames. Screenshots of the main pages go to <build dir>/preview-screenshots.
 //
 //   node tests/browser/preview.test.mjs <carousix> <carousix-ccf> <carousix-preview> <build dir>
 //
@@ -101,6 +102,32 @@ function makeCcfPreview(name, cdList, baseCcf) {
   return html;
 }
 
+// An editor's living room: the example's devices with all seven hard keys, the soft keys jumping
+// to the home list's device and to each other, and that device's panel leading to both.
+function compileLivingRoom() {
+  const keys = (right, device) => [
+    `\t\tLeft("Home")\n\t\t{\n\t\t\tJumpDevicePanel("Home", "Home");\n\t\t}`,
+    `\t\tRight("${right}")\n\t\t{\n\t\t\tJumpDevicePanel("${device}", "Main");\n\t\t}`,
+    ...['Vol-', 'Vol+', 'Chan-', 'Chan+', 'Mute'].map((key) => `\t\t${key}()\n\t\t{\n\t\t}`),
+    ''].join('\n');
+  const homeButton = (name, y, number) => [
+    `Button("${name}",10,${y},100,40,${number})`, '{', 'Action()', '{',
+    `JumpDevicePanel("${name}", "Main");`, '}', '}'];
+  const home = ['Home()', '{', 'Device("Home")', '{', 'Panel("Home")', '{',
+                ...homeButton('CD', 10, 30), ...homeButton('Amplifier', 60, 31), '}', '}', '}', '']
+                   .map((line) => `\t${line}`).join('\n');
+  const csf = fs.readFileSync(path.join(sourceDir, 'examples', 'base.csf'), 'latin1')
+                  .replace('Pronto("Living Room")\n{\n', (root) => root + home)
+                  .replace('\tDevice("CD")\n\t{\n', (device) => device + keys('Amp', 'Amplifier'))
+                  .replace('\tDevice("Amplifier")\n\t{\n', (device) => device + keys('CD', 'CD'));
+  const source = path.join(buildDir, 'preview-living-room-base.csf');
+  const ccf = path.join(buildDir, 'preview-living-room-base.ccf');
+  fs.writeFileSync(source, csf, 'latin1');
+  const compiled = run(carousixCcf, ['compile', source, ccf]);
+  assert.equal(compiled.status, 0, compiled.stdout);
+  return ccf;
+}
+
 // ---- The CSF file and the CD list, read here on their own to say what each press must do ----
 
 // The statement tree of a CSF file: trimmed lines, "//" lines and blank lines skipped, "{" and
@@ -113,6 +140,7 @@ function readCsf(file) {
     if (line === '' || line.startsWith('//')) continue;
     const parent = open.at(-1);
     if (line.startsWith('{')) {
+      parent.children.at(-1).block = true;
       open.push(parent.children.at(-1));
     } else if (line.startsWith('}')) {
       open.pop();
@@ -140,6 +168,32 @@ function generatedDevice(csfFile) {
   const keys = device.children.filter((node) => !isStatement(node, 'Panel') && node.children.length)
       .map((node) => ({name: node.text.slice(0, node.text.indexOf('(')), actions: node.children}));
   return {panels, keys};
+}
+
+// The devices of the home list, the device list and the macro list, in the order of the file:
+// their panels, and their hard keys (every statement with a block that is not a panel or the
+// device's OnSelect).
+function configurationDevices(csfFile) {
+  const lists = {Home: 'home', Macros: 'macros'};
+  const devices = [];
+  const add = (node, list) => devices.push({
+    name: quoted(node.text)[0], list,
+    panels: node.children.filter((child) => isStatement(child, 'Panel'))
+                .map((child) => quoted(child.text)[0]),
+    keys: node.children.filter((child) => child.block && !isStatement(child, 'Panel') &&
+                                          !isStatement(child, 'OnSelect'))
+              .map((child) => ({name: child.text.slice(0, child.text.indexOf('(')),
+                                actions: child.children})),
+  });
+  for (const node of readCsf(csfFile).children) {
+    const list = Object.keys(lists).find((name) => isStatement(node, name));
+    if (list) {
+      for (const child of node.children.filter((c) => isStatement(c, 'Device'))) add(child, lists[list]);
+    } else if (isStatement(node, 'Device')) {
+      add(node, 'devices');
+    }
+  }
+  return devices;
 }
 
 // Where a press must end: the last jump of its action, "this" being the CD List device; a
@@ -208,6 +262,9 @@ before(() => {
   outputs.hostile = makePreview('preview-hostile', outputs.hostileList, base);
   outputs.ccf = makeCcfPreview('preview-example-ccf', path.join(sourceDir, 'examples', 'cdlist.txt'),
                                path.join(sourceDir, 'examples', 'base.ccf'));
+  outputs.livingRoom = makeCcfPreview('preview-living-room',
+                                      path.join(sourceDir, 'examples', 'cdlist.txt'),
+                                      compileLivingRoom());
 });
 
 before(async () => {
@@ -857,4 +914,125 @@ test('the page fits a phone 412 pixels wide without sideways scrolling', async (
     assert.ok(box.x >= 0 && box.x + box.width <= 412, JSON.stringify(box));
     await page.screenshot({path: path.join(screenshots, 'phone.png'), fullPage: true});
   }, {width: 412, height: 915});
+});
+
+test('an editor\'s living room opens on its home panel, and its hard keys jump where the CCF says',
+     async () => {
+  const devices = configurationDevices(csfFiles['preview-living-room']);
+  assert.deepEqual(devices.map(({name, list}) => [name, list]),
+                   [['Home', 'home'], ['CD', 'devices'], ['Amplifier', 'devices'],
+                    ['CD List', 'devices']]);
+  await withPage(outputs.livingRoom, '', async (page) => {
+    assert.deepEqual(await where(page), {device: 'Home', panel: 'Home', hash: ''});
+    const lists = await page.$$eval('nav .device-list', (uls) => uls.map((ul) => [
+      ul.previousElementSibling.textContent,
+      [...ul.querySelectorAll('.device-button')].map((button) => button.textContent)]));
+    assert.deepEqual(lists, [['Home', ['Home']], ['Devices', ['CD', 'Amplifier', 'CD List']]]);
+    for (const device of ['CD', 'Amplifier']) {
+      await open(page, 'Home', 'Home');
+      await pressLabelled(page, device);
+      assert.deepEqual(await where(page),
+                       {device, panel: 'Main', hash: `#device=${device}&panel=Main`});
+    }
+    let pressed = 0;
+    for (const device of devices) {
+      for (const key of device.keys) {
+        const what = `${device.name}: ${key.name}`;
+        await open(page, device.name, device.panels[0]);
+        await clearLog(page);
+        await pressKey(page, key.name);
+        let expected = {device: device.name, panel: device.panels[0]};
+        for (const action of key.actions) {
+          if (isStatement(action, 'JumpDevicePanel')) {
+            const [target, panel] = quoted(action.text);
+            expected = {device: target === 'this' ? device.name : target, panel};
+          } else if (isStatement(action, 'ScrollDown') && expected.device === device.name) {
+            expected = {device: device.name, panel: device.panels[1] ?? device.panels[0]};
+          }
+        }
+        const place = await where(page);
+        assert.deepEqual({device: place.device, panel: place.panel}, expected, what);
+        assert.deepEqual((await logSteps(page)).filter((step) => step.kind === 'error'), [], what);
+        pressed++;
+      }
+    }
+    assert.equal(pressed, 18);
+  });
+});
+
+test('at 412 pixels a device\'s seven hard keys fit, and panel names never run together',
+     async () => {
+  await withPage(outputs.livingRoom, '#device=CD&panel=Main', async (page) => {
+    assert.deepEqual(await page.evaluate(() => ({
+      scroll: document.documentElement.scrollWidth, width: window.innerWidth})),
+                     {scroll: 412, width: 412});
+    const bezel = await page.locator('.bezel').boundingBox();
+    const keys = await page.$$eval('.keys .key', (buttons) => buttons.map((button) => {
+      const box = button.getBoundingClientRect();
+      const label = button.querySelector('.key-label');
+      return {key: button.dataset.key, left: box.left, right: box.right,
+              cut: label.scrollWidth > label.clientWidth};
+    }));
+    assert.deepEqual(keys.map((key) => key.key),
+                     ['Left', 'Right', 'Chan+', 'Chan-', 'Vol-', 'Vol+', 'Mute']);
+    for (const key of keys) {
+      assert.ok(!key.cut && key.left >= bezel.x && key.right <= bezel.x + bezel.width,
+                JSON.stringify(key));
+    }
+    await page.locator('.bezel').screenshot({path: path.join(screenshots, 'phone-keys.png')});
+  }, {width: 412, height: 915});
+  // Side by side in the list, each name ends before the next begins.
+  await withPage(outputs.livingRoom, '#device=CD%20List&panel=Alphabet', async (page) => {
+    const links = await page.$$eval('.panel-list a', (all) => all.map((link) => {
+      const box = link.getBoundingClientRect();
+      return {name: link.textContent, left: box.left, right: box.right, top: box.top,
+              lines: link.getClientRects().length};
+    }));
+    assert.deepEqual(links.slice(0, 3).map((link) => link.name), ['Alphabet', 'Credits', 'A0']);
+    assert.deepEqual(links.filter((link) => link.lines !== 1), [], 'a name broken over lines');
+    for (let i = 1; i < links.length; i++) {
+      const [before, after] = [links[i - 1], links[i]];
+      if (before.top === after.top) {
+        assert.ok(before.right < after.left, `${before.name} runs into ${after.name}`);
+      }
+    }
+  });
+});
+
+// The remote's own sample files: a gallery of home panels only, a file with all three lists, and
+// frames inside frames, each drawn where its frames place it.
+test('home and macro panels and the elements inside frames of the samples are drawn', async () => {
+  const sample = (name) => {
+    const html = path.join(buildDir, `preview-sample-${name}.html`);
+    const shown = run(preview, [path.join(sourceDir, 'ccf', 'testdata', `${name}.ccf`), html]);
+    assert.equal(shown.stdout, `Preview written to ${html}\n`);
+    return html;
+  };
+  const deviceLists = (page) => page.$$eval('nav .device-list', (uls) => uls.map((ul) => [
+    ul.previousElementSibling.textContent,
+    [...ul.querySelectorAll('.device-button')].map((button) => button.textContent)]));
+  await withPage(sample('gallery-color'), '', async (page) => {
+    assert.deepEqual(await where(page), {device: 'buttons', panel: 'default', hash: ''});
+    assert.deepEqual(await labels(page, 'button'), ['Button']);
+    assert.deepEqual(await deviceLists(page), [['Home', ['buttons']]]);
+  });
+  await withPage(sample('gray-timers'), '', async (page) => {
+    assert.deepEqual(await where(page), {device: 'HOME', panel: 'Home', hash: ''});
+    assert.deepEqual(await deviceLists(page), [
+      ['Home', ['HOME', 'Lights']], ['Devices', ['TV', 'VCR']], ['Macros', ['Macros', 'Scenes']]]);
+    await open(page, 'Macros', 'Evening');
+    await pressLabelled(page, 'Movie');
+    assert.deepEqual((await logSteps(page)).map((step) => [step.kind, step.button ?? null]), [
+      ['press', 'Movie'], ['alias', 'On'], ['ir', null], ['delay', null], ['alias', 'Play'],
+      ['ir', null]]);
+  });
+  await withPage(sample('gray-frames'), '#device=Frames&panel=Nested', async (page) => {
+    assert.deepEqual((await elements(page)).map(({kind, x, y, label}) => [kind, x, y, label]), [
+      ['frame', 5, 5, 'Outer'], ['frame', 15, 15, 'Middle'], ['frame', 20, 20, 'Inner'],
+      ['button', 22, 22, 'Deep'], ['button', 75, 55, 'Four'], ['button', 15, 125, 'Plain'],
+      ['button', 5, 170, 'Top']]);
+    await pressLabelled(page, 'Deep');
+    assert.deepEqual((await logSteps(page)).map((step) => step.kind), ['press', 'delay']);
+    await screenFrame(page).screenshot({path: path.join(screenshots, 'nested-frames.png')});
+  });
 });
