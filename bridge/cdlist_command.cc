@@ -145,7 +145,7 @@ std::optional<std::string> cdListForTheRemote(std::string bytes, const std::stri
 // The list as a stream for carousix's stages, read from memory.
 File memoryStream(std::string& text) {
   // A stream of no bytes cannot be made; a blank line reads the same.
-  if (text.empty()) text = "\n";
+  if (text.empty()) text.push_back('\n');
   return File(fmemopen(text.data(), text.size(), "r"));
 }
 

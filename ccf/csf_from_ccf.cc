@@ -151,7 +151,7 @@ class CsfBuilder {
   std::string colourText(std::uint8_t value) const;
   std::string deviceReference(Index device);
   std::string cleanText(std::string_view text);
-  std::string quoted(std::string_view text) { return "\"" + cleanText(text) + "\""; }
+  std::string quoted(std::string_view text);
   // A quoted text, or nothing for a null one.
   std::string quotedOrNone(const std::optional<std::string>& text) {
     return text ? quoted(*text) : std::string();
@@ -303,7 +303,9 @@ void CsfBuilder::addHardKey(CsfNode& node, const Device& device, HardKey key) {
   const bool hasLabel = label && label->has_value();
   if (!actions && !hasLabel) return;
   std::string text(hardKeyName(key));
-  text += "(" + (hasLabel ? quoted(**label) : std::string()) + ")";
+  text += '(';
+  if (hasLabel) text += quoted(**label);
+  text += ')';
   if (!actions) {
     node.addChildText(text + ";");
     return;
@@ -572,6 +574,15 @@ std::string CsfBuilder::deviceReference(Index device) {
   const std::string name =
       device == kNone ? std::string() : config_.devices[device].name.value_or(std::string());
   return quoted(name);
+}
+
+std::string CsfBuilder::quoted(std::string_view text) {
+  std::string result;
+  result.reserve(text.size() + 2);
+  result += '"';
+  result += cleanText(text);
+  result += '"';
+  return result;
 }
 
 std::string CsfBuilder::cleanText(std::string_view text) {
