@@ -10,6 +10,7 @@
 #include "bridge/ccf_file.h"
 #include "bridge/ccf_tool.h"
 #include "bridge/commands.h"
+#include "bridge/default_artwork.h"
 #include "ccf/ccf_reader.h"
 #include "ccf/csf_from_ccf.h"
 #include "csf/csf_node.h"
@@ -121,7 +122,8 @@ bool decompile(const DecompileArguments& arguments) {
     return false;
   }
   CsfNode root;
-  const std::vector<ccf::PictureFile> pictures = ccf::csfFromCcf(*configuration, root);
+  const std::vector<ccf::PictureFile> pictures =
+      ccf::csfFromCcf(*configuration, root, {}, defaultArtwork());
   const std::filesystem::path folder = outputFolder / ccf::kPictureFolder;
   const auto toWrite = picturesToWrite(pictures, folder, arguments.force);
   if (!toWrite || !writePictures(*toWrite, folder)) return false;
