@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "ccf/ccf_from_csf.h"
 #include "ccf/ccf_model.h"
@@ -51,8 +52,11 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   const std::optional<ccf::Configuration> read = ccf::readCcf(
       std::span<const std::uint8_t>(data, size), "fuzz.ccf", ccf::ReadOptions{.ignoreCrc = true});
   if (!read || !iconsFitTheModel(*read)) return 0;
+  // The first icon given as a known picture, so that it comes back under that picture's name.
+  std::vector<ccf::PictureFile> known;
+  if (!read->icons.empty()) known.push_back({"Known.bmp", ccf::bmpOfIcon(read->icons.front())});
   CsfNode root;
-  const std::vector<ccf::PictureFile> pictures = ccf::csfFromCcf(*read, root);
+  const std::vector<ccf::PictureFile> pictures = ccf::csfFromCcf(*read, root, {}, known);
   if (console.text().find("WARNING: ") != std::string::npos) return 0;
   const std::string text = root.toText();
   // The CSF reader ends a line at a NUL byte, so a text holding one does not come back whole.
