@@ -69,8 +69,15 @@ std::uint32_t irCode(CcfBytes& out, std::uint32_t name, std::uint32_t seed) {
   return at;
 }
 
+// A name made of a letter and a number: B17, P3.
+std::string numberedName(char letter, std::size_t number) {
+  std::string name(1, letter);
+  name += std::to_string(number);
+  return name;
+}
+
 std::uint32_t button(CcfBytes& out, std::uint32_t serial) {
-  const std::string label = "B" + std::to_string(serial);
+  const std::string label = numberedName('B', serial);
   const std::uint32_t name = out.string(label);
   const std::uint32_t code = irCode(out, name, serial);
   const std::uint32_t actions = out.offset();
@@ -133,9 +140,9 @@ std::vector<std::uint8_t> largeCcf(std::size_t devices) {
     for (std::size_t p = kPanelsPerDevice; p > 0; --p) {
       std::vector<std::uint32_t> buttons;
       for (std::size_t b = 0; b < kButtonsPerPanel; ++b) buttons.push_back(button(out, serial++));
-      nextPanel = panel(out, nextPanel, out.string("P" + std::to_string(p)), buttons);
+      nextPanel = panel(out, nextPanel, out.string(numberedName('P', p)), buttons);
     }
-    nextDevice = device(out, nextDevice, out.string("D" + std::to_string(d)), nextPanel);
+    nextDevice = device(out, nextDevice, out.string(numberedName('D', d)), nextPanel);
   }
   if (out.offset() % 2 != 0) out.put8(0);
   const std::uint32_t crcAt = out.offset();

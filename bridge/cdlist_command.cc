@@ -76,7 +76,7 @@ std::string picturePath(std::string_view file) {
 }
 
 // Decompiles the CCF into `root`, its icons into `pictures`. The names of the default pictures
-// are taken first, so that no icon of the configuration takes the name of one.
+// are kept for them, so that no other icon of the configuration takes the name of one.
 [[nodiscard]] bool decompileHome(const std::vector<std::uint8_t>& bytes,
                                  const CdListArguments& arguments,
                                  const std::vector<ccf::PictureFile>& artwork, CsfNode& root,
@@ -86,9 +86,10 @@ std::string picturePath(std::string_view file) {
   if (!configuration) return false;
   ccf::PictureNamer namer;
   for (const ccf::PictureFile& picture : artwork) {
-    (void)namer.take(std::string_view(picture.name).substr(0, picture.name.size() - 4));
+    namer.reserve(std::string_view(picture.name).substr(0, picture.name.size() - 4));
   }
-  for (ccf::PictureFile& picture : ccf::csfFromCcf(*configuration, root, std::move(namer))) {
+  for (ccf::PictureFile& picture :
+       ccf::csfFromCcf(*configuration, root, std::move(namer), artwork)) {
     pictures.insert_or_assign(picturePath(picture.name), std::move(picture.bytes));
   }
   return true;
@@ -156,7 +157,7 @@ std::optional<std::string> cdListForTheRemote(std::string bytes, const std::stri
 // The list as a stream for carousix's stages, read from memory.
 File memoryStream(std::string& text) {
   // A stream of no bytes cannot be made; a blank line reads the same.
-  if (text.empty()) text = "\n";
+  if (text.empty()) text.push_back('\n');
   return File(fmemopen(text.data(), text.size(), "r"));
 }
 

@@ -14,6 +14,7 @@
 #include "bridge/ccf_tool.h"
 #include "bridge/command_line.h"
 #include "bridge/commands.h"
+#include "bridge/default_artwork.h"
 #include "ccf/ccf_reader.h"
 #include "ccf/csf_from_ccf.h"
 #include "csf/csf_node.h"
@@ -176,7 +177,8 @@ bool decompile(const DecompileArguments& arguments) {
   if (!outputFolderExists(arguments)) return false;
 
   CsfNode root;
-  const std::vector<ccf::PictureFile> pictures = ccf::csfFromCcf(*configuration, root);
+  const std::vector<ccf::PictureFile> pictures =
+      ccf::csfFromCcf(*configuration, root, {}, defaultArtwork());
   const std::filesystem::path folder =
       std::filesystem::path(arguments.output).parent_path() / ccf::kPictureFolder;
   const auto toWrite = picturesToWrite(pictures, folder, arguments.force, inputs);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ccf/ccf_models.h"
+#include "ccf/known_pictures.h"
 #include "picture/bmp_writer.h"
 #include "picture/gray_levels.h"
 #include "picture/remote_palette.h"
@@ -32,6 +33,11 @@ std::string foldedLower(std::string_view text) {
   std::string folded(text);
   for (char& c : folded) c = static_cast<char>(asciiLower(static_cast<unsigned char>(c)));
   return folded;
+}
+
+// A picture's file name without its ".bmp".
+std::string_view pictureStem(std::string_view fileName) {
+  return fileName.ends_with(".bmp") ? fileName.substr(0, fileName.size() - 4) : fileName;
 }
 
 bool isStemByte(unsigned char c) {
@@ -102,7 +108,8 @@ void openEmptyBlock(CsfNode& node) { node.removeChild(node.addChild()); }
 // Writes one configuration as CSF; see csfFromCcf.
 class CsfBuilder {
  public:
-  CsfBuilder(const Configuration& configuration, PictureNamer namer)
+  CsfBuilder(const Configuration& configuration, PictureNamer namer,
+             std::span<const PictureFile> knownPictures)
       : config_(configuration),
         colour_(isColour(configuration.header.capability)),
         layout_(deviceLayoutOf(configuration.header.capability)),
@@ -112,7 +119,8 @@ class CsfBuilder {
         frameWritten_(configuration.frames.size(), false),
         timerNumbers_(configuration.timers.size(), 0),
         inTimerChain_(configuration.timers.size(), false),
-        namer_(std::move(namer)) {}
+        namer_(std::move(namer)),
+        knownPictures_(knownPictures, configuration.header.capability) {}
 
   std::vector<PictureFile> build(CsfNode& root);
 
@@ -147,11 +155,13 @@ class CsfBuilder {
 
   void addFont(CsfNode& node, std::uint8_t font);
   void addTextOptions(CsfNode& node, TextOptions options);
+  void findKnownPictures();
   std::string pictureName(Index icon, std::string_view base);
+  std::string pictureFileName(Index icon, std::string_view base);
   std::string colourText(std::uint8_t value) const;
   std::string deviceReference(Index device);
   std::string cleanText(std::string_view text);
-  std::string quoted(std::string_view text) { return "\"" + cleanText(text) + "\""; }
+  std::string quoted(std::string_view text);
   // A quoted text, or nothing for a null one.
   std::string quotedOrNone(const std::optional<std::string>& text) {
     return text ? quoted(*text) : std::string();
@@ -173,6 +183,9 @@ class CsfBuilder {
   std::vector<PendingAlias> pendingAliases_;
   std::vector<PictureFile> pictures_;
   PictureNamer namer_;
+  const KnownPictures knownPictures_;
+  std::vector<const std::string*> knownNames_;  // by icon: the known picture it shows, or null
+  std::unordered_set<std::string> knownNamesGiven_;
   std::uint32_t nextButtonNumber_ = 1;
   std::size_t brokenTexts_ = 0;
   std::size_t sharedFrames_ = 0;
@@ -182,6 +195,7 @@ class CsfBuilder {
 };
 
 std::vector<PictureFile> CsfBuilder::build(CsfNode& root) {
+  findKnownPictures();
   numberTimers();
   root.setText("Pronto(" + quotedOrNone(config_.header.version) + ")");
   addHeader(root);
@@ -303,7 +317,9 @@ void CsfBuilder::addHardKey(CsfNode& node, const Device& device, HardKey key) {
   const bool hasLabel = label && label->has_value();
   if (!actions && !hasLabel) return;
   std::string text(hardKeyName(key));
-  text += "(" + (hasLabel ? quoted(**label) : std::string()) + ")";
+  text += '(';
+  if (hasLabel) text += quoted(**label);
+  text += ')';
   if (!actions) {
     node.addChildText(text + ";");
     return;
@@ -542,15 +558,33 @@ void CsfBuilder::addTextOptions(CsfNode& node, TextOptions options) {
   if ((options.bits & kWordWrap) != 0) node.addChildText("WordWrap();");
 }
 
+// Notes the icons that show a known picture, and keeps those pictures' names from the others.
+void CsfBuilder::findKnownPictures() {
+  knownNames_.assign(config_.icons.size(), nullptr);
+  for (Index icon = 0; icon < config_.icons.size(); ++icon) {
+    knownNames_[icon] = knownPictures_.nameOf(config_.icons[icon]);
+    if (knownNames_[icon] != nullptr) namer_.reserve(pictureStem(*knownNames_[icon]));
+  }
+}
+
 std::string CsfBuilder::pictureName(Index icon, std::string_view base) {
   if (icon == kNone) return std::string();
   std::string& name = iconNames_[icon];
   if (name.empty()) {
-    PictureFile picture{namer_.take(base), bmpOfIcon(config_.icons[icon])};
+    PictureFile picture{pictureFileName(icon, base), bmpOfIcon(config_.icons[icon])};
     name = csfPictureName(picture.name);
     pictures_.push_back(std::move(picture));
   }
   return name;
+}
+
+// The first icon to show a known picture takes its name; another icon of the same pixels is
+// named after it as well, with a number.
+std::string CsfBuilder::pictureFileName(Index icon, std::string_view base) {
+  const std::string* known = knownNames_[icon];
+  if (known == nullptr) return namer_.take(base);
+  if (knownNamesGiven_.insert(*known).second) return *known;
+  return namer_.take(pictureStem(*known));
 }
 
 std::string CsfBuilder::colourText(std::uint8_t value) const {
@@ -576,6 +610,15 @@ std::string CsfBuilder::deviceReference(Index device) {
   const std::string name =
       device == kNone ? std::string() : config_.devices[device].name.value_or(std::string());
   return quoted(name);
+}
+
+std::string CsfBuilder::quoted(std::string_view text) {
+  std::string result;
+  result.reserve(text.size() + 2);
+  result += '"';
+  result += cleanText(text);
+  result += '"';
+  return result;
 }
 
 std::string CsfBuilder::cleanText(std::string_view text) {
@@ -606,6 +649,8 @@ std::string PictureNamer::take(std::string_view base) {
     }
   }
 }
+
+void PictureNamer::reserve(std::string_view stem) { taken_.insert(foldedLower(stem)); }
 
 std::string safePictureStem(std::string_view base) {
   std::string stem;
@@ -654,8 +699,9 @@ std::string bmpOfIcon(const Icon& icon) {
 }
 
 std::vector<PictureFile> csfFromCcf(const Configuration& configuration, CsfNode& root,
-                                    PictureNamer namer) {
-  return CsfBuilder(configuration, std::move(namer)).build(root);
+                                    PictureNamer namer,
+                                    std::span<const PictureFile> knownPictures) {
+  return CsfBuilder(configuration, std::move(namer), knownPictures).build(root);
 }
 
 }  // namespace carousix::ccf

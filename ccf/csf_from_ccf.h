@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,6 +42,9 @@ class PictureNamer {
  public:
   // The file name, with ".bmp", for a picture named after `base`.
   std::string take(std::string_view base);
+  // Keeps the file name `stem` + ".bmp" from every later take, which names such a picture
+  // `stem` + " 2" and so on.
+  void reserve(std::string_view stem);
 
  private:
   std::unordered_set<std::string> taken_;                  // stems, folded to small letters
@@ -61,8 +65,12 @@ std::string bmpOfIcon(const Icon& icon);
 // The configuration as a CSF tree under `root`, a root without text. Gives the pictures to write
 // into the picture folder, each once, in the order the CSF first names them. Texts holding a line
 // break (which a CSF statement cannot hold) get a space in its place and a warning. The pictures
-// are named by `namer`: names it was given to take first stay free for other pictures.
+// are named by `namer`: names it was given to take first stay free for other pictures. An icon
+// whose pixels are those of one of `knownPictures` (as this configuration's kind of remote stores
+// that picture) is named as that picture is, e.g. "ArtistHeader.bmp"; a second icon of the same
+// pixels gets " 2" after it, and the other pictures leave these names free.
 std::vector<PictureFile> csfFromCcf(const Configuration& configuration, CsfNode& root,
-                                    PictureNamer namer = {});
+                                    PictureNamer namer = {},
+                                    std::span<const PictureFile> knownPictures = {});
 
 }  // namespace carousix::ccf

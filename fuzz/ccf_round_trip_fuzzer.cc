@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "ccf/ccf_from_csf.h"
 #include "ccf/ccf_model.h"
@@ -54,8 +55,11 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
       std::span<const std::uint8_t>(data, size), "fuzz.ccf", ccf::ReadOptions{.ignoreCrc = true});
   if (!read || !iconsFitTheModel(*read)) return 0;
   console.clear();
+  // The first icon given as a known picture, so that it comes back under that picture's name.
+  std::vector<ccf::PictureFile> known;
+  if (!read->icons.empty()) known.push_back({"Known.bmp", ccf::bmpOfIcon(read->icons.front())});
   CsfNode root;
-  const std::vector<ccf::PictureFile> pictures = ccf::csfFromCcf(*read, root);
+  const std::vector<ccf::PictureFile> pictures = ccf::csfFromCcf(*read, root, {}, known);
   if (console.text().find("texts held line breaks") != std::string::npos) return 0;
   fuzzCheck(console.text().empty(), "decompiling warns of nothing but line breaks");
   const std::string text = root.toText();

@@ -19,6 +19,7 @@
 #include "catalogue/cd_list.h"
 #include "ccf/ccf_model.h"
 #include "ccf/ccf_reader.h"
+#include "ccf/configuration_equal.h"
 #include "tests/support/test_support.h"
 
 namespace carousix {
@@ -244,6 +245,72 @@ TEST_F(CdListEndToEnd, TheDevicesPicturesAreTheDefaultArtwork) {
   // The example's device shows every one of the twelve pictures, each stored once.
   EXPECT_EQ(used.size(), artwork.size());
   EXPECT_EQ(icons.size(), artwork.size());
+}
+
+std::optional<Configuration> readBack(const std::filesystem::path& file) {
+  const std::string bytes = testing::readWholeFile(file);
+  testing::ConsoleCapture quiet;
+  return ccf::readCcf(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), file.string());
+}
+
+// A frame without a name shows no text, so its text colour shows nowhere; decompile writes none
+// for it, and the comparison leaves it out.
+Configuration withoutUnseenTextColours(Configuration configuration) {
+  for (ccf::Frame& frame : configuration.frames) {
+    if (frame.name.value_or("").empty()) frame.colour.foreground = 0;
+  }
+  return configuration;
+}
+
+std::set<std::string> filesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// The one command's output decompiled: the default pictures come back under their own names (on
+// a gray remote byte for byte the pictures the build draws), and the CSF compiles back to the
+// same configuration. The colour remote stores the grays as palette entries.
+TEST(CdListDecompiled, TheDefaultPicturesKeepTheirNames) {
+  const std::filesystem::path drawn = CAROUSIX_BMP_DIR;
+  const std::set<std::string> defaults = filesIn(drawn);
+  ASSERT_EQ(defaults.size(), 12u);
+  for (const std::string model : {"RAV2000", "TSU6000"}) {
+    SCOPED_TRACE(model);
+    testing::TempDir dir;
+    const std::filesystem::path made = dir.path() / "Home-with-cds.ccf";
+    const ToolRun cdlist =
+        runTool({"cdlist", (kSource / "examples/cdlist.txt").string(),
+                 (kSource / "examples/base.ccf").string(), made.string(), "--model", model});
+    ASSERT_EQ(cdlist.status, 0) << cdlist.console;
+    const std::filesystem::path csf = dir.path() / "Home-with-cds.csf";
+    const ToolRun decompiled = runTool({"decompile", made.string(), csf.string()});
+    ASSERT_EQ(decompiled.status, 0) << decompiled.console;
+
+    EXPECT_EQ(filesIn(dir.path() / "BMP"), defaults);
+    const std::string text = testing::readWholeFile(csf);
+    for (const std::string& name : defaults) {
+      EXPECT_NE(text.find("\"BMP\\" + name + "\""), std::string::npos) << name;
+      if (model == std::string("RAV2000")) {
+        EXPECT_EQ(testing::readWholeFile(dir.path() / "BMP" / name),
+                  testing::readWholeFile(drawn / name))
+            << name;
+      }
+    }
+
+    const std::filesystem::path back = dir.path() / "back.ccf";
+    const ToolRun compiled = runTool({"compile", csf.string(), back.string()});
+    ASSERT_EQ(compiled.status, 0) << compiled.console;
+    const std::optional<Configuration> original = readBack(made);
+    const std::optional<Configuration> again = readBack(back);
+    ASSERT_TRUE(original && again);
+    std::string difference;
+    EXPECT_TRUE(ccf::configurationsEqual(withoutUnseenTextColours(*original),
+                                         withoutUnseenTextColours(*again), &difference))
+        << difference;
+  }
 }
 
 // Every label and name the device shows, by following the device's panels.
