@@ -253,15 +253,6 @@ std::optional<Configuration> readBack(const std::filesystem::path& file) {
   return ccf::readCcf(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), file.string());
 }
 
-// A frame without a name shows no text, so its text colour shows nowhere; decompile writes none
-// for it, and the comparison leaves it out.
-Configuration withoutUnseenTextColours(Configuration configuration) {
-  for (ccf::Frame& frame : configuration.frames) {
-    if (frame.name.value_or("").empty()) frame.colour.foreground = 0;
-  }
-  return configuration;
-}
-
 std::set<std::string> filesIn(const std::filesystem::path& folder) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -307,8 +298,7 @@ TEST(CdListDecompiled, TheDefaultPicturesKeepTheirNames) {
     const std::optional<Configuration> again = readBack(back);
     ASSERT_TRUE(original && again);
     std::string difference;
-    EXPECT_TRUE(ccf::configurationsEqual(withoutUnseenTextColours(*original),
-                                         withoutUnseenTextColours(*again), &difference))
+    EXPECT_TRUE(ccf::configurationsEqual(*original, *again, &difference))
         << difference;
   }
 }
