@@ -23,10 +23,13 @@
 #include "ccf/csf_pictures.h"
 #include "ccf/text_encoding.h"
 #include "csf/csf_node.h"
+#include "csf/csf_statement.h"
 #include "io/input_file.h"
 #include "io/output_file.h"
+#include "merge/cd_device_hookup.h"
 #include "text/console.h"
 #include "text/file.h"
+#include "text/line_reader.h"
 
 namespace carousix::bridge {
 namespace {
@@ -59,6 +62,68 @@ std::optional<std::vector<std::uint8_t>> readHome(const std::string& path) {
     return std::nullopt;
   }
   return bytes;
+}
+
+// What the disc lines of a CD list look like from the outside: how many there are, and the first.
+struct DiscLines {
+  std::size_t count = 0;
+  std::string_view first;
+};
+
+DiscLines discLinesOf(std::string_view text) {
+  DiscLines lines;
+  forEachSignificantLine(text, [&lines](std::string_view line) {
+    if (lines.count++ == 0) lines.first = line;
+  });
+  return lines;
+}
+
+// A CCF or CSF file given as the CD list, as when the first two files are swapped, is named as
+// such instead of being read as discs. A CSF file is taken for one only when its first line
+// could not be a disc line, which has at least three "~".
+[[nodiscard]] bool checkIsCdList(const std::vector<std::uint8_t>& bytes, const std::string& path) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const char* kind = nullptr;
+  if (ccf::looksLikeCcf(bytes)) {
+    kind = "CCF";
+  } else if (looksLikeCsf(text)) {
+    const std::string_view first = discLinesOf(text).first;
+    if (std::count(first.begin(), first.end(), '~') < 3) kind = "CSF";
+  }
+  if (kind == nullptr) return true;
+  consolePrint(
+      "ERROR: %s is a %s file, not a CD list: the CD list comes first, then the CCF file "
+      "(carousix-ccf cdlist CDS.txt HOME.ccf OUT.ccf)\n",
+      path.c_str(), kind);
+  return false;
+}
+
+// The devices of the tree's device list, quoted, for a message: "\"Amplifier\", \"CD Changer\"".
+std::string deviceNames(const CsfNode& root) {
+  std::string names;
+  for (const CsfNode* child : root.children()) {
+    std::string name;
+    if (!parseDeviceHeader(*child, &name)) continue;
+    names += (names.empty() ? "\"" : ", \"") + name + "\"";
+  }
+  return names;
+}
+
+// After carousix's own messages about a missing CD device: what the device must be called, and
+// the devices the file has, among which the changer's usually is under another name.
+void explainMissingCdDevice(const CsfNode& root, const std::string& home) {
+  const std::string names = deviceNames(root);
+  if (names.empty()) {
+    consolePrint(
+        "cdlist plays the discs through the changer's device, which must be named \"CD\"; %s "
+        "has no device: add the changer's, named CD, in the editor and run cdlist again\n",
+        home.c_str());
+    return;
+  }
+  consolePrint(
+      "cdlist plays the discs through the changer's device, which must be named \"CD\"; the "
+      "devices of %s are %s: rename the changer's to CD in the editor and run cdlist again\n",
+      home.c_str(), names.c_str());
 }
 
 // The picture folder the CSF names, as the memory holds it: "BMP/<file>".
@@ -158,7 +223,7 @@ File memoryStream(std::string& text) {
 int runCdList(const CdListArguments& arguments) {
   const std::optional<std::vector<std::uint8_t>> cdListBytes =
       readWholeInput(arguments.cdList.c_str());
-  if (!cdListBytes) return kExitFailure;
+  if (!cdListBytes || !checkIsCdList(*cdListBytes, arguments.cdList)) return kExitFailure;
   const std::optional<std::vector<std::uint8_t>> home = readHome(arguments.home);
   if (!home) return kExitFailure;
   if (outputIsAnInput(arguments.output.c_str(),
@@ -181,14 +246,28 @@ int runCdList(const CdListArguments& arguments) {
   std::vector<ccf::PictureFile> artwork = defaultArtwork();
   ccf::PictureFiles pictures;
   auto root = std::make_unique<CsfNode>();
+  bool homeRead = false;
+  const std::size_t discs = discLinesOf(*cdListText).count;
   const BaseLoader loadHome = [&](CsfNode& tree) {
-    return decompileHome(*home, arguments.home, artwork, tree, pictures);
+    // Called once the CD list is read, so that its warning follows "CD list read".
+    if (discs == 0) {
+      consolePrint(
+          "WARNING: %s lists no disc (only blank lines and comments): the CD List device shows "
+          "none\n",
+          arguments.cdList.c_str());
+    }
+    homeRead = decompileHome(*home, arguments.home, artwork, tree, pictures);
+    return homeRead;
   };
-  if (!addCdListDevice(cdList.get(), loadHome, *root)) return kExitFailure;
+  if (!addCdListDevice(cdList.get(), loadHome, *root)) {
+    if (homeRead && findCdDevice(*root) == nullptr) explainMissingCdDevice(*root, arguments.home);
+    return kExitFailure;
+  }
   ccf::CompiledCsf compiled;
   if (!compileTree(std::move(root), arguments, std::move(artwork), pictures, compiled)) {
     return kExitFailure;
   }
+  noteOtherKind(compiled, arguments.options, arguments.home);
   ccf::CcfImage image;
   if (!layOutCompiled(compiled, arguments.output, arguments.force, image)) return kExitFailure;
   if (!writeImage(image, output)) return kExitFailure;

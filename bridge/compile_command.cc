@@ -58,6 +58,7 @@ int runCompileCommand(Arguments arguments) {
   source.pictureFolder = input.has_parent_path() ? input.parent_path() : ".";
   ccf::CompiledCsf compiled;
   if (!ccf::compileCsf(source, parsed->options, compiled)) return kExitFailure;
+  noteOtherKind(compiled, parsed->options, parsed->input);
 
   ccf::CcfImage image;
   if (!layOutCompiled(compiled, parsed->output, parsed->force, image)) return kExitFailure;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "ccf/ccf_models.h"
+#include "ccf/statement_fields.h"
+#include "text/ascii.h"
 #include "text/console.h"
 
 namespace carousix::bridge {
@@ -61,7 +63,49 @@ void printWhenNoRemoteHoldsIt(const ccf::MemoryReport& memory, std::uint32_t cap
                size(largest.name), largest.name.data(), grouped(largestBytes).c_str());
 }
 
+// The capability word the root's Model(...) or Capability(...) statement names.
+std::optional<std::uint32_t> ownCapability(const CsfNode& root) {
+  for (const CsfNode* child : root.children()) {
+    const std::string_view text = child->text().value_or(std::string_view());
+    const std::string_view keyword = ccf::statementKeyword(text);
+    const bool model = equalsFolded(keyword, "Model");
+    if (!model && !equalsFolded(keyword, "Capability")) continue;
+    const char* why = "";
+    const std::optional<ccf::StatementFields> fields = ccf::splitStatement(text, why);
+    if (!fields || fields->arguments.size() != 1) return std::nullopt;
+    const std::string_view argument = fields->arguments[0].text;
+    if (!model) return ccf::parseNumber(argument);
+    const ccf::RemoteModel* found = ccf::findModel(argument);
+    if (!found) return std::nullopt;
+    return found->capability;
+  }
+  return std::nullopt;
+}
+
+// " (TSU2000, RAV2000, RAV2000Z)": the models of that capability word, if any.
+std::string modelsOfKind(std::uint32_t capability) {
+  std::string names;
+  for (const ccf::RemoteModel& model : ccf::remoteModels()) {
+    if (model.capability == capability)
+      names += (names.empty() ? "" : ", ") + std::string(model.name);
+  }
+  return names.empty() ? "" : " (" + names + ")";
+}
+
 }  // namespace
+
+void noteOtherKind(const ccf::CompiledCsf& compiled, const ccf::CompileOptions& options,
+                   std::string_view fileName) {
+  if (options.model.empty() || !compiled.tree) return;
+  const std::optional<std::uint32_t> own = ownCapability(*compiled.tree);
+  const std::uint32_t asked = compiled.configuration.header.capability;
+  if (!own || *own == asked) return;
+  consolePrint(
+      "Note: %.*s is made for a remote of capability 0x%08X%s; it is compiled for the %s "
+      "(0x%08X), another kind, as --model asks\n",
+      size(fileName), fileName.data(), *own, modelsOfKind(*own).c_str(), compiled.modelName.c_str(),
+      asked);
+}
 
 std::optional<CompileCommandLine> parseCompileCommandLine(Arguments arguments) {
   CompileCommandLine parsed;

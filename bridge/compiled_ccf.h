@@ -29,6 +29,12 @@ std::optional<CompileCommandLine> parseCompileCommandLine(Arguments arguments);
 [[nodiscard]] bool layOutCompiled(const ccf::CompiledCsf& compiled, std::string_view outputName,
                                   bool force, ccf::CcfImage& image);
 
+// A note when the model asked for (--model) is of another kind, another capability word, than
+// the one the CSF's own Model(...) or Capability(...) names: the file is then laid out as that
+// model's, not as the remote it was made for.
+void noteOtherKind(const ccf::CompiledCsf& compiled, const ccf::CompileOptions& options,
+                   std::string_view fileName);
+
 // The line said once `image` is written: its size and its share of the model's memory.
 void printWritten(const ccf::CcfImage& image, std::string_view outputName);
 
