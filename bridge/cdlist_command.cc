@@ -165,15 +165,30 @@ std::string picturePath(std::string_view file) {
   return ccf::compileCsfTree(std::move(root), source, options, compiled);
 }
 
+// The lines of `text` that hold a character Windows-1252 lacks.
+ccf::LineSample linesWithMissingCharacters(std::string_view text) {
+  ccf::LineSample lines;
+  std::size_t number = 0;
+  std::vector<char32_t> missing;
+  forEachLine(text, [&](std::string_view line) {
+    ++number;
+    missing.clear();
+    if (ccf::utf8ToCp1252(line, missing) && !missing.empty()) lines.add(number);
+  });
+  return lines;
+}
+
 // The CD list in the remote's character set, Windows-1252, in which the CCF file's texts already
 // are: a list that is valid UTF-8 holding more than ASCII (or any list, with --encoding utf-8) is
 // converted, after its byte order mark; characters Windows-1252 lacks are an error, or "?" with
-// --lossy. Any other list is taken as it is.
+// --lossy. A list of UTF-8 lines and other lines is refused, unless --encoding says how to read
+// it; any other list is taken as it is.
 std::optional<std::string> cdListForTheRemote(std::string bytes, const std::string& path,
                                               const ccf::CompileOptions& options) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   const bool ascii = std::all_of(bytes.begin(), bytes.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii && !checkOneEncoding(bytes, path, options)) return std::nullopt;
   const bool utf8 =
       options.encoding == ccf::TextEncoding::kUtf8 ||
       (options.encoding == ccf::TextEncoding::kAuto && !ascii && ccf::isValidUtf8(bytes));
@@ -189,21 +204,22 @@ std::optional<std::string> cdListForTheRemote(std::string bytes, const std::stri
                  path.c_str());
     return std::nullopt;
   }
+  if (missing.empty()) return converted;
   std::string list;
   for (const char32_t character : missing) {
     list += (list.empty() ? "" : ", ") + ccf::describeCharacter(character);
   }
-  if (!missing.empty() && !options.lossy) {
+  const std::string lines = linesText(linesWithMissingCharacters(text));
+  if (!options.lossy) {
     consolePrint(
-        "ERROR: %s holds characters the remote cannot show (not in Windows-1252): %s; --lossy "
-        "puts \"?\" in their place\n",
-        path.c_str(), list.c_str());
+        "ERROR: %s holds characters the remote cannot show (not in Windows-1252): %s, on %s; "
+        "--lossy puts \"?\" in their place\n",
+        path.c_str(), list.c_str(), lines.c_str());
     return std::nullopt;
   }
-  if (!missing.empty()) {
-    consolePrint("WARNING: %s holds characters the remote cannot show: %s, each stored as \"?\"\n",
-                 path.c_str(), list.c_str());
-  }
+  consolePrint(
+      "WARNING: %s holds characters the remote cannot show: %s, on %s, each stored as \"?\"\n",
+      path.c_str(), list.c_str(), lines.c_str());
   return converted;
 }
 

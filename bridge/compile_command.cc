@@ -106,6 +106,7 @@ int runCompileCommand(Arguments arguments) {
   source.text = std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   source.fileName = parsed->input;
   source.pictureFolder = input.has_parent_path() ? input.parent_path() : ".";
+  if (!checkOneEncoding(source.text, parsed->input, parsed->options)) return kExitFailure;
   ccf::CompiledCsf compiled;
   if (!ccf::compileCsf(source, parsed->options, compiled)) {
     explainMissingDefaultPictures(source.text, source.pictureFolder, parsed->input);

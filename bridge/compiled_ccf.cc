@@ -63,6 +63,11 @@ void printWhenNoRemoteHoldsIt(const ccf::MemoryReport& memory, std::uint32_t cap
                size(largest.name), largest.name.data(), grouped(largestBytes).c_str());
 }
 
+// "lines 3 and 5 hold", "line 3 holds".
+std::string hold(std::string lines, const ccf::LineSample& sample) {
+  return lines + (sample.count == 1 ? " holds" : " hold");
+}
+
 // The capability word the root's Model(...) or Capability(...) statement names.
 std::optional<std::uint32_t> ownCapability(const CsfNode& root) {
   for (const CsfNode* child : root.children()) {
@@ -93,6 +98,33 @@ std::string modelsOfKind(std::uint32_t capability) {
 }
 
 }  // namespace
+
+std::string linesText(const ccf::LineSample& lines) {
+  std::string text = lines.count == 1 ? "line " : "lines ";
+  for (std::size_t i = 0; i < lines.first.size(); ++i) {
+    const bool last = i + 1 == lines.first.size() && lines.count == lines.first.size();
+    text += (i == 0 ? "" : last ? " and " : ", ") + std::to_string(lines.first[i]);
+  }
+  if (lines.count > lines.first.size()) {
+    text += " and " + grouped(lines.count - lines.first.size()) + " more";
+  }
+  return text;
+}
+
+bool checkOneEncoding(std::string_view text, std::string_view fileName,
+                      const ccf::CompileOptions& options) {
+  if (options.encoding != ccf::TextEncoding::kAuto || ccf::isValidUtf8(text)) return true;
+  const ccf::LinesByEncoding lines = ccf::linesByEncoding(text);
+  if (lines.utf8.count == 0) return true;
+  consolePrint(
+      "ERROR: %.*s mixes two character sets: %s UTF-8, %s other bytes (Windows-1252, it "
+      "seems), and no one reading shows them all right; convert the file the UTF-8 texts came "
+      "from (a CD list?) to Windows-1252 and make this one again, or say how to read it with "
+      "--encoding cp1252 or --encoding utf-8\n",
+      size(fileName), fileName.data(), hold(linesText(lines.utf8), lines.utf8).c_str(),
+      hold(linesText(lines.other), lines.other).c_str());
+  return false;
+}
 
 void noteOtherKind(const ccf::CompiledCsf& compiled, const ccf::CompileOptions& options,
                    std::string_view fileName) {

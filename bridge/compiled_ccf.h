@@ -29,6 +29,16 @@ std::optional<CompileCommandLine> parseCompileCommandLine(Arguments arguments);
 [[nodiscard]] bool layOutCompiled(const ccf::CompiledCsf& compiled, std::string_view outputName,
                                   bool force, ccf::CcfImage& image);
 
+// "line 4", "lines 4, 9 and 12", "lines 4, 9, 12, 15, 20 and 31 more".
+std::string linesText(const ccf::LineSample& lines);
+
+// A text left to be read in the encoding it is in (no --encoding) that is not valid UTF-8 but
+// holds lines that are: put together from a UTF-8 file and a Windows-1252 one, whatever it is
+// read as, some of its texts come out wrong on the remote. False, after an error naming the
+// lines of both kinds, for such a text.
+[[nodiscard]] bool checkOneEncoding(std::string_view text, std::string_view fileName,
+                                    const ccf::CompileOptions& options);
+
 // A note when the model asked for (--model) is of another kind, another capability word, than
 // the one the CSF's own Model(...) or Capability(...) names: the file is then laid out as that
 // model's, not as the remote it was made for.

@@ -303,8 +303,8 @@ TEST(CdListEncoding, AUtf8ListJoinsAWindows1252Configuration) {
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.console, "Reading " + list.string() + " as UTF-8\nERROR: " + list.string() +
                                  " holds characters the remote cannot show (not in "
-                                 "Windows-1252): U+6771 (\xE6\x9D\xB1), U+4EAC (\xE4\xBA\xAC); "
-                                 "--lossy puts \"?\" in their place\n");
+                                 "Windows-1252): U+6771 (\xE6\x9D\xB1), U+4EAC (\xE4\xBA\xAC), on "
+                                 "line 1; --lossy puts \"?\" in their place\n");
   EXPECT_EQ(testing::readWholeFile(output), bytes);
   const ToolRun lossy =
       runTool({"cdlist", list.string(), home.string(), output.string(), "--lossy"});
