@@ -4,6 +4,7 @@
 // compiled back into a CCF file with the default pictures of that device, all in memory.
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,7 +18,9 @@
 #include "bridge/compiled_ccf.h"
 #include "bridge/decompile_command.h"
 #include "bridge/default_artwork.h"
+#include "bridge/list_fit.h"
 #include "ccf/ccf_from_csf.h"
+#include "ccf/ccf_models.h"
 #include "ccf/ccf_reader.h"
 #include "ccf/csf_from_ccf.h"
 #include "ccf/csf_pictures.h"
@@ -148,19 +151,16 @@ std::string picturePath(std::string_view file) {
   return true;
 }
 
-// Compiles the tree with its pictures and the default ones, for the model asked or the CCF's own.
-// The compiled configuration keeps the tree, to name elements in its messages.
+// Compiles the tree with its pictures (the CCF file's and the default ones), for the model the
+// options ask or the CCF's own. The compiled configuration keeps the tree, to name elements in
+// its messages.
 [[nodiscard]] bool compileTree(std::unique_ptr<CsfNode> root, const CdListArguments& arguments,
-                               std::vector<ccf::PictureFile> artwork, ccf::PictureFiles& pictures,
+                               ccf::CompileOptions options, const ccf::PictureFiles& pictures,
                                ccf::CompiledCsf& compiled) {
-  for (ccf::PictureFile& picture : artwork) {
-    pictures.insert_or_assign(picturePath(picture.name), std::move(picture.bytes));
-  }
   ccf::CsfSource source;
   source.fileName = arguments.home + " merged with " + arguments.cdList;
   source.pictures = &pictures;
   // Every text is in Windows-1252 now: the CCF file's as it held them, the CD list's converted.
-  ccf::CompileOptions options = arguments.options;
   options.encoding = ccf::TextEncoding::kCp1252;
   return ccf::compileCsfTree(std::move(root), source, options, compiled);
 }
@@ -230,6 +230,107 @@ File memoryStream(std::string& text) {
   return File(fmemopen(text.data(), text.size(), "r"));
 }
 
+// The inputs of the job, read: what a run of the stages and the compile takes.
+struct CdListJob {
+  const CdListArguments& arguments;
+  const std::vector<std::uint8_t>& home;
+  const std::vector<ccf::PictureFile>& artwork;
+  ccf::PictureFiles& pictures;  // the CCF file's icons, filled by the decompile, and the default
+                                // pictures
+  std::string_view list;        // the CD list in Windows-1252
+};
+
+// The text of the list up to the end of its first `discs` disc lines.
+std::string firstDiscLines(std::string_view list, std::size_t discs) {
+  std::size_t end = 0;
+  std::size_t seen = 0;
+  forEachSignificantLine(list, [&](std::string_view line) {
+    if (seen++ < discs) end = static_cast<std::size_t>(line.data() + line.size() - list.data());
+  });
+  return std::string(list.substr(0, end)) + "\n";
+}
+
+// The whole job on the first `discs` discs of the list, without a word: the bytes of the file it
+// makes; none when a stage fails.
+std::optional<std::size_t> bytesWithDiscs(const CdListJob& job, std::size_t discs) {
+  const ConsoleCapture quiet;
+  std::string text = firstDiscLines(job.list, discs);
+  const File stream = memoryStream(text);
+  if (!stream) return std::nullopt;
+  auto root = std::make_unique<CsfNode>();
+  const BaseLoader loadHome = [&job](CsfNode& tree) {
+    return decompileHome(job.home, job.arguments.home, job.artwork, tree, job.pictures);
+  };
+  ccf::CompiledCsf compiled;
+  if (!addCdListDevice(stream.get(), loadHome, *root) ||
+      !compileTree(std::move(root), job.arguments, job.arguments.options, job.pictures, compiled)) {
+    return std::nullopt;
+  }
+  const std::optional<ccf::MemoryReport> memory = memoryReportOf(compiled);
+  if (!memory) return std::nullopt;
+  return memory->fileBytes;
+}
+
+// The models that hold the whole list, each with the file compiled for its kind, by memory from
+// the least; not the one measured against, nor the custom model (no remote's memory), unless the
+// file is made for it.
+std::vector<const ccf::RemoteModel*> modelsHoldingAll(const CdListJob& job,
+                                                      ccf::CompiledCsf& compiled,
+                                                      const ccf::MemoryReport& memory) {
+  const std::uint32_t ownKind = compiled.configuration.header.capability;
+  const auto custom = [](std::uint32_t capability) {
+    return ccf::deviceLayoutOf(capability) == ccf::DeviceLayout::kCustom;
+  };
+  std::map<std::uint32_t, std::optional<std::size_t>> bytesByKind{{ownKind, memory.fileBytes}};
+  std::vector<const ccf::RemoteModel*> models;
+  for (const ccf::RemoteModel& model : ccf::remoteModels()) {
+    if (model.name == memory.modelName || (custom(model.capability) && !custom(ownKind))) continue;
+    if (!bytesByKind.contains(model.capability)) {
+      const ConsoleCapture quiet;
+      ccf::CompileOptions options = job.arguments.options;
+      options.model = model.name;
+      ccf::CompiledCsf forKind;
+      std::optional<std::size_t>& bytes = bytesByKind[model.capability];
+      if (compileTree(std::move(compiled.tree), job.arguments, options, job.pictures, forKind)) {
+        if (const auto report = memoryReportOf(forKind)) bytes = report->fileBytes;
+      }
+      compiled.tree = std::move(forKind.tree);
+    }
+    const std::optional<std::size_t> bytes = bytesByKind[model.capability];
+    if (bytes && *bytes <= std::size_t{model.memoryKb} * 1024) models.push_back(&model);
+  }
+  std::stable_sort(models.begin(), models.end(),
+                   [](const auto* a, const auto* b) { return a->memoryKb < b->memoryKb; });
+  return models;
+}
+
+// After the report of a file too large: how many discs of the list fit the model, and which
+// models hold the whole list.
+void adviseOnTheList(const CdListJob& job, std::size_t discs, ccf::CompiledCsf& compiled,
+                     const ccf::MemoryReport& memory) {
+  const std::string model(memory.modelName);
+  const std::optional<std::size_t> fit =
+      firstDiscsThatFit(discs, memory.fileBytes, memory.modelBytes,
+                        [&job](std::size_t count) { return bytesWithDiscs(job, count); });
+  if (fit) {
+    consolePrint("The first %s of the %s discs of %s fit the %s\n", grouped(*fit).c_str(),
+                 grouped(discs).c_str(), job.arguments.cdList.c_str(), model.c_str());
+  } else {
+    consolePrint("Not even without a disc does %s fit the %s\n", job.arguments.home.c_str(),
+                 model.c_str());
+  }
+  std::string names;
+  for (const ccf::RemoteModel* holding : modelsHoldingAll(job, compiled, memory)) {
+    names += (names.empty() ? "" : ", ") + std::string(holding->name);
+  }
+  if (names.empty()) {
+    consolePrint("No model holds the whole list\n");
+  } else {
+    consolePrint("The whole list fits the %s: --model NAME compiles for one of them\n",
+                 names.c_str());
+  }
+}
+
 [[nodiscard]] bool writeImage(const ccf::CcfImage& image, OutputFile& output) {
   const bool written =
       std::fwrite(image.bytes.data(), 1, image.bytes.size(), output.stream()) == image.bytes.size();
@@ -259,8 +360,11 @@ int runCdList(const CdListArguments& arguments) {
   OutputFile output;
   if (!output.open(arguments.output.c_str())) return kExitFailure;
 
-  std::vector<ccf::PictureFile> artwork = defaultArtwork();
+  const std::vector<ccf::PictureFile> artwork = defaultArtwork();
   ccf::PictureFiles pictures;
+  for (const ccf::PictureFile& picture : artwork) {
+    pictures.insert_or_assign(picturePath(picture.name), picture.bytes);
+  }
   auto root = std::make_unique<CsfNode>();
   bool homeRead = false;
   const std::size_t discs = discLinesOf(*cdListText).count;
@@ -280,12 +384,18 @@ int runCdList(const CdListArguments& arguments) {
     return kExitFailure;
   }
   ccf::CompiledCsf compiled;
-  if (!compileTree(std::move(root), arguments, std::move(artwork), pictures, compiled)) {
+  if (!compileTree(std::move(root), arguments, arguments.options, pictures, compiled)) {
     return kExitFailure;
   }
   noteOtherKind(compiled, arguments.options, arguments.home);
+  const CdListJob job{arguments, *home, artwork, pictures, *cdListText};
+  const TooLargeAdvice advise = [&](const ccf::MemoryReport& memory) {
+    adviseOnTheList(job, discs, compiled, memory);
+  };
   ccf::CcfImage image;
-  if (!layOutCompiled(compiled, arguments.output, arguments.force, image)) return kExitFailure;
+  if (!layOutCompiled(compiled, arguments.output, arguments.force, image, advise)) {
+    return kExitFailure;
+  }
   if (!writeImage(image, output)) return kExitFailure;
   printWritten(image, arguments.output);
   consolePrint("Completed.\n");

@@ -15,17 +15,6 @@
 namespace carousix::bridge {
 namespace {
 
-// 1234567 as "1,234,567".
-std::string grouped(std::size_t value) {
-  const std::string digits = std::to_string(value);
-  std::string text;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-    text += digits[i];
-  }
-  return text;
-}
-
 // The share of the model's memory the generated CD List device takes, when there is one.
 void printCdListShare(const ccf::MemoryReport& memory, const ccf::CompiledCsf& compiled) {
   for (const ccf::DeviceMemory& device : memory.perDevice) {
@@ -97,7 +86,27 @@ std::string modelsOfKind(std::uint32_t capability) {
   return names.empty() ? "" : " (" + names + ")";
 }
 
+ccf::WriterOptions writerOptionsFor(const ccf::CompiledCsf& compiled) {
+  ccf::WriterOptions writerOptions;
+  writerOptions.capability = compiled.configuration.header.capability;
+  writerOptions.model = ccf::findModel(compiled.modelName);
+  writerOptions.describe = [&compiled](ccf::ElementRef element) {
+    return ccf::describeCompiledElement(compiled, element);
+  };
+  return writerOptions;
+}
+
 }  // namespace
+
+std::string grouped(std::size_t value) {
+  const std::string digits = std::to_string(value);
+  std::string text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
+}
 
 std::string linesText(const ccf::LineSample& lines) {
   std::string text = lines.count == 1 ? "line " : "lines ";
@@ -173,23 +182,26 @@ std::optional<CompileCommandLine> parseCompileCommandLine(Arguments arguments) {
 }
 
 bool layOutCompiled(const ccf::CompiledCsf& compiled, std::string_view outputName, bool force,
-                    ccf::CcfImage& image) {
-  ccf::WriterOptions writerOptions;
-  writerOptions.capability = compiled.configuration.header.capability;
-  writerOptions.model = ccf::findModel(compiled.modelName);
-  writerOptions.describe = [&compiled](ccf::ElementRef element) {
-    return ccf::describeCompiledElement(compiled, element);
-  };
-  if (!ccf::writeCcf(compiled.configuration, writerOptions, image)) return false;
+                    ccf::CcfImage& image, const TooLargeAdvice& advise) {
+  if (!ccf::writeCcf(compiled.configuration, writerOptionsFor(compiled), image)) return false;
   const ccf::MemoryReport& memory = image.memory;
   if (memory.fits()) return true;
   consolePrint("%s: %s", force ? "WARNING" : "ERROR",
                ccf::formatMemoryReport(memory, outputName).c_str());
   printWhenNoRemoteHoldsIt(memory, compiled.configuration.header.capability);
   printCdListShare(memory, compiled);
+  if (advise) advise(memory);
   if (force) return true;
   consolePrint("Nothing written: --force writes it anyway\n");
   return false;
+}
+
+std::optional<ccf::MemoryReport> memoryReportOf(const ccf::CompiledCsf& compiled) {
+  ccf::CcfImage image;
+  if (!ccf::writeCcf(compiled.configuration, writerOptionsFor(compiled), image)) {
+    return std::nullopt;
+  }
+  return image.memory;
 }
 
 void printWritten(const ccf::CcfImage& image, std::string_view outputName) {

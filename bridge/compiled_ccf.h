@@ -2,6 +2,7 @@
 // out as a CCF file for its model, with the memory report they print of it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -23,11 +24,23 @@ struct CompileCommandLine {
 // None after an unknown option or one without its value, with its message.
 std::optional<CompileCommandLine> parseCompileCommandLine(Arguments arguments);
 
+// What a command adds to the report of a file too large for its model, before the end of it.
+using TooLargeAdvice = std::function<void(const ccf::MemoryReport&)>;
+
 // Lays `compiled` out as the bytes of a CCF file for its model, into `image`. When the file does
 // not fit the model's memory, prints so (an error; with `force` a warning), naming the output and
-// what takes the space; without `force` it then prints that nothing is written and gives false.
+// what takes the space, then calls `advise` if given; without `force` it then prints that nothing
+// is written and gives false.
 [[nodiscard]] bool layOutCompiled(const ccf::CompiledCsf& compiled, std::string_view outputName,
-                                  bool force, ccf::CcfImage& image);
+                                  bool force, ccf::CcfImage& image,
+                                  const TooLargeAdvice& advise = {});
+
+// The memory report of `compiled` laid out for its model, without a word of its own; none when
+// it cannot be laid out (the writer's messages are then printed).
+std::optional<ccf::MemoryReport> memoryReportOf(const ccf::CompiledCsf& compiled);
+
+// 1234567 as "1,234,567".
+std::string grouped(std::size_t value);
 
 // "line 4", "lines 4, 9 and 12", "lines 4, 9, 12, 15, 20 and 31 more".
 std::string linesText(const ccf::LineSample& lines);

@@ -27,6 +27,10 @@ void consolePrint(const char* format, ...) {
   }
 }
 
-void setConsoleCapture(std::string* capture) { g_capture = capture; }
+std::string* setConsoleCapture(std::string* capture) {
+  std::string* previous = g_capture;
+  g_capture = capture;
+  return previous;
+}
 
 }  // namespace carousix

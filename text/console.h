@@ -9,14 +9,15 @@ namespace carousix {
 [[gnu::format(printf, 1, 2)]] void consolePrint(const char* format, ...);
 
 // Sends console output into `capture` (appending) instead of standard output; null restores
-// standard output.
-void setConsoleCapture(std::string* capture);
+// standard output. Gives the capture in place before.
+std::string* setConsoleCapture(std::string* capture);
 
-// Collects everything the tool prints while it is alive, instead of standard output.
+// Collects everything the tool prints while it is alive, instead of standard output or the
+// capture alive before it, to which the output goes again once it ends.
 class ConsoleCapture {
  public:
-  ConsoleCapture() { setConsoleCapture(&text_); }
-  ~ConsoleCapture() { setConsoleCapture(nullptr); }
+  ConsoleCapture() : previous_(setConsoleCapture(&text_)) {}
+  ~ConsoleCapture() { setConsoleCapture(previous_); }
   ConsoleCapture(const ConsoleCapture&) = delete;
   ConsoleCapture& operator=(const ConsoleCapture&) = delete;
 
@@ -25,6 +26,7 @@ class ConsoleCapture {
 
  private:
   std::string text_;
+  std::string* previous_;
 };
 
 }  // namespace carousix
