@@ -5,7 +5,6 @@
 // the CD device's panel, and every
 // picture of the device is the default picture drawn in artwork/.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "catalogue/cd_list.h"
 #include "ccf/ccf_model.h"
 #include "ccf/ccf_reader.h"
+#include "tests/cdlist/tool_run.h"
 #include "tests/support/test_support.h"
 
 namespace carousix {
@@ -30,26 +30,10 @@ using ccf::kNone;
 
 const std::filesystem::path kSource = CAROUSIX_SOURCE_DIR;
 
-struct ToolRun {
-  int status = -1;
-  std::string console;
-};
+using testing::ToolRun;
 
-// Runs the real binary with `arguments` (each single-quoted for the shell), its standard error
-// joined to the console text.
 ToolRun runTool(const std::vector<std::string>& arguments) {
-  std::string command = std::string("'") + CAROUSIX_CCF_TOOL + "'";
-  for (const std::string& argument : arguments) command += " '" + argument + "'";
-  command += " 2>&1";
-  ToolRun run;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.console.append(buffer, got);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return testing::runBinary(CAROUSIX_CCF_TOOL, arguments);
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
