@@ -52,13 +52,6 @@ bool isCcfFile(std::FILE* file) {
          std::string_view(head.data(), head.size()) == kCcfMagic;
 }
 
-bool sameFile(const char* path, std::FILE* open) {
-  struct stat pathInfo {};
-  struct stat openInfo {};
-  return stat(path, &pathInfo) == 0 && fstat(fileno(open), &openInfo) == 0 &&
-         pathInfo.st_dev == openInfo.st_dev && pathInfo.st_ino == openInfo.st_ino;
-}
-
 // commit() finds and reports any error the stream met and puts the file in place of the output;
 // a failed merge leaves the old output as it was. The disk writes each piece while the next is
 // made.
@@ -162,10 +155,10 @@ int runCarousix(int argc, const char* const* argv) {
         baseCsfPath);
     return kExitFailure;
   }
-  if (sameFile(outputPath, cdList.get()) || sameFile(outputPath, baseCsf.get())) {
-    consolePrint("ERROR: Output file %s is also an input file\n", outputPath);
-    return kExitFailure;
-  }
+  RunInputs inputs;
+  inputs.add(cdList.get());
+  inputs.add(baseCsf.get());
+  if (outputIsAnInput(outputPath, inputs)) return kExitFailure;
   // The output is made now, before any stage, so that a run that cannot write it says so at
   // once; the old file stands until the whole new text is written.
   OutputFile output;

@@ -1,16 +1,16 @@
 #include "bridge/ccf_file.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "io/input_file.h"
 #include "io/output_file.h"
-#include "text/console.h"
 #include "text/file.h"
 
 namespace carousix::bridge {
 
 std::optional<std::vector<std::uint8_t>> readWholeInput(const char* path) {
-  const File file = openInput(path);
+  const File file = openInput(path, FileMessages::WithReason);
   if (!file) return std::nullopt;
   std::vector<std::uint8_t> bytes;
   std::uint8_t chunk[1 << 16];
@@ -19,16 +19,16 @@ std::optional<std::vector<std::uint8_t>> readWholeInput(const char* path) {
     bytes.insert(bytes.end(), chunk, chunk + got);
   }
   if (std::ferror(file.get())) {
-    consolePrint("ERROR: Cannot read from %s\n", path);
+    printFileError("Cannot read from", path, errno, FileMessages::WithReason);
     return std::nullopt;
   }
   return bytes;
 }
 
-bool writeWholeOutput(const char* path, std::string_view bytes) {
-  OutputFile file;
+bool writeWholeOutput(const char* path, std::string_view bytes, OutputFile::Links links) {
+  OutputFile file(FileMessages::WithReason, links);
   if (!file.open(path)) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.stream()) == bytes.size();
+  const bool written = file.write(bytes);
   return file.commit() && written;
 }
 

@@ -1,11 +1,12 @@
 #include "bridge/ccf_tool.h"
 
 #include <array>
-#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bridge/command_line.h"
 #include "bridge/commands.h"
 #include "text/console.h"
 #include "version/program_version.h"
@@ -13,39 +14,123 @@
 namespace carousix::bridge {
 namespace {
 
+int size(std::string_view text) { return static_cast<int>(text.size()); }
+
+// One line of a help's option list: the option as typed, what it does.
+struct OptionHelp {
+  std::string_view option;
+  std::string_view text;
+};
+
+constexpr OptionHelp kIgnoreCrc{"--ignore-crc",
+                                "read a file whose checksum does not match (a warning)"};
+constexpr OptionHelp kLossy{"--lossy",
+                            "\"?\" for characters the remote cannot show, instead of an error"};
+constexpr OptionHelp kForceToFit{"--force", "write a file that does not fit the model's memory"};
+constexpr OptionHelp kModel{"--model NAME",
+                            "compile for that model (default: the CSF's Model(...), else TSU2000)"};
+
+constexpr std::array kInfoOptions{kIgnoreCrc};
+constexpr std::array kDecompileOptions{
+    kIgnoreCrc,
+    OptionHelp{"--force", "replace picture files that hold other pictures, and symbolic links"},
+    OptionHelp{"", "in their place (the link itself, never what it names)"}};
+constexpr std::array kCompileOptions{
+    kModel, kForceToFit,
+    OptionHelp{"--encoding E", "the CSF's texts are utf-8 or cp1252 (default: utf-8 when the"},
+    OptionHelp{"", "file is valid UTF-8, else cp1252)"}, kLossy};
+constexpr std::array kCdListOptions{
+    kIgnoreCrc,
+    OptionHelp{"--model NAME", "compile for that model (default: the model of HOME.ccf)"},
+    kForceToFit,
+    OptionHelp{"--encoding E", "the CD list is utf-8 or cp1252 (default: utf-8 when it is valid"},
+    OptionHelp{"", "UTF-8 beyond ASCII, else cp1252)"},
+    kLossy};
+// The tool's help lists every option once.
+constexpr std::array kAllOptions{
+    OptionHelp{"--ignore-crc",
+               "info, decompile, cdlist: read a file whose checksum does not "
+               "match (a warning)"},
+    kModel,
+    OptionHelp{"--force", "decompile: replace picture files that hold other pictures, and"},
+    OptionHelp{"", "symbolic links in their place (the link itself, never what it names);"},
+    OptionHelp{"", "compile, cdlist: write a file that does not fit the model's memory"},
+    OptionHelp{"--encoding E", "the CSF's texts (cdlist: the CD list's) are utf-8 or cp1252"},
+    OptionHelp{"", "(default: utf-8 when valid UTF-8, else cp1252)"},
+    kLossy};
+
 struct Command {
   std::string_view name;
   std::string_view arguments;  // as the usage shows them
   std::string_view summary;
+  std::span<const OptionHelp> options;
   int (*run)(Arguments);
 };
 
 // One line a command, in the order the usage lists them.
 constexpr std::array kCommands{
     Command{"info", "[--ignore-crc] HOME.ccf",
-            "print the header, the objects and the memory a CCF file takes", runInfoCommand},
-    Command{"decompile", "HOME.ccf HOME.csf [--force]",
+            "print the header, the objects and the memory a CCF file takes", kInfoOptions,
+            runInfoCommand},
+    Command{"decompile", "HOME.ccf HOME.csf [--ignore-crc] [--force]",
             "write a CCF file as CSF, its icons as BMP pictures in BMP beside it",
-            runDecompileCommand},
-    Command{
-        "compile", "HOME.csf HOME.ccf [--model NAME] [--force] [--encoding utf-8|cp1252] [--lossy]",
-        "compile a CSF configuration into a CCF file for a model of the remote", runCompileCommand},
+            kDecompileOptions, runDecompileCommand},
+    Command{"compile",
+            "HOME.csf HOME.ccf [--model NAME] [--force] [--encoding utf-8|cp1252] [--lossy]",
+            "compile a CSF configuration into a CCF file for a model of the remote",
+            kCompileOptions, runCompileCommand},
     Command{"cdlist",
-            "CDS.txt HOME.ccf OUT.ccf [--model NAME] [--force] [--encoding utf-8|cp1252] [--lossy]",
+            "CDS.txt HOME.ccf OUT.ccf [--ignore-crc] [--model NAME] [--force] "
+            "[--encoding utf-8|cp1252] [--lossy]",
             "add the CD List device of a disc list to a CCF file, with its pictures, in one run",
-            runCdListCommand},
+            kCdListOptions, runCdListCommand},
 };
 
 void printVersion() { consolePrint("carousix-ccf %s\n", kProgramVersion); }
 
+void printUsageLine(const Command& command) {
+  consolePrint("carousix-ccf %.*s %.*s\n", size(command.name), command.name.data(),
+               size(command.arguments), command.arguments.data());
+}
+
 void printUsage() {
   consolePrint("usage:\n");
-  for (const Command& command : kCommands) {
-    consolePrint("carousix-ccf %.*s %.*s\n", static_cast<int>(command.name.size()),
-                 command.name.data(), static_cast<int>(command.arguments.size()),
-                 command.arguments.data());
-  }
+  for (const Command& command : kCommands) printUsageLine(command);
+  consolePrint("carousix-ccf COMMAND --help | help [COMMAND]\n");
   consolePrint("carousix-ccf --help | -h | --version\n");
+}
+
+// The names --model takes, after the indent of an option's text, in lines of at most 96
+// characters.
+void printModelNames() {
+  constexpr std::size_t kIndent = 16;
+  constexpr std::size_t kWidth = 96;
+  std::string line(kIndent, ' ');
+  line += "models:";
+  const std::string names = modelNames() + " (letter case ignored)";
+  std::size_t start = 0;
+  while (start < names.size()) {
+    std::size_t end = names.find(' ', start);
+    if (end == std::string::npos) end = names.size();
+    const std::string_view word = std::string_view(names).substr(start, end - start);
+    if (line.size() + 1 + word.size() > kWidth) {
+      consolePrint("%s\n", line.c_str());
+      line.assign(kIndent - 1, ' ');
+    }
+    line += ' ';
+    line += word;
+    start = end + 1;
+  }
+  consolePrint("%s\n", line.c_str());
+}
+
+void printOptions(std::span<const OptionHelp> options) {
+  consolePrint("\nOptions:\n");
+  for (const OptionHelp& option : options) {
+    consolePrint("  %-12.*s  %.*s\n", size(option.option), option.option.data(), size(option.text),
+                 option.text.data());
+    if (option.option == "--model NAME") printModelNames();
+  }
 }
 
 void printHelp() {
@@ -55,23 +140,20 @@ void printHelp() {
   printUsage();
   consolePrint("\ncommands:\n");
   for (const Command& command : kCommands) {
-    consolePrint("  %-10.*s %.*s\n", static_cast<int>(command.name.size()), command.name.data(),
-                 static_cast<int>(command.summary.size()), command.summary.data());
+    consolePrint("  %-10.*s %.*s\n", size(command.name), command.name.data(), size(command.summary),
+                 command.summary.data());
   }
-  consolePrint("\nOptions:\n");
-  consolePrint("  --ignore-crc  read a file whose checksum does not match (a warning)\n");
+  printOptions(kAllOptions);
+  consolePrint("\nERROR and WARNING lines go to standard error, everything else to standard\n");
   consolePrint(
-      "  --model NAME  compile for that model (default: the CSF's Model(...), else "
-      "TSU2000)\n");
-  consolePrint("  --force       decompile: replace picture files that hold other pictures;\n");
-  consolePrint(
-      "                compile, cdlist: write a file that does not fit the model's memory\n");
-  consolePrint(
-      "  --encoding E  the CSF's texts are utf-8 or cp1252 (default: utf-8 when the "
-      "file is valid UTF-8, else cp1252)\n");
-  consolePrint(
-      "  --lossy       \"?\" for characters the remote cannot show, instead of an "
-      "error\n");
+      "output. Exit status: 0 done, 1 failed (the message says why), 2 wrong arguments.\n");
+}
+
+void printCommandHelp(const Command& command) {
+  consolePrint("usage: ");
+  printUsageLine(command);
+  consolePrint("%.*s\n", size(command.summary), command.summary.data());
+  printOptions(command.options);
 }
 
 const Command* findCommand(std::string_view name) {
@@ -79,6 +161,24 @@ const Command* findCommand(std::string_view name) {
     if (command.name == name) return &command;
   }
   return nullptr;
+}
+
+int unknownCommand(const char* name) {
+  consolePrint("ERROR: Unknown command %s\n", name);
+  printUsage();
+  return kExitUsage;
+}
+
+// carousix-ccf help [COMMAND]
+int runHelp(int argc, const char* const* argv) {
+  if (argc == 2) {
+    printHelp();
+    return kExitSuccess;
+  }
+  const Command* command = argc == 3 ? findCommand(argv[2]) : nullptr;
+  if (!command) return argc == 3 ? unknownCommand(argv[2]) : (printUsage(), kExitUsage);
+  printCommandHelp(*command);
+  return kExitSuccess;
 }
 
 }  // namespace
@@ -97,13 +197,14 @@ int runCarousixCcf(int argc, const char* const* argv) {
     printVersion();
     return kExitSuccess;
   }
+  if (first == "help") return runHelp(argc, argv);
   const Command* command = findCommand(first);
-  if (!command) {
-    consolePrint("ERROR: Unknown command %s\n", argv[1]);
-    printUsage();
-    return kExitUsage;
-  }
+  if (!command) return unknownCommand(argv[1]);
   const std::vector<std::string_view> arguments(argv + 2, argv + argc);
+  if (asksForHelp(arguments)) {
+    printCommandHelp(*command);
+    return kExitSuccess;
+  }
   const int status = command->run(arguments);
   if (status == kExitUsage) printUsage();
   return status;

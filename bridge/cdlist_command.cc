@@ -4,6 +4,7 @@
 // compiled back into a CCF file with the default pictures of that device, all in memory.
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "app/driver.h"
 #include "bridge/ccf_file.h"
 #include "bridge/ccf_tool.h"
+#include "bridge/command_line.h"
 #include "bridge/commands.h"
 #include "bridge/compiled_ccf.h"
 #include "bridge/decompile_command.h"
@@ -29,10 +31,12 @@
 #include "csf/csf_statement.h"
 #include "io/input_file.h"
 #include "io/output_file.h"
+#include "list/disc_list_input.h"
 #include "merge/cd_device_hookup.h"
 #include "text/console.h"
 #include "text/file.h"
 #include "text/line_reader.h"
+#include "text/text_format.h"
 
 namespace carousix::bridge {
 namespace {
@@ -41,15 +45,21 @@ struct CdListArguments {
   std::string cdList;
   std::string home;
   std::string output;
+  ccf::ReadOptions read;
   ccf::CompileOptions options;
   bool force = false;
 };
 
 std::optional<CdListArguments> parseArguments(Arguments arguments) {
-  const std::optional<CompileCommandLine> line = parseCompileCommandLine(arguments);
+  const std::optional<CommandLine> line = parseCommandLine(
+      arguments, kIgnoreCrcOption | kModelOption | kForceOption | kEncodingOption | kLossyOption);
   if (!line || line->files.size() != 3) return std::nullopt;
-  return CdListArguments{std::string(line->files[0]), std::string(line->files[1]),
-                         std::string(line->files[2]), line->options, line->force};
+  return CdListArguments{std::string(line->files[0]),
+                         std::string(line->files[1]),
+                         std::string(line->files[2]),
+                         line->read,
+                         line->options,
+                         line->force};
 }
 
 // The CCF file the editor saved, whole; a CSF file in its place is named as such.
@@ -112,18 +122,18 @@ std::string deviceNames(const CsfNode& root) {
   return names;
 }
 
-// After carousix's own messages about a missing CD device: what the device must be called, and
-// the devices the file has, among which the changer's usually is under another name.
+// After carousix's own error about a missing CD device, where it went: what the device must be
+// called, and the devices the file has, among which the changer's usually is under another name.
 void explainMissingCdDevice(const CsfNode& root, const std::string& home) {
   const std::string names = deviceNames(root);
   if (names.empty()) {
-    consolePrint(
+    consolePrintAfterProblem(
         "cdlist plays the discs through the changer's device, which must be named \"CD\"; %s "
         "has no device: add the changer's, named CD, in the editor and run cdlist again\n",
         home.c_str());
     return;
   }
-  consolePrint(
+  consolePrintAfterProblem(
       "cdlist plays the discs through the changer's device, which must be named \"CD\"; the "
       "devices of %s are %s: rename the changer's to CD in the editor and run cdlist again\n",
       home.c_str(), names.c_str());
@@ -136,10 +146,12 @@ std::string picturePath(std::string_view file) {
 
 // Decompiles the CCF into `root`, its icons into `pictures`. The names of the default pictures
 // are taken first, so that no icon of the configuration takes the name of one.
-[[nodiscard]] bool decompileHome(const std::vector<std::uint8_t>& bytes, const std::string& path,
+[[nodiscard]] bool decompileHome(const std::vector<std::uint8_t>& bytes,
+                                 const CdListArguments& arguments,
                                  const std::vector<ccf::PictureFile>& artwork, CsfNode& root,
                                  ccf::PictureFiles& pictures) {
-  const std::optional<ccf::Configuration> configuration = ccf::readCcf(bytes, path);
+  const std::optional<ccf::Configuration> configuration =
+      ccf::readCcf(bytes, arguments.home, arguments.read);
   if (!configuration) return false;
   ccf::PictureNamer namer;
   for (const ccf::PictureFile& picture : artwork) {
@@ -178,25 +190,28 @@ ccf::LineSample linesWithMissingCharacters(std::string_view text) {
   return lines;
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view withoutByteOrderMark(std::string_view text) {
+  return text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
+}
+
 // The CD list in the remote's character set, Windows-1252, in which the CCF file's texts already
 // are: a list that is valid UTF-8 holding more than ASCII (or any list, with --encoding utf-8) is
 // converted, after its byte order mark; characters Windows-1252 lacks are an error, or "?" with
-// --lossy. A list of UTF-8 lines and other lines is refused, unless --encoding says how to read
-// it; any other list is taken as it is.
-std::optional<std::string> cdListForTheRemote(std::string bytes, const std::string& path,
+// --lossy, naming the lines of `given` (the file as given, whose rows a table's list came from)
+// that hold them. Any other list is taken as it is.
+std::optional<std::string> cdListForTheRemote(std::string bytes, std::string_view given,
+                                              const std::string& path,
                                               const ccf::CompileOptions& options) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   const bool ascii = std::all_of(bytes.begin(), bytes.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!ascii && !checkOneEncoding(bytes, path, options)) return std::nullopt;
   const bool utf8 =
       options.encoding == ccf::TextEncoding::kUtf8 ||
       (options.encoding == ccf::TextEncoding::kAuto && !ascii && ccf::isValidUtf8(bytes));
   if (!utf8) return bytes;
   if (!ascii) consolePrint("Reading %s as UTF-8\n", path.c_str());
-  const std::string_view text = std::string_view(bytes).starts_with(kByteOrderMark)
-                                    ? std::string_view(bytes).substr(kByteOrderMark.size())
-                                    : std::string_view(bytes);
+  const std::string_view text = withoutByteOrderMark(bytes);
   std::vector<char32_t> missing;
   std::optional<std::string> converted = ccf::utf8ToCp1252(text, missing);
   if (!converted) {
@@ -209,7 +224,7 @@ std::optional<std::string> cdListForTheRemote(std::string bytes, const std::stri
   for (const char32_t character : missing) {
     list += (list.empty() ? "" : ", ") + ccf::describeCharacter(character);
   }
-  const std::string lines = linesText(linesWithMissingCharacters(text));
+  const std::string lines = linesText(linesWithMissingCharacters(withoutByteOrderMark(given)));
   if (!options.lossy) {
     consolePrint(
         "ERROR: %s holds characters the remote cannot show (not in Windows-1252): %s, on %s; "
@@ -259,7 +274,7 @@ std::optional<std::size_t> bytesWithDiscs(const CdListJob& job, std::size_t disc
   if (!stream) return std::nullopt;
   auto root = std::make_unique<CsfNode>();
   const BaseLoader loadHome = [&job](CsfNode& tree) {
-    return decompileHome(job.home, job.arguments.home, job.artwork, tree, job.pictures);
+    return decompileHome(job.home, job.arguments, job.artwork, tree, job.pictures);
   };
   ccf::CompiledCsf compiled;
   if (!addCdListDevice(stream.get(), loadHome, *root) ||
@@ -304,36 +319,33 @@ std::vector<const ccf::RemoteModel*> modelsHoldingAll(const CdListJob& job,
   return models;
 }
 
-// After the report of a file too large: how many discs of the list fit the model, and which
-// models hold the whole list.
-void adviseOnTheList(const CdListJob& job, std::size_t discs, ccf::CompiledCsf& compiled,
-                     const ccf::MemoryReport& memory) {
+// What follows the report of a file too large, in the same message: how many discs of the list
+// fit the model, and which models hold the whole list.
+std::string adviceOnTheList(const CdListJob& job, std::size_t discs, ccf::CompiledCsf& compiled,
+                            const ccf::MemoryReport& memory) {
   const std::string model(memory.modelName);
   const std::optional<std::size_t> fit =
       firstDiscsThatFit(discs, memory.fileBytes, memory.modelBytes,
                         [&job](std::size_t count) { return bytesWithDiscs(job, count); });
-  if (fit) {
-    consolePrint("The first %s of the %s discs of %s fit the %s\n", grouped(*fit).c_str(),
-                 grouped(discs).c_str(), job.arguments.cdList.c_str(), model.c_str());
-  } else {
-    consolePrint("Not even without a disc does %s fit the %s\n", job.arguments.home.c_str(),
-                 model.c_str());
-  }
+  std::string advice =
+      fit ? formatText("The first %s of the %s discs of %s fit the %s\n", grouped(*fit).c_str(),
+                       grouped(discs).c_str(), job.arguments.cdList.c_str(), model.c_str())
+          : formatText("Not even without a disc does %s fit the %s\n", job.arguments.home.c_str(),
+                       model.c_str());
   std::string names;
   for (const ccf::RemoteModel* holding : modelsHoldingAll(job, compiled, memory)) {
     names += (names.empty() ? "" : ", ") + std::string(holding->name);
   }
-  if (names.empty()) {
-    consolePrint("No model holds the whole list\n");
-  } else {
-    consolePrint("The whole list fits the %s: --model NAME compiles for one of them\n",
-                 names.c_str());
-  }
+  advice += names.empty()
+                ? std::string("No model holds the whole list\n")
+                : formatText("The whole list fits the %s: --model NAME compiles for one of them\n",
+                             names.c_str());
+  return advice;
 }
 
 [[nodiscard]] bool writeImage(const ccf::CcfImage& image, OutputFile& output) {
-  const bool written =
-      std::fwrite(image.bytes.data(), 1, image.bytes.size(), output.stream()) == image.bytes.size();
+  const bool written = output.write(
+      std::string_view(reinterpret_cast<const char*>(image.bytes.data()), image.bytes.size()));
   return output.commit() && written;
 }
 
@@ -344,20 +356,29 @@ int runCdList(const CdListArguments& arguments) {
   const std::optional<std::vector<std::uint8_t>> home = readHome(arguments.home);
   if (!home) return kExitFailure;
   if (outputIsAnInput(arguments.output.c_str(),
-                      {arguments.cdList.c_str(), arguments.home.c_str()})) {
+                      RunInputs{arguments.cdList.c_str(), arguments.home.c_str()})) {
+    return kExitFailure;
+  }
+  const std::string_view given(reinterpret_cast<const char*>(cdListBytes->data()),
+                               cdListBytes->size());
+  // A list of UTF-8 lines and other lines is refused before anything is read from it, unless
+  // --encoding says how to read it.
+  if (!checkOneEncoding(given, arguments.cdList, arguments.options)) return kExitFailure;
+  // A table is imported first; the list is checked, its findings warnings.
+  std::optional<std::string> discList =
+      list::discListFromInput(std::string(given), arguments.cdList);
+  if (!discList) return kExitFailure;
+  std::optional<std::string> cdListText =
+      cdListForTheRemote(std::move(*discList), given, arguments.cdList, arguments.options);
+  if (!cdListText) return kExitFailure;
+  const File cdList = memoryStream(*cdListText);
+  if (!cdList) {
+    printFileError("Cannot read from", arguments.cdList.c_str(), errno, FileMessages::WithReason);
     return kExitFailure;
   }
   // Made before any stage, as carousix makes its output; the old file stands until the whole
   // new one is written.
-  std::optional<std::string> cdListText = cdListForTheRemote(
-      std::string(cdListBytes->begin(), cdListBytes->end()), arguments.cdList, arguments.options);
-  if (!cdListText) return kExitFailure;
-  const File cdList = memoryStream(*cdListText);
-  if (!cdList) {
-    consolePrint("ERROR: Cannot read from %s\n", arguments.cdList.c_str());
-    return kExitFailure;
-  }
-  OutputFile output;
+  OutputFile output(FileMessages::WithReason);
   if (!output.open(arguments.output.c_str())) return kExitFailure;
 
   const std::vector<ccf::PictureFile> artwork = defaultArtwork();
@@ -369,14 +390,7 @@ int runCdList(const CdListArguments& arguments) {
   bool homeRead = false;
   const std::size_t discs = discLinesOf(*cdListText).count;
   const BaseLoader loadHome = [&](CsfNode& tree) {
-    // Called once the CD list is read, so that its warning follows "CD list read".
-    if (discs == 0) {
-      consolePrint(
-          "WARNING: %s lists no disc (only blank lines and comments): the CD List device shows "
-          "none\n",
-          arguments.cdList.c_str());
-    }
-    homeRead = decompileHome(*home, arguments.home, artwork, tree, pictures);
+    homeRead = decompileHome(*home, arguments, artwork, tree, pictures);
     return homeRead;
   };
   if (!addCdListDevice(cdList.get(), loadHome, *root)) {
@@ -390,7 +404,7 @@ int runCdList(const CdListArguments& arguments) {
   noteOtherKind(compiled, arguments.options, arguments.home);
   const CdListJob job{arguments, *home, artwork, pictures, *cdListText};
   const TooLargeAdvice advise = [&](const ccf::MemoryReport& memory) {
-    adviseOnTheList(job, discs, compiled, memory);
+    return adviceOnTheList(job, discs, compiled, memory);
   };
   ccf::CcfImage image;
   if (!layOutCompiled(compiled, arguments.output, arguments.force, image, advise)) {

@@ -13,15 +13,15 @@ using Arguments = std::span<const std::string_view>;
 
 // carousix-ccf info [--ignore-crc] HOME.ccf
 int runInfoCommand(Arguments arguments);
-// carousix-ccf decompile HOME.ccf HOME.csf [--force]
+// carousix-ccf decompile HOME.ccf HOME.csf [--ignore-crc] [--force]
 int runDecompileCommand(Arguments arguments);
 
 // carousix-ccf compile HOME.csf HOME.ccf [--model NAME] [--force] [--encoding utf-8|cp1252]
 // [--lossy]
 int runCompileCommand(Arguments arguments);
 
-// carousix-ccf cdlist CDS.txt HOME.ccf OUT.ccf [--model NAME] [--force] [--encoding utf-8|cp1252]
-// [--lossy]
+// carousix-ccf cdlist CDS.txt HOME.ccf OUT.ccf [--ignore-crc] [--model NAME] [--force]
+// [--encoding utf-8|cp1252] [--lossy]
 int runCdListCommand(Arguments arguments);
 
 }  // namespace carousix::bridge

@@ -5,21 +5,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "bridge/ccf_file.h"
 #include "bridge/ccf_tool.h"
+#include "bridge/command_line.h"
 #include "bridge/commands.h"
 #include "bridge/compiled_ccf.h"
 #include "bridge/default_artwork.h"
 #include "ccf/ccf_from_csf.h"
-#include "ccf/ccf_models.h"
 #include "ccf/ccf_reader.h"
 #include "ccf/ccf_writer.h"
 #include "ccf/csf_from_ccf.h"
 #include "ccf/csf_pictures.h"
-#include "ccf/memory_report.h"
 #include "io/input_file.h"
 #include "text/console.h"
 
@@ -35,7 +33,8 @@ struct CompileArguments {
 
 // The arguments, or none for a usage error (after its message, if it has one).
 std::optional<CompileArguments> parseArguments(Arguments arguments) {
-  const std::optional<CompileCommandLine> line = parseCompileCommandLine(arguments);
+  const std::optional<CommandLine> line =
+      parseCommandLine(arguments, kModelOption | kForceOption | kEncodingOption | kLossyOption);
   if (!line || line->files.size() != 2) return std::nullopt;
   return CompileArguments{std::string(line->files[0]), std::string(line->files[1]), line->options,
                           line->force};
@@ -81,7 +80,8 @@ void explainMissingDefaultPictures(std::string_view text, const std::filesystem:
     names += (i == 0 ? "" : ", ") + missing[i];
   }
   if (missing.size() > kNamed) names += " and " + std::to_string(missing.size() - kNamed) + " more";
-  consolePrint(
+  // It follows the compiler's error, and goes where that went.
+  consolePrintAfterProblem(
       "%s names default pictures of carousix's CD List device that are not beside it (%s): they "
       "are in %s; copy that BMP folder beside %s. carousix-ccf cdlist, which goes from the CD "
       "list and the editor's CCF file to the remote's in one run, adds them by itself\n",
@@ -100,7 +100,8 @@ int runCompileCommand(Arguments arguments) {
                  parsed->input.c_str());
     return kExitFailure;
   }
-  if (outputIsAnInput(parsed->output.c_str(), {parsed->input.c_str()})) return kExitFailure;
+  RunInputs inputs{parsed->input.c_str()};
+  if (outputIsAnInput(parsed->output.c_str(), inputs)) return kExitFailure;
   const std::filesystem::path input(parsed->input);
   ccf::CsfSource source;
   source.text = std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
@@ -112,6 +113,9 @@ int runCompileCommand(Arguments arguments) {
     explainMissingDefaultPictures(source.text, source.pictureFolder, parsed->input);
     return kExitFailure;
   }
+  // The pictures are known only now, all read before anything is written.
+  for (const std::filesystem::path& picture : compiled.pictureFiles) inputs.add(picture.c_str());
+  if (outputIsAnInput(parsed->output.c_str(), inputs)) return kExitFailure;
   noteOtherKind(compiled, parsed->options, parsed->input);
 
   ccf::CcfImage image;

@@ -11,20 +11,23 @@
 #include "ccf/statement_fields.h"
 #include "text/ascii.h"
 #include "text/console.h"
+#include "text/text_format.h"
 
 namespace carousix::bridge {
 namespace {
 
 // The share of the model's memory the generated CD List device takes, when there is one.
-void printCdListShare(const ccf::MemoryReport& memory, const ccf::CompiledCsf& compiled) {
+std::string cdListShare(const ccf::MemoryReport& memory, const ccf::CompiledCsf& compiled) {
+  std::string text;
   for (const ccf::DeviceMemory& device : memory.perDevice) {
     if (device.device == ccf::kNone || device.device != compiled.cdListDevice) continue;
-    consolePrint(
+    text += formatText(
         "The generated CD List device takes %s bytes, %.1f%% of the %s's memory\n",
         grouped(device.total()).c_str(),
         100.0 * static_cast<double>(device.total()) / static_cast<double>(memory.modelBytes),
         std::string(memory.modelName).c_str());
   }
+  return text;
 }
 
 int size(std::string_view text) { return static_cast<int>(text.size()); }
@@ -43,13 +46,13 @@ const ccf::RemoteModel& largestOfItsKind(std::uint32_t capability) {
   return largest ? *largest : *ccf::findModel("TS1000");
 }
 
-// Says so when no remote of the file's kind has the memory for it.
-void printWhenNoRemoteHoldsIt(const ccf::MemoryReport& memory, std::uint32_t capability) {
+// A line saying so when no remote of the file's kind has the memory for it.
+std::string whenNoRemoteHoldsIt(const ccf::MemoryReport& memory, std::uint32_t capability) {
   const ccf::RemoteModel& largest = largestOfItsKind(capability);
   const std::size_t largestBytes = std::size_t{largest.memoryKb} * 1024;
-  if (memory.fileBytes <= largestBytes) return;
-  consolePrint("No remote of its kind holds it: the largest, the %.*s, has %s bytes\n",
-               size(largest.name), largest.name.data(), grouped(largestBytes).c_str());
+  if (memory.fileBytes <= largestBytes) return "";
+  return formatText("No remote of its kind holds it: the largest, the %.*s, has %s bytes\n",
+                    size(largest.name), largest.name.data(), grouped(largestBytes).c_str());
 }
 
 // "lines 3 and 5 hold", "line 3 holds".
@@ -148,52 +151,19 @@ void noteOtherKind(const ccf::CompiledCsf& compiled, const ccf::CompileOptions& 
       asked);
 }
 
-std::optional<CompileCommandLine> parseCompileCommandLine(Arguments arguments) {
-  CompileCommandLine parsed;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    const bool valued = argument == "--model" || argument == "--encoding";
-    if (valued && i + 1 == arguments.size()) {
-      consolePrint("ERROR: %.*s needs a value\n", size(argument), argument.data());
-      return std::nullopt;
-    }
-    if (argument == "--model") {
-      parsed.options.model = arguments[++i];
-    } else if (argument == "--encoding") {
-      const std::string_view name = arguments[++i];
-      const std::optional<ccf::TextEncoding> encoding = ccf::textEncodingByName(name);
-      if (!encoding) {
-        consolePrint("ERROR: Unknown encoding %.*s: utf-8 or cp1252\n", size(name), name.data());
-        return std::nullopt;
-      }
-      parsed.options.encoding = *encoding;
-    } else if (argument == "--lossy") {
-      parsed.options.lossy = true;
-    } else if (argument == "--force") {
-      parsed.force = true;
-    } else if (argument.starts_with("-") && argument.size() > 1) {
-      consolePrint("ERROR: Unknown option %.*s\n", size(argument), argument.data());
-      return std::nullopt;
-    } else {
-      parsed.files.push_back(argument);
-    }
-  }
-  return parsed;
-}
-
 bool layOutCompiled(const ccf::CompiledCsf& compiled, std::string_view outputName, bool force,
                     ccf::CcfImage& image, const TooLargeAdvice& advise) {
   if (!ccf::writeCcf(compiled.configuration, writerOptionsFor(compiled), image)) return false;
   const ccf::MemoryReport& memory = image.memory;
   if (memory.fits()) return true;
-  consolePrint("%s: %s", force ? "WARNING" : "ERROR",
-               ccf::formatMemoryReport(memory, outputName).c_str());
-  printWhenNoRemoteHoldsIt(memory, compiled.configuration.header.capability);
-  printCdListShare(memory, compiled);
-  if (advise) advise(memory);
-  if (force) return true;
-  consolePrint("Nothing written: --force writes it anyway\n");
-  return false;
+  // One message, so that all its lines go where its first goes.
+  std::string message = ccf::formatMemoryReport(memory, outputName) +
+                        whenNoRemoteHoldsIt(memory, compiled.configuration.header.capability) +
+                        cdListShare(memory, compiled);
+  if (advise) message += advise(memory);
+  if (!force) message += "Nothing written: --force writes it anyway\n";
+  consolePrint("%s: %s", force ? "WARNING" : "ERROR", message.c_str());
+  return force;
 }
 
 std::optional<ccf::MemoryReport> memoryReportOf(const ccf::CompiledCsf& compiled) {

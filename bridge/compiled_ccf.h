@@ -1,36 +1,26 @@
-// What carousix-ccf compile and cdlist share: their options, and the compiled configuration laid
-// out as a CCF file for its model, with the memory report they print of it.
+// What carousix-ccf compile and cdlist share: the compiled configuration laid out as a CCF file
+// for its model, with the memory report they print of it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
-#include <vector>
 
-#include "bridge/commands.h"
 #include "ccf/ccf_from_csf.h"
 #include "ccf/ccf_writer.h"
 
 namespace carousix::bridge {
 
-// The command line of a command that compiles: its files, in order, and its options
-// (--model NAME, --encoding utf-8|cp1252, --lossy, --force).
-struct CompileCommandLine {
-  std::vector<std::string_view> files;
-  ccf::CompileOptions options;
-  bool force = false;  // write a file that does not fit the model's memory
-};
-
-// None after an unknown option or one without its value, with its message.
-std::optional<CompileCommandLine> parseCompileCommandLine(Arguments arguments);
-
-// What a command adds to the report of a file too large for its model, before the end of it.
-using TooLargeAdvice = std::function<void(const ccf::MemoryReport&)>;
+// What a command adds to the report of a file too large for its model, before the end of it:
+// lines of text, each ending in a newline, that go out in the same message.
+using TooLargeAdvice = std::function<std::string(const ccf::MemoryReport&)>;
 
 // Lays `compiled` out as the bytes of a CCF file for its model, into `image`. When the file does
 // not fit the model's memory, prints so (an error; with `force` a warning), naming the output and
-// what takes the space, then calls `advise` if given; without `force` it then prints that nothing
-// is written and gives false.
+// what takes the space, then what `advise` (if given) adds, all in one message; without `force`
+// it then says that nothing is written and gives false.
 [[nodiscard]] bool layOutCompiled(const ccf::CompiledCsf& compiled, std::string_view outputName,
                                   bool force, ccf::CcfImage& image,
                                   const TooLargeAdvice& advise = {});

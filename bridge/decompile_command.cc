@@ -1,5 +1,8 @@
 #include "bridge/decompile_command.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -9,11 +12,13 @@
 
 #include "bridge/ccf_file.h"
 #include "bridge/ccf_tool.h"
+#include "bridge/command_line.h"
 #include "bridge/commands.h"
 #include "ccf/ccf_reader.h"
 #include "ccf/csf_from_ccf.h"
 #include "csf/csf_node.h"
 #include "io/input_file.h"
+#include "io/output_file.h"
 #include "text/ascii.h"
 #include "text/console.h"
 
@@ -23,75 +28,128 @@ namespace {
 struct DecompileArguments {
   std::string input;
   std::string output;
+  ccf::ReadOptions read;
   bool force = false;
 };
 
 std::optional<DecompileArguments> parseArguments(Arguments arguments) {
-  DecompileArguments parsed;
-  std::vector<std::string_view> paths;
-  for (const std::string_view argument : arguments) {
-    if (argument == "--force") {
-      parsed.force = true;
-    } else if (argument.size() > 1 && argument.front() == '-') {
-      consolePrint("ERROR: Unknown option %.*s\n", static_cast<int>(argument.size()),
-                   argument.data());
+  const std::optional<CommandLine> line =
+      parseCommandLine(arguments, kIgnoreCrcOption | kForceOption);
+  if (!line || line->files.size() != 2) return std::nullopt;
+  return DecompileArguments{std::string(line->files[0]), std::string(line->files[1]), line->read,
+                            line->force};
+}
+
+// What stands at a path a picture or the picture folder is written to, its links not followed.
+enum class Entry { Missing, File, Folder, Link, Other };
+
+Entry entryAt(const std::filesystem::path& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return Entry::Missing;
+  if (S_ISLNK(info.st_mode)) return Entry::Link;
+  if (S_ISREG(info.st_mode)) return Entry::File;
+  return S_ISDIR(info.st_mode) ? Entry::Folder : Entry::Other;
+}
+
+// A symbolic link where a picture or the picture folder goes: refused, since what it names may
+// lie anywhere, unless `force` replaces the link itself.
+[[nodiscard]] bool linkMayBeReplaced(const std::filesystem::path& path, bool force) {
+  if (force) return true;
+  consolePrint(
+      "ERROR: %s is a symbolic link: pictures are never written through one; use --force to "
+      "replace the link itself\n",
+      path.c_str());
+  return false;
+}
+
+// Whether the picture `picture` must be written at `path`: no file there, or (with `force`) a
+// link or a file of other bytes. Prints why when it may not be, and gives none then.
+std::optional<bool> mustWrite(const ccf::PictureFile& picture, const std::filesystem::path& path,
+                              bool force) {
+  switch (entryAt(path)) {
+    case Entry::Missing:
+      return true;
+    case Entry::Link:
+      if (!linkMayBeReplaced(path, force)) return std::nullopt;
+      return true;
+    case Entry::Folder:
+    case Entry::Other:
+      consolePrint("ERROR: %s is not a regular file\n", path.c_str());
       return std::nullopt;
-    } else {
-      paths.push_back(argument);
-    }
+    case Entry::File:
+      break;
   }
-  if (paths.size() != 2) return std::nullopt;
-  parsed.input = std::string(paths[0]);
-  parsed.output = std::string(paths[1]);
-  return parsed;
+  const std::optional<std::vector<std::uint8_t>> existing = readWholeInput(path.c_str());
+  if (!existing) return std::nullopt;
+  if (std::string_view(reinterpret_cast<const char*>(existing->data()), existing->size()) ==
+      picture.bytes) {
+    return false;
+  }
+  if (force) return true;
+  consolePrint("ERROR: %s holds another picture: use --force to replace it\n", path.c_str());
+  return std::nullopt;
 }
 
 // The pictures that must be written: those whose file is missing or, with `force`, holds other
-// bytes. Prints every file that holds other bytes when not forced, and gives none then.
+// bytes or is a link. Prints every picture that may not be written, and gives none then.
 std::optional<std::vector<const ccf::PictureFile*>> picturesToWrite(
-    const std::vector<ccf::PictureFile>& pictures, const std::filesystem::path& folder,
-    bool force) {
+    const std::vector<ccf::PictureFile>& pictures, const std::filesystem::path& folder, bool force,
+    const RunInputs& inputs) {
   std::vector<const ccf::PictureFile*> toWrite;
+  const Entry folderEntry = entryAt(folder);
+  if (folderEntry == Entry::Link && !linkMayBeReplaced(folder, force)) return std::nullopt;
+  // A folder that is a link is replaced by a new one: every picture is written.
+  const bool newFolder = folderEntry == Entry::Missing || folderEntry == Entry::Link;
   bool ok = true;
   for (const ccf::PictureFile& picture : pictures) {
-    const std::string path = (folder / picture.name).string();
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
-      toWrite.push_back(&picture);
-      continue;
-    }
-    const std::optional<std::vector<std::uint8_t>> existing = readWholeInput(path.c_str());
-    if (!existing) return std::nullopt;
-    if (std::string_view(reinterpret_cast<const char*>(existing->data()), existing->size()) ==
-        picture.bytes) {
-      continue;
-    }
-    if (!force) {
-      consolePrint("ERROR: %s holds another picture: use --force to replace it\n", path.c_str());
-      ok = false;
-      continue;
-    }
-    toWrite.push_back(&picture);
+    const std::filesystem::path path = folder / picture.name;
+    const std::optional<bool> write = newFolder ? true : mustWrite(picture, path, force);
+    if (!write) ok = false;
+    if (write.value_or(false)) toWrite.push_back(&picture);
+  }
+  for (const ccf::PictureFile* picture : toWrite) {
+    if (!newFolder && outputIsAnInput((folder / picture->name).c_str(), inputs))
+      return std::nullopt;
   }
   if (!ok) return std::nullopt;
   return toWrite;
 }
 
+[[nodiscard]] bool makeFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  if (entryAt(folder) == Entry::Link) std::filesystem::remove(folder, error);
+  if (!error) std::filesystem::create_directories(folder, error);
+  if (error) {
+    printFileError("Cannot create folder", folder.c_str(), error.value(), FileMessages::WithReason);
+    return false;
+  }
+  return true;
+}
+
 [[nodiscard]] bool writePictures(const std::vector<const ccf::PictureFile*>& pictures,
                                  const std::filesystem::path& folder) {
   if (pictures.empty()) return true;
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) {
-    consolePrint("ERROR: Cannot create folder %s\n", folder.string().c_str());
-    return false;
-  }
+  if (!makeFolder(folder)) return false;
   for (const ccf::PictureFile* picture : pictures) {
-    if (!writeWholeOutput((folder / picture->name).string().c_str(), picture->bytes)) {
+    if (!writeWholeOutput((folder / picture->name).c_str(), picture->bytes,
+                          OutputFile::Links::Replace)) {
       return false;
     }
   }
   return true;
+}
+
+// Whether the folder the CSF goes to is there; says why not with the message of a file that
+// cannot be made.
+[[nodiscard]] bool outputFolderExists(const DecompileArguments& arguments) {
+  const std::filesystem::path folder = std::filesystem::path(arguments.output).parent_path();
+  if (folder.empty()) return true;
+  struct stat info {};
+  const int error = stat(folder.c_str(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+  if (error == 0) return true;
+  printFileError("Cannot create new file", arguments.output.c_str(), error,
+                 FileMessages::WithReason);
+  return false;
 }
 
 bool decompile(const DecompileArguments& arguments) {
@@ -110,20 +168,18 @@ bool decompile(const DecompileArguments& arguments) {
     }
     return false;
   }
-  if (outputIsAnInput(arguments.output.c_str(), {arguments.input.c_str()})) return false;
-  const std::optional<ccf::Configuration> configuration = ccf::readCcf(data, arguments.input);
+  const RunInputs inputs{arguments.input.c_str()};
+  if (outputIsAnInput(arguments.output.c_str(), inputs)) return false;
+  const std::optional<ccf::Configuration> configuration =
+      ccf::readCcf(data, arguments.input, arguments.read);
   if (!configuration) return false;
+  if (!outputFolderExists(arguments)) return false;
 
-  const std::filesystem::path outputFolder = std::filesystem::path(arguments.output).parent_path();
-  std::error_code error;
-  if (!outputFolder.empty() && !std::filesystem::is_directory(outputFolder, error)) {
-    consolePrint("ERROR: Cannot write to %s\n", arguments.output.c_str());
-    return false;
-  }
   CsfNode root;
   const std::vector<ccf::PictureFile> pictures = ccf::csfFromCcf(*configuration, root);
-  const std::filesystem::path folder = outputFolder / ccf::kPictureFolder;
-  const auto toWrite = picturesToWrite(pictures, folder, arguments.force);
+  const std::filesystem::path folder =
+      std::filesystem::path(arguments.output).parent_path() / ccf::kPictureFolder;
+  const auto toWrite = picturesToWrite(pictures, folder, arguments.force, inputs);
   if (!toWrite || !writePictures(*toWrite, folder)) return false;
   if (!writeWholeOutput(arguments.output.c_str(), root.toText())) return false;
   consolePrint("Wrote %s and %zu pictures in %s (%zu new or replaced)\n", arguments.output.c_str(),

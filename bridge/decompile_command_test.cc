@@ -107,11 +107,13 @@ TEST(DecompileCommand, RefusesWhatIsNoCcfInOneLineAndKeepsTheOldOutput) {
        "ERROR: " + csf + " is a CSF file, not CCF: run carousix-ccf compile to make a CCF of it\n"},
       {{text, output}, "ERROR: " + text + " is not a CCF file\n"},
       {{(dir.path() / "missing.ccf").string(), output},
-       "ERROR: Cannot read from " + (dir.path() / "missing.ccf").string() + "\n"},
+       "ERROR: Cannot read from " + (dir.path() / "missing.ccf").string() +
+           ": No such file or directory\n"},
       {{truncated, output}, "ERROR: " + truncated + ": "},
       {{truncated, truncated}, "ERROR: Output file " + truncated + " is also an input file\n"},
       {{kTestData + "/gray-icons.ccf", (dir.path() / "none" / "out.csf").string()},
-       "ERROR: Cannot write to " + (dir.path() / "none" / "out.csf").string() + "\n"},
+       "ERROR: Cannot create new file " + (dir.path() / "none" / "out.csf").string() +
+           ": No such file or directory\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -8,6 +8,7 @@
 
 #include "bridge/ccf_file.h"
 #include "bridge/ccf_tool.h"
+#include "bridge/command_line.h"
 #include "bridge/commands.h"
 #include "bridge/decompile_command.h"
 #include "ccf/ccf_model.h"
@@ -182,30 +183,22 @@ void printMemory(const Configuration& config, const ReadStatistics& statistics) 
 }  // namespace
 
 int runInfoCommand(Arguments arguments) {
-  ccf::ReadOptions options;
-  std::optional<std::string> path;
-  for (const std::string_view argument : arguments) {
-    if (argument == "--ignore-crc") {
-      options.ignoreCrc = true;
-    } else if (argument.starts_with("-") || path) {
-      return kExitUsage;
-    } else {
-      path.emplace(argument);
-    }
-  }
-  if (!path) return kExitUsage;
-  const std::optional<std::vector<std::uint8_t>> bytes = readWholeInput(path->c_str());
+  const std::optional<CommandLine> line = parseCommandLine(arguments, kIgnoreCrcOption);
+  if (!line || line->files.size() != 1) return kExitUsage;
+  const ccf::ReadOptions options = line->read;
+  const std::string path(line->files[0]);
+  const std::optional<std::vector<std::uint8_t>> bytes = readWholeInput(path.c_str());
   if (!bytes) return kExitFailure;
   if (!ccf::looksLikeCcf(*bytes) &&
       looksLikeCsf(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
     consolePrint("ERROR: %s is a CSF file, not CCF: run carousix-ccf compile to make a CCF of it\n",
-                 path->c_str());
+                 path.c_str());
     return kExitFailure;
   }
   ReadStatistics statistics;
-  const std::optional<Configuration> config = ccf::readCcf(*bytes, *path, options, &statistics);
+  const std::optional<Configuration> config = ccf::readCcf(*bytes, path, options, &statistics);
   if (!config) return kExitFailure;
-  consolePrint("%s: %zu bytes\n", path->c_str(), bytes->size());
+  consolePrint("%s: %zu bytes\n", path.c_str(), bytes->size());
   printHeader(*config, statistics);
   printLists(*config);
   printObjects(statistics);

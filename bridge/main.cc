@@ -3,12 +3,14 @@
 #include <new>
 
 #include "bridge/ccf_tool.h"
+#include "text/console.h"
 
 int main(int argc, char** argv) {
+  carousix::setConsoleRouting(carousix::ConsoleRouting::ProblemsToStandardError);
   try {
     return carousix::bridge::runCarousixCcf(argc, argv);
   } catch (const std::bad_alloc&) {
-    std::fputs("ERROR: Out of memory\n", stdout);
+    std::fputs("ERROR: Out of memory\n", stderr);
     return carousix::bridge::kExitFailure;
   }
 }

@@ -18,49 +18,7 @@ namespace {
 
 constexpr std::int32_t kMaxDisc = std::numeric_limits<std::int32_t>::max();
 
-enum class Column { Missing, Empty, Present };
-
 bool isSpace(char c) { return isCSpace(static_cast<unsigned char>(c)); }
-
-// The four columns of a line, each the text up to the next "~" or the end without the white
-// space at either end. A column is missing when nothing but white space is left before it;
-// whatever follows the fourth is ignored.
-struct Columns {
-  static constexpr std::size_t kCount = 4;
-  std::array<std::string_view, kCount> texts;
-  std::size_t found = 0;
-
-  Column kind(std::size_t i) const {
-    if (i >= found) return Column::Missing;
-    return texts[i].empty() ? Column::Empty : Column::Present;
-  }
-};
-
-// One pass over the line, each column's end found with one search.
-Columns splitColumns(std::string_view cursor) {
-  Columns columns;
-  while (columns.found < Columns::kCount) {
-    std::size_t begin = 0;
-    while (begin < cursor.size() && isSpace(cursor[begin])) ++begin;
-    cursor.remove_prefix(begin);
-    if (cursor.empty()) break;
-    std::string_view& text = columns.texts[columns.found++];
-    if (cursor.front() == '~') {  // most columns are empty: this one needs no search
-      cursor.remove_prefix(1);
-      continue;
-    }
-    const void* tilde = std::memchr(cursor.data(), '~', cursor.size());
-    const std::size_t length =
-        tilde == nullptr
-            ? cursor.size()
-            : static_cast<std::size_t>(static_cast<const char*>(tilde) - cursor.data());
-    std::size_t end = length;
-    while (end > 0 && isSpace(cursor[end - 1])) --end;
-    text = cursor.substr(0, end);
-    cursor.remove_prefix(tilde == nullptr ? length : length + 1);
-  }
-  return columns;
-}
 
 // What an entry takes from the line before it: the disc number it follows and the artist in
 // force.
@@ -154,6 +112,32 @@ class DiscGrouper {
 
 }  // namespace
 
+// One pass over the line, each column's end found with one search.
+CdListColumns splitCdListColumns(std::string_view cursor) {
+  CdListColumns columns;
+  while (columns.found < CdListColumns::kCount) {
+    std::size_t begin = 0;
+    while (begin < cursor.size() && isSpace(cursor[begin])) ++begin;
+    cursor.remove_prefix(begin);
+    if (cursor.empty()) break;
+    std::string_view& text = columns.texts[columns.found++];
+    if (cursor.front() == '~') {  // most columns are empty: this one needs no search
+      cursor.remove_prefix(1);
+      continue;
+    }
+    const void* tilde = std::memchr(cursor.data(), '~', cursor.size());
+    const std::size_t length =
+        tilde == nullptr
+            ? cursor.size()
+            : static_cast<std::size_t>(static_cast<const char*>(tilde) - cursor.data());
+    std::size_t end = length;
+    while (end > 0 && isSpace(cursor[end - 1])) --end;
+    text = cursor.substr(0, end);
+    cursor.remove_prefix(tilde == nullptr ? length : length + 1);
+  }
+  return columns;
+}
+
 std::int32_t readDiscNumber(std::string_view column) {
   // A magnitude beyond 2^31 reads as 2^31, which either sign then holds in range.
   const std::optional<Decimal> number =
@@ -166,42 +150,42 @@ std::int32_t readDiscNumber(std::string_view column) {
 
 bool CdListEntry::parse(std::int32_t previousNumber, std::string_view previousArtist) {
   const std::string_view line = line_;
-  const Columns columns = splitColumns(line);
+  const CdListColumns columns = splitCdListColumns(line);
 
-  const Column number = columns.kind(0);
-  if (number == Column::Missing) {
+  const CdListColumn number = columns.kind(0);
+  if (number == CdListColumn::Missing) {
     consolePrint("ERROR: Invalid line in input file (no disc number column):\n%s\n",
                  std::string(line).c_str());
     return false;
   }
-  discNumber_ = number == Column::Empty
+  discNumber_ = number == CdListColumn::Empty
                     ? (previousNumber == kMaxDisc ? kMaxDisc : previousNumber + 1)
                     : readDiscNumber(columns.texts[0]);
 
-  const Column artist = columns.kind(1);
-  if (artist == Column::Missing) {
+  const CdListColumn artist = columns.kind(1);
+  if (artist == CdListColumn::Missing) {
     consolePrint("ERROR: Invalid line in input file (no artist column):\n%s\n",
                  std::string(line).c_str());
     return false;
   }
-  if (artist == Column::Present) {
+  if (artist == CdListColumn::Present) {
     artist_ = columns.texts[1];
     effectiveArtist_ = columns.texts[1];
   } else {
     effectiveArtist_ = previousArtist;
   }
 
-  const Column shortArtist = columns.kind(2);
-  if (shortArtist == Column::Missing) {
+  const CdListColumn shortArtist = columns.kind(2);
+  if (shortArtist == CdListColumn::Missing) {
     consolePrint("ERROR: invalid line in input file (no short artist column):\n%s\n",
                  std::string(line).c_str());
     return false;
   }
-  if (shortArtist == Column::Present) shortArtist_ = columns.texts[2];
+  if (shortArtist == CdListColumn::Present) shortArtist_ = columns.texts[2];
 
-  const Column title = columns.kind(3);
-  if (title != Column::Present) {
-    consolePrint(title == Column::Missing
+  const CdListColumn title = columns.kind(3);
+  if (title != CdListColumn::Present) {
+    consolePrint(title == CdListColumn::Missing
                      ? "ERROR: Invalid line in input file (no title column):\n%s\n"
                      : "ERROR: Invalid line in input file (empty title column):\n%s\n",
                  std::string(line).c_str());

@@ -8,6 +8,8 @@
 // The title is required. Anything after the fourth column is ignored.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -91,6 +93,25 @@ class CdList {
 // each. Prints "ERROR: Cannot read input file" on a read error, or the message of the first bad
 // line, and returns false.
 [[nodiscard]] bool loadCdList(std::FILE* stream, ArtistCatalogue& catalogue);
+
+// The first four columns of a disc line, each the text up to the next "~" or the end without the
+// white space at either end. A column is missing when nothing but white space is left before
+// it; whatever follows the fourth is ignored.
+enum class CdListColumn { Missing, Empty, Present };
+
+struct CdListColumns {
+  static constexpr std::size_t kCount = 4;
+  std::array<std::string_view, kCount> texts;
+  std::size_t found = 0;
+
+  CdListColumn kind(std::size_t i) const {
+    if (i >= found) return CdListColumn::Missing;
+    return texts[i].empty() ? CdListColumn::Empty : CdListColumn::Present;
+  }
+};
+
+// Splits a trimmed disc line into its columns, as CdListEntry::parse reads them.
+CdListColumns splitCdListColumns(std::string_view line);
 
 // Reads a disc number as atoi does (white space, sign, digits up to the first other byte;
 // none gives 0), saturating at the limits of a signed 32-bit number.

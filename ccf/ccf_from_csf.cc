@@ -78,10 +78,13 @@ struct PendingReference {
 
 // A panel by its device and name.
 using PanelKey = std::pair<Index, std::string_view>;
+// The golden ratio as a fraction of 2 to the width of a size_t: an odd multiplier that spreads
+// the device's index over all the bits.
+constexpr std::size_t kGoldenRatio =
+    sizeof(std::size_t) >= 8 ? static_cast<std::size_t>(0x9E3779B97F4A7C15u) : 0x9E3779B9u;
 struct PanelKeyHash {
   std::size_t operator()(const PanelKey& key) const {
-    return std::hash<std::string_view>{}(key.second) ^
-           (std::size_t{key.first} * std::size_t{0x9E3779B97F4A7C15u});
+    return std::hash<std::string_view>{}(key.second) ^ (std::size_t{key.first} * kGoldenRatio);
   }
 };
 
@@ -135,6 +138,9 @@ class Compiler {
                                      std::size_t least, std::size_t most) const;
   [[nodiscard]] bool numberArgument(const CsfNode& node, const StatementFields& fields,
                                     std::size_t at, std::uint32_t most, std::uint32_t& value) const;
+  // A field the file holds whatever its value, which the remote defines only up to `defined`.
+  void noteUndefinedValue(const CsfNode& node, const StatementFields& fields, const char* field,
+                          std::uint32_t value, std::uint32_t defined) const;
   [[nodiscard]] bool storeText(const CsfNode& node, std::string_view raw, std::string& out) const;
   [[nodiscard]] bool storeOptionalText(const CsfNode& node, std::optional<std::string_view> raw,
                                        std::optional<std::string>& out) const;
@@ -331,6 +337,14 @@ bool Compiler::numberArgument(const CsfNode& node, const StatementFields& fields
               argument.text.data(), most);
 }
 
+void Compiler::noteUndefinedValue(const CsfNode& node, const StatementFields& fields,
+                                  const char* field, std::uint32_t value,
+                                  std::uint32_t defined) const {
+  if (value <= defined) return;
+  warn(node, "%.*s: the %s %u is above %u, which the remote does not define; written as it is",
+       size(fields.keyword), fields.keyword.data(), field, value, defined);
+}
+
 bool Compiler::storeText(const CsfNode& node, std::string_view raw, std::string& out) const {
   if (encoding_ == TextEncoding::kUtf8) {
     std::vector<char32_t> missing;
@@ -454,10 +468,17 @@ bool Compiler::chooseModel(std::string_view modelName, const CsfNode* modelNode,
 
 bool Compiler::readDate(const CsfNode& node, const StatementFields& fields) {
   if (!expectArguments(node, fields, 6, 6)) return false;
-  static constexpr std::array<std::uint32_t, 6> kMost{0xFFFF, 12, 31, 23, 59, 59};
+  // Editors do not check the date: each field is kept as the file holds it.
+  static constexpr std::array<std::uint32_t, 6> kMost{0xFFFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  static constexpr std::array<std::uint32_t, 6> kDefined{0xFFFF, 12, 31, 23, 59, 59};
+  static constexpr std::array<const char*, 6> kField{"year", "month",  "day",
+                                                     "hour", "minute", "second"};
   std::array<std::uint32_t, 6> value{};
   for (std::size_t i = 0; i < value.size(); ++i) {
     if (!numberArgument(node, fields, i, kMost[i], value[i])) return false;
+  }
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    noteUndefinedValue(node, fields, kField[i], value[i], kDefined[i]);
   }
   Header& header = config_.header;
   header.year = static_cast<std::uint16_t>(value[0]);
@@ -533,6 +554,7 @@ bool Compiler::run(const CsfNode& root) {
   for (const Index device : config_.deviceList) {
     if (deviceNames_[device] == kCdListDevice) out_.cdListDevice = device;
   }
+  out_.pictureFiles = pictures_->filesRead();
   return true;
 }
 
@@ -619,9 +641,10 @@ bool Compiler::compileDeviceStatement(const CsfNode& node, Index index) {
     return true;
   }
   if (sameName(keyword, "RfExtender")) {
-    if (!expectArguments(node, fields, 1, 1) || !numberArgument(node, fields, 0, 15, value)) {
+    if (!expectArguments(node, fields, 1, 1) || !numberArgument(node, fields, 0, 0xFF, value)) {
       return false;
     }
+    noteUndefinedValue(node, fields, "extender id", value, 15);
     config_.devices[index].rfExtender = static_cast<std::uint8_t>(value);
     return true;
   }
@@ -680,13 +703,19 @@ bool Compiler::compileHardKey(const CsfNode& node, const StatementFields& fields
   return true;
 }
 
+// "hh:mm", minutes after midnight. The file's field holds up to 65535 minutes, which editors do
+// not check: hours past 23 are read too.
 bool parseTime(std::string_view text, std::uint16_t& minutes) {
   const std::size_t colon = text.find(':');
   if (colon == std::string_view::npos) return false;
   const std::optional<std::uint32_t> hours = parseNumber(text.substr(0, colon));
   const std::optional<std::uint32_t> rest = parseNumber(text.substr(colon + 1));
-  if (!hours || !rest || *hours > 23 || *rest > 59 || text.size() - colon != 3) return false;
-  minutes = static_cast<std::uint16_t>(*hours * 60 + *rest);
+  if (!hours || !rest || *hours > 0xFFFF / 60 || *rest > 59 || text.size() - colon != 3) {
+    return false;
+  }
+  const std::uint32_t total = *hours * 60 + *rest;
+  if (total > 0xFFFF) return false;
+  minutes = static_cast<std::uint16_t>(total);
   return true;
 }
 
@@ -730,6 +759,13 @@ bool Compiler::compileTimerAction(const CsfNode& node, Index index, bool start) 
     return fail(node, "%.*s: the time \"%.*s\" must be \"hh:mm\", 00:00 to 23:59",
                 size(fields.keyword), fields.keyword.data(), size(fields.arguments[1].text),
                 fields.arguments[1].text.data());
+  }
+  if (minutes >= 24 * 60) {
+    warn(node,
+         "%.*s: the time \"%.*s\" is past 23:59, which the remote does not define; "
+         "written as it is",
+         size(fields.keyword), fields.keyword.data(), size(fields.arguments[1].text),
+         fields.arguments[1].text.data());
   }
   const ActionPlace place{start ? ActionPlace::Owner::kTimerStart : ActionPlace::Owner::kTimerEnd,
                           index, 0, 0};
@@ -1209,9 +1245,10 @@ bool Compiler::compileBeep(const CsfNode& node, const StatementFields& fields, A
   std::uint32_t duty = 0;
   if (!expectArguments(node, fields, 3, 3) || !numberArgument(node, fields, 0, 2550, duration) ||
       !numberArgument(node, fields, 1, 0xFFFF, frequency) ||
-      !numberArgument(node, fields, 2, 100, duty)) {
+      !numberArgument(node, fields, 2, 0xFF, duty)) {
     return false;
   }
+  noteUndefinedValue(node, fields, "duty", duty, 100);
   if (duration % 10 != 0) {
     return fail(node, "a beep lasts a multiple of 10 ms, not %u ms", duration);
   }

@@ -46,6 +46,9 @@ struct CompiledCsf {
   std::uint32_t memoryBytes = 0;  // the model's memory
   // The generated "CD List" device: the last device of the device list of that name, if any.
   Index cdListDevice = kNone;
+  // The picture files read from the CSF's folder, each once, where they were read: an output
+  // must not replace one of them.
+  std::vector<std::filesystem::path> pictureFiles;
   // The CSF as read, kept to name elements in messages: its name, its tree, the lines of its
   // statements, and the statement of each element by kind and index (an IR code's or icon's
   // first use).

@@ -17,6 +17,7 @@
 #include "csf/csf_node.h"
 #include "picture/bmp_writer.h"
 #include "tests/support/test_support.h"
+#include "text/text_format.h"
 
 namespace carousix::ccf {
 namespace {
@@ -221,10 +222,53 @@ TEST(CompileErrors, LimitsOfTheFormat) {
           {"x beyond two bytes", csfWith("Delay(1);", "\t\t\tFrame(\"f\",65536,0,1,1)\n"),
            "ERROR: home.csf:14: a frame's place and size are numbers from 0 to 65535\n"},
           {"rf extender",
-           csfWith("Delay(1);", "", "\tDevice(\"VCR\")\n\t{\n\t\tRfExtender(16);\n\t}\n"),
-           "ERROR: home.csf:18: RfExtender: argument 1 (\"16\") must be a number from 0 to 15\n"},
+           csfWith("Delay(1);", "", "\tDevice(\"VCR\")\n\t{\n\t\tRfExtender(256);\n\t}\n"),
+           "ERROR: home.csf:18: RfExtender: argument 1 (\"256\") must be a number from 0 to 255\n"},
+          {"beep duty beyond a byte", csfWith("Beep(10,1000,256);"),
+           "ERROR: home.csf:11: Beep: argument 3 (\"256\") must be a number from 0 to 255\n"},
+          {"timer time beyond two bytes",
+           csfWith("Delay(1);", "",
+                   "\tTimer(1)\n\t{\n\t\tStart(0x1F,\"1092:16\")\n\t\t{\n\t\t\tNoAction();\n"
+                   "\t\t}\n\t}\n"),
+           "ERROR: home.csf:18: Start: the time \"1092:16\" must be \"hh:mm\", 00:00 to 23:59\n"},
       },
       folder);
+}
+
+// Fields editors do not check hold any value of their bytes: a value the remote does not define
+// is kept, with a warning naming its line.
+TEST(CompileErrors, ValuesTheRemoteDoesNotDefineAreKeptWithAWarning) {
+  TempDir folder;
+  const Compiled compiled = compileText(
+      csfWith("Beep(2550,65535,255);", "",
+              "\tDate(2002,13,32,24,60,61);\n"
+              "\tDevice(\"VCR\")\n\t{\n\t\tRfExtender(255);\n\t}\n"
+              "\tTimer(1)\n\t{\n\t\tStart(0x1F,\"24:00\")\n\t\t{\n\t\t\tNoAction();\n"
+              "\t\t}\n\t\tEnd(0x80,\"1092:15\")\n\t\t{\n\t\t\tNoAction();\n\t\t}\n\t}\n"),
+      folder);
+  ASSERT_TRUE(compiled.ok) << compiled.console;
+  const auto undefined = [](int line, const char* what) {
+    return formatText(
+        "WARNING: home.csf:%d: %s, which the remote does not define; written as it "
+        "is\n",
+        line, what);
+  };
+  EXPECT_EQ(compiled.console, undefined(11, "Beep: the duty 255 is above 100") +
+                                  undefined(16, "Date: the month 13 is above 12") +
+                                  undefined(16, "Date: the day 32 is above 31") +
+                                  undefined(16, "Date: the hour 24 is above 23") +
+                                  undefined(16, "Date: the minute 60 is above 59") +
+                                  undefined(16, "Date: the second 61 is above 59") +
+                                  undefined(19, "RfExtender: the extender id 255 is above 15") +
+                                  undefined(23, "Start: the time \"24:00\" is past 23:59") +
+                                  undefined(27, "End: the time \"1092:15\" is past 23:59"));
+  const Configuration& c = compiled.result.configuration;
+  EXPECT_EQ(c.header.month, 13);
+  EXPECT_EQ(c.header.second, 61);
+  EXPECT_EQ(c.devices.at(1).rfExtender, 255);
+  EXPECT_EQ(c.buttons.at(0).actions->at(0).value, 0xFFFFFFFFu);
+  EXPECT_EQ(c.timers.at(0).startMinutes, 24 * 60);
+  EXPECT_EQ(c.timers.at(0).endMinutes, 65535);
 }
 
 TEST(CompileErrors, ElementsOffTheScreenAreWarnedOf) {

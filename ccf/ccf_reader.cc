@@ -105,6 +105,7 @@ struct ObjectRecord {
   Index index = kNone;  // into the table of its kind; action lists: into the list cache
   bool parsed = false;
   std::uint32_t claim = 0;  // the chain or parent that took it (0: none yet)
+  std::uint32_t depth = 0;  // frames and buttons: how deep in their panel (1: on the panel)
 };
 
 using RecordId = std::uint32_t;
@@ -115,10 +116,11 @@ class Reader {
       : bytes_(bytes), fileName_(fileName), options_(options) {}
 
   std::optional<Configuration> read(ReadStatistics* statistics) {
-    if (!readHeader() || !checkCrc() || !readLists() || !drainWork() || !checkOverlaps()) {
+    if (!readHeader() || !checkCrc() || !readLists() || !drainWork() || !checkOverlaps() ||
+        !checkEveryObjectPlaced() || !correctOwners()) {
       return std::nullopt;
     }
-    correctOwners();
+    reportCutTexts();
     if (statistics) tally(*statistics);
     return std::move(config_);
   }
@@ -346,8 +348,10 @@ class Reader {
     return optionalIndex(fieldAt, kind, index);
   }
 
-  // A frame or button as the child of one panel or frame, never of two.
-  bool claimChild(std::uint32_t fieldAt, std::uint32_t pointer, Kind kind, Index& index) {
+  // A frame or button as the child of one panel or frame, never of two, at `depth` in its panel
+  // (1 for a child of the panel itself).
+  bool claimChild(std::uint32_t fieldAt, std::uint32_t pointer, Kind kind, std::uint32_t depth,
+                  Index& index) {
     RecordId id = 0;
     if (!resolve(fieldAt, pointer, kind, id)) return false;
     ObjectRecord& record = records_[id];
@@ -355,7 +359,11 @@ class Reader {
       return fail(fieldAt, "%s at 0x%X is the child of more than one panel or frame",
                   kindName(kind), pointer);
     }
+    if (depth > kMaxFrameDepth) {
+      return fail(pointer, "%s nested more than %zu levels deep", kindName(kind), kMaxFrameDepth);
+    }
     record.claim = 1;
+    record.depth = depth;
     index = record.index;
     return true;
   }
@@ -366,19 +374,34 @@ class Reader {
     RecordId id = 0;
     if (!resolve(fieldAt, pointer, Kind::kString, id)) return false;
     ObjectRecord& record = records_[id];
-    if (!record.parsed) {
+    const bool first = !record.parsed;
+    if (first) {
       const std::uint32_t length = n1(pointer);
       if (!needBytes(pointer, 1 + std::uint64_t{length}, Kind::kString)) return false;
       record.length = 1 + length;
       record.parsed = true;
     }
     const auto* text = reinterpret_cast<const char*>(bytes_.data()) + pointer + 1;
-    out.emplace(text, record.length - 1);
+    std::string_view stored(text, record.length - 1);
+    // A text ends at its first NUL byte, as every text a CSF or a CD list holds does.
+    if (const std::size_t nul = stored.find('\0'); nul != std::string_view::npos) {
+      if (first && cutTexts_++ == 0) firstCutAt_ = pointer + 1 + static_cast<std::uint32_t>(nul);
+      stored = stored.substr(0, nul);
+    }
+    out.emplace(stored);
     return true;
   }
 
   bool readString(std::uint32_t fieldAt, std::optional<std::string>& out) {
     return readString(fieldAt, n4(fieldAt), out);
+  }
+
+  // Said once the file is read, so that a file refused gets its error alone.
+  void reportCutTexts() {
+    if (cutTexts_ == 1) warn(firstCutAt_, "a text is cut at its NUL byte");
+    if (cutTexts_ > 1) {
+      warn(firstCutAt_, "%zu texts are cut at their first NUL byte, the first", cutTexts_);
+    }
   }
 
   // --- Chains -----------------------------------------------------------------------------------
@@ -462,7 +485,7 @@ class Reader {
         ok = parsePanel(at, index, length);
         break;
       case Kind::kFrame:
-        ok = parseFrame(at, index, length);
+        ok = parseFrame(at, index, records_[id].depth, length);
         break;
       case Kind::kButton:
         ok = parseButton(at, index, length);
@@ -513,8 +536,9 @@ class Reader {
     return true;
   }
 
-  // `count` child records from `at`.
-  bool readChildren(std::uint32_t at, std::uint32_t count, std::vector<Child>& children) {
+  // `count` child records from `at`, of a panel (`depth` 0) or of a frame at `depth`.
+  bool readChildren(std::uint32_t at, std::uint32_t count, std::uint32_t depth,
+                    std::vector<Child>& children) {
     children.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
       const std::uint32_t record = at + i * kChildBytes;
@@ -529,7 +553,7 @@ class Reader {
       const std::uint32_t pointer = n4(record + 4);
       const Kind kind = type == 0 ? Kind::kFrame : Kind::kButton;
       if (pointer == 0) return fail(record + 4, "child record has no %s", kindName(kind));
-      if (!claimChild(record + 4, pointer, kind, child.index)) return false;
+      if (!claimChild(record + 4, pointer, kind, depth + 1, child.index)) return false;
       children.push_back(child);
     }
     return true;
@@ -555,7 +579,7 @@ class Reader {
     const std::uint32_t namePos = n4(at + 4);
     panel.hidden = (namePos & kHiddenPanel) != 0;
     if (!readString(at + 4, namePos & ~kHiddenPanel, panel.name) ||
-        !readChildren(at + 10, count, panel.children)) {
+        !readChildren(at + 10, count, 0, panel.children)) {
       return false;
     }
     config_.panels[index] = std::move(panel);
@@ -567,7 +591,7 @@ class Reader {
   }
   ColourPair colourWord(std::uint32_t at) const { return {n1(at), n1(at + 3)}; }
 
-  bool parseFrame(std::uint32_t at, Index index, std::uint32_t& length) {
+  bool parseFrame(std::uint32_t at, Index index, std::uint32_t depth, std::uint32_t& length) {
     const std::uint32_t head = colour_ ? 23 : 20;
     if (!needBytes(at, head, Kind::kFrame)) return false;
     std::uint32_t count = 0;
@@ -585,7 +609,7 @@ class Reader {
       frame.colour = grayColour(n1(at + 17));
     }
     if (!readString(at + 4, frame.name) || !optionalIndex(at + 8, Kind::kIcon, frame.icon) ||
-        !readChildren(at + head, count, frame.children)) {
+        !readChildren(at + head, count, depth, frame.children)) {
       return false;
     }
     config_.frames[index] = std::move(frame);
@@ -830,40 +854,81 @@ class Reader {
     }
   }
 
+  // Every device is in one of the three lists: a CSF holds a device only in its list, so one that
+  // an action alone reaches could not be written.
+  bool checkEveryObjectPlaced() {
+    for (const ObjectRecord& record : records_) {
+      if (record.claim != 0) continue;
+      if (record.kind == Kind::kDevice) {
+        return fail(record.offset,
+                    "an action names this device, which is in none of the home, device and macro "
+                    "lists");
+      }
+    }
+    return true;
+  }
+
+  // Calls `visit` with every action of the configuration.
+  template <typename Visit>
+  void forEachAction(Visit visit) {
+    auto visitList = [&](std::optional<ActionList>& list) {
+      if (list) std::for_each(list->begin(), list->end(), visit);
+    };
+    for (Device& device : config_.devices) {
+      visitList(device.onSelect);
+      std::for_each(device.keys.begin(), device.keys.end(), visitList);
+    }
+    for (Button& button : config_.buttons) visitList(button.actions);
+    for (Timer& timer : config_.timers) {
+      visit(timer.startAction);
+      visit(timer.endAction);
+    }
+  }
+
+  static bool isJump(const Action& action) {
+    return action.type == ActionType::kJump || action.type == ActionType::kMarantzJump;
+  }
+
   // A jump or button alias carries the device that holds its target. Editors put that device
-  // there whatever the file said; so does the reader, with a warning at the target.
-  void correctOwners() {
+  // there whatever the file said; so does the reader, with a warning at the target. A target
+  // must belong to a device: a panel of its panel chain, a button on one of those panels (the
+  // panels first, as a button on a panel of no device is one of those).
+  bool correctOwners() {
     std::vector<Index> panelOwner;
     std::vector<Index> buttonOwner;
     findOwners(panelOwner, buttonOwner);
     const std::vector<std::uint32_t> panelAt = offsetsOf(Kind::kPanel, config_.panels.size());
     const std::vector<std::uint32_t> buttonAt = offsetsOf(Kind::kButton, config_.buttons.size());
-    auto correct = [&](Action& action) {
-      const bool jump = action.type == ActionType::kJump || action.type == ActionType::kMarantzJump;
-      if (jump && action.panel != kNone && panelOwner[action.panel] != kNone &&
-          panelOwner[action.panel] != action.device) {
+    std::optional<Index> strayPanel;
+    std::optional<Index> strayButton;
+    forEachAction([&](const Action& action) {
+      if (isJump(action) && action.panel != kNone && panelOwner[action.panel] == kNone) {
+        if (!strayPanel) strayPanel = action.panel;
+      }
+      if (action.type == ActionType::kButtonAlias && buttonOwner[action.button] == kNone) {
+        if (!strayButton) strayButton = action.button;
+      }
+    });
+    if (strayPanel) {
+      return fail(panelAt[*strayPanel],
+                  "a jump leads to this panel, which is in no device's panel chain");
+    }
+    if (strayButton) {
+      return fail(buttonAt[*strayButton],
+                  "a button alias runs this button, which stands on no panel of a device");
+    }
+    forEachAction([&](Action& action) {
+      if (isJump(action) && action.panel != kNone && panelOwner[action.panel] != action.device) {
         action.device = panelOwner[action.panel];
         warn(panelAt[action.panel], "a jump to this panel names another device; taken as its own");
       }
-      if (action.type == ActionType::kButtonAlias && buttonOwner[action.button] != kNone &&
-          buttonOwner[action.button] != action.device) {
+      if (action.type == ActionType::kButtonAlias && buttonOwner[action.button] != action.device) {
         action.device = buttonOwner[action.button];
         warn(buttonAt[action.button],
              "a button alias of this button names another device; taken as its own");
       }
-    };
-    auto correctList = [&](std::optional<ActionList>& list) {
-      if (list) std::for_each(list->begin(), list->end(), correct);
-    };
-    for (Device& device : config_.devices) {
-      correctList(device.onSelect);
-      std::for_each(device.keys.begin(), device.keys.end(), correctList);
-    }
-    for (Button& button : config_.buttons) correctList(button.actions);
-    for (Timer& timer : config_.timers) {
-      correct(timer.startAction);
-      correct(timer.endAction);
-    }
+    });
+    return true;
   }
 
   void tally(ReadStatistics& statistics) const {
@@ -927,6 +992,8 @@ class Reader {
   std::size_t nextWork_ = 0;
   std::vector<ActionList> lists_;  // each action list of the file, parsed once
   std::size_t copiedActions_ = 0;
+  std::size_t cutTexts_ = 0;  // strings holding a NUL byte
+  std::uint32_t firstCutAt_ = 0;
   std::uint32_t chains_ = 1;  // claim 1 marks a child; chains count from 2
 };
 

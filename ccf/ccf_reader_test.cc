@@ -814,6 +814,26 @@ class CcfBuilder {
     return add(object);
   }
 
+  // A gray frame holding `children` (x, y, pointer, type).
+  std::uint32_t grayFrame(const std::vector<std::array<std::uint32_t, 4>>& children) {
+    Bytes object(20 + 9 * children.size(), 0);
+    set2(object, 0, 10);
+    set2(object, 2, 10);
+    object[18] = object[19] = static_cast<std::uint8_t>(children.size());
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      set4(object, 24 + 9 * i, children[i][2]);
+      object[28 + 9 * i] = static_cast<std::uint8_t>(children[i][3]);
+    }
+    return add(object);
+  }
+  // `levels` frames, each inside the one after it, around `inner` (a button, or 0 for none);
+  // returns the outermost.
+  std::uint32_t nestedFrames(std::size_t levels, std::uint32_t inner) {
+    std::uint32_t frame = inner == 0 ? grayFrame({}) : grayFrame({{0, 0, inner, 1}});
+    for (std::size_t level = 1; level < levels; ++level) frame = grayFrame({{0, 0, frame, 0}});
+    return frame;
+  }
+
   void set(std::size_t at, std::uint32_t value) { set4(bytes_, at, value); }
 
   Bytes finish() const {
@@ -925,6 +945,45 @@ TEST(CcfReaderHandMadeTest, JumpsAndAliasesTakeTheDeviceThatHoldsTheirTarget) {
                        panelB, target));
 }
 
+TEST(CcfReaderHandMadeTest, FramesNestTheDeepestTheyMay) {
+  CcfBuilder builder;
+  const std::uint32_t button = builder.grayButton(0, builder.string("Deep"));
+  // The button at the deepest level, inside one frame less than the most.
+  const std::uint32_t outer = builder.nestedFrames(kMaxFrameDepth - 1, button);
+  builder.set(0x34, builder.grayDevice(0, builder.panel(0, {{0, 0, outer, 0}})));
+  const ReadResult result = read(builder.finish());
+  ASSERT_TRUE(result.config) << result.console;
+  EXPECT_EQ(result.config->frames.size(), kMaxFrameDepth - 1);
+  EXPECT_EQ(result.console, "");
+}
+
+TEST(CcfReaderHandMadeTest, ATextEndsAtItsNulByte) {
+  for (const std::size_t nulTexts : {1u, 2u}) {
+    SCOPED_TRACE(nulTexts);
+    CcfBuilder builder;
+    const std::uint32_t label = builder.add({5, 'A', 0, 'B', 0, 'C'});
+    const std::uint32_t name =
+        builder.add({3, 'T', static_cast<std::uint8_t>(nulTexts == 2 ? 0 : 'V'), 'x'});
+    const std::uint32_t button = builder.grayButton(0, label);
+    builder.set(0x34, builder.grayDevice(name, builder.panel(label, {{0, 0, button, 1}})));
+    const ReadResult result = read(builder.finish());
+    ASSERT_TRUE(result.config) << result.console;
+    const Configuration& c = *result.config;
+    EXPECT_EQ(c.buttons.at(0).label, "A");
+    EXPECT_EQ(c.panels.at(0).name, "A");
+    EXPECT_EQ(c.devices.at(0).name, nulTexts == 2 ? "T" : "TVx");
+    // The first text cut is named by its NUL byte: the panel's name (the label's string) when
+    // the device name holds none, else the device name, read first.
+    EXPECT_EQ(result.console,
+              nulTexts == 1
+                  ? formatText("WARNING: test.ccf: a text is cut at its NUL byte at offset 0x%X\n",
+                               label + 2)
+                  : formatText("WARNING: test.ccf: 2 texts are cut at their first NUL byte, the "
+                               "first at offset 0x%X\n",
+                               name + 2));
+  }
+}
+
 TEST(CcfReaderHandMadeTest, BrokenStructuresGiveTheirError) {
   struct Case {
     const char* name;
@@ -979,6 +1038,84 @@ TEST(CcfReaderHandMadeTest, BrokenStructuresGiveTheirError) {
          const std::uint32_t at = b.add({200, 'x'});
          b.set(0x00, at);
          return formatText("string of 201 bytes runs past the end of the data at offset 0x%X", at);
+       }},
+      {"frames nested one level too deep",
+       [](CcfBuilder& b) {
+         const std::uint32_t outer = b.nestedFrames(kMaxFrameDepth + 1, 0);
+         b.set(0x34, b.grayDevice(0, b.panel(0, {{0, 0, outer, 0}})));
+         // The innermost frame, made first, is the one too deep.
+         return formatText("frame nested more than 64 levels deep at offset 0x%X", 0x4C);
+       }},
+      {"a button inside the deepest frame",
+       [](CcfBuilder& b) {
+         const std::uint32_t button = b.grayButton(0, 0);
+         const std::uint32_t outer = b.nestedFrames(kMaxFrameDepth, button);
+         b.set(0x34, b.grayDevice(0, b.panel(0, {{0, 0, outer, 0}})));
+         return formatText("button nested more than 64 levels deep at offset 0x%X", button);
+       }},
+      {"a jump to a panel in no chain",
+       [](CcfBuilder& b) {
+         const std::uint32_t orphan = b.panel(b.string("Orphan"), {});
+         const std::uint32_t list = b.actions({{3, 0, orphan}});
+         const std::uint32_t device =
+             b.grayDevice(0, b.panel(0, {{0, 0, b.grayButton(list, 0), 1}}));
+         b.set(list + 2 + 1, device);
+         b.set(0x34, device);
+         return formatText(
+             "a jump leads to this panel, which is in no device's panel chain at "
+             "offset 0x%X",
+             orphan);
+       }},
+      {"a jump to the template panel",
+       [](CcfBuilder& b) {
+         const std::uint32_t macro = b.panel(b.string("macro"), {});
+         b.set(0x44, macro);
+         const std::uint32_t list = b.actions({{3, 0, macro}});
+         const std::uint32_t device =
+             b.grayDevice(0, b.panel(0, {{0, 0, b.grayButton(list, 0), 1}}));
+         b.set(list + 2 + 1, device);
+         b.set(0x34, device);
+         return formatText(
+             "a jump leads to this panel, which is in no device's panel chain at "
+             "offset 0x%X",
+             macro);
+       }},
+      {"a button alias of a button on the template panel",
+       [](CcfBuilder& b) {
+         const std::uint32_t target = b.grayButton(0, 0);
+         b.set(0x44, b.panel(b.string("macro"), {{0, 0, target, 1}}));
+         const std::uint32_t list = b.actions({{2, 0, target}});
+         const std::uint32_t device =
+             b.grayDevice(0, b.panel(0, {{0, 0, b.grayButton(list, 0), 1}}));
+         b.set(list + 2 + 1, device);
+         b.set(0x34, device);
+         return formatText(
+             "a button alias runs this button, which stands on no panel of a device "
+             "at offset 0x%X",
+             target);
+       }},
+      {"a button alias of a button on no panel",
+       [](CcfBuilder& b) {
+         const std::uint32_t target = b.grayButton(0, 0);
+         const std::uint32_t list = b.actions({{2, 0, target}});
+         const std::uint32_t device =
+             b.grayDevice(0, b.panel(0, {{0, 0, b.grayButton(list, 0), 1}}));
+         b.set(list + 2 + 1, device);
+         b.set(0x34, device);
+         return formatText(
+             "a button alias runs this button, which stands on no panel of a device "
+             "at offset 0x%X",
+             target);
+       }},
+      {"a device in no list",
+       [](CcfBuilder& b) {
+         const std::uint32_t outside = b.grayDevice(b.string("Outside"), 0);
+         const std::uint32_t list = b.actions({{6, outside, 5}});
+         b.set(0x34, b.grayDevice(0, b.panel(0, {{0, 0, b.grayButton(list, 0), 1}})));
+         return formatText(
+             "an action names this device, which is in none of the home, device and "
+             "macro lists at offset 0x%X",
+             outside);
        }},
       {"one action list shared by many buttons",
        [](CcfBuilder& b) {

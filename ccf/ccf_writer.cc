@@ -255,23 +255,8 @@ bool CcfWriter::collectTimerChain() {
 bool CcfWriter::collectHeader() {
   const Header& h = c_.header;
   const ElementRef where{};
-  struct Field {
-    const char* name;
-    unsigned value;
-    unsigned low;
-    unsigned high;
-  };
-  const Field fields[] = {{"month", h.month, 0, 12},
-                          {"day", h.day, 0, 31},
-                          {"hour", h.hour, 0, 23},
-                          {"minute", h.minute, 0, 59},
-                          {"second", h.second, 0, 59}};
-  for (const Field& field : fields) {
-    if (field.value < field.low || field.value > field.high) {
-      return error(where, "the date's %s is %u; it must be %u-%u", field.name, field.value,
-                   field.low, field.high);
-    }
-  }
+  // The date, the RF extender ids, the beep duties and the timer times are written as they are:
+  // editors do not check them, and each fits its field whatever it holds.
   if (!colour_ && h.channelId != 0) {
     warning(where, "a gray model has no channel id; %u is left out", h.channelId);
   }
@@ -452,11 +437,6 @@ CcfWriter::Outcome CcfWriter::resolve(const Action& action, Index owner, Element
       out.p2.value = action.value;
       return Outcome::kKept;
     case ActionType::kBeep:
-      if ((action.value & 0xFFu) > 100) {
-        error(where, "%s: the beep's duty cycle is %u %%; at most 100 %% fits",
-              place.text().c_str(), action.value & 0xFFu);
-        return Outcome::kFailed;
-      }
       out.p2.value = action.value;
       return Outcome::kKept;
     case ActionType::kIr: {
@@ -619,8 +599,6 @@ bool CcfWriter::collectDevice(std::size_t position) {
   if (record_.rfExtender == 0 && device.rfExtender != 0) {
     warning(where, "a %s device has no RF extender; extender %u is left out", layoutName(layout_),
             device.rfExtender);
-  } else if (device.rfExtender > 15) {
-    return error(where, "the RF extender is %u; it must be 0-15", device.rfExtender);
   }
   return true;
 }
@@ -672,10 +650,6 @@ bool CcfWriter::collectButton(Index button) {
 bool CcfWriter::collectTimer(Index timer) {
   const Timer& source = c_.timers[timer];
   const ElementRef where{ElementKind::kTimer, timer};
-  if (source.startMinutes > 1439 || source.endMinutes > 1439) {
-    return error(where, "its times are %u and %u minutes after midnight; at most 1439 fit",
-                 source.startMinutes, source.endMinutes);
-  }
   const std::array<const Action*, 2> actions{&source.startAction, &source.endAction};
   const char* const names[2] = {"the start action", "the end action"};
   for (std::size_t i = 0; i < 2; ++i) {

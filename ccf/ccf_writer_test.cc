@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ccf/ccf_reader.h"
+#include "ccf/configuration_equal.h"
 #include "ccf/crc16.h"
 #include "ccf/test_actions.h"
 #include "text/console.h"
@@ -327,6 +329,34 @@ TEST(CcfWriterTest, TimersOfTheChainAndOfActionsAreWritten) {
   EXPECT_EQ(crc16Xmodem(b), 0);
 }
 
+// Fields editors do not check are written whatever they hold, and read back the same.
+TEST(CcfWriterTest, KeepsTheFieldsEditorsDoNotCheck) {
+  Configuration c = small();
+  c.header.capability = kTsu6000;
+  c.header.month = 13;
+  c.header.day = 32;
+  c.header.hour = 24;
+  c.header.minute = 60;
+  c.header.second = 255;
+  Action beep = makeAction(ActionType::kBeep);
+  beep.value = 0xFF'FFFF'FFu;  // 2550 ms, 65535 Hz, duty 255 %
+  c.buttons[0].actions = ActionList{beep};
+  c.timers.resize(1);
+  c.timers[0].startMinutes = 1440;
+  c.timers[0].endMinutes = 65535;
+  c.timerChain = {0};
+  c.devices[1].rfExtender = 255;
+  CcfImage image;
+  ASSERT_TRUE(write(c, kTsu6000, image));
+  ConsoleCapture console;
+  const std::optional<Configuration> read = readCcf(image.bytes, "kept.ccf");
+  ASSERT_TRUE(read) << console.text();
+  EXPECT_EQ(read->header.second, 255);
+  EXPECT_EQ(read->devices.at(1).rfExtender, 255);
+  std::string difference;
+  EXPECT_TRUE(configurationsEqual(c, *read, &difference)) << difference;
+}
+
 TEST(CcfWriterTest, StopsAtWhatDoesNotFitItsField) {
   struct Case {
     const char* name;
@@ -345,28 +375,9 @@ TEST(CcfWriterTest, StopsAtWhatDoesNotFitItsField) {
        [](Configuration& c) { c.buttons[0].actions->resize(256, delayAction(1)); },
        "device \"TV\", panel \"Main\", button \"On\": it has 256 actions; at most 255 fit in a "
        "list"},
-      {"beep duty", kTs1000,
-       [](Configuration& c) {
-         Action beep = makeAction(ActionType::kBeep);
-         beep.value = 101;
-         c.buttons[0].actions = ActionList{beep};
-       },
-       "device \"TV\", panel \"Main\", button \"On\": action 1 of the actions: the beep's duty "
-       "cycle is 101 %; at most 100 % fits"},
-      {"timer minutes", kTs1000,
-       [](Configuration& c) {
-         c.timers.resize(1);
-         c.timers[0].endMinutes = 1440;
-         c.timerChain = {0};
-       },
-       "timer 1: its times are 0 and 1440 minutes after midnight; at most 1439 fit"},
-      {"rf extender", kTsu6000, [](Configuration& c) { c.devices[1].rfExtender = 16; },
-       "device \"TV\": the RF extender is 16; it must be 0-15"},
       {"gray level", kTs1000, [](Configuration& c) { c.buttons[0].colours[2].background = 4; },
        "device \"TV\", panel \"Main\", button \"On\": the active unselected colours are 3 on 4; "
        "gray levels are 0-3"},
-      {"hour", kTs1000, [](Configuration& c) { c.header.hour = 24; },
-       "the header: the date's hour is 24; it must be 0-23"},
       {"ir size", kTsu2000, [](Configuration& c) { c.irCodes[0].data.resize(65535 - 12 + 1); },
        "device \"TV\", panel \"Main\", button \"On\": action 1 of the actions: its IR code takes "
        "65536 bytes; an IR code holds at most 65535"},

@@ -330,8 +330,17 @@ class Comparer {
            sameValue(x.startMinutes, y.startMinutes, where, "start times") &&
            sameValue(x.endDays, y.endDays, where, "end days") &&
            sameValue(x.endMinutes, y.endMinutes, where, "end times") &&
-           compareAction(x.startAction, y.startAction, where, "the start action") &&
-           compareAction(x.endAction, y.endAction, where, "the end action");
+           compareAction(timerAction(x.startAction, a_, treeA_),
+                         timerAction(y.startAction, b_, treeB_), where, "the start action") &&
+           compareAction(timerAction(x.endAction, a_, treeA_), timerAction(y.endAction, b_, treeB_),
+                         where, "the end action");
+  }
+
+  // A timer's action as compared: one a writer cannot keep is written as the dummy action.
+  Action timerAction(const Action& action, const Configuration& c,
+                     const ConfigurationTree& tree) const {
+    if (!options_.skipUnwritableActions || isWritable(action, c, tree)) return action;
+    return Action{};
   }
 
   // True when a writer keeps the action: a known type whose target a list reaches.

@@ -13,7 +13,8 @@ namespace carousix::ccf {
 struct EqualityOptions {
   // Compare the header's date and time.
   bool compareDate = true;
-  // Leave out, on both sides, the actions a writer cannot keep: those of an unknown type and
+  // Leave out, on both sides, the actions a writer cannot keep (a timer's counts as the dummy
+  // action, which a writer puts in its place): those of an unknown type and
   // those whose target (device, panel, button) no list reaches.
   bool skipUnwritableActions = false;
 };

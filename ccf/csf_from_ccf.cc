@@ -320,6 +320,10 @@ void CsfBuilder::addPanel(CsfNode& parent, Index index, std::string_view stateme
   std::size_t first = 0;
   if (!panel.children.empty() && isBackgroundFrame(panel.children.front())) {
     const Frame& frame = config_.frames[panel.children.front().index];
+    // The background frame takes the panel's text colour, Black unless the panel sets one.
+    if (frame.colour.foreground != 0) {
+      node.addChildText("TextColor(" + colourText(frame.colour.foreground) + ");");
+    }
     node.addChildText("BackColor(" + colourText(frame.colour.background) + ");");
     first = 1;
   }

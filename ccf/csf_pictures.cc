@@ -282,6 +282,13 @@ bool PictureStore::iconFor(std::string_view name, const Where& where, Index& ico
   return true;
 }
 
+std::vector<std::filesystem::path> PictureStore::filesRead() const {
+  std::vector<std::filesystem::path> paths;
+  if (files_) return paths;
+  for (const auto& entry : byFile_) paths.push_back(entry.first);
+  return paths;
+}
+
 bool PictureStore::load(std::string_view bytes, std::string_view name, const Where& where,
                         Index& icon) {
   const char* why = "";

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ccf/ccf_model.h"
 #include "picture/bmp_reader.h"
@@ -55,6 +56,10 @@ class PictureStore {
 
   // The icon of picture `name` (kNone for an empty name), read and added on first use.
   [[nodiscard]] bool iconFor(std::string_view name, const Where& where, Index& icon);
+
+  // The picture files read from the folder so far, each once, as the path they were read at;
+  // none when the pictures are held in memory.
+  std::vector<std::filesystem::path> filesRead() const;
 
  private:
   [[nodiscard]] bool load(std::string_view bytes, std::string_view name, const Where& where,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "picture/bmp_reader.h"
 #include "text/text_format.h"
 
 namespace carousix::ccf {
@@ -216,6 +217,12 @@ IconEncoding iconEncodingOf(std::uint16_t type) {
 bool decodeIcon(std::uint16_t width, std::uint16_t height, std::uint16_t type, Bytes data,
                 Icon& icon, std::string& problem) {
   icon = Icon{};
+  // An icon becomes a BMP picture in a CSF, which compile must read back.
+  if (width > kMaxBmpSide || height > kMaxBmpSide) {
+    problem = formatText("icon %ux%u is wider or higher than a picture may be (%u pixels)", width,
+                         height, kMaxBmpSide);
+    return false;
+  }
   icon.width = width;
   icon.height = height;
   icon.encoding = iconEncodingOf(type);

@@ -124,6 +124,8 @@ TEST(IconDecoderTest, DataThatCannotHoldThePictureIsRefused) {
        "the last pixel"},
       {4, 1, 0x8701, {0x80, 0x00}, "compressed colour icon 4x1: bad control pair 80 00"},
       {1, 1, 0x8781, {1, 2, 3, 4}, "gzip-compressed 32-bit icons are not supported"},
+      {32769, 1, 0x1800, Pixels(4098),
+       "icon 32769x1 is wider or higher than a picture may be (32768 pixels)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.problem);

@@ -8,6 +8,7 @@ function(carousix_module name)
   target_include_directories(carousix_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(carousix_${name} PUBLIC ${ARG_DEPENDS})
   carousix_warnings(carousix_${name})
+  set_property(GLOBAL APPEND PROPERTY CAROUSIX_MODULES ${name})
   if(BUILD_TESTING AND ARG_TESTS)
     add_executable(${name}_test ${ARG_TESTS})
     target_link_libraries(${name}_test PRIVATE carousix_${name} carousix_test_support

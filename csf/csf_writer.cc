@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "text/uninitialized.h"
+
 namespace carousix {
 namespace {
 
@@ -61,7 +63,7 @@ class StringLines {
 CsfTextWriter::CsfTextWriter(std::FILE* stream, std::function<void()> pieceWritten)
     : stream_(stream),
       pieceWritten_(std::move(pieceWritten)),
-      buffer_(std::make_unique_for_overwrite<char[]>(kPiece + kTabRun)) {
+      buffer_(makeUninitializedArray<char>(kPiece + kTabRun)) {
   outerBraced_.reserve(kTypicalDepth);
 }
 

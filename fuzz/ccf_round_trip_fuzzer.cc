@@ -1,11 +1,11 @@
 // Fuzz target: any bytes the CCF reader takes, decompiled into CSF and compiled back.
 //
-// Properties: the decompiled CSF compiles (with its pictures held in memory) without an ERROR
-// line, and gives a configuration equal to the one read in everything the remote shows, apart
-// from the actions a writer cannot keep. Left out are files the CSF cannot carry whole: those
-// whose decompiling warns (a text with a line break), those with a NUL byte in a text (a CSF
-// line ends there), and those holding an icon of a kind their model cannot show (a gray icon in
-// a colour file, or the reverse), which compiling converts.
+// Property: for every file the reader accepts, the decompiled CSF compiles (with its pictures
+// held in memory) without an ERROR line, and gives a configuration equal to the one read, date
+// included, apart from the actions of a type the format does not define (which compile leaves
+// out with a warning). Left out are only the files holding what the CSF language says it cannot
+// carry: a text with a line break (decompile writes a space and warns), and an icon of a kind
+// the model cannot show (a gray icon in a colour file, or the reverse), which compile converts.
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -51,12 +51,12 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   const std::optional<ccf::Configuration> read = ccf::readCcf(
       std::span<const std::uint8_t>(data, size), "fuzz.ccf", ccf::ReadOptions{.ignoreCrc = true});
   if (!read || !iconsFitTheModel(*read)) return 0;
+  console.clear();
   CsfNode root;
   const std::vector<ccf::PictureFile> pictures = ccf::csfFromCcf(*read, root);
-  if (console.text().find("WARNING: ") != std::string::npos) return 0;
+  if (console.text().find("texts held line breaks") != std::string::npos) return 0;
+  fuzzCheck(console.text().empty(), "decompiling warns of nothing but line breaks");
   const std::string text = root.toText();
-  // The CSF reader ends a line at a NUL byte, so a text holding one does not come back whole.
-  if (text.find('\0') != std::string::npos) return 0;
   ccf::PictureFiles files;
   for (const ccf::PictureFile& picture : pictures) {
     files.emplace(std::string(ccf::kPictureFolder) + "/" + picture.name, picture.bytes);

@@ -2,30 +2,52 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+
 #include "text/console.h"
 
 namespace carousix {
 
-File openInput(const char* path) {
+File openInput(const char* path, FileMessages messages) {
   File file(std::fopen(path, "rb"));
+  int error = errno;
   struct stat info {};
-  if (file && fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) file.reset();
-  if (!file) consolePrint("ERROR: Cannot read from %s\n", path);
+  if (file && fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) {
+    file.reset();
+    error = EISDIR;
+  }
+  if (!file) printFileError("Cannot read from", path, error, messages);
   return file;
 }
 
-bool outputIsAnInput(const char* output, std::initializer_list<const char*> inputs) {
-  struct stat outputInfo {};
-  if (stat(output, &outputInfo) != 0) return false;
-  for (const char* input : inputs) {
-    struct stat inputInfo {};
-    if (stat(input, &inputInfo) == 0 && inputInfo.st_dev == outputInfo.st_dev &&
-        inputInfo.st_ino == outputInfo.st_ino) {
-      consolePrint("ERROR: Output file %s is also an input file\n", output);
-      return true;
-    }
-  }
-  return false;
+RunInputs::RunInputs(std::initializer_list<const char*> paths) {
+  for (const char* path : paths) add(path);
+}
+
+void RunInputs::add(const char* path) {
+  struct stat info {};
+  if (stat(path, &info) == 0) note(info);
+}
+
+void RunInputs::add(std::FILE* file) {
+  struct stat info {};
+  if (fstat(fileno(file), &info) == 0) note(info);
+}
+
+void RunInputs::note(const struct stat& info) {
+  if (!holds(info.st_dev, info.st_ino)) files_.emplace_back(info.st_dev, info.st_ino);
+}
+
+bool RunInputs::holds(dev_t device, ino_t inode) const {
+  return std::find(files_.begin(), files_.end(), std::pair{device, inode}) != files_.end();
+}
+
+bool outputIsAnInput(const char* output, const RunInputs& inputs) {
+  struct stat info {};
+  if (stat(output, &info) != 0 || !inputs.holds(info.st_dev, info.st_ino)) return false;
+  consolePrint("ERROR: Output file %s is also an input file\n", output);
+  return true;
 }
 
 }  // namespace carousix

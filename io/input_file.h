@@ -1,18 +1,47 @@
-// Opening the files a program reads.
+// Opening the files a program reads, and knowing them again under any other name.
 #pragma once
 
-#include <initializer_list>
+#include <sys/stat.h>
+#include <sys/types.h>
 
+#include <cstdio>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "io/file_message.h"
 #include "text/file.h"
 
 namespace carousix {
 
 // Opens `path` to read its bytes. A folder cannot be read as a file of lines either. Prints
-// "ERROR: Cannot read from <path>" and gives no file when it cannot be read.
-File openInput(const char* path);
+// "ERROR: Cannot read from <path>" (with the reason, when `messages` asks for it) and gives no
+// file when it cannot be read.
+File openInput(const char* path, FileMessages messages = FileMessages::PathOnly);
 
-// Whether `output` names the same file as one of `inputs` (through a link or another path).
-// Prints "ERROR: Output file <output> is also an input file" when it does.
-[[nodiscard]] bool outputIsAnInput(const char* output, std::initializer_list<const char*> inputs);
+// The files a run reads: the files its arguments name and every further file it opens, such as
+// the pictures a CSF names. Each is known by its device and inode, so that an output is
+// recognised as one of them through a symbolic link, a hard link or another spelling of its path.
+class RunInputs {
+ public:
+  RunInputs() = default;
+  RunInputs(std::initializer_list<const char*> paths);
+
+  // Notes the file at `path`, its links followed; a path that names no file adds nothing.
+  void add(const char* path);
+  // Notes the file `file` reads.
+  void add(std::FILE* file);
+  // Whether the file known by `device` and `inode` is one of them.
+  bool holds(dev_t device, ino_t inode) const;
+
+ private:
+  void note(const struct stat& info);
+
+  std::vector<std::pair<dev_t, ino_t>> files_;
+};
+
+// Whether `output` names one of `inputs`, its links followed. Prints "ERROR: Output file
+// <output> is also an input file" when it does: the run must then write nothing there.
+[[nodiscard]] bool outputIsAnInput(const char* output, const RunInputs& inputs);
 
 }  // namespace carousix

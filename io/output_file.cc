@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "io/signal_cleanup.h"
-#include "text/console.h"
 
 namespace carousix {
 namespace {
@@ -23,9 +22,9 @@ constexpr std::size_t kMaxNameKept = 200;
 // Names tried before giving up, each taken already by another file.
 constexpr int kMaxNameAttempts = 1000;
 // startWriteback hands the text to the disk in steps of this size.
-constexpr off_t kWritebackStep = off_t{8} << 20;
+[[maybe_unused]] constexpr off_t kWritebackStep = off_t{8} << 20;
 // and takes the disk space ahead of the text in steps of this size.
-constexpr off_t kAllocationStep = off_t{32} << 20;
+[[maybe_unused]] constexpr off_t kAllocationStep = off_t{32} << 20;
 
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -86,22 +85,38 @@ bool OutputFile::open(const char* path, NewFile newFile) {
   discard();
   path_ = path;
   prepareSignalsForOutput();
+  if (replacesLink()) {
+    // The link goes, and the new file takes its name: nothing it names is touched.
+    target_ = path_;
+    return createAndOpen(newFile, nullptr);
+  }
   struct stat info {};
   const bool exists = stat(path, &info) == 0;
   if (!followLinks(path_, target_) || (exists && !replaceable(info))) return openInPlace();
   if (exists && faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
-    return cannotCreate();
+    return cannotCreate(errno);
   }
+  return createAndOpen(newFile, exists ? &info : nullptr);
+}
+
+bool OutputFile::replacesLink() const {
+  struct stat info {};
+  return links_ == Links::Replace && lstat(path_.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+bool OutputFile::createAndOpen(NewFile newFile, const struct stat* replaced) {
   int fd = -1;
-  if (!createNewFile(newFile, fd)) return cannotCreate();
-  if (exists && fchmod(fd, info.st_mode & 0777) != 0) {
+  if (!createNewFile(newFile, fd)) return cannotCreate(errno);
+  if (replaced && fchmod(fd, replaced->st_mode & 0777) != 0) {
+    const int error = errno;
     close(fd);
-    return cannotCreate();
+    return cannotCreate(error);
   }
   stream_.reset(fdopen(fd, "wb"));
   if (!stream_) {
+    const int error = errno;
     close(fd);
-    return cannotCreate();
+    return cannotCreate(error);
   }
   return true;
 }
@@ -124,8 +139,10 @@ bool OutputFile::createNewFile([[maybe_unused]] NewFile newFile, int& fd) {
   return createHidden(fd);
 }
 
+// Early writeback and space taken ahead are Linux calls. Other C libraries may declare their flags
+// without the calls (emscripten's does); there the text goes out the plain way.
 void OutputFile::startWriteback() {
-#ifdef SYNC_FILE_RANGE_WRITE
+#if defined(__linux__) && defined(SYNC_FILE_RANGE_WRITE)
   if (!stream_ || inPlace_ || std::fflush(stream_.get()) != 0) return;
   const int fd = fileno(stream_.get());
   const off_t written = lseek(fd, 0, SEEK_CUR);
@@ -138,7 +155,7 @@ void OutputFile::startWriteback() {
 }
 
 void OutputFile::allocateAhead(int fd, off_t written) {
-#ifdef FALLOC_FL_KEEP_SIZE
+#if defined(__linux__) && defined(FALLOC_FL_KEEP_SIZE)
   if (!allocating_ || written + kWritebackStep <= allocatedTo_) return;
   // Blocks taken in one go spare the file system reserving them one by one as the text comes.
   // Only a request, past the end of the file: commit() gives back what the text did not fill.
@@ -151,46 +168,66 @@ void OutputFile::allocateAhead(int fd, off_t written) {
 #endif
 }
 
+bool OutputFile::write(std::string_view bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stream_.get()) == bytes.size()) return true;
+  if (writeError_ == 0) writeError_ = errno;
+  return false;
+}
+
 bool OutputFile::commit() {
+  int error = 0;
+  // The first step that fails gives the reason.
+  const auto step = [&error](bool done) {
+    if (!done && error == 0) error = errno != 0 ? errno : EIO;
+    return done;
+  };
   bool ok = stream_ != nullptr;
   if (ok) {
     std::FILE* stream = stream_.get();
-    ok = std::fflush(stream) == 0 && std::ferror(stream) == 0;
+    ok = step(std::fflush(stream) == 0);
+    if (ok && std::ferror(stream) != 0) {
+      error = writeError_ != 0 ? writeError_ : EIO;
+      ok = false;
+    }
     // The file ends where the text ends: space taken ahead goes back to the file system.
     if (allocatedTo_ > 0) {
       const int fd = fileno(stream);
-      ok = ok && ftruncate(fd, lseek(fd, 0, SEEK_CUR)) == 0;
+      ok = ok && step(ftruncate(fd, lseek(fd, 0, SEEK_CUR)) == 0);
     }
     // The text reaches the disk before it takes the output's name, so that not even a crash of
     // the system can leave the name to a file that is not whole.
-    if (!inPlace_) ok = ok && fsync(fileno(stream)) == 0 && linkHidden(fileno(stream));
-    ok = std::fclose(stream_.release()) == 0 && ok;
-    ok = ok && (inPlace_ || renameOver());
+    if (!inPlace_) {
+      ok = ok && step(fsync(fileno(stream)) == 0) && step(linkHidden(fileno(stream)));
+    }
+    ok = step(std::fclose(stream_.release()) == 0) && ok;
+    ok = ok && (inPlace_ || step(renameOver()));
   }
   if (!ok) {
     removeHidden();
-    consolePrint("ERROR: Cannot write to %s\n", path_.c_str());
+    printFileError("Cannot write to", path_.c_str(), error != 0 ? error : EIO, messages_);
   }
-  inPlace_ = false;
-  writebackFrom_ = 0;
-  allocatedTo_ = 0;
-  allocating_ = true;
+  forget();
   return ok;
 }
 
 void OutputFile::discard() {
   stream_.reset();
   removeHidden();
+  forget();
+}
+
+void OutputFile::forget() {
   inPlace_ = false;
   writebackFrom_ = 0;
   allocatedTo_ = 0;
   allocating_ = true;
+  writeError_ = 0;
 }
 
 bool OutputFile::openInPlace() {
   inPlace_ = true;
   stream_.reset(std::fopen(path_.c_str(), "wb"));
-  return stream_ ? true : cannotCreate();
+  return stream_ ? true : cannotCreate(errno);
 }
 
 std::string OutputFile::hiddenName(int attempt) const {
@@ -255,11 +292,11 @@ void OutputFile::removeHidden() {
   hidden_.clear();
 }
 
-bool OutputFile::cannotCreate() {
+bool OutputFile::cannotCreate(int error) {
   stream_.reset();
   removeHidden();
   inPlace_ = false;
-  consolePrint("ERROR: Cannot create new file %s\n", path_.c_str());
+  printFileError("Cannot create new file", path_.c_str(), error, messages_);
   return false;
 }
 

@@ -10,8 +10,9 @@
 // the last to finish winning.
 //
 // The new file takes the permission bits of the file it replaces. A path that is a symbolic link
-// replaces the file the link names, and the link stays. A device, a pipe or any other file that
-// is not a regular file is written in place.
+// replaces the file the link names, and the link stays; or, where the output must stay inside its
+// folder (the pictures of a decompiled configuration), the link itself is replaced and its target
+// left alone. A device, a pipe or any other file that is not a regular file is written in place.
 #pragma once
 
 #include <sys/stat.h>
@@ -19,7 +20,9 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
+#include "io/file_message.h"
 #include "text/file.h"
 
 namespace carousix {
@@ -29,16 +32,20 @@ class OutputFile {
   // How the new file of a regular output is made: without a name where the system allows it,
   // falling back to a hidden name; or under a hidden name from the start.
   enum class NewFile { Anonymous, HiddenName };
+  // What a symbolic link at the output's path stands for: the file it names, replaced while the
+  // link stays; or only itself, replaced by the new file, whatever it names.
+  enum class Links { Follow, Replace };
 
-  OutputFile() = default;
+  explicit OutputFile(FileMessages messages = FileMessages::PathOnly, Links links = Links::Follow)
+      : messages_(messages), links_(links) {}
   // Discards what was not committed.
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Opens `path` for writing. Prints "ERROR: Cannot create new file <path>" and gives false
-  // when the file cannot be made: the folder cannot be written, or the existing file cannot be
-  // written by the user.
+  // Opens `path` for writing. Prints "ERROR: Cannot create new file <path>" (with the reason,
+  // when the messages ask for it) and gives false when the file cannot be made: the folder is
+  // missing or cannot be written, or the existing file cannot be written by the user.
   [[nodiscard]] bool open(const char* path, NewFile newFile = NewFile::Anonymous);
 
   // The stream to write to, while the file is open.
@@ -55,9 +62,13 @@ class OutputFile {
   // request.
   void startWriteback();
 
-  // Puts what was written in place of the output. Prints "ERROR: Cannot write to <path>" and
-  // gives false when the stream met an error or flushing, closing or renaming fails; the old
-  // file then stands.
+  // Writes `bytes` to the stream; false when not all of them were taken, whose reason commit()
+  // then gives.
+  [[nodiscard]] bool write(std::string_view bytes);
+
+  // Puts what was written in place of the output. Prints "ERROR: Cannot write to <path>" (with
+  // the reason, when the messages ask for it) and gives false when the stream met an error or
+  // flushing, closing or renaming fails; the old file then stands.
   [[nodiscard]] bool commit();
 
   // Drops what was written; the old file stands and nothing is left beside it.
@@ -65,10 +76,14 @@ class OutputFile {
 
  private:
   bool openInPlace();
+  // Where a path that is a symbolic link is replaced itself: whether `path_` is one.
+  bool replacesLink() const;
   // Whether the existing output `info` is a file to replace: a regular file, not the console's
   // own, and the file that target_ names (the links of /proc lead the system elsewhere than
   // their names say).
   bool replaceable(const struct stat& info) const;
+  // Makes the new file and its stream; `replaced` is the file it replaces, if any.
+  bool createAndOpen(NewFile newFile, const struct stat* replaced);
   // The new file beside target_, without a name or under a hidden one.
   bool createNewFile(NewFile newFile, int& fd);
   // The hidden name beside the output, unique among the runs at work at once.
@@ -82,8 +97,12 @@ class OutputFile {
   // Takes disk space ahead of the text written so far, `written` bytes.
   void allocateAhead(int fd, off_t written);
   void removeHidden();
-  bool cannotCreate();
+  bool cannotCreate(int error);
+  // Resets the state of one file, after a commit or a discard.
+  void forget();
 
+  FileMessages messages_;
+  Links links_;
   std::string path_;    // as given: the messages name it
   std::string target_;  // the file replaced, symbolic links followed
   std::string hidden_;  // the new file's hidden name, while it has one
@@ -94,6 +113,8 @@ class OutputFile {
   // How far disk space is taken ahead of the text (none once the file system refuses).
   off_t allocatedTo_ = 0;
   bool allocating_ = true;
+  // The reason the first write that failed gave, or 0.
+  int writeError_ = 0;
 };
 
 }  // namespace carousix

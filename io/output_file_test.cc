@@ -147,6 +147,30 @@ TEST_F(OutputFileTest, SymbolicLinkOutputReplacesTheFileItNames) {
   }
 }
 
+// Where links are replaced, the link itself takes the new text, and what it names, outside or
+// not there at all, is left as it was.
+TEST_F(OutputFileTest, ReplacedLinkLeavesWhatItNames) {
+  fs::create_directory(path("elsewhere"));
+  const fs::path target = path("elsewhere") / "real.bmp";
+  for (const bool exists : {false, true}) {
+    SCOPED_TRACE(exists ? "target exists" : "dangling link");
+    if (exists) dir_.write("elsewhere/real.bmp", kOld);
+    fs::create_symlink("elsewhere/real.bmp", path("link.bmp"));
+    OutputFile file(FileMessages::WithReason, OutputFile::Links::Replace);
+    ASSERT_TRUE(file.open(path("link.bmp").c_str()));
+    put(file, kNew);
+    ASSERT_TRUE(file.commit());
+    EXPECT_FALSE(fs::is_symlink(path("link.bmp")));
+    EXPECT_EQ(readWholeFile(path("link.bmp")), kNew);
+    EXPECT_EQ(fs::exists(target), exists);
+    if (exists) {
+      EXPECT_EQ(readWholeFile(target), kOld);
+    }
+    fs::remove(path("link.bmp"));
+  }
+  EXPECT_EQ(console_.text(), "");
+}
+
 // The output turned into a folder while the run wrote: the rename fails, and nothing is left.
 TEST_F(OutputFileTest, FailingRenameIsAWriteError) {
   const fs::path out = path("out.csf");
@@ -166,6 +190,17 @@ TEST_F(OutputFileTest, FailingRenameIsAWriteError) {
     EXPECT_EQ(readWholeFile(out / "inside"), kOld);
     fs::remove_all(out);
   }
+  // With the reason, where the messages ask for it.
+  dir_.write("out.csf", kOld);
+  OutputFile file(FileMessages::WithReason);
+  ASSERT_TRUE(file.open(out.c_str()));
+  ASSERT_TRUE(file.write(kNew));
+  fs::remove(out);
+  fs::create_directory(out);
+  dir_.write("out.csf/inside", kOld);
+  console_.clear();
+  EXPECT_FALSE(file.commit());
+  EXPECT_EQ(console_.text(), "ERROR: Cannot write to " + out.string() + ": Is a directory\n");
 }
 
 TEST_F(OutputFileTest, OutputThatCannotBeMadeIsReportedAtOpen) {
@@ -179,6 +214,14 @@ TEST_F(OutputFileTest, OutputThatCannotBeMadeIsReportedAtOpen) {
       EXPECT_EQ(file.stream(), nullptr);
       EXPECT_EQ(console_.text(), "ERROR: Cannot create new file " + out.string() + "\n");
     }
+  }
+  for (const auto& [out, reason] : {std::pair{inMissingFolder, "No such file or directory"},
+                                    std::pair{dir_.path(), "Is a directory"}}) {
+    console_.clear();
+    OutputFile file(FileMessages::WithReason);
+    EXPECT_FALSE(file.open(out.c_str()));
+    EXPECT_EQ(console_.text(),
+              "ERROR: Cannot create new file " + out.string() + ": " + reason + "\n");
   }
   EXPECT_EQ(namesIn(dir_.path()), std::set<std::string>{});
 }

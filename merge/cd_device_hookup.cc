@@ -98,8 +98,9 @@ std::unique_ptr<ButtonAlias> resolveAlias(const CsfNode& device, std::string_vie
   }
   std::string panelName;
   if (!parsePanelHeader(*panel, &panelName)) {
-    consolePrint("INTERNAL ERROR: Found CSF button in section which isn't a panel\n");
-    consolePrint("                (New CSF format?)\n");
+    consolePrint(
+        "INTERNAL ERROR: Found CSF button in section which isn't a panel\n"
+        "                (New CSF format?)\n");
     return nullptr;
   }
   return std::make_unique<ButtonAlias>(std::move(deviceName), std::move(panelName), std::move(name),

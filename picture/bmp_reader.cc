@@ -8,8 +8,6 @@ namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::uint32_t kInfoHeaderSize = 40;
-// Larger pictures are no icon of any remote: a bound on the memory a header can ask for.
-constexpr std::uint32_t kMaxSide = 0x8000;
 
 // The header fields the decoder needs, checked against the file's length.
 struct BmpLayout {
@@ -47,7 +45,7 @@ bool indexed(unsigned bitsPerPixel) { return bitsPerPixel <= 8; }
   layout.width = static_cast<std::uint32_t>(width);
   layout.topDown = height < 0;
   layout.height = static_cast<std::uint32_t>(height < 0 ? -height : height);
-  if (layout.width > kMaxSide || layout.height > kMaxSide) return fail(why, "too large");
+  if (layout.width > kMaxBmpSide || layout.height > kMaxBmpSide) return fail(why, "too large");
   return true;
 }
 

@@ -23,6 +23,10 @@ struct DecodedBmp {
   std::vector<std::uint8_t> alpha;     // 32-bit files only
 };
 
+// The widest and highest picture read: larger ones are no icon of any remote, and the bound
+// keeps the memory a header can ask for small.
+inline constexpr std::uint32_t kMaxBmpSide = 0x8000;
+
 // The picture in `bytes`; none for a file that is not such a BMP, or is cut short or
 // inconsistent, with `why` saying what is wrong ("cut short", ...).
 std::optional<DecodedBmp> readBmp(std::string_view bytes, const char*& why);

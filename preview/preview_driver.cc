@@ -1,5 +1,6 @@
 #include "preview/preview_driver.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ccf/ccf_reader.h"
@@ -20,11 +22,10 @@
 #include "preview/preview_page.h"
 #include "text/console.h"
 #include "text/file.h"
+#include "version/program_version.h"
 
 namespace carousix {
 namespace {
-
-constexpr std::string_view kForce = "--force";
 
 void printUsage() {
   consolePrint("Carousix preview: writes one HTML page that shows the panels of a Pronto\n");
@@ -33,15 +34,67 @@ void printUsage() {
   consolePrint("for any web browser, offline.\n");
   consolePrint("\n");
   consolePrint("usage:\n");
-  consolePrint("carousix-preview [--force] <csf or ccf file> <html file>\n");
+  consolePrint("carousix-preview [--force] [--ignore-crc] <csf or ccf file> <html file>\n");
+  consolePrint("carousix-preview --help | -h | --version\n");
   consolePrint("\n");
   consolePrint("A CCF file is shown with the pictures it holds; a CSF file's pictures are read\n");
   consolePrint("from its own folder.\n");
   consolePrint("A jump or alias that leads nowhere is a broken reference: each is named, and\n");
   consolePrint("the page is not written (exit status 1) unless --force is given.\n");
+  consolePrint("--ignore-crc reads a CCF file whose checksum does not match (a warning).\n");
+  consolePrint("ERROR and WARNING lines go to standard error, everything else to standard\n");
+  consolePrint("output.\n");
 }
 
-bool asksForHelp(std::string_view argument) { return argument == "--help" || argument == "-h"; }
+// The command line: the two paths and the options, which may stand anywhere among them.
+struct PreviewArguments {
+  std::vector<const char*> paths;
+  bool force = false;
+  ccf::ReadOptions read;
+  bool help = false;
+  bool version = false;
+};
+
+// None after the message of an option the tool does not take.
+std::optional<PreviewArguments> parseArguments(int argc, const char* const* argv) {
+  PreviewArguments parsed;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--force") {
+      parsed.force = true;
+    } else if (argument == "--ignore-crc") {
+      parsed.read.ignoreCrc = true;
+    } else if (argument == "--help" || argument == "-h") {
+      parsed.help = true;
+    } else if (argument == "--version") {
+      parsed.version = true;
+    } else if (argument.size() > 1 && argument.front() == '-') {
+      consolePrint("ERROR: Unknown option %s\n", argv[i]);
+      return std::nullopt;
+    } else {
+      parsed.paths.push_back(argv[i]);
+    }
+  }
+  return parsed;
+}
+
+// Notes in `inputs` every file a picture name of the tree leads to under `folder`, whether the
+// page shows it or not: the page must not replace a picture the configuration names.
+void notePictures(const CsfNode& root, const std::filesystem::path& folder, RunInputs& inputs) {
+  std::vector<const CsfNode*> open{&root};
+  while (!open.empty()) {
+    const CsfNode* node = open.back();
+    open.pop_back();
+    for (const CsfNode* child : node->children()) {
+      open.push_back(child);
+      if (!child->text()) continue;
+      for (const std::string& name : pictureNames(*child->text())) {
+        const std::optional<std::filesystem::path> path = picturePath(folder, name);
+        if (path) inputs.add(path->c_str());
+      }
+    }
+  }
+}
 
 // The configuration shown: its statement tree, and where the pictures it names come from.
 struct ShownConfiguration {
@@ -51,36 +104,39 @@ struct ShownConfiguration {
 
 // The whole file at `path`, read as it is; none after the message.
 std::optional<std::string> readInput(const char* path) {
-  const File file = openInput(path);
+  const File file = openInput(path, FileMessages::WithReason);
   if (!file) return std::nullopt;
   std::string bytes;
   char chunk[1 << 16];
   std::size_t got = 0;
   while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) bytes.append(chunk, got);
   if (std::ferror(file.get())) {
-    consolePrint("ERROR: Cannot read input file\n");
+    printFileError("Cannot read from", path, errno, FileMessages::WithReason);
     return std::nullopt;
   }
   return bytes;
 }
 
-// A CSF text into the tree; its pictures lie in the CSF file's folder. The reader reports its
-// own errors.
-bool readCsf(std::string_view text, const std::filesystem::path& path, ShownConfiguration& shown) {
+// A CSF text into the tree; its pictures lie in the CSF file's folder, and each is noted in
+// `inputs`. The reader reports its own errors.
+bool readCsf(std::string_view text, const std::filesystem::path& path, RunInputs& inputs,
+             ShownConfiguration& shown) {
   CsfLineList lines;
   lines.addText(text);
   std::size_t cursor = 0;
   if (!shown.root.parse(lines.lines(), cursor)) return false;
+  notePictures(shown.root, path.parent_path(), inputs);
   shown.pictures = std::make_unique<FolderPictures>(path.parent_path());
   return true;
 }
 
 // The remote's CCF file, decompiled into the tree in memory, its icons as the BMP files the
 // tree names. The CCF reader reports its own errors.
-bool readCcf(std::string_view bytes, const char* path, ShownConfiguration& shown) {
+bool readCcf(std::string_view bytes, const char* path, const ccf::ReadOptions& options,
+             ShownConfiguration& shown) {
   const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                            bytes.size());
-  const std::optional<ccf::Configuration> configuration = ccf::readCcf(data, path);
+  const std::optional<ccf::Configuration> configuration = ccf::readCcf(data, path, options);
   if (!configuration) return false;
   auto pictures = std::make_unique<MemoryPictures>();
   for (ccf::PictureFile& picture : ccf::csfFromCcf(*configuration, shown.root)) {
@@ -90,21 +146,25 @@ bool readCcf(std::string_view bytes, const char* path, ShownConfiguration& shown
   return true;
 }
 
-// Reads the configuration at `path`, a CCF file when its header says so, else a CSF file.
-bool readConfiguration(const char* path, ShownConfiguration& shown) {
+// Reads the configuration at `path`, a CCF file when its header says so, else a CSF file,
+// unless the page would replace it or a picture it names.
+bool readConfiguration(const char* path, const PreviewArguments& arguments,
+                       ShownConfiguration& shown) {
   const std::optional<std::string> bytes = readInput(path);
   if (!bytes) return false;
+  RunInputs inputs{path};
+  if (outputIsAnInput(arguments.paths[1], inputs)) return false;
   const std::span<const std::uint8_t> head(reinterpret_cast<const std::uint8_t*>(bytes->data()),
                                            bytes->size());
-  if (ccf::looksLikeCcf(head)) return readCcf(*bytes, path, shown);
-  return readCsf(*bytes, path, shown);
+  if (ccf::looksLikeCcf(head)) return readCcf(*bytes, path, arguments.read, shown);
+  return readCsf(*bytes, path, inputs, shown) && !outputIsAnInput(arguments.paths[1], inputs);
 }
 
 // The page replaces an older one only once it is written whole.
 bool writePage(const char* path, std::string_view page) {
-  OutputFile file;
+  OutputFile file(FileMessages::WithReason);
   if (!file.open(path)) return false;
-  const bool written = std::fwrite(page.data(), 1, page.size(), file.stream()) == page.size();
+  const bool written = file.write(page);
   return file.commit() && written;
 }
 
@@ -130,32 +190,30 @@ bool reportBrokenReferences(const std::vector<BrokenReference>& broken, bool for
 }  // namespace
 
 int runPreview(int argc, const char* const* argv) {
-  // --force may stand anywhere; the other arguments are the two paths.
-  std::vector<const char*> paths;
-  bool force = false;
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i] == kForce) {
-      force = true;
-    } else {
-      paths.push_back(argv[i]);
-    }
-  }
-  if (paths.size() != 2) {
+  const std::optional<PreviewArguments> arguments = parseArguments(argc, argv);
+  if (arguments && arguments->help) {
     printUsage();
-    const bool help = argc == 2 && asksForHelp(argv[1]);
-    return help ? kExitSuccess : kExitUsage;
+    return kExitSuccess;
   }
-  const char* inputPath = paths[0];
-  const char* htmlPath = paths[1];
+  if (arguments && arguments->version) {
+    consolePrint("carousix-preview %s\n", kProgramVersion);
+    return kExitSuccess;
+  }
+  if (!arguments || arguments->paths.size() != 2) {
+    printUsage();
+    return kExitUsage;
+  }
+  const char* inputPath = arguments->paths[0];
+  const char* htmlPath = arguments->paths[1];
   ShownConfiguration shown;
-  if (!readConfiguration(inputPath, shown)) return kExitFailure;
+  if (!readConfiguration(inputPath, *arguments, shown)) return kExitFailure;
   const PreviewDocument document = buildPreviewDocument(
       shown.root, *shown.pictures, std::filesystem::path(inputPath).filename().string());
   for (const PictureNote& picture : document.pictureProblems) {
     consolePrint("WARNING: Picture %s %s, shown as a marked box\n", picture.name.c_str(),
                  pictureProblemText(picture.problem));
   }
-  if (!reportBrokenReferences(document.brokenReferences, force)) return kExitFailure;
+  if (!reportBrokenReferences(document.brokenReferences, arguments->force)) return kExitFailure;
   if (!writePage(htmlPath, previewPage(document.json))) return kExitFailure;
   consolePrint("Preview written to %s\n", htmlPath);
   return kExitSuccess;

@@ -1,6 +1,6 @@
-// carousix-preview [--force] <csf or ccf file> <html file>: reads a CSF configuration with the
-// CSF reader, or the remote's CCF file with the CCF reader and decompiled in memory, and writes
-// the page that previews its panels.
+// carousix-preview [--force] [--ignore-crc] <csf or ccf file> <html file>: reads a CSF
+// configuration with the CSF reader, or the remote's CCF file with the CCF reader and decompiled in
+// memory, and writes the page that previews its panels.
 #pragma once
 
 #include "io/exit_status.h"

@@ -1,14 +1,16 @@
-// carousix-preview [--force] <csf or ccf file> <html file>
+// carousix-preview [--force] [--ignore-crc] <csf or ccf file> <html file>
 #include <cstdio>
 #include <new>
 
 #include "preview/preview_driver.h"
+#include "text/console.h"
 
 int main(int argc, char** argv) {
+  carousix::setConsoleRouting(carousix::ConsoleRouting::ProblemsToStandardError);
   try {
     return carousix::runPreview(argc, argv);
   } catch (const std::bad_alloc&) {
-    std::fputs("ERROR: Out of memory\n", stdout);
+    std::fputs("ERROR: Out of memory\n", stderr);
     return carousix::kExitFailure;
   }
 }

@@ -20,6 +20,7 @@
 #include "preview/reference_index.h"
 #include "preview/statement_text.h"
 #include "tests/support/test_support.h"
+#include "version/program_version.h"
 
 namespace carousix {
 namespace {
@@ -431,33 +432,45 @@ TEST_F(RunPreviewTest, WrongArgumentCountPrintsTheUsage) {
       "for any web browser, offline.\n"
       "\n"
       "usage:\n"
-      "carousix-preview [--force] <csf or ccf file> <html file>\n"
+      "carousix-preview [--force] [--ignore-crc] <csf or ccf file> <html file>\n"
+      "carousix-preview --help | -h | --version\n"
       "\n"
       "A CCF file is shown with the pictures it holds; a CSF file's pictures are read\n"
       "from its own folder.\n"
       "A jump or alias that leads nowhere is a broken reference: each is named, and\n"
-      "the page is not written (exit status 1) unless --force is given.\n";
+      "the page is not written (exit status 1) unless --force is given.\n"
+      "--ignore-crc reads a CCF file whose checksum does not match (a warning).\n"
+      "ERROR and WARNING lines go to standard error, everything else to standard\n"
+      "output.\n";
   for (const auto& arguments : std::vector<std::vector<std::string>>{{},
                                                                      {"a.csf"},
                                                                      {"a", "b", "c"},
                                                                      {"--force", "a.csf"},
-                                                                     {"--force", "--help"},
+                                                                     {"--ignore-crc", "a.csf"},
                                                                      {"--force", "--force"}}) {
     SCOPED_TRACE(arguments.size());
     EXPECT_EQ(run(arguments), kExitUsage);
     EXPECT_EQ(console_.text(), usage);
   }
-  EXPECT_EQ(run({"--help"}), kExitSuccess);
-  EXPECT_EQ(console_.text(), usage);
+  EXPECT_EQ(run({"a.csf", "b.html", "--forse"}), kExitUsage);
+  EXPECT_EQ(console_.text(), "ERROR: Unknown option --forse\n" + usage);
+  for (const auto& arguments :
+       std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"--force", "--help"}}) {
+    EXPECT_EQ(run(arguments), kExitSuccess);
+    EXPECT_EQ(console_.text(), usage);
+  }
+  EXPECT_EQ(run({"--version"}), kExitSuccess);
+  EXPECT_EQ(console_.text(), std::string("carousix-preview ") + kProgramVersion + "\n");
 }
 
 TEST_F(RunPreviewTest, UnreadableConfigurationFailsWithoutWritingThePage) {
   const std::string page = (dir_.path() / "page.html").string();
   const std::string absent = (dir_.path() / "absent.csf").string();
   EXPECT_EQ(run({absent, page}), kExitFailure);
-  EXPECT_EQ(console_.text(), "ERROR: Cannot read from " + absent + "\n");
+  EXPECT_EQ(console_.text(), "ERROR: Cannot read from " + absent + ": No such file or directory\n");
   EXPECT_EQ(run({dir_.path().string(), page}), kExitFailure);
-  EXPECT_EQ(console_.text(), "ERROR: Cannot read from " + dir_.path().string() + "\n");
+  EXPECT_EQ(console_.text(),
+            "ERROR: Cannot read from " + dir_.path().string() + ": Is a directory\n");
   const std::string broken = dir_.write("broken.csf", "Pronto()\n{\nDevice(\"CD\")\n{\n").string();
   EXPECT_EQ(run({broken, page}), kExitFailure);
   EXPECT_EQ(console_.text(),
@@ -477,10 +490,11 @@ TEST_F(RunPreviewTest, UnwritablePageFails) {
   const std::string csf = dir_.write("remote.csf", "Device(\"CD\")\n").string();
   const std::string page = (dir_.path() / "no-such-folder" / "page.html").string();
   EXPECT_EQ(run({csf, page}), kExitFailure);
-  EXPECT_EQ(console_.text(), "ERROR: Cannot create new file " + page + "\n");
+  EXPECT_EQ(console_.text(),
+            "ERROR: Cannot create new file " + page + ": No such file or directory\n");
   if (std::filesystem::exists("/dev/full")) {
     EXPECT_EQ(run({csf, "/dev/full"}), kExitFailure);
-    EXPECT_EQ(console_.text(), "ERROR: Cannot write to /dev/full\n");
+    EXPECT_EQ(console_.text(), "ERROR: Cannot write to /dev/full: No space left on device\n");
   }
 }
 

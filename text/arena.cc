@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "text/uninitialized.h"
+
 namespace carousix {
 
 Arena::Arena(Arena&& other) noexcept
@@ -25,10 +27,10 @@ std::byte* Arena::allocateSlow(std::size_t size) {
   if (size > blockSize / 4) {
     // A large piece gets a block of its own and leaves the current block in use. Blocks from
     // the heap are aligned for any object.
-    blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+    blocks_.push_back(makeUninitializedArray<std::byte>(size));
     return blocks_.back().get();
   }
-  blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
+  blocks_.push_back(makeUninitializedArray<std::byte>(blockSize));
   ++grownBlocks_;
   std::byte* room = blocks_.back().get();
   free_ = room + size;

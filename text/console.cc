@@ -1,7 +1,9 @@
 #include "text/console.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <string_view>
 
 #include "text/text_format.h"
 
@@ -9,6 +11,28 @@ namespace carousix {
 namespace {
 
 std::string* g_capture = nullptr;
+ConsoleRouting g_routing = ConsoleRouting::AllToStandardOutput;
+
+bool isProblem(std::string_view text) {
+  constexpr std::array<std::string_view, 4> kPrefixes{
+      "ERROR: ", "WARNING: ", "INTERNAL ERROR: ", "INERNAL ERROR: "};
+  for (const std::string_view prefix : kPrefixes) {
+    if (text.starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+// Each message goes out at once, so that the log of a run that is stopped shows how far it got.
+void emit(const std::string& text, bool problem) {
+  if (g_capture != nullptr) {
+    g_capture->append(text);
+    return;
+  }
+  std::FILE* stream =
+      problem && g_routing == ConsoleRouting::ProblemsToStandardError ? stderr : stdout;
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
 
 }  // namespace
 
@@ -17,14 +41,15 @@ void consolePrint(const char* format, ...) {
   va_start(args, format);
   const std::string text = formatTextV(format, args);
   va_end(args);
-  if (g_capture != nullptr) {
-    g_capture->append(text);
-  } else {
-    // Each message goes out at once, so that the log of a run that is stopped shows how far
-    // it got.
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-  }
+  emit(text, isProblem(text));
+}
+
+void consolePrintAfterProblem(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = formatTextV(format, args);
+  va_end(args);
+  emit(text, true);
 }
 
 std::string* setConsoleCapture(std::string* capture) {
@@ -32,5 +57,7 @@ std::string* setConsoleCapture(std::string* capture) {
   g_capture = capture;
   return previous;
 }
+
+void setConsoleRouting(ConsoleRouting routing) { g_routing = routing; }
 
 }  // namespace carousix

@@ -1,5 +1,7 @@
-// The one sink for everything the tool tells its user: standard output, one printf-style call
-// per message, each flushed as it is printed. Tests redirect it into a string with ConsoleCapture.
+// The one sink for everything the tool tells its user: one printf-style call per message, each
+// flushed as it is printed. carousix prints everything on standard output; the other tools send
+// their ERROR and WARNING messages to standard error. Tests redirect it all into a string with
+// ConsoleCapture.
 #pragma once
 
 #include <string>
@@ -7,6 +9,19 @@
 namespace carousix {
 
 [[gnu::format(printf, 1, 2)]] void consolePrint(const char* format, ...);
+
+// Where the console sends a message: everything to standard output; or a message that begins
+// with "ERROR: " or "WARNING: " (an INTERNAL ERROR too) to standard error, the rest to standard
+// output. A message of several lines goes whole where its first line goes.
+enum class ConsoleRouting { AllToStandardOutput, ProblemsToStandardError };
+
+// Chosen once, by a program's main(); the console starts with AllToStandardOutput.
+void setConsoleRouting(ConsoleRouting routing);
+
+// Prints lines without a prefix of their own that go on from an ERROR or WARNING message printed
+// just before by other code (what to do about it): they go where that message went, standard
+// error when problems go there. A message that is printed whole in one place needs none of this.
+[[gnu::format(printf, 1, 2)]] void consolePrintAfterProblem(const char* format, ...);
 
 // Sends console output into `capture` (appending) instead of standard output; null restores
 // standard output. Gives the capture in place before.

@@ -65,6 +65,18 @@ void forEachSignificantLine(std::string_view text, Visit visit) {
               [&visit](std::string_view line) { visitIfSignificant(line, visit); });
 }
 
+// Calls `visit` with the number of each significant line of `text` and the line, counting every
+// line from 1 (blank lines and comments too), after a byte order mark at its start.
+template <typename Visit>
+void forEachNumberedSignificantLine(std::string_view text, Visit visit) {
+  std::size_t number = 0;
+  forEachLine(withoutByteOrderMark(text), [&](std::string_view rawLine) {
+    ++number;
+    auto visitNumbered = [&](std::string_view line) { visit(number, line); };
+    visitIfSignificant(rawLine, visitNumbered);
+  });
+}
+
 // Calls `visit` with each significant line of `stream`, a byte order mark at its start dropped.
 // The stream is read whole into a block that `texts` keeps, and the lines are views into it;
 // `prepare` is called with the whole text first (to make room for its lines, say). Prints

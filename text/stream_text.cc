@@ -7,6 +7,8 @@
 #include <memory>
 #include <utility>
 
+#include "text/uninitialized.h"
+
 namespace carousix {
 namespace {
 
@@ -27,11 +29,11 @@ bool readWholeStream(std::FILE* stream, Arena& arena, std::string_view& text) {
   // A file of known size is read into a block one byte larger, whose last byte finds its end.
   const std::size_t known = bytesLeft(stream);
   std::size_t capacity = known > 0 ? known + 1 : kFirstCapacity;
-  auto block = std::make_unique_for_overwrite<std::byte[]>(capacity);
+  auto block = makeUninitializedArray<std::byte>(capacity);
   std::size_t size = 0;
   while (true) {
     if (size == capacity) {
-      auto grown = std::make_unique_for_overwrite<std::byte[]>(2 * capacity);
+      auto grown = makeUninitializedArray<std::byte>(2 * capacity);
       std::memcpy(grown.get(), block.get(), size);
       block = std::move(grown);
       capacity *= 2;

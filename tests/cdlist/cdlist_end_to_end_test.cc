@@ -1,9 +1,9 @@
 // The one command from disc list to remote, end to end: the real carousix-ccf cdlist on the
-// shipped examples. Its console text is compared whole; its CCF is read back with the reader and
-// the generated CD List device followed through the indices of that configuration: every disc
-// button replays the CD device's own Disc, digit and Enter buttons for its disc and jumps back to
-// the CD device's panel, and every
-// picture of the device is the default picture drawn in artwork/.
+// shipped examples. Its standard output and standard error are compared whole; its CCF is read
+// back with the reader and the generated CD List device followed through the indices of that
+// configuration: every disc button replays the CD device's own Disc, digit and Enter buttons for
+// its disc and jumps back to the CD device's panel, and every picture of the device is the
+// default picture drawn in artwork/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -112,7 +112,7 @@ class CdListEndToEnd : public ::testing::Test {
     output_ = dir_.path() / "Home-with-cds.ccf";
     run_ = runTool({"cdlist", (kSource / "examples/cdlist.txt").string(),
                     (kSource / "examples/base.ccf").string(), output_.string()});
-    ASSERT_EQ(run_.status, 0) << run_.console;
+    ASSERT_EQ(run_.status, 0) << run_.out << run_.err;
     const std::string bytes = testing::readWholeFile(output_);
     const std::vector<std::uint8_t> file(bytes.begin(), bytes.end());
     testing::ConsoleCapture quiet;
@@ -127,9 +127,13 @@ class CdListEndToEnd : public ::testing::Test {
 };
 
 TEST_F(CdListEndToEnd, PrintsCarousixsStagesAndTheMemoryReport) {
-  const std::string expected =
-      testing::readWholeFile(std::filesystem::path(CAROUSIX_EXPECTED_DIR) / "example.stdout");
-  EXPECT_EQ(run_.console, replaced(expected, "@OUT@", output_.string()));
+  const auto expected = [this](const char* name) {
+    const std::string text =
+        testing::readWholeFile(std::filesystem::path(CAROUSIX_EXPECTED_DIR) / name);
+    return replaced(replaced(text, "@OUT@", output_.string()), "@SOURCE@", kSource.string());
+  };
+  EXPECT_EQ(run_.out, expected("example.stdout"));
+  EXPECT_EQ(run_.err, expected("example.stderr"));
   // Nothing but the output is written.
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
@@ -267,9 +271,9 @@ TEST(CdListEncoding, AUtf8ListJoinsAWindows1252Configuration) {
   const std::filesystem::path output = dir.path() / "out.ccf";
 
   const ToolRun run = runTool({"cdlist", list.string(), home.string(), output.string()});
-  ASSERT_EQ(run.status, 0) << run.console;
-  EXPECT_EQ(run.console.substr(0, run.console.find('\n') + 1),
-            "Reading " + list.string() + " as UTF-8\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), "Reading " + list.string() + " as UTF-8\n");
+  EXPECT_EQ(run.err, "");
   const std::string bytes = testing::readWholeFile(output);
   const std::optional<Configuration> read =
       ccf::readCcf(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), output.string());
@@ -285,14 +289,15 @@ TEST(CdListEncoding, AUtf8ListJoinsAWindows1252Configuration) {
   dir.write("cdlist.txt", "1~\xE6\x9D\xB1\xE4\xBA\xAC Band~~One\n");
   const ToolRun refused = runTool({"cdlist", list.string(), home.string(), output.string()});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.console, "Reading " + list.string() + " as UTF-8\nERROR: " + list.string() +
-                                 " holds characters the remote cannot show (not in "
-                                 "Windows-1252): U+6771 (\xE6\x9D\xB1), U+4EAC (\xE4\xBA\xAC), on "
-                                 "line 1; --lossy puts \"?\" in their place\n");
+  EXPECT_EQ(refused.out, "Reading " + list.string() + " as UTF-8\n");
+  EXPECT_EQ(refused.err, "ERROR: " + list.string() +
+                             " holds characters the remote cannot show (not in "
+                             "Windows-1252): U+6771 (\xE6\x9D\xB1), U+4EAC (\xE4\xBA\xAC), on "
+                             "line 1; --lossy puts \"?\" in their place\n");
   EXPECT_EQ(testing::readWholeFile(output), bytes);
   const ToolRun lossy =
       runTool({"cdlist", list.string(), home.string(), output.string(), "--lossy"});
-  ASSERT_EQ(lossy.status, 0) << lossy.console;
+  ASSERT_EQ(lossy.status, 0) << lossy.err;
   const std::string lossyBytes = testing::readWholeFile(output);
   const std::optional<Configuration> replaced =
       ccf::readCcf(std::vector<std::uint8_t>(lossyBytes.begin(), lossyBytes.end()), "out.ccf");

@@ -1,6 +1,7 @@
 # Runs one golden case: the carousix binary on the files of a case folder, then compares its
 # standard output, its exit status and the CSF it wrote byte for byte with the case's expected
-# files, and checks that the run changed none of its inputs.
+# files, and checks that the run changed none of its inputs. Its standard error is compared too:
+# carousix-ccf and carousix-preview print their ERROR and WARNING lines there.
 #
 #   cmake -DCAROUSIX=<binary> -DCASE=<case folder> -DWORK=<scratch root> [-DSOURCE=<source tree>]
 #         [-DVERSION=1.1.0.1 -DCONTACT_EMAIL=... -DHOME_PAGE=... -DUPDATES_SITE=...]
@@ -12,7 +13,9 @@
 #   setup             optional; lines "copy <from> <to>", "symlink <target> <link>" or
 #                     "hardlink <target> <link>", done in the scratch folder before the run.
 #   cdlist.txt, base.csf   the inputs, as the arguments name them.
-#   expected.stdout   the whole standard output (standard error must stay empty).
+#   expected.stdout   the whole standard output.
+#   expected.stderr   optional; the whole standard error. Without it standard error must stay
+#                     empty.
 #   expected.status   the exit status and a line end.
 #   expected.csf      the whole file the run writes at @OUT@ (an empty file: it must exist and be
 #                     empty); the run must create nothing else in the scratch folder.
@@ -26,7 +29,8 @@
 #
 # Regenerating: -DUPDATE=ON, or CAROUSIX_GOLDEN_UPDATE=1 in the environment of ctest
 # (CAROUSIX_GOLDEN_UPDATE=1 ctest --test-dir <build> -R golden), rewrites expected.stdout,
-# expected.status and expected.csf or expected.nooutput from what the binary does now. Every
+# expected.stderr (removed when standard error is empty), expected.status and expected.csf or
+# expected.nooutput from what the binary does now. Every
 # regenerated file is then read by eye (git diff tests/golden) before it is committed: the
 # expected files state how the program must behave, not merely how it behaves today.
 
@@ -217,6 +221,13 @@ if(UPDATE)
   file(READ "${WORK}/stdout" text)
   collapse_all("${text}" text)
   file(WRITE "${CASE}/expected.stdout" "${text}")
+  file(READ "${WORK}/stderr" text)
+  if(text STREQUAL "")
+    file(REMOVE "${CASE}/expected.stderr")
+  else()
+    collapse_all("${text}" text)
+    file(WRITE "${CASE}/expected.stderr" "${text}")
+  endif()
   file(WRITE "${CASE}/expected.status" "${status}\n")
   if(EXISTS "${out}")
     file(READ "${out}" text)
@@ -231,10 +242,14 @@ if(UPDATE)
   return()
 endif()
 
-file(SIZE "${WORK}/stderr" stderr_size)
-if(NOT stderr_size EQUAL 0)
-  file(READ "${WORK}/stderr" text)
-  fail("standard error is not empty:\n${text}")
+if(EXISTS "${CASE}/expected.stderr")
+  compare_with_expected(stderr "${WORK}/stderr" "${CASE}/expected.stderr")
+else()
+  file(SIZE "${WORK}/stderr" stderr_size)
+  if(NOT stderr_size EQUAL 0)
+    file(READ "${WORK}/stderr" text)
+    fail("standard error is not empty:\n${text}")
+  endif()
 endif()
 
 compare_with_expected(stdout "${WORK}/stdout" "${CASE}/expected.stdout")
@@ -285,7 +300,8 @@ endforeach()
 get_property(failures GLOBAL PROPERTY golden_failures)
 if(failures)
   file(READ "${WORK}/stdout" text)
+  file(READ "${WORK}/stderr" errors)
   message(NOTICE "Golden case ${CASE}, exit status ${status}:\n${failures}"
-                 "Standard output was:\n${text}")
+                 "Standard output was:\n${text}Standard error was:\n${errors}")
   message(FATAL_ERROR "Golden case ${CASE} failed")
 endif()

@@ -1,0 +1,43 @@
+// The options of carousix-ccf's commands, read the same way by each: the files in order, and the
+// options a command takes anywhere among them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridge/commands.h"
+#include "ccf/ccf_from_csf.h"
+#include "ccf/ccf_reader.h"
+
+namespace carousix::bridge {
+
+// The options a command may be given, as bits.
+enum OptionSet : unsigned {
+  kIgnoreCrcOption = 1u << 0,  // --ignore-crc: a CCF file is read
+  kForceOption = 1u << 1,      // --force
+  kModelOption = 1u << 2,      // --model NAME
+  kEncodingOption = 1u << 3,   // --encoding utf-8|cp1252
+  kLossyOption = 1u << 4,      // --lossy
+};
+
+struct CommandLine {
+  std::vector<std::string_view> files;
+  ccf::ReadOptions read;
+  ccf::CompileOptions options;
+  bool force = false;
+};
+
+// Whether `arguments` ask for the command's help: --help or -h among them.
+bool asksForHelp(Arguments arguments);
+
+// The files and options of `arguments`, taking the options in `accepted`; none after the message
+// of an option the command does not take, a value missing or one not known (a model, an
+// encoding): a usage error.
+std::optional<CommandLine> parseCommandLine(Arguments arguments, unsigned accepted);
+
+// "RC5000, RC5000i, ...": the names --model takes, in the table's order.
+std::string modelNames();
+
+}  // namespace carousix::bridge

@@ -1,0 +1,73 @@
+#include "io/input_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/test_support.h"
+
+namespace carousix {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ConsoleCapture;
+using testing::TempDir;
+
+// An output is known as an input under any name: another spelling of its path, a symbolic link,
+// a hard link, a link to a link. A file of the same bytes, or one not there yet, is not one.
+TEST(RunInputs, KnowAnOutputUnderAnyName) {
+  TempDir dir;
+  const std::string input = dir.write("home.csf", "Pronto(\"x\")\n").string();
+  const std::string picture = dir.write("Play.bmp", "BM").string();
+  dir.write("copy.csf", "Pronto(\"x\")\n");
+  fs::create_symlink("home.csf", dir.path() / "link.csf");
+  fs::create_symlink("link.csf", dir.path() / "link-to-link.csf");
+  fs::create_hard_link(dir.path() / "Play.bmp", dir.path() / "hard.bmp");
+  RunInputs inputs{input.c_str(), (dir.path() / "missing.csf").c_str()};
+  inputs.add(picture.c_str());
+  struct Case {
+    fs::path output;
+    bool isInput;
+  };
+  const Case cases[] = {
+      {dir.path() / "home.csf", true},     {dir.path() / "." / "home.csf", true},
+      {dir.path() / "link.csf", true},     {dir.path() / "link-to-link.csf", true},
+      {dir.path() / "hard.bmp", true},     {dir.path() / "copy.csf", false},
+      {dir.path() / "missing.csf", false}, {dir.path() / "new.ccf", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    ConsoleCapture console;
+    EXPECT_EQ(outputIsAnInput(c.output.c_str(), inputs), c.isInput);
+    EXPECT_EQ(
+        console.text(),
+        c.isInput ? "ERROR: Output file " + c.output.string() + " is also an input file\n" : "");
+  }
+}
+
+TEST(OpenInput, GivesTheReasonWhereTheMessagesAskForIt) {
+  TempDir dir;
+  const std::string missing = (dir.path() / "missing.txt").string();
+  struct Case {
+    std::string path;
+    FileMessages messages;
+    std::string message;
+  };
+  const Case cases[] = {
+      {missing, FileMessages::PathOnly, "ERROR: Cannot read from " + missing + "\n"},
+      {missing, FileMessages::WithReason,
+       "ERROR: Cannot read from " + missing + ": No such file or directory\n"},
+      {dir.path().string(), FileMessages::WithReason,
+       "ERROR: Cannot read from " + dir.path().string() + ": Is a directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    ConsoleCapture console;
+    EXPECT_FALSE(openInput(c.path.c_str(), c.messages));
+    EXPECT_EQ(console.text(), c.message);
+  }
+}
+
+}  // namespace
+}  // namespace carousix

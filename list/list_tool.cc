@@ -1,0 +1,184 @@
+#include "list/list_tool.h"
+
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/exit_status.h"
+#include "io/input_file.h"
+#include "io/output_file.h"
+#include "list/list_check.h"
+#include "list/table_import.h"
+#include "text/arena.h"
+#include "text/console.h"
+#include "text/decimal.h"
+#include "text/stream_text.h"
+#include "version/program_version.h"
+
+namespace carousix::list {
+namespace {
+
+constexpr std::string_view kFirst = "--first";
+
+void printVersion() { consolePrint("carousix-list %s\n", kProgramVersion); }
+
+void printUsage() {
+  consolePrint("usage:\n");
+  consolePrint("carousix-list import [--first N] TABLE OUT.txt\n");
+  consolePrint("carousix-list check CDS.txt\n");
+  consolePrint("carousix-list --help | -h | --version\n");
+}
+
+void printHelp() {
+  consolePrint("carousix-list: disc lists made from the tables collectors keep, and checked\n");
+  printVersion();
+  consolePrint("\n");
+  printUsage();
+  consolePrint("\ncommands:\n");
+  consolePrint(
+      "  import     write the disc list carousix reads from a comma-, semicolon- or "
+      "tab-separated\n"
+      "             table whose first row names the columns\n");
+  consolePrint(
+      "  check      report what carousix would take silently in a disc list, or stop at "
+      "(exit status 1)\n");
+  consolePrint("\nOptions:\n");
+  consolePrint(
+      "  --first N  import: number the discs of a table without a disc number column from N "
+      "(default 1)\n");
+}
+
+// The whole file at `path`, kept by `arena`; none after the message.
+std::optional<std::string_view> readInput(const char* path, Arena& arena) {
+  const File file = openInput(path);
+  if (!file) return std::nullopt;
+  std::string_view text;
+  if (!readWholeStream(file.get(), arena, text)) {
+    consolePrint("ERROR: Cannot read from %s\n", path);
+    return std::nullopt;
+  }
+  return text;
+}
+
+bool writeList(const char* path, std::string_view text) {
+  OutputFile file;
+  if (!file.open(path)) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), file.stream()) == text.size();
+  return file.commit() && written;
+}
+
+void printFindingsAsWarnings(const ImportedList& list, const char* path) {
+  const PlaceName row = [&list](std::size_t line) {
+    return "row " + std::to_string(list.rowOfLine[line - 1]);
+  };
+  for (const Finding& finding : checkDiscList(list.text).findings) {
+    consolePrint("WARNING: %s\n", findingText(finding, path, row).c_str());
+  }
+}
+
+struct ImportArguments {
+  std::vector<const char*> files;
+  ImportOptions options;
+};
+
+// --first N may stand anywhere among the two files.
+std::optional<ImportArguments> parseImportArguments(const std::vector<std::string_view>& args) {
+  ImportArguments parsed;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != kFirst) {
+      parsed.files.push_back(args[i].data());
+      continue;
+    }
+    const std::optional<Decimal> first = i + 1 < args.size()
+                                             ? readDecimal(args[i + 1], DecimalSign::Forbidden,
+                                                           std::numeric_limits<std::int32_t>::max())
+                                             : std::nullopt;
+    const bool whole = first && args[i + 1].find_first_not_of("0123456789") == std::string::npos;
+    if (!whole || first->beyondLimit || first->magnitude == 0) {
+      consolePrint("ERROR: --first takes a disc number from 1 to 2147483647\n");
+      return std::nullopt;
+    }
+    parsed.options.firstNumber = static_cast<std::int32_t>(first->magnitude);
+    parsed.options.firstNumberGiven = true;
+    ++i;
+  }
+  if (parsed.files.size() != 2) return std::nullopt;
+  return parsed;
+}
+
+int runImport(const std::vector<std::string_view>& args) {
+  const std::optional<ImportArguments> parsed = parseImportArguments(args);
+  if (!parsed) return kExitUsage;
+  const char* tablePath = parsed->files[0];
+  const char* outputPath = parsed->files[1];
+  Arena arena;
+  const std::optional<std::string_view> table = readInput(tablePath, arena);
+  if (!table) return kExitFailure;
+  if (outputIsAnInput(outputPath, {tablePath})) return kExitFailure;
+  const std::optional<ImportedList> list = importTable(*table, tablePath, parsed->options);
+  if (!list) return kExitFailure;
+  printImportSummary(*list, tablePath, parsed->options);
+  printFindingsAsWarnings(*list, tablePath);
+  if (!writeList(outputPath, list->text)) return kExitFailure;
+  consolePrint("Wrote %zu disc%s to %s\n", list->discs, list->discs == 1 ? "" : "s", outputPath);
+  return kExitSuccess;
+}
+
+int runCheck(const std::vector<std::string_view>& args) {
+  if (args.size() != 1) return kExitUsage;
+  const char* path = args[0].data();
+  Arena arena;
+  const std::optional<std::string_view> text = readInput(path, arena);
+  if (!text) return kExitFailure;
+  if (looksLikeTable(*text)) {
+    consolePrint(
+        "ERROR: %s is a table, not a disc list: carousix-list import %s CDS.txt makes one\n", path,
+        path);
+    return kExitFailure;
+  }
+  const CheckReport report = checkDiscList(*text);
+  for (const Finding& finding : report.findings) {
+    consolePrint("%s\n", findingText(finding, path, lineName).c_str());
+  }
+  const std::size_t count = report.findings.size();
+  const std::string findings = count == 0   ? std::string("no findings")
+                               : count == 1 ? std::string("1 finding")
+                                            : std::to_string(count) + " findings";
+  consolePrint("%s: %zu line%s, %zu disc%s: %s\n", path, report.lines, report.lines == 1 ? "" : "s",
+               report.discs, report.discs == 1 ? "" : "s", findings.c_str());
+  return count == 0 ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace
+
+int runCarousixList(int argc, const char* const* argv) {
+  if (argc < 2) {
+    printUsage();
+    return kExitUsage;
+  }
+  const std::string_view command = argv[1];
+  if (argc == 2 && (command == "--help" || command == "-h")) {
+    printHelp();
+    return kExitSuccess;
+  }
+  if (argc == 2 && command == "--version") {
+    printVersion();
+    return kExitSuccess;
+  }
+  const std::vector<std::string_view> args(argv + 2, argv + argc);
+  int status = kExitUsage;
+  if (command == "import") {
+    status = runImport(args);
+  } else if (command == "check") {
+    status = runCheck(args);
+  } else {
+    consolePrint("ERROR: Unknown command %s\n", argv[1]);
+  }
+  if (status == kExitUsage) printUsage();
+  return status;
+}
+
+}  // namespace carousix::list
