@@ -1,5 +1,6 @@
 // carousix-ccf compile HOME.csf HOME.ccf [--model NAME] [--force] [--encoding utf-8|cp1252]
 // [--lossy]: a CSF configuration compiled into a CCF file for a model of the remote.
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,9 +12,12 @@
 #include "bridge/command_line.h"
 #include "bridge/commands.h"
 #include "bridge/compiled_ccf.h"
+#include "bridge/default_artwork.h"
 #include "ccf/ccf_from_csf.h"
 #include "ccf/ccf_reader.h"
 #include "ccf/ccf_writer.h"
+#include "ccf/csf_from_ccf.h"
+#include "ccf/csf_pictures.h"
 #include "io/input_file.h"
 #include "text/console.h"
 
@@ -36,6 +40,54 @@ std::optional<CompileArguments> parseArguments(Arguments arguments) {
                           line->force};
 }
 
+// The default pictures the CSF names (as carousix writes them, "BMP\\ArtistHeader.bmp") that
+// its folder lacks.
+std::vector<std::string> missingDefaultPictures(std::string_view text,
+                                                const std::filesystem::path& folder) {
+  std::vector<std::string> missing;
+  for (const ccf::PictureFile& picture : defaultArtwork()) {
+    const std::string name = std::string(ccf::kPictureFolder) + "\\" + picture.name;
+    if (text.find(name) == std::string_view::npos) continue;
+    ConsoleCapture quiet;  // a picture not found says so; here only the answer counts
+    if (!ccf::resolvePicture(folder, name, [] { return std::string(); })) {
+      missing.push_back(name);
+    }
+  }
+  return missing;
+}
+
+// The folders that hold the default pictures as files: the installed one and the build's, those
+// that are there; the installed one when neither is.
+std::string defaultPictureFolders() {
+  std::string folders;
+  for (const char* folder : {CAROUSIX_INSTALLED_BMP_DIR, CAROUSIX_BUILD_BMP_DIR}) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) continue;
+    folders += (folders.empty() ? "" : " or ") + std::string(folder);
+  }
+  return folders.empty() ? std::string(CAROUSIX_INSTALLED_BMP_DIR) : folders;
+}
+
+// After a compile that failed: when the CSF is carousix's output and the default pictures of
+// its CD List device are not beside it, where they are, and the command that needs none.
+void explainMissingDefaultPictures(std::string_view text, const std::filesystem::path& folder,
+                                   const std::string& input) {
+  const std::vector<std::string> missing = missingDefaultPictures(text, folder);
+  if (missing.empty()) return;
+  constexpr std::size_t kNamed = 3;
+  std::string names;
+  for (std::size_t i = 0; i < std::min(missing.size(), kNamed); ++i) {
+    names += (i == 0 ? "" : ", ") + missing[i];
+  }
+  if (missing.size() > kNamed) names += " and " + std::to_string(missing.size() - kNamed) + " more";
+  // It follows the compiler's error, and goes where that went.
+  consolePrintAfterProblem(
+      "%s names default pictures of carousix's CD List device that are not beside it (%s): they "
+      "are in %s; copy that BMP folder beside %s. carousix-ccf cdlist, which goes from the CD "
+      "list and the editor's CCF file to the remote's in one run, adds them by itself\n",
+      input.c_str(), names.c_str(), defaultPictureFolders().c_str(), input.c_str());
+}
+
 }  // namespace
 
 int runCompileCommand(Arguments arguments) {
@@ -55,11 +107,16 @@ int runCompileCommand(Arguments arguments) {
   source.text = std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   source.fileName = parsed->input;
   source.pictureFolder = input.has_parent_path() ? input.parent_path() : ".";
+  if (!checkOneEncoding(source.text, parsed->input, parsed->options)) return kExitFailure;
   ccf::CompiledCsf compiled;
-  if (!ccf::compileCsf(source, parsed->options, compiled)) return kExitFailure;
+  if (!ccf::compileCsf(source, parsed->options, compiled)) {
+    explainMissingDefaultPictures(source.text, source.pictureFolder, parsed->input);
+    return kExitFailure;
+  }
   // The pictures are known only now, all read before anything is written.
   for (const std::filesystem::path& picture : compiled.pictureFiles) inputs.add(picture.c_str());
   if (outputIsAnInput(parsed->output.c_str(), inputs)) return kExitFailure;
+  noteOtherKind(compiled, parsed->options, parsed->input);
 
   ccf::CcfImage image;
   if (!layOutCompiled(compiled, parsed->output, parsed->force, image)) return kExitFailure;

@@ -8,22 +8,13 @@
 #include <vector>
 
 #include "ccf/ccf_models.h"
+#include "ccf/statement_fields.h"
+#include "text/ascii.h"
 #include "text/console.h"
 #include "text/text_format.h"
 
 namespace carousix::bridge {
 namespace {
-
-// 1234567 as "1,234,567".
-std::string grouped(std::size_t value) {
-  const std::string digits = std::to_string(value);
-  std::string text;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-    text += digits[i];
-  }
-  return text;
-}
 
 // The share of the model's memory the generated CD List device takes, when there is one.
 std::string cdListShare(const ccf::MemoryReport& memory, const ccf::CompiledCsf& compiled) {
@@ -64,26 +55,123 @@ std::string whenNoRemoteHoldsIt(const ccf::MemoryReport& memory, std::uint32_t c
                     size(largest.name), largest.name.data(), grouped(largestBytes).c_str());
 }
 
-}  // namespace
+// "lines 3 and 5 hold", "line 3 holds".
+std::string hold(std::string lines, const ccf::LineSample& sample) {
+  return lines + (sample.count == 1 ? " holds" : " hold");
+}
 
-bool layOutCompiled(const ccf::CompiledCsf& compiled, std::string_view outputName, bool force,
-                    ccf::CcfImage& image) {
+// The capability word the root's Model(...) or Capability(...) statement names.
+std::optional<std::uint32_t> ownCapability(const CsfNode& root) {
+  for (const CsfNode* child : root.children()) {
+    const std::string_view text = child->text().value_or(std::string_view());
+    const std::string_view keyword = ccf::statementKeyword(text);
+    const bool model = equalsFolded(keyword, "Model");
+    if (!model && !equalsFolded(keyword, "Capability")) continue;
+    const char* why = "";
+    const std::optional<ccf::StatementFields> fields = ccf::splitStatement(text, why);
+    if (!fields || fields->arguments.size() != 1) return std::nullopt;
+    const std::string_view argument = fields->arguments[0].text;
+    if (!model) return ccf::parseNumber(argument);
+    const ccf::RemoteModel* found = ccf::findModel(argument);
+    if (!found) return std::nullopt;
+    return found->capability;
+  }
+  return std::nullopt;
+}
+
+// " (TSU2000, RAV2000, RAV2000Z)": the models of that capability word, if any.
+std::string modelsOfKind(std::uint32_t capability) {
+  std::string names;
+  for (const ccf::RemoteModel& model : ccf::remoteModels()) {
+    if (model.capability == capability)
+      names += (names.empty() ? "" : ", ") + std::string(model.name);
+  }
+  return names.empty() ? "" : " (" + names + ")";
+}
+
+ccf::WriterOptions writerOptionsFor(const ccf::CompiledCsf& compiled) {
   ccf::WriterOptions writerOptions;
   writerOptions.capability = compiled.configuration.header.capability;
   writerOptions.model = ccf::findModel(compiled.modelName);
   writerOptions.describe = [&compiled](ccf::ElementRef element) {
     return ccf::describeCompiledElement(compiled, element);
   };
-  if (!ccf::writeCcf(compiled.configuration, writerOptions, image)) return false;
+  return writerOptions;
+}
+
+}  // namespace
+
+std::string grouped(std::size_t value) {
+  const std::string digits = std::to_string(value);
+  std::string text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
+}
+
+std::string linesText(const ccf::LineSample& lines) {
+  std::string text = lines.count == 1 ? "line " : "lines ";
+  for (std::size_t i = 0; i < lines.first.size(); ++i) {
+    const bool last = i + 1 == lines.first.size() && lines.count == lines.first.size();
+    text += (i == 0 ? "" : last ? " and " : ", ") + std::to_string(lines.first[i]);
+  }
+  if (lines.count > lines.first.size()) {
+    text += " and " + grouped(lines.count - lines.first.size()) + " more";
+  }
+  return text;
+}
+
+bool checkOneEncoding(std::string_view text, std::string_view fileName,
+                      const ccf::CompileOptions& options) {
+  if (options.encoding != ccf::TextEncoding::kAuto || ccf::isValidUtf8(text)) return true;
+  const ccf::LinesByEncoding lines = ccf::linesByEncoding(text);
+  if (lines.utf8.count == 0) return true;
+  consolePrint(
+      "ERROR: %.*s mixes two character sets: %s UTF-8, %s other bytes (Windows-1252, it "
+      "seems), and no one reading shows them all right; convert the file the UTF-8 texts came "
+      "from (a CD list?) to Windows-1252 and make this one again, or say how to read it with "
+      "--encoding cp1252 or --encoding utf-8\n",
+      size(fileName), fileName.data(), hold(linesText(lines.utf8), lines.utf8).c_str(),
+      hold(linesText(lines.other), lines.other).c_str());
+  return false;
+}
+
+void noteOtherKind(const ccf::CompiledCsf& compiled, const ccf::CompileOptions& options,
+                   std::string_view fileName) {
+  if (options.model.empty() || !compiled.tree) return;
+  const std::optional<std::uint32_t> own = ownCapability(*compiled.tree);
+  const std::uint32_t asked = compiled.configuration.header.capability;
+  if (!own || *own == asked) return;
+  consolePrint(
+      "Note: %.*s is made for a remote of capability 0x%08X%s; it is compiled for the %s "
+      "(0x%08X), another kind, as --model asks\n",
+      size(fileName), fileName.data(), *own, modelsOfKind(*own).c_str(), compiled.modelName.c_str(),
+      asked);
+}
+
+bool layOutCompiled(const ccf::CompiledCsf& compiled, std::string_view outputName, bool force,
+                    ccf::CcfImage& image, const TooLargeAdvice& advise) {
+  if (!ccf::writeCcf(compiled.configuration, writerOptionsFor(compiled), image)) return false;
   const ccf::MemoryReport& memory = image.memory;
   if (memory.fits()) return true;
   // One message, so that all its lines go where its first goes.
   std::string message = ccf::formatMemoryReport(memory, outputName) +
                         whenNoRemoteHoldsIt(memory, compiled.configuration.header.capability) +
                         cdListShare(memory, compiled);
+  if (advise) message += advise(memory);
   if (!force) message += "Nothing written: --force writes it anyway\n";
   consolePrint("%s: %s", force ? "WARNING" : "ERROR", message.c_str());
   return force;
+}
+
+std::optional<ccf::MemoryReport> memoryReportOf(const ccf::CompiledCsf& compiled) {
+  ccf::CcfImage image;
+  if (!ccf::writeCcf(compiled.configuration, writerOptionsFor(compiled), image)) {
+    return std::nullopt;
+  }
+  return image.memory;
 }
 
 void printWritten(const ccf::CcfImage& image, std::string_view outputName) {

@@ -10,6 +10,7 @@
 #include "bridge/ccf_tool.h"
 #include "bridge/command_line.h"
 #include "bridge/commands.h"
+#include "bridge/decompile_command.h"
 #include "ccf/ccf_model.h"
 #include "ccf/ccf_models.h"
 #include "ccf/ccf_reader.h"
@@ -152,17 +153,30 @@ void printIcons(const Configuration& config) {
   consolePrint("Icons: %s (%zu pixels)\n", text.empty() ? "none" : text.c_str(), pixels);
 }
 
+// The file's share of each model's memory. A model of another kind (another capability word)
+// lays the file out otherwise: it takes the file only once compiled for it, so its row says so.
 void printMemory(const Configuration& config, const ReadStatistics& statistics) {
-  const bool colour = ccf::isColour(config.header.capability);
-  consolePrint("Memory (%zu bytes used):\n", statistics.fileBytes);
+  const std::uint32_t capability = config.header.capability;
+  const bool colour = ccf::isColour(capability);
+  consolePrint("Memory (%zu bytes used, made for %s):\n", statistics.fileBytes,
+               modelsWithCapability(capability).c_str());
+  bool otherKinds = false;
   for (const ccf::RemoteModel& model : ccf::remoteModels()) {
     if (ccf::isColour(model.capability) != colour) continue;
     const std::size_t memory = std::size_t{model.memoryKb} * 1024;
     const double share =
         100.0 * static_cast<double>(statistics.fileBytes) / static_cast<double>(memory);
-    consolePrint("  %-9.*s %6" PRIu32 " KB %6.1f %%  %s\n", static_cast<int>(model.name.size()),
+    const bool otherKind = model.capability != capability;
+    otherKinds = otherKinds || otherKind;
+    consolePrint("  %-9.*s %6" PRIu32 " KB %6.1f %%  %s%s\n", static_cast<int>(model.name.size()),
                  model.name.data(), model.memoryKb, share,
-                 statistics.fileBytes <= memory ? "fits" : "does not fit");
+                 statistics.fileBytes <= memory ? "fits" : "does not fit",
+                 otherKind ? " (another kind)" : "");
+  }
+  if (otherKinds) {
+    consolePrint(
+        "A model of another kind takes the file once compiled for it: carousix-ccf decompile, "
+        "then carousix-ccf compile --model NAME\n");
   }
 }
 
@@ -175,6 +189,12 @@ int runInfoCommand(Arguments arguments) {
   const std::string path(line->files[0]);
   const std::optional<std::vector<std::uint8_t>> bytes = readWholeInput(path.c_str());
   if (!bytes) return kExitFailure;
+  if (!ccf::looksLikeCcf(*bytes) &&
+      looksLikeCsf(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
+    consolePrint("ERROR: %s is a CSF file, not CCF: run carousix-ccf compile to make a CCF of it\n",
+                 path.c_str());
+    return kExitFailure;
+  }
   ReadStatistics statistics;
   const std::optional<Configuration> config = ccf::readCcf(*bytes, path, options, &statistics);
   if (!config) return kExitFailure;

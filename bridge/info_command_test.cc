@@ -45,9 +45,13 @@ TEST(InfoCommandTest, TheMemoryVerdictFollowsEachModelsSize) {
   // Above the 380 KB models, below the others; unused bytes between header and CRC are counted.
   const std::string over = infoOf(dir, 400 * 1024);
   EXPECT_NE(over.find("  unused                      409522\n"), std::string::npos) << over;
-  EXPECT_NE(over.find("  RC5000       380 KB  105.3 %  does not fit\n"), std::string::npos);
+  EXPECT_NE(over.find("Memory (409600 bytes used, made for TS1000, RU890, RU940):\n"),
+            std::string::npos);
+  EXPECT_NE(over.find("  RC5000       380 KB  105.3 %  does not fit (another kind)\n"),
+            std::string::npos);
   EXPECT_NE(over.find("  TS1000       380 KB  105.3 %  does not fit\n"), std::string::npos);
-  EXPECT_NE(over.find("  RAV2000      444 KB   90.1 %  fits\n"), std::string::npos);
+  EXPECT_NE(over.find("  RU940       1404 KB   28.5 %  fits\n"), std::string::npos);
+  EXPECT_NE(over.find("  RAV2000      444 KB   90.1 %  fits (another kind)\n"), std::string::npos);
   // A file of exactly the memory fits.
   const std::string exact = infoOf(dir, 380 * 1024);
   EXPECT_NE(exact.find("  TS1000       380 KB  100.0 %  fits\n"), std::string::npos) << exact;

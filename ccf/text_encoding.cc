@@ -105,6 +105,24 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
+LinesByEncoding linesByEncoding(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  LinesByEncoding lines;
+  std::size_t number = 0;
+  while (!text.empty()) {
+    ++number;
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    const bool ascii = std::all_of(line.begin(), line.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) continue;
+    (isValidUtf8(line) ? lines.utf8 : lines.other).add(number);
+  }
+  return lines;
+}
+
 std::optional<std::string> utf8ToCp1252(std::string_view text, std::vector<char32_t>& missing) {
   std::string out;
   out.reserve(text.size());

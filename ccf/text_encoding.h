@@ -22,6 +22,25 @@ std::string_view textEncodingName(TextEncoding encoding);
 
 bool isValidUtf8(std::string_view text);
 
+// Some lines of a text, by number from 1: the first few in order, and how many there are in all.
+struct LineSample {
+  static constexpr std::size_t kKept = 5;
+  std::vector<std::size_t> first;
+  std::size_t count = 0;
+  void add(std::size_t line) {
+    if (count++ < kKept) first.push_back(line);
+  }
+};
+
+// The lines of a text that hold bytes beyond ASCII, by what those bytes are: valid UTF-8 (the
+// whole line is), or not, as Windows-1252 texts mostly are not. A byte order mark at the start
+// belongs to no line. A text with lines of both kinds was put together from files in both.
+struct LinesByEncoding {
+  LineSample utf8;
+  LineSample other;
+};
+LinesByEncoding linesByEncoding(std::string_view text);
+
 // A UTF-8 text in Windows-1252. Characters that have no byte there become "?" and are listed,
 // once each in order of appearance, in `missing`. Gives none when `text` is not valid UTF-8.
 std::optional<std::string> utf8ToCp1252(std::string_view text, std::vector<char32_t>& missing);

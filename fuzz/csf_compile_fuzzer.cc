@@ -2,7 +2,8 @@
 // (BMP\gray.bmp of the four grays, BMP\colour.bmp of other colours), then written as a CCF file.
 //
 // Properties: the compiler never crashes or hangs; a CSF it refuses gets one ERROR line, its last
-// line, naming the file and a line; a configuration it accepts is written without an error.
+// line, naming the file and a line; a configuration it accepts is written without an error. A
+// text is valid UTF-8 exactly when none of its lines beyond ASCII is of another encoding.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "ccf/ccf_from_csf.h"
 #include "ccf/ccf_writer.h"
+#include "ccf/text_encoding.h"
 #include "fuzz/fuzz_support.h"
 #include "picture/bmp_writer.h"
 #include "text/console.h"
@@ -32,6 +34,9 @@ const ccf::PictureFiles& pictures() {
 
 int fuzzOne(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const ccf::LinesByEncoding lines = ccf::linesByEncoding(text);
+  fuzzCheck((lines.other.count == 0) == ccf::isValidUtf8(text),
+            "only a text that is not valid UTF-8 has lines of another encoding");
   ConsoleCapture console;
   const ccf::CsfSource source{text, "fuzz.csf", ".", &pictures()};
   ccf::CompiledCsf compiled;

@@ -22,8 +22,16 @@ bool isProblem(std::string_view text) {
   return false;
 }
 
-std::FILE* streamFor(std::string_view text) {
-  return g_routing == ConsoleRouting::ProblemsToStandardError && isProblem(text) ? stderr : stdout;
+// Each message goes out at once, so that the log of a run that is stopped shows how far it got.
+void emit(const std::string& text, bool problem) {
+  if (g_capture != nullptr) {
+    g_capture->append(text);
+    return;
+  }
+  std::FILE* stream =
+      problem && g_routing == ConsoleRouting::ProblemsToStandardError ? stderr : stdout;
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
 }
 
 }  // namespace
@@ -33,18 +41,22 @@ void consolePrint(const char* format, ...) {
   va_start(args, format);
   const std::string text = formatTextV(format, args);
   va_end(args);
-  if (g_capture != nullptr) {
-    g_capture->append(text);
-  } else {
-    // Each message goes out at once, so that the log of a run that is stopped shows how far
-    // it got.
-    std::FILE* stream = streamFor(text);
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
-  }
+  emit(text, isProblem(text));
 }
 
-void setConsoleCapture(std::string* capture) { g_capture = capture; }
+void consolePrintAfterProblem(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = formatTextV(format, args);
+  va_end(args);
+  emit(text, true);
+}
+
+std::string* setConsoleCapture(std::string* capture) {
+  std::string* previous = g_capture;
+  g_capture = capture;
+  return previous;
+}
 
 void setConsoleRouting(ConsoleRouting routing) { g_routing = routing; }
 

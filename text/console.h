@@ -18,15 +18,21 @@ enum class ConsoleRouting { AllToStandardOutput, ProblemsToStandardError };
 // Chosen once, by a program's main(); the console starts with AllToStandardOutput.
 void setConsoleRouting(ConsoleRouting routing);
 
-// Sends console output into `capture` (appending) instead of standard output; null restores
-// standard output.
-void setConsoleCapture(std::string* capture);
+// Prints lines without a prefix of their own that go on from an ERROR or WARNING message printed
+// just before by other code (what to do about it): they go where that message went, standard
+// error when problems go there. A message that is printed whole in one place needs none of this.
+[[gnu::format(printf, 1, 2)]] void consolePrintAfterProblem(const char* format, ...);
 
-// Collects everything the tool prints while it is alive, instead of standard output.
+// Sends console output into `capture` (appending) instead of standard output; null restores
+// standard output. Gives the capture in place before.
+std::string* setConsoleCapture(std::string* capture);
+
+// Collects everything the tool prints while it is alive, instead of standard output or the
+// capture alive before it, to which the output goes again once it ends.
 class ConsoleCapture {
  public:
-  ConsoleCapture() { setConsoleCapture(&text_); }
-  ~ConsoleCapture() { setConsoleCapture(nullptr); }
+  ConsoleCapture() : previous_(setConsoleCapture(&text_)) {}
+  ~ConsoleCapture() { setConsoleCapture(previous_); }
   ConsoleCapture(const ConsoleCapture&) = delete;
   ConsoleCapture& operator=(const ConsoleCapture&) = delete;
 
@@ -35,6 +41,7 @@ class ConsoleCapture {
 
  private:
   std::string text_;
+  std::string* previous_;
 };
 
 }  // namespace carousix

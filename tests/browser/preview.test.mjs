@@ -64,7 +64,7 @@ let browser;
 function run(program, args) {
   const result = spawnSync(program, args, {encoding: 'latin1'});
   assert.equal(result.error, undefined, `${program} could not be started`);
-  return {status: result.status, stdout: result.stdout};
+  return {status: result.status, stdout: result.stdout, stderr: result.stderr};
 }
 
 // Runs carousix and carousix-preview; the CSF lands in the build folder, next to its BMP folder.
@@ -76,7 +76,8 @@ function makePreview(name, cdList, baseCsf) {
   assert.match(made.stdout, /Completed\.\n$/);
   const shown = run(preview, [csf, html]);
   assert.equal(shown.status, 0, shown.stdout);
-  assert.equal(shown.stdout, `Preview written to ${html}\n`, 'every default picture is found');
+  assert.equal(shown.stdout, `Preview written to ${html}\n`);
+  assert.equal(shown.stderr, '', 'every default picture is found');
   csfFiles[name] = csf;
   return html;
 }
@@ -91,7 +92,8 @@ function makeCcfPreview(name, cdList, baseCcf) {
   assert.match(made.stdout, /Completed\.\n$/);
   const shown = run(preview, [ccf, html]);
   assert.equal(shown.status, 0, shown.stdout);
-  assert.equal(shown.stdout, `Preview written to ${html}\n`, 'every picture is in the CCF');
+  assert.equal(shown.stdout, `Preview written to ${html}\n`);
+  assert.equal(shown.stderr, '', 'every picture is in the CCF');
   const decompiled = path.join(buildDir, `${name}-decompiled`);
   fs.rmSync(decompiled, {recursive: true, force: true});
   fs.mkdirSync(decompiled);
@@ -602,10 +604,11 @@ test('a hand-written configuration: a marked box for a missing picture, Font(0) 
   const html = path.join(buildDir, 'preview-handmade.html');
   const shown = run(preview, [csf, html]);
   assert.equal(shown.status, 0);
-  assert.equal(shown.stdout,
+  assert.equal(shown.stderr,
                'WARNING: Picture BMP\\NoSuchPicture.bmp is missing or not a picture, shown as a ' +
                'marked box\nWARNING: Picture constructor is missing or not a picture, shown as a ' +
-               `marked box\nPreview written to ${html}\n`);
+               'marked box\n');
+  assert.equal(shown.stdout, `Preview written to ${html}\n`);
   await withPage(html, '', async (page) => {
     assert.deepEqual(await where(page), {device: 'Tuner', panel: 'Main', hash: ''});
     assert.equal(await page.$eval('#screen', (screen) => getComputedStyle(screen).backgroundColor),
@@ -745,9 +748,10 @@ test('aliases, jumps and hard keys broken on purpose are named, and shown as err
   const refused = run(preview, [csf, html]);
   fs.rmSync(html, {force: true});
   assert.equal(refused.status, 1);
-  const lines = refused.stdout.split('\n');
+  assert.equal(refused.stdout, '');
+  const lines = refused.stderr.split('\n');
   const broken = 2 * discButtons + 2;
-  assert.equal(lines.length, broken + 2, refused.stdout);
+  assert.equal(lines.length, broken + 2, refused.stderr);
   assert.equal(lines.at(-2),
                `ERROR: ${broken} broken references, no page written (--force writes it anyway)`);
   assert.equal(lines.filter((line) => line.endsWith(
@@ -756,12 +760,13 @@ test('aliases, jumps and hard keys broken on purpose are named, and shown as err
                discButtons);
   assert.ok(lines.includes('ERROR: Broken jump in "CD List" > hard key Left: no device "DC"'));
   assert.ok(lines.includes('ERROR: Broken jump in "CD List" > "Alphabet" > button 45 "Credits": ' +
-                           'no panel "Credit" in device "CD List"'), refused.stdout);
+                           'no panel "Credit" in device "CD List"'), refused.stderr);
   assert.equal(fs.existsSync(html), false);
 
   const forced = run(preview, ['--force', csf, html]);
   assert.equal(forced.status, 0);
-  assert.match(forced.stdout, new RegExp(`WARNING: ${broken} broken references, marked in the page's log\nPreview written to`));
+  assert.match(forced.stderr, new RegExp(`WARNING: ${broken} broken references, marked in the page's log\n$`));
+  assert.equal(forced.stdout, `Preview written to ${html}\n`);
   await withPage(html, '#device=CD%20List&panel=D0', async (page) => {
     await pressAt(page, 0, 34);
     const steps = (await logSteps(page)).map(({kind, text}) => [kind, text]);
@@ -1006,6 +1011,7 @@ test('home and macro panels and the elements inside frames of the samples are dr
     const html = path.join(buildDir, `preview-sample-${name}.html`);
     const shown = run(preview, [path.join(sourceDir, 'ccf', 'testdata', `${name}.ccf`), html]);
     assert.equal(shown.stdout, `Preview written to ${html}\n`);
+    assert.equal(shown.stderr, '');
     return html;
   };
   const deviceLists = (page) => page.$$eval('nav .device-list', (uls) => uls.map((ul) => [

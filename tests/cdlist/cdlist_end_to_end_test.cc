@@ -1,11 +1,10 @@
 // The one command from disc list to remote, end to end: the real carousix-ccf cdlist on the
-// shipped examples. Its console text is compared whole; its CCF is read back with the reader and
-// the generated CD List device followed through the indices of that configuration: every disc
-// button replays the CD device's own Disc, digit and Enter buttons for its disc and jumps back to
-// the CD device's panel, and every
-// picture of the device is the default picture drawn in artwork/.
+// shipped examples. Its standard output and standard error are compared whole; its CCF is read
+// back with the reader and the generated CD List device followed through the indices of that
+// configuration: every disc button replays the CD device's own Disc, digit and Enter buttons for
+// its disc and jumps back to the CD device's panel, and every picture of the device is the
+// default picture drawn in artwork/.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include "ccf/ccf_model.h"
 #include "ccf/ccf_reader.h"
 #include "ccf/configuration_equal.h"
+#include "tests/cdlist/tool_run.h"
 #include "tests/support/test_support.h"
 
 namespace carousix {
@@ -31,26 +31,10 @@ using ccf::kNone;
 
 const std::filesystem::path kSource = CAROUSIX_SOURCE_DIR;
 
-struct ToolRun {
-  int status = -1;
-  std::string console;
-};
+using testing::ToolRun;
 
-// Runs the real binary with `arguments` (each single-quoted for the shell), its standard error
-// joined to the console text.
 ToolRun runTool(const std::vector<std::string>& arguments) {
-  std::string command = std::string("'") + CAROUSIX_CCF_TOOL + "'";
-  for (const std::string& argument : arguments) command += " '" + argument + "'";
-  command += " 2>&1";
-  ToolRun run;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.console.append(buffer, got);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return testing::runBinary(CAROUSIX_CCF_TOOL, arguments);
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -129,7 +113,7 @@ class CdListEndToEnd : public ::testing::Test {
     output_ = dir_.path() / "Home-with-cds.ccf";
     run_ = runTool({"cdlist", (kSource / "examples/cdlist.txt").string(),
                     (kSource / "examples/base.ccf").string(), output_.string()});
-    ASSERT_EQ(run_.status, 0) << run_.console;
+    ASSERT_EQ(run_.status, 0) << run_.out << run_.err;
     const std::string bytes = testing::readWholeFile(output_);
     const std::vector<std::uint8_t> file(bytes.begin(), bytes.end());
     testing::ConsoleCapture quiet;
@@ -144,10 +128,13 @@ class CdListEndToEnd : public ::testing::Test {
 };
 
 TEST_F(CdListEndToEnd, PrintsCarousixsStagesAndTheMemoryReport) {
-  const std::string expected =
-      testing::readWholeFile(std::filesystem::path(CAROUSIX_EXPECTED_DIR) / "example.stdout");
-  EXPECT_EQ(run_.console,
-            replaced(replaced(expected, "@OUT@", output_.string()), "@SOURCE@", kSource.string()));
+  const auto expected = [this](const char* name) {
+    const std::string text =
+        testing::readWholeFile(std::filesystem::path(CAROUSIX_EXPECTED_DIR) / name);
+    return replaced(replaced(text, "@OUT@", output_.string()), "@SOURCE@", kSource.string());
+  };
+  EXPECT_EQ(run_.out, expected("example.stdout"));
+  EXPECT_EQ(run_.err, expected("example.stderr"));
   // Nothing but the output is written.
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
@@ -275,10 +262,10 @@ TEST(CdListDecompiled, TheDefaultPicturesKeepTheirNames) {
     const ToolRun cdlist =
         runTool({"cdlist", (kSource / "examples/cdlist.txt").string(),
                  (kSource / "examples/base.ccf").string(), made.string(), "--model", model});
-    ASSERT_EQ(cdlist.status, 0) << cdlist.console;
+    ASSERT_EQ(cdlist.status, 0) << cdlist.out << cdlist.err;
     const std::filesystem::path csf = dir.path() / "Home-with-cds.csf";
     const ToolRun decompiled = runTool({"decompile", made.string(), csf.string()});
-    ASSERT_EQ(decompiled.status, 0) << decompiled.console;
+    ASSERT_EQ(decompiled.status, 0) << decompiled.out << decompiled.err;
 
     EXPECT_EQ(filesIn(dir.path() / "BMP"), defaults);
     const std::string text = testing::readWholeFile(csf);
@@ -293,7 +280,7 @@ TEST(CdListDecompiled, TheDefaultPicturesKeepTheirNames) {
 
     const std::filesystem::path back = dir.path() / "back.ccf";
     const ToolRun compiled = runTool({"compile", csf.string(), back.string()});
-    ASSERT_EQ(compiled.status, 0) << compiled.console;
+    ASSERT_EQ(compiled.status, 0) << compiled.out << compiled.err;
     const std::optional<Configuration> original = readBack(made);
     const std::optional<Configuration> again = readBack(back);
     ASSERT_TRUE(original && again);
@@ -341,9 +328,9 @@ TEST(CdListEncoding, AUtf8ListJoinsAWindows1252Configuration) {
   const std::filesystem::path output = dir.path() / "out.ccf";
 
   const ToolRun run = runTool({"cdlist", list.string(), home.string(), output.string()});
-  ASSERT_EQ(run.status, 0) << run.console;
-  EXPECT_EQ(run.console.substr(0, run.console.find('\n') + 1),
-            "Reading " + list.string() + " as UTF-8\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), "Reading " + list.string() + " as UTF-8\n");
+  EXPECT_EQ(run.err, "");
   const std::string bytes = testing::readWholeFile(output);
   const std::optional<Configuration> read =
       ccf::readCcf(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), output.string());
@@ -359,14 +346,15 @@ TEST(CdListEncoding, AUtf8ListJoinsAWindows1252Configuration) {
   dir.write("cdlist.txt", "1~\xE6\x9D\xB1\xE4\xBA\xAC Band~~One\n");
   const ToolRun refused = runTool({"cdlist", list.string(), home.string(), output.string()});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.console, "Reading " + list.string() + " as UTF-8\nERROR: " + list.string() +
-                                 " holds characters the remote cannot show (not in "
-                                 "Windows-1252): U+6771 (\xE6\x9D\xB1), U+4EAC (\xE4\xBA\xAC); "
-                                 "--lossy puts \"?\" in their place\n");
+  EXPECT_EQ(refused.out, "Reading " + list.string() + " as UTF-8\n");
+  EXPECT_EQ(refused.err, "ERROR: " + list.string() +
+                             " holds characters the remote cannot show (not in "
+                             "Windows-1252): U+6771 (\xE6\x9D\xB1), U+4EAC (\xE4\xBA\xAC), on "
+                             "line 1; --lossy puts \"?\" in their place\n");
   EXPECT_EQ(testing::readWholeFile(output), bytes);
   const ToolRun lossy =
       runTool({"cdlist", list.string(), home.string(), output.string(), "--lossy"});
-  ASSERT_EQ(lossy.status, 0) << lossy.console;
+  ASSERT_EQ(lossy.status, 0) << lossy.err;
   const std::string lossyBytes = testing::readWholeFile(output);
   const std::optional<Configuration> replaced =
       ccf::readCcf(std::vector<std::uint8_t>(lossyBytes.begin(), lossyBytes.end()), "out.ccf");

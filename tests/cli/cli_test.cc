@@ -459,7 +459,12 @@ TEST_F(CommandLineTest, IgnoreCrcReadsTheFileWhereverACcfIsRead) {
   };
   const std::vector<Case> cases = {
       {{"info", "bad.ccf"}, kCcf, 1, error, ""},
-      {{"info", "bad.ccf", "--ignore-crc"}, kCcf, 0, warning, "fits\n"},
+      {{"info", "bad.ccf", "--ignore-crc"},
+       kCcf,
+       0,
+       warning,
+       "RAV2000Z     772 KB    0.2 %  fits\nA model of another kind takes the file once compiled "
+       "for it: carousix-ccf decompile, then carousix-ccf compile --model NAME\n"},
       {{"decompile", "bad.ccf", "out/home.csf"}, kCcf, 1, error, ""},
       {{"decompile", "--ignore-crc", "bad.ccf", "home2.csf"}, kCcf, 0, warning, "replaced)\n"},
       {{"cdlist", "cds.txt", "bad.ccf", "out.ccf"}, kCcf, 1, error, ""},
