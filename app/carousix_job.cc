@@ -109,8 +109,8 @@ int runCarousixJob(const CarousixJob& job, JobOutput& output) {
   return runStages(job.cdList, job.baseCsf, output);
 }
 
-int runCarousixJob(std::string_view cdList, std::string_view baseCsf,
-                   std::string_view baseCsfName, JobOutput& output) {
+int runCarousixJob(std::string_view cdList, std::string_view baseCsf, std::string_view baseCsfName,
+                   JobOutput& output) {
   const File cdListStream = memoryStream(cdList);
   const File baseStream = memoryStream(baseCsf);
   if (!cdListStream || !baseStream) {

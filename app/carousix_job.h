@@ -25,7 +25,7 @@ struct CarousixJob {
 int runCarousixJob(const CarousixJob& job, JobOutput& output);
 
 // The same on inputs held in memory.
-int runCarousixJob(std::string_view cdList, std::string_view baseCsf,
-                   std::string_view baseCsfName, JobOutput& output);
+int runCarousixJob(std::string_view cdList, std::string_view baseCsf, std::string_view baseCsfName,
+                   JobOutput& output);
 
 }  // namespace carousix

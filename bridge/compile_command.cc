@@ -11,14 +11,14 @@
 #include "bridge/ccf_tool.h"
 #include "bridge/command_line.h"
 #include "bridge/commands.h"
-#include "bridge/compiled_ccf.h"
-#include "bridge/default_artwork.h"
 #include "ccf/ccf_from_csf.h"
 #include "ccf/ccf_reader.h"
 #include "ccf/ccf_writer.h"
 #include "ccf/csf_from_ccf.h"
 #include "ccf/csf_pictures.h"
 #include "io/input_file.h"
+#include "job/compiled_ccf.h"
+#include "job/default_artwork.h"
 #include "text/console.h"
 
 namespace carousix::bridge {
@@ -45,7 +45,7 @@ std::optional<CompileArguments> parseArguments(Arguments arguments) {
 std::vector<std::string> missingDefaultPictures(std::string_view text,
                                                 const std::filesystem::path& folder) {
   std::vector<std::string> missing;
-  for (const ccf::PictureFile& picture : defaultArtwork()) {
+  for (const ccf::PictureFile& picture : job::defaultArtwork()) {
     const std::string name = std::string(ccf::kPictureFolder) + "\\" + picture.name;
     if (text.find(name) == std::string_view::npos) continue;
     ConsoleCapture quiet;  // a picture not found says so; here only the answer counts
@@ -107,7 +107,7 @@ int runCompileCommand(Arguments arguments) {
   source.text = std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   source.fileName = parsed->input;
   source.pictureFolder = input.has_parent_path() ? input.parent_path() : ".";
-  if (!checkOneEncoding(source.text, parsed->input, parsed->options)) return kExitFailure;
+  if (!job::checkOneEncoding(source.text, parsed->input, parsed->options)) return kExitFailure;
   ccf::CompiledCsf compiled;
   if (!ccf::compileCsf(source, parsed->options, compiled)) {
     explainMissingDefaultPictures(source.text, source.pictureFolder, parsed->input);
@@ -116,14 +116,14 @@ int runCompileCommand(Arguments arguments) {
   // The pictures are known only now, all read before anything is written.
   for (const std::filesystem::path& picture : compiled.pictureFiles) inputs.add(picture.c_str());
   if (outputIsAnInput(parsed->output.c_str(), inputs)) return kExitFailure;
-  noteOtherKind(compiled, parsed->options, parsed->input);
+  job::noteOtherKind(compiled, parsed->options, parsed->input);
 
   ccf::CcfImage image;
-  if (!layOutCompiled(compiled, parsed->output, parsed->force, image)) return kExitFailure;
+  if (!job::layOutCompiled(compiled, parsed->output, parsed->force, image)) return kExitFailure;
   const std::string_view output(reinterpret_cast<const char*>(image.bytes.data()),
                                 image.bytes.size());
   if (!writeWholeOutput(parsed->output.c_str(), output)) return kExitFailure;
-  printWritten(image, parsed->output);
+  job::printWritten(image, parsed->output);
   return kExitSuccess;
 }
 
