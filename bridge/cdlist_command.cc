@@ -51,7 +51,7 @@ int runCdListCommand(Arguments arguments) {
   std::optional<std::vector<std::uint8_t>> configuration;
   readFromFile(parsed->discList, discList);
   readFromFile(parsed->configuration, configuration);
-  const RunInputs inputs{parsed->discList.name.c_str(), parsed->configuration.name.c_str()};
+  RunInputs inputs{parsed->discList.name.c_str(), parsed->configuration.name.c_str()};
   FileJobOutput output(parsed->outputName.c_str(), inputs, FileMessages::WithReason);
   return job::runCdListJob(*parsed, output).status;
 }

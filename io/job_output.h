@@ -19,6 +19,8 @@ class JobOutput {
  public:
   virtual ~JobOutput() = default;
 
+  // Notes a further file the job has read, such as a picture, which the output must not be.
+  virtual void noteInput(const char* path) = 0;
   // False, after "ERROR: Output file <path> is also an input file", when the output is one of
   // the inputs.
   [[nodiscard]] virtual bool isNotAnInput() = 0;
@@ -40,9 +42,10 @@ class JobOutput {
 class FileJobOutput final : public JobOutput {
  public:
   // `inputs` must outlive the output.
-  FileJobOutput(const char* path, const RunInputs& inputs, FileMessages messages)
+  FileJobOutput(const char* path, RunInputs& inputs, FileMessages messages)
       : path_(path), inputs_(inputs), file_(messages) {}
 
+  void noteInput(const char* path) override { inputs_.add(path); }
   bool isNotAnInput() override { return !outputIsAnInput(path_, inputs_); }
   bool open() override { return file_.open(path_); }
   std::FILE* stream() const override { return file_.stream(); }
@@ -53,7 +56,7 @@ class FileJobOutput final : public JobOutput {
 
  private:
   const char* path_;
-  const RunInputs& inputs_;
+  RunInputs& inputs_;
   OutputFile file_;
 };
 
@@ -65,6 +68,7 @@ class MemoryJobOutput final : public JobOutput {
   MemoryJobOutput& operator=(const MemoryJobOutput&) = delete;
   ~MemoryJobOutput() override;
 
+  void noteInput(const char* /*path*/) override {}
   bool isNotAnInput() override { return true; }
   // False, after "ERROR: Out of memory", when the stream cannot be made.
   bool open() override;
