@@ -19,8 +19,8 @@
 #include "csf/csf_node.h"
 #include "io/input_file.h"
 #include "io/output_file.h"
+#include "job/decompile_job.h"
 #include "job/default_artwork.h"
-#include "job/file_kind.h"
 #include "text/ascii.h"
 #include "text/console.h"
 
@@ -158,18 +158,8 @@ bool decompile(const DecompileArguments& arguments) {
   const std::optional<std::vector<std::uint8_t>> bytes = readWholeInput(arguments.input.c_str());
   if (!bytes) return false;
   const std::span<const std::uint8_t> data(*bytes);
-  if (!ccf::looksLikeCcf(data)) {
-    if (job::looksLikeCsf(
-            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
-      consolePrint(
-          "ERROR: %s is a CSF file, not CCF: run carousix-ccf compile to make a CCF of "
-          "it\n",
-          arguments.input.c_str());
-    } else {
-      consolePrint("ERROR: %s is not a CCF file\n", arguments.input.c_str());
-    }
-    return false;
-  }
+  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  if (!job::checkIsCcf(text, arguments.input)) return false;
   const RunInputs inputs{arguments.input.c_str()};
   if (outputIsAnInput(arguments.output.c_str(), inputs)) return false;
   const std::optional<ccf::Configuration> configuration =
@@ -185,8 +175,9 @@ bool decompile(const DecompileArguments& arguments) {
   const auto toWrite = picturesToWrite(pictures, folder, arguments.force, inputs);
   if (!toWrite || !writePictures(*toWrite, folder)) return false;
   if (!writeWholeOutput(arguments.output.c_str(), root.toText())) return false;
-  consolePrint("Wrote %s and %zu pictures in %s (%zu new or replaced)\n", arguments.output.c_str(),
-               pictures.size(), folder.string().c_str(), toWrite->size());
+  consolePrint(
+      "%s", job::decompiledLine(arguments.output, pictures.size(), folder.string(), toWrite->size())
+                .c_str());
   return true;
 }
 
