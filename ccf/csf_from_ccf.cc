@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ccf/ccf_models.h"
+#include "ccf/name_references.h"
 #include "picture/bmp_writer.h"
 #include "picture/gray_levels.h"
 #include "picture/remote_palette.h"
@@ -112,7 +113,8 @@ class CsfBuilder {
         frameWritten_(configuration.frames.size(), false),
         timerNumbers_(configuration.timers.size(), 0),
         inTimerChain_(configuration.timers.size(), false),
-        namer_(std::move(namer)) {}
+        namer_(std::move(namer)),
+        names_(configuration) {}
 
   std::vector<PictureFile> build(CsfNode& root);
 
@@ -173,6 +175,8 @@ class CsfBuilder {
   std::vector<PendingAlias> pendingAliases_;
   std::vector<PictureFile> pictures_;
   PictureNamer namer_;
+  NameReferences names_;
+  ActionHolder holder_;  // whose actions are being written
   std::uint32_t nextButtonNumber_ = 1;
   std::size_t brokenTexts_ = 0;
   std::size_t sharedFrames_ = 0;
@@ -264,7 +268,10 @@ void CsfBuilder::addDevice(CsfNode& parent, Index index) {
     const std::string selected = pictureName(device.iconSelected, base);
     node.addChildText("DeviceIcons(" + quoted(unselected) + "," + quoted(selected) + ");");
   }
-  if (device.onSelect) addActionList(node.addChildText("OnSelect()"), *device.onSelect);
+  if (device.onSelect) {
+    holder_ = {{ElementKind::kDevice, index}, "OnSelect actions"};
+    addActionList(node.addChildText("OnSelect()"), *device.onSelect);
+  }
   const std::span<const HardKey> record = recordKeys(layout_);
   for (const HardKey key : record) addHardKey(node, device, key);
   for (std::size_t k = 0; k < kHardKeyCount; ++k) {
@@ -308,6 +315,7 @@ void CsfBuilder::addHardKey(CsfNode& node, const Device& device, HardKey key) {
     node.addChildText(text + ";");
     return;
   }
+  holder_ = {{ElementKind::kDevice, device_}, hardKeyName(key)};
   addActionList(node.addChildText(text), *actions);
 }
 
@@ -416,7 +424,10 @@ void CsfBuilder::addButton(CsfNode& parent, const Child& child) {
     if (selected != unselected) text += "," + quoted(pictureName(selected, base));
     node.addChildText(text + ");");
   }
-  if (button.actions) addActionList(node.addChildText("Action()"), *button.actions);
+  if (button.actions) {
+    holder_ = {{ElementKind::kButton, child.index}, {}};
+    addActionList(node.addChildText("Action()"), *button.actions);
+  }
 }
 
 void CsfBuilder::addTimer(CsfNode& root, Index index) {
@@ -425,9 +436,11 @@ void CsfBuilder::addTimer(CsfNode& root, Index index) {
   if (!inTimerChain_[index]) node.addChildText("Hidden();");
   CsfNode& start = node.addChildFormatted("Start(0x%02X,\"%s\")", timer.startDays,
                                           clockText(timer.startMinutes).c_str());
+  holder_ = {{ElementKind::kTimer, index}, "start action"};
   addAction(start, timer.startAction);
   CsfNode& end = node.addChildFormatted("End(0x%02X,\"%s\")", timer.endDays,
                                         clockText(timer.endMinutes).c_str());
+  holder_ = {{ElementKind::kTimer, index}, "end action"};
   addAction(end, timer.endAction);
 }
 
@@ -461,6 +474,7 @@ void CsfBuilder::addAction(CsfNode& list, const Action& action) {
         list.addChildText(specialJumpStatement(*action.special));
         return;
       }
+      names_.checkJump(holder_, action.device, action.panel, action.device == device_);
       list.addChildText(
           "JumpDevicePanel(" + deviceReference(action.device) + ", " +
           nameOf(action.panel == kNone ? std::nullopt : config_.panels[action.panel].name) + ");");
@@ -469,6 +483,7 @@ void CsfBuilder::addAction(CsfNode& list, const Action& action) {
       list.addChildFormatted("Delay(%u);", action.value);
       return;
     case ActionType::kKeyAlias: {
+      if (action.device != device_) names_.checkDevice(holder_, "key alias", action.device);
       const std::span<const HardKey> codes = keyCodes(layout_);
       const std::string key = action.value < codes.size()
                                   ? "\"" + std::string(hardKeyName(codes[action.value])) + "\""
@@ -477,6 +492,7 @@ void CsfBuilder::addAction(CsfNode& list, const Action& action) {
       return;
     }
     case ActionType::kDeviceAlias:
+      if (action.device != device_) names_.checkDevice(holder_, "device alias", action.device);
       list.addChildText("AliasDevice(" + deviceReference(action.device) + ");");
       return;
     case ActionType::kTimer:

@@ -4,8 +4,10 @@
 // held in memory) without an ERROR line, and gives a configuration equal to the one read, date
 // included, apart from the actions of a type the format does not define (which compile leaves
 // out with a warning). Left out are only the files holding what the CSF language says it cannot
-// carry: a text with a line break (decompile writes a space and warns), and an icon of a kind
-// the model cannot show (a gray icon in a colour file, or the reverse), which compile converts.
+// carry: a text with a line break (decompile writes a space and warns), a reference to the second
+// device or panel of one name (decompile writes the name and warns that it leads to the first),
+// and an icon of a kind the model cannot show (a gray icon in a colour file, or the reverse),
+// which compile converts.
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -55,7 +57,8 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   CsfNode root;
   const std::vector<ccf::PictureFile> pictures = ccf::csfFromCcf(*read, root);
   if (console.text().find("texts held line breaks") != std::string::npos) return 0;
-  fuzzCheck(console.text().empty(), "decompiling warns of nothing but line breaks");
+  if (console.text().find("; a CSF names ") != std::string::npos) return 0;
+  fuzzCheck(console.text().empty(), "decompiling warns of nothing but what a CSF cannot carry");
   const std::string text = root.toText();
   ccf::PictureFiles files;
   for (const ccf::PictureFile& picture : pictures) {
