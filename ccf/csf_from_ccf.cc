@@ -315,7 +315,7 @@ void CsfBuilder::addHardKey(CsfNode& node, const Device& device, HardKey key) {
     node.addChildText(text + ";");
     return;
   }
-  holder_ = {{ElementKind::kDevice, device_}, hardKeyName(key)};
+  holder_ = {{ElementKind::kDevice, device_}, std::string(hardKeyName(key)) + " key"};
   addActionList(node.addChildText(text), *actions);
 }
 

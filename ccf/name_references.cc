@@ -102,9 +102,9 @@ std::string NameReferences::amongNamesakes(const char* kind, const std::optional
 void NameReferences::warn(const ActionHolder& holder, std::string_view what,
                           const std::string& target, const char* kinds, bool nameless) {
   if (!tree_) tree_.emplace(configuration_);
-  const std::string subject =
-      holder.list.empty() ? "its " + std::string(what)
-                          : "the " + std::string(what) + " of its " + std::string(holder.list);
+  const std::string subject = holder.list.empty()
+                                  ? "its " + std::string(what)
+                                  : "the " + std::string(what) + " of its " + holder.list;
   const char* outcome = nameless ? "it does not lead there" : "it leads to the first";
   consolePrint("WARNING: %s: %s leads to %s; a CSF names %s by name, so compiled back %s\n",
                tree_->describe(holder.element).c_str(), subject.c_str(), target.c_str(), kinds,

@@ -21,7 +21,7 @@ namespace carousix::ccf {
 // keys) or a timer (its start or end action).
 struct ActionHolder {
   ElementRef element;
-  std::string_view list;  // e.g. "Left key", "OnSelect actions", "start action"; empty for a button
+  std::string list;  // e.g. "Left key", "OnSelect actions", "start action"; empty for a button
 };
 
 // Checks references against the names compiling will resolve them by.
