@@ -130,6 +130,7 @@ class CsfBuilder {
     CsfNode* node;
     const Action* action;
     Index holder;
+    ActionHolder where;
   };
 
   void numberTimers();
@@ -466,7 +467,7 @@ void CsfBuilder::addAction(CsfNode& list, const Action& action) {
       return;
     }
     case ActionType::kButtonAlias:
-      pendingAliases_.push_back({&list.addChild(), &action, device_});
+      pendingAliases_.push_back({&list.addChild(), &action, device_, holder_});
       return;
     case ActionType::kJump:
     case ActionType::kMarantzJump:
@@ -483,7 +484,7 @@ void CsfBuilder::addAction(CsfNode& list, const Action& action) {
       list.addChildFormatted("Delay(%u);", action.value);
       return;
     case ActionType::kKeyAlias: {
-      if (action.device != device_) names_.checkDevice(holder_, "key alias", action.device);
+      names_.checkDevice(holder_, "key alias", action.device, action.device == device_);
       const std::span<const HardKey> codes = keyCodes(layout_);
       const std::string key = action.value < codes.size()
                                   ? "\"" + std::string(hardKeyName(codes[action.value])) + "\""
@@ -492,7 +493,7 @@ void CsfBuilder::addAction(CsfNode& list, const Action& action) {
       return;
     }
     case ActionType::kDeviceAlias:
-      if (action.device != device_) names_.checkDevice(holder_, "device alias", action.device);
+      names_.checkDevice(holder_, "device alias", action.device, action.device == device_);
       list.addChildText("AliasDevice(" + deviceReference(action.device) + ");");
       return;
     case ActionType::kTimer:
@@ -516,6 +517,7 @@ void CsfBuilder::resolveAliases() {
     const ButtonPlace place = action.button == kNone ? ButtonPlace{} : buttonPlaces_[action.button];
     const Index device = place.number != 0 && place.device != kNone ? place.device : action.device;
     const bool same = device != kNone && device == alias.holder;
+    names_.checkButtonAlias(alias.where, device, action.button, same);
     const std::string deviceText =
         same ? std::string("\"this\"")
              : nameOf(device == kNone ? std::nullopt : config_.devices[device].name);

@@ -455,32 +455,38 @@ TEST(CsfFromCcf, AnAliasToAButtonOnNoPanelIsWrittenWithNumberZeroAndAWarningName
 }
 
 // Devices 0 and 1 both "Amp", 0 with two panels "A1" and one "Main", 1 with a panel "A1";
-// device 2 "TV" with a panel "Main" holding button "Go"; device 3 without a name, its panel "X".
+// device 2 "TV" with a panel "Main" holding button "Go"; device 3 without a name, its panel "X";
+// device 4 "this", its panel "P" holding button "In".
 Configuration namesakesConfiguration() {
   Configuration config;
   config.header.capability = 0x00020001u;
-  config.panels.resize(6);
+  config.panels.resize(7);
   for (const auto& [panel, name] : std::vector<std::pair<Index, std::string>>{
-           {0, "A1"}, {1, "A1"}, {2, "Main"}, {3, "A1"}, {4, "Main"}, {5, "X"}}) {
+           {0, "A1"}, {1, "A1"}, {2, "Main"}, {3, "A1"}, {4, "Main"}, {5, "X"}, {6, "P"}}) {
     config.panels[panel].name = name;
   }
-  config.buttons = {textButton("Go", ActionList{}), textButton("Far", std::nullopt)};
+  config.buttons = {textButton("Go", ActionList{}), textButton("Far", std::nullopt),
+                    textButton("In", std::nullopt)};
+  config.panels[6].children = {{0, 0, Child::Kind::kButton, 2}};
   config.panels[4].children = {{0, 0, Child::Kind::kButton, 0}};
   config.panels[3].children = {{0, 0, Child::Kind::kButton, 1}};
-  config.devices.resize(4);
-  const std::array<std::optional<std::string>, 4> names{"Amp", "Amp", "TV", std::nullopt};
-  const std::array<std::vector<Index>, 4> panels{{{0, 1, 2}, {3}, {4}, {5}}};
+  config.devices.resize(5);
+  const std::array<std::optional<std::string>, 5> names{"Amp", "Amp", "TV", std::nullopt, "this"};
+  const std::array<std::vector<Index>, 5> panels{{{0, 1, 2}, {3}, {4}, {5}, {6}}};
   for (std::size_t device = 0; device < names.size(); ++device) {
     config.devices[device].name = names[device];
     config.devices[device].panels = panels[device];
   }
-  config.deviceList = {0, 1, 2, 3};
+  config.deviceList = {0, 1, 2, 3, 4};
   return config;
 }
 
 TEST(CsfFromCcf, AReferenceToTheSecondOfOneNameIsWrittenByTheNameWithAWarning) {
   constexpr char kFirstPanel[] =
       "a CSF names panels by name, so compiled back it leads to the first\n";
+  constexpr char kThisDevice[] =
+      "a CSF takes \"this\" for the device that holds the statement, so compiled back it does "
+      "not lead there\n";
   constexpr char kFirstDevice[] =
       "a CSF names devices by name, so compiled back it leads to the first\n";
   struct Case {
@@ -543,6 +549,23 @@ TEST(CsfFromCcf, AReferenceToTheSecondOfOneNameIsWrittenByTheNameWithAWarning) {
       {"a button alias, which carries its button's number",
        [](Configuration& c) { c.buttons[0].actions = {aliasAction(1, 1)}; },
        "AliasDeviceButton(\"Amp\",\"A1\",\"Far\",1); /* Reference to Button 1 */", ""},
+      {"a jump to a device named \"this\"",
+       [](Configuration& c) { c.buttons[0].actions = {jumpAction(4, 6)}; },
+       "JumpDevicePanel(\"this\", \"P\");",
+       std::string("WARNING: device \"TV\", panel \"Main\", button \"Go\": its jump leads to "
+                   "panel \"P\" of device \"this\"; ") +
+           kThisDevice},
+      {"a button alias to a device named \"this\"",
+       [](Configuration& c) { c.buttons[0].actions = {aliasAction(4, 2)}; },
+       "AliasDeviceButton(\"this\",\"P\",\"In\",3); /* Reference to Button 3 */",
+       std::string("WARNING: device \"TV\", panel \"Main\", button \"Go\": its button alias "
+                   "leads to button \"In\" of device \"this\"; ") +
+           kThisDevice},
+      {"the device named \"this\" from itself",
+       [](Configuration& c) {
+         c.devices[4].keys[1] = ActionList{jumpAction(4, 6), aliasAction(4, 2)};
+       },
+       "JumpDevicePanel(\"this\", \"P\");", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -10,6 +10,19 @@
 namespace carousix::ccf {
 namespace {
 
+constexpr std::string_view kThis = "this";
+constexpr const char* kThisWhy =
+    "a CSF takes \"this\" for the device that holds the statement, so compiled back it does not "
+    "lead there";
+constexpr const char* kDeviceNamesakeWhy =
+    "a CSF names devices by name, so compiled back it leads to the first";
+constexpr const char* kNamelessDeviceWhy =
+    "a CSF names devices by name, so compiled back it does not lead there";
+constexpr const char* kPanelNamesakeWhy =
+    "a CSF names panels by name, so compiled back it leads to the first";
+constexpr const char* kNamelessPanelWhy =
+    "a CSF names panels by name, so compiled back it does not lead there";
+
 // Gives each of `elements`, in the order compiling meets them, its rank among those of its name
 // and the first of that name; see NameReferences::Namesakes.
 template <typename NameOf>
@@ -71,25 +84,52 @@ NameReferences::NameReferences(const Configuration& configuration)
 
 void NameReferences::checkJump(const ActionHolder& holder, Index device, Index panel, bool byThis) {
   if (device == kNone || panel == kNone) return;
-  const Device& target = configuration_.devices[device];
-  if (!byThis && devices_.found[device] != device) {
-    const std::string where = namedElement("panel", configuration_.panels[panel].name, panel) +
-                              " of " + amongNamesakes("device", target.name, device, devices_);
-    warn(holder, "jump", where, "devices", !target.name);
-    return;
+  if (!byThis) {
+    if (const std::optional<Misnamed> misnamed = misnamedDevice(device)) {
+      const std::string target = namedElement("panel", configuration_.panels[panel].name, panel) +
+                                 " of " + misnamed->target;
+      warn(holder, "jump", target, misnamed->why);
+      return;
+    }
   }
-  if (panels_.found[panel] != panel) {
-    const std::string where =
-        amongNamesakes("panel", configuration_.panels[panel].name, panel, panels_) + " of " +
-        namedElement("device", target.name, device);
-    warn(holder, "jump", where, "panels", !configuration_.panels[panel].name);
+  if (const std::optional<Misnamed> misnamed = misnamedPanel(panel)) {
+    const std::string target = misnamed->target + " of " +
+                               namedElement("device", configuration_.devices[device].name, device);
+    warn(holder, "jump", target, misnamed->why);
   }
 }
 
-void NameReferences::checkDevice(const ActionHolder& holder, std::string_view what, Index device) {
-  if (device == kNone || devices_.found[device] == device) return;
+void NameReferences::checkDevice(const ActionHolder& holder, std::string_view what, Index device,
+                                 bool byThis) {
+  if (device == kNone || byThis) return;
+  if (const std::optional<Misnamed> misnamed = misnamedDevice(device)) {
+    warn(holder, what, misnamed->target, misnamed->why);
+  }
+}
+
+void NameReferences::checkButtonAlias(const ActionHolder& holder, Index device, Index button,
+                                      bool byThis) {
+  if (device == kNone || button == kNone || byThis) return;
   const std::optional<std::string>& name = configuration_.devices[device].name;
-  warn(holder, what, amongNamesakes("device", name, device, devices_), "devices", !name);
+  if (name != kThis) return;
+  const std::string target = namedElement("button", configuration_.buttons[button].label, button) +
+                             " of " + namedElement("device", name, device);
+  warn(holder, "button alias", target, kThisWhy);
+}
+
+std::optional<NameReferences::Misnamed> NameReferences::misnamedDevice(Index device) const {
+  const std::optional<std::string>& name = configuration_.devices[device].name;
+  if (name == kThis) return Misnamed{namedElement("device", name, device), kThisWhy};
+  if (devices_.found[device] == device) return std::nullopt;
+  return Misnamed{amongNamesakes("device", name, device, devices_),
+                  name ? kDeviceNamesakeWhy : kNamelessDeviceWhy};
+}
+
+std::optional<NameReferences::Misnamed> NameReferences::misnamedPanel(Index panel) const {
+  if (panels_.found[panel] == panel) return std::nullopt;
+  const std::optional<std::string>& name = configuration_.panels[panel].name;
+  return Misnamed{amongNamesakes("panel", name, panel, panels_),
+                  name ? kPanelNamesakeWhy : kNamelessPanelWhy};
 }
 
 std::string NameReferences::amongNamesakes(const char* kind, const std::optional<std::string>& name,
@@ -100,15 +140,13 @@ std::string NameReferences::amongNamesakes(const char* kind, const std::optional
 }
 
 void NameReferences::warn(const ActionHolder& holder, std::string_view what,
-                          const std::string& target, const char* kinds, bool nameless) {
+                          const std::string& target, const char* why) {
   if (!tree_) tree_.emplace(configuration_);
   const std::string subject = holder.list.empty()
                                   ? "its " + std::string(what)
                                   : "the " + std::string(what) + " of its " + holder.list;
-  const char* outcome = nameless ? "it does not lead there" : "it leads to the first";
-  consolePrint("WARNING: %s: %s leads to %s; a CSF names %s by name, so compiled back %s\n",
-               tree_->describe(holder.element).c_str(), subject.c_str(), target.c_str(), kinds,
-               outcome);
+  consolePrint("WARNING: %s: %s leads to %s; %s\n", tree_->describe(holder.element).c_str(),
+               subject.c_str(), target.c_str(), why);
 }
 
 }  // namespace carousix::ccf
