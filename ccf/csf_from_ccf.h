@@ -60,8 +60,10 @@ std::string bmpOfIcon(const Icon& icon);
 
 // The configuration as a CSF tree under `root`, a root without text. Gives the pictures to write
 // into the picture folder, each once, in the order the CSF first names them. Texts holding a line
-// break (which a CSF statement cannot hold) get a space in its place and a warning. The pictures
-// are named by `namer`: names it was given to take first stay free for other pictures.
+// break (which a CSF statement cannot hold) get a space in its place and a warning. A reference
+// by name that compiling would lead elsewhere is written by the name with a warning (see
+// NameReferences). The pictures are named by `namer`: names it was given to take first stay free
+// for other pictures.
 std::vector<PictureFile> csfFromCcf(const Configuration& configuration, CsfNode& root,
                                     PictureNamer namer = {});
 
