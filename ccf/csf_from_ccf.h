@@ -64,11 +64,13 @@ std::string bmpOfIcon(const Icon& icon);
 
 // The configuration as a CSF tree under `root`, a root without text. Gives the pictures to write
 // into the picture folder, each once, in the order the CSF first names them. Texts holding a line
-// break (which a CSF statement cannot hold) get a space in its place and a warning. The pictures
-// are named by `namer`: names it was given to take first stay free for other pictures. An icon
-// whose pixels are those of one of `knownPictures` (as this configuration's kind of remote stores
-// that picture) is named as that picture is, e.g. "ArtistHeader.bmp"; a second icon of the same
-// pixels gets " 2" after it, and the other pictures leave these names free.
+// break (which a CSF statement cannot hold) get a space in its place and a warning. A reference
+// by name that compiling would lead elsewhere is written by the name with a warning (see
+// NameReferences). The pictures are named by `namer`: names it was given to take first stay free
+// for other pictures. An icon whose pixels are those of one of `knownPictures` (as this
+// configuration's kind of remote stores that picture) is named as that picture is, e.g.
+// "ArtistHeader.bmp"; a second icon of the same pixels gets " 2" after it, and the other
+// pictures leave these names free.
 std::vector<PictureFile> csfFromCcf(const Configuration& configuration, CsfNode& root,
                                     PictureNamer namer = {},
                                     std::span<const PictureFile> knownPictures = {});

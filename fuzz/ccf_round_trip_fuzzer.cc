@@ -5,9 +5,10 @@
 // included, apart from the actions of a type the format does not define (which compile leaves
 // out with a warning) and the empty template panel "macro" that compiling adds, as editors do,
 // to a file without one. Left out are only the files holding what the CSF language says it
-// cannot carry: a text with a line break (decompile writes a space and warns), and an icon of a
-// kind the model cannot show (a gray icon in a colour file, or the reverse), which compile
-// converts.
+// cannot carry: a text with a line break (decompile writes a space and warns), a reference by
+// name that leads elsewhere once compiled (to the second device or panel of one name, a device
+// named "this", one without a name: decompile writes the name and warns), and an icon of a kind
+// the model cannot show (a gray icon in a colour file, or the reverse), which compile converts.
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -61,7 +62,8 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   CsfNode root;
   const std::vector<ccf::PictureFile> pictures = ccf::csfFromCcf(*read, root, {}, known);
   if (console.text().find("texts held line breaks") != std::string::npos) return 0;
-  fuzzCheck(console.text().empty(), "decompiling warns of nothing but line breaks");
+  if (console.text().find(", so compiled back it ") != std::string::npos) return 0;
+  fuzzCheck(console.text().empty(), "decompiling warns of nothing but what a CSF cannot carry");
   const std::string text = root.toText();
   ccf::PictureFiles files;
   for (const ccf::PictureFile& picture : pictures) {
