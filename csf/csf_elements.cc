@@ -100,11 +100,11 @@ void openButton(CsfSink& block, const ButtonHeader& header, const ButtonLook& lo
 
 void addJump(CsfSink& block, std::string_view device, std::string_view panel) {
   block.add(StatementBuilder()
-                .add("JumpDevicePanel(\"")
+                .add(kJumpOpening)
                 .add(device)
-                .add("\", \"")
+                .add(kJumpBetweenNames)
                 .add(panel)
-                .add("\");")
+                .add(kJumpClosing)
                 .text());
 }
 

@@ -4,6 +4,7 @@
 // actions hold.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -75,8 +76,22 @@ class ButtonLook : public CsfStatementRun {
 // Opens the button of `header` with its look; the caller puts its action, if any, and closes it.
 void openButton(CsfSink& block, const ButtonHeader& header, const ButtonLook& look);
 
-// Puts JumpDevicePanel("<device>", "<panel>"); the device "this" is the one that holds the
+// The device a jump names for the one that holds the statement.
+inline constexpr char kThisDevice[] = "this";
+
+// The pieces of JumpDevicePanel("<device>", "<panel>"); around its two names.
+inline constexpr char kJumpOpening[] = "JumpDevicePanel(\"";
+inline constexpr char kJumpBetweenNames[] = "\", \"";
+inline constexpr char kJumpClosing[] = "\");";
+
+// Puts JumpDevicePanel("<device>", "<panel>"); the device kThisDevice is the one that holds the
 // statement.
 void addJump(CsfSink& block, std::string_view device, std::string_view panel);
+
+// The same statement's text made at compile time, for a jump between fixed names.
+template <std::size_t DeviceSize, std::size_t PanelSize>
+constexpr auto fixedJump(const char (&device)[DeviceSize], const char (&panel)[PanelSize]) {
+  return joinTexts(kJumpOpening, device, kJumpBetweenNames, panel, kJumpClosing);
+}
 
 }  // namespace carousix

@@ -80,6 +80,17 @@ TEST_F(CsfElementsTest, JumpStatement) {
 )csf"));
 }
 
+// A jump between fixed names, made at compile time, is the statement addJump puts.
+TEST_F(CsfElementsTest, FixedJumpIsTheSameStatement) {
+  static constexpr auto kJump = fixedJump("CD List", "Alphabet");
+  static_assert(kJump.view().size() == 39);
+  EXPECT_EQ(kJump.view(), "JumpDevicePanel(\"CD List\", \"Alphabet\");");
+  addJump(sink(), "CD List", "Alphabet");
+  EXPECT_EQ(*panel().children().front()->text(), kJump.view());
+  EXPECT_EQ(joinTexts("a", "", "bc").view(), "abc");
+  EXPECT_EQ(joinTexts("").view(), "");
+}
+
 TEST_F(CsfElementsTest, FrameStatements) {
   const CsfNode& header =
       frame("Blue Harbour", 0, 34, 240, 34, 1, TextColour::White, "BMP\\ArtistHeader.bmp");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "csf/csf_elements.h"
+#include "layout/cd_list_pages.h"
 #include "layout/list_page.h"
 #include "text/ascii.h"
 #include "version/program_version.h"
@@ -14,8 +15,6 @@ constexpr std::uint32_t kKeyWidth = 38;
 constexpr std::uint32_t kKeyHeight = 35;
 constexpr std::uint32_t kKeyFont = 8;
 constexpr char kKeyPicture[] = "BMP\\SmallRoundBlackButton.bmp";
-constexpr char kBarLeft[] = "BMP\\FinalBarLeft.bmp";
-constexpr char kBarRight[] = "BMP\\FinalBarRight.bmp";
 
 int slotOf(char letter) {
   const auto c = static_cast<unsigned char>(letter);
@@ -47,7 +46,7 @@ void AlphabetIndex::registerLetter(char letter, std::uint32_t artistPage) {
 }
 
 void AlphabetIndex::render(CsfSink& device, PageButtons& buttons) const {
-  device.open("Panel(\"Alphabet\")");
+  device.open(kAlphabetPanelStatement.view());
   // What follows goes into the panel's block, up to its close().
   CsfSink& panel = device;
   addListPanelStatements(panel);
@@ -66,14 +65,16 @@ void AlphabetIndex::render(CsfSink& device, PageButtons& buttons) const {
     }
   }
   const std::string footer = std::string("[Carousix ") + kProgramVersion + "]";
-  addFrame(panel, footer, 0, 204, 120, 15, FrameLook(8, TextColour::Black, kBarLeft));
-  addButton(buttons, panel, "Credits", 120, 204, 120, 15,
-            ButtonLook(8, TextColour::Black, kBarRight), ActionKind::JumpCredits, 0);
+  addFrame(panel, footer, 0, kFooterY, kFooterHalfWidth, kFooterHeight,
+           FrameLook(kFooterFont, TextColour::Black, kFooterBarLeft));
+  addButton(buttons, panel, kCreditsPanel, kFooterHalfWidth, kFooterY, kFooterHalfWidth,
+            kFooterHeight, ButtonLook(kFooterFont, TextColour::Black, kFooterBarRight),
+            ActionKind::JumpCredits, 0);
   panel.close();
 }
 
 void CreditsPanel::render(CsfSink& device, PageButtons& buttons) const {
-  device.open("Panel(\"Credits\")");
+  device.open(kCreditsPanelStatement.view());
   // What follows goes into the panel's block, up to its close().
   CsfSink& panel = device;
   panel.add("Font(8)");
@@ -90,10 +91,11 @@ void CreditsPanel::render(CsfSink& device, PageButtons& buttons) const {
   addFrame(panel, kContactEmail, 100, 115, 131, 16, plain);
   addFrame(panel, kHomePage, 30, 133, 200, 16, plain);
   addFrame(panel, "Free software under the MIT licence", 10, 165, 221, 16, plain);
-  addButton(buttons, panel, "Alphabet", 0, 204, 120, 15, ButtonLook(8, TextColour::Black, kBarLeft),
-            ActionKind::JumpAlphabet, 0);
-  addFrame(panel, "[Tansy, I love you!]", 120, 204, 120, 15,
-           FrameLook(8, TextColour::Black, kBarRight));
+  addButton(buttons, panel, kAlphabetPanel, 0, kFooterY, kFooterHalfWidth, kFooterHeight,
+            ButtonLook(kFooterFont, TextColour::Black, kFooterBarLeft), ActionKind::JumpAlphabet,
+            0);
+  addFrame(panel, "[Tansy, I love you!]", kFooterHalfWidth, kFooterY, kFooterHalfWidth,
+           kFooterHeight, FrameLook(kFooterFont, TextColour::Black, kFooterBarRight));
   panel.close();
 }
 

@@ -10,12 +10,13 @@ namespace carousix {
 namespace {
 
 constexpr std::uint32_t kSquare = 36;
-constexpr std::uint32_t kRightSquareX = 204;
-constexpr std::uint32_t kStripX = 36;
-constexpr std::uint32_t kStripWidth = 168;
-constexpr std::uint32_t kStripHeight = 17;
+constexpr std::uint32_t kRightSquareX = kPanelWidth - kSquare;
+constexpr std::uint32_t kStripX = kSquare;
+constexpr std::uint32_t kStripWidth = kRightSquareX - kStripX;
+constexpr std::uint32_t kStripHeight = kRowHeight / 2;
+// The continuation picture runs from here up to the right square.
 constexpr std::uint32_t kContinuationX = 67;
-constexpr std::uint32_t kContinuationWidth = 137;
+constexpr std::uint32_t kContinuationWidth = kRightSquareX - kContinuationX;
 constexpr std::uint32_t kListFont = 8;
 constexpr std::uint32_t kHeaderFont = 10;
 
