@@ -11,13 +11,14 @@
 
 #include "csf/csf_sink.h"
 #include "csf/statement_builder.h"
+#include "picture/gray_levels.h"
 
 namespace carousix {
 
-enum class TextColour : std::uint32_t { Black = 0, DarkGray = 1, LightGray = 2, White = 3 };
-
-// "Black", "DarkGray", "LightGray" or "White"; any other value is written as "Black".
-const char* colourWord(TextColour colour);
+// <keyword>(<colour>); as a panel's BackColor and TextColor.
+std::string colourStatement(std::string_view keyword, Gray colour);
+// <keyword>(<background>,<text>); the colours of a button in one of its states.
+std::string colourPairStatement(std::string_view keyword, Gray background, Gray text);
 
 // An existing button of a device, with the statement that replays it from another device:
 //   AliasDeviceButton("<device>","<panel>","<button>",<number>); /* Reference to Button <number> */
@@ -43,8 +44,7 @@ class ButtonAlias {
 // `use` as for CsfStatementRun: Kept only for a look that outlives every tree it is put into.
 class FrameLook : public CsfStatementRun {
  public:
-  FrameLook(std::uint32_t font, TextColour colour, std::string_view icon,
-            CsfText use = CsfText::Shared);
+  FrameLook(std::uint32_t font, Gray colour, std::string_view icon, CsfText use = CsfText::Shared);
 };
 
 // Puts Frame("<text>",x,y,width,height) with its look.
@@ -69,7 +69,7 @@ class ButtonHeader {
 // a FrameLook.
 class ButtonLook : public CsfStatementRun {
  public:
-  ButtonLook(std::uint32_t font, TextColour colour, std::string_view icons,
+  ButtonLook(std::uint32_t font, Gray colour, std::string_view icons,
              CsfText use = CsfText::Shared);
 };
 

@@ -50,8 +50,8 @@ void AlphabetIndex::render(CsfSink& device, PageButtons& buttons) const {
   // What follows goes into the panel's block, up to its close().
   CsfSink& panel = device;
   addListPanelStatements(panel);
-  const ButtonLook keyLook(kKeyFont, TextColour::White, kKeyPicture);
-  const FrameLook emptyKeyLook(kKeyFont, TextColour::DarkGray, kKeyPicture);
+  const ButtonLook keyLook(kKeyFont, Gray::White, kKeyPicture);
+  const FrameLook emptyKeyLook(kKeyFont, Gray::DarkGray, kKeyPicture);
   for (unsigned slot = 0; slot < kSlotCount; ++slot) {
     std::uint32_t x = 0;
     std::uint32_t y = 0;
@@ -66,9 +66,9 @@ void AlphabetIndex::render(CsfSink& device, PageButtons& buttons) const {
   }
   const std::string footer = std::string("[Carousix ") + kProgramVersion + "]";
   addFrame(panel, footer, 0, kFooterY, kFooterHalfWidth, kFooterHeight,
-           FrameLook(kFooterFont, TextColour::Black, kFooterBarLeft));
+           FrameLook(kFooterFont, Gray::Black, kFooterBarLeft));
   addButton(buttons, panel, kCreditsPanel, kFooterHalfWidth, kFooterY, kFooterHalfWidth,
-            kFooterHeight, ButtonLook(kFooterFont, TextColour::Black, kFooterBarRight),
+            kFooterHeight, ButtonLook(kFooterFont, Gray::Black, kFooterBarRight),
             ActionKind::JumpCredits, 0);
   panel.close();
 }
@@ -78,24 +78,23 @@ void CreditsPanel::render(CsfSink& device, PageButtons& buttons) const {
   // What follows goes into the panel's block, up to its close().
   CsfSink& panel = device;
   panel.add("Font(8)");
-  panel.add("BackColor(White);");
-  panel.add("TextColor(DarkGray);");
-  panel.add("InactiveUnselectedColor(LightGray,DarkGray);");
-  panel.add("InactiveSelectedColor(DarkGray,Black);");
-  panel.add("ActiveUnselectedColor(LightGray,Black);");
-  panel.add("ActiveSelectedColor(LightGray,White);");
-  addFrame(panel, "", 37, 15, 167, 71, FrameLook(0, TextColour::Black, "BMP\\TansyPronto.bmp"));
-  const FrameLook plain(8, TextColour::Black, "");
+  panel.add(colourStatement("BackColor", Gray::White));
+  panel.add(colourStatement("TextColor", Gray::DarkGray));
+  panel.add(colourPairStatement("InactiveUnselectedColor", Gray::LightGray, Gray::DarkGray));
+  panel.add(colourPairStatement("InactiveSelectedColor", Gray::DarkGray, Gray::Black));
+  panel.add(colourPairStatement("ActiveUnselectedColor", Gray::LightGray, Gray::Black));
+  panel.add(colourPairStatement("ActiveSelectedColor", Gray::LightGray, Gray::White));
+  addFrame(panel, "", 37, 15, 167, 71, FrameLook(0, Gray::Black, "BMP\\TansyPronto.bmp"));
+  const FrameLook plain(8, Gray::Black, "");
   addFrame(panel, "Carousix by the Carousix authors", 10, 90, 221, 21,
-           FrameLook(10, TextColour::Black, ""));
+           FrameLook(10, Gray::Black, ""));
   addFrame(panel, kContactEmail, 100, 115, 131, 16, plain);
   addFrame(panel, kHomePage, 30, 133, 200, 16, plain);
   addFrame(panel, "Free software under the MIT licence", 10, 165, 221, 16, plain);
   addButton(buttons, panel, kAlphabetPanel, 0, kFooterY, kFooterHalfWidth, kFooterHeight,
-            ButtonLook(kFooterFont, TextColour::Black, kFooterBarLeft), ActionKind::JumpAlphabet,
-            0);
+            ButtonLook(kFooterFont, Gray::Black, kFooterBarLeft), ActionKind::JumpAlphabet, 0);
   addFrame(panel, "[Tansy, I love you!]", kFooterHalfWidth, kFooterY, kFooterHalfWidth,
-           kFooterHeight, FrameLook(kFooterFont, TextColour::Black, kFooterBarRight));
+           kFooterHeight, FrameLook(kFooterFont, Gray::Black, kFooterBarRight));
   panel.close();
 }
 

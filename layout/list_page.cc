@@ -22,10 +22,10 @@ void addCount(StatementBuilder& text, std::size_t count) {
 // The looks of a footer's halves, a button or a frame over the left or right end of the bar,
 // made once for the program's life: a tree may keep their texts as they are.
 struct FooterLooks {
-  ButtonLook leftButton{kFooterFont, TextColour::Black, kFooterBarLeft, CsfText::Kept};
-  ButtonLook rightButton{kFooterFont, TextColour::Black, kFooterBarRight, CsfText::Kept};
-  FrameLook leftFrame{kFooterFont, TextColour::Black, kFooterBarLeft, CsfText::Kept};
-  FrameLook rightFrame{kFooterFont, TextColour::Black, kFooterBarRight, CsfText::Kept};
+  ButtonLook leftButton{kFooterFont, Gray::Black, kFooterBarLeft, CsfText::Kept};
+  ButtonLook rightButton{kFooterFont, Gray::Black, kFooterBarRight, CsfText::Kept};
+  FrameLook leftFrame{kFooterFont, Gray::Black, kFooterBarLeft, CsfText::Kept};
+  FrameLook rightFrame{kFooterFont, Gray::Black, kFooterBarRight, CsfText::Kept};
 };
 
 const FooterLooks& footerLooks() {
@@ -101,9 +101,12 @@ void ListPage::addRow(const PageRow& row) {
 void addListPanelStatements(CsfSink& panel) {
   // Made once for the program's life: a tree may keep the texts as they are.
   static const CsfStatementRun statements(
-      {"Font(0)", "BackColor(DarkGray);", "TextColor(Black);",
-       "InactiveUnselectedColor(LightGray,DarkGray);", "InactiveSelectedColor(DarkGray,Black);",
-       "ActiveUnselectedColor(LightGray,Black);", "ActiveSelectedColor(LightGray,DarkGray);"},
+      {"Font(0)", colourStatement("BackColor", Gray::DarkGray),
+       colourStatement("TextColor", Gray::Black),
+       colourPairStatement("InactiveUnselectedColor", Gray::LightGray, Gray::DarkGray),
+       colourPairStatement("InactiveSelectedColor", Gray::DarkGray, Gray::Black),
+       colourPairStatement("ActiveUnselectedColor", Gray::LightGray, Gray::Black),
+       colourPairStatement("ActiveSelectedColor", Gray::LightGray, Gray::DarkGray)},
       CsfText::Kept);
   panel.addRun(statements);
 }
