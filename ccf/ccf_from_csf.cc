@@ -16,6 +16,7 @@
 #include "ccf/statement_fields.h"
 #include "csf/csf_line_list.h"
 #include "csf/csf_node.h"
+#include "csf/gray_names.h"
 #include "text/ascii.h"
 #include "text/console.h"
 #include "text/file.h"
@@ -33,7 +34,6 @@ constexpr std::string_view kThis = "this";
 constexpr std::string_view kTemplatePanelName = "macro";
 constexpr std::array<std::uint8_t, 7> kFontPoints{0, 8, 10, 12, 14, 16, 18};
 constexpr std::uint8_t kDefaultFont = 4;  // 14 points
-constexpr std::uint8_t kBlack = 0, kDarkGray = 1, kWhite = 3;
 constexpr std::uint8_t kWordWrap = 0x80;
 
 int size(std::string_view text) { return static_cast<int>(text.size()); }
@@ -850,18 +850,17 @@ bool Compiler::compileTimerAction(const CsfNode& node, Index index, bool start) 
 
 Look Compiler::defaultLook() const {
   Look look;
-  look.text = namedColour(kBlack);
-  look.back = namedColour(kWhite);
-  look.pairs.fill(ColourPair{namedColour(kWhite), namedColour(kDarkGray)});
+  look.text = namedColour(grayIndex(Gray::Black));
+  look.back = namedColour(grayIndex(Gray::White));
+  look.pairs.fill(
+      ColourPair{namedColour(grayIndex(Gray::White)), namedColour(grayIndex(Gray::DarkGray))});
   return look;
 }
 
 bool Compiler::colourArgument(const CsfNode& node, const Argument& argument,
                               std::uint8_t& colour) const {
-  static constexpr std::array<std::string_view, 4> kNames{"Black", "DarkGray", "LightGray",
-                                                          "White"};
-  for (std::size_t level = 0; level < kNames.size(); ++level) {
-    if (sameName(argument.text, kNames[level])) {
+  for (std::size_t level = 0; level < kGrayNames.size(); ++level) {
+    if (sameName(argument.text, kGrayNames[level])) {
       colour = namedColour(static_cast<std::uint8_t>(level));
       return true;
     }

@@ -7,6 +7,8 @@
 #include "ccf/ccf_models.h"
 #include "ccf/known_pictures.h"
 #include "ccf/name_references.h"
+#include "ccf/ccf_palette.h"
+#include "csf/gray_names.h"
 #include "picture/bmp_writer.h"
 #include "picture/gray_levels.h"
 #include "picture/remote_palette.h"
@@ -24,7 +26,6 @@ constexpr std::array<std::string_view, 26> kReservedNames{
     "COM5", "COM6", "COM7", "COM8", "COM9", "LPT0", "LPT1",   "LPT2",   "LPT3",
     "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "CONIN$", "CONOUT$"};
 constexpr std::array<unsigned, 7> kFontPoints{0, 8, 10, 12, 14, 16, 18};
-constexpr std::array<std::string_view, 4> kGrayNames{"Black", "DarkGray", "LightGray", "White"};
 constexpr std::array<std::string_view, 2> kStateIconStatements{"InactiveIcons", "ActiveIcons"};
 constexpr std::array<std::string_view, kButtonStateCount> kStateColourStatements{
     "InactiveUnselectedColor", "InactiveSelectedColor", "ActiveUnselectedColor",
@@ -609,18 +610,10 @@ std::string CsfBuilder::colourText(std::uint8_t value) const {
   if (!colour_) {
     return value < kGrayNames.size() ? std::string(kGrayNames[value]) : formatText("%u", value);
   }
-  switch (value) {
-    case 0:
-      return "Black";
-    case 252:
-      return "DarkGray";
-    case 244:
-      return "LightGray";
-    case 215:
-      return "White";
-    default:
-      return formatText("%u", value);
+  for (std::size_t level = 0; level < kGrayCount; ++level) {
+    if (value == kNamedColourIndices[level]) return std::string(kGrayNames[level]);
   }
+  return formatText("%u", value);
 }
 
 std::string CsfBuilder::deviceReference(Index device) {
