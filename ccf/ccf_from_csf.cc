@@ -1297,7 +1297,6 @@ bool Compiler::compileIr(const CsfNode& node, const StatementFields& fields, Act
     if (!lastByte) code.data.push_back(static_cast<std::uint8_t>(*value >> 8));
     code.data.push_back(static_cast<std::uint8_t>(*value & 0xFF));
   }
-  if (code.data.empty()) return fail(node, "IR code without a word");
   const std::size_t objectSize = code.data.size() + 6 + (isUdb(capability_) ? 6 : 0);
   if (objectSize > kMaxIrObject) {
     return fail(node, "IR code of %zu bytes is too long: a code takes at most %zu bytes",
