@@ -30,6 +30,7 @@
 #include "list/disc_list_input.h"
 #include "text/console.h"
 #include "text/file.h"
+#include "text/file_signature.h"
 
 namespace carousix::bridge {
 namespace {
@@ -60,7 +61,7 @@ std::optional<std::vector<std::uint8_t>> readHome(const std::string& path) {
   std::optional<std::vector<std::uint8_t>> bytes = readWholeInput(path.c_str());
   if (!bytes) return std::nullopt;
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  if (!ccf::looksLikeCcf(*bytes) && looksLikeCsf(text)) {
+  if (!beginsLikeCcf(*bytes) && looksLikeCsf(text)) {
     consolePrint(
         "ERROR: %s is a CSF file, not CCF: run carousix on it, or carousix-ccf compile "
         "first\n",

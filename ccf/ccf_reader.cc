@@ -10,6 +10,7 @@
 #include "ccf/crc16.h"
 #include "ccf/icon_decoder.h"
 #include "text/console.h"
+#include "text/file_signature.h"
 #include "text/text_format.h"
 
 namespace carousix::ccf {
@@ -174,8 +175,8 @@ class Reader {
       return fail(bytes_.size(), "the file ends inside the header");
     }
     if (bytesAre(8, kLzoMagic)) return fail(8, "LZO-compressed CCF files are not supported");
-    if (!bytesAre(8, kCcfMagic) || !bytesAre(0x20, kSecondMagic)) {
-      return fail(bytesAre(8, kCcfMagic) ? 0x20 : 8, "no CCF identification bytes");
+    if (!bytesAre(8, kCcfIdentification) || !bytesAre(0x20, kSecondMagic)) {
+      return fail(bytesAre(8, kCcfIdentification) ? 0x20 : 8, "no CCF identification bytes");
     }
     Header& header = config_.header;
     header.capability = n4(0x24);
@@ -1003,10 +1004,6 @@ std::optional<Configuration> readCcf(std::span<const std::uint8_t> bytes, std::s
                                      const ReadOptions& options, ReadStatistics* statistics) {
   Reader reader(bytes, fileName, options);
   return reader.read(statistics);
-}
-
-bool looksLikeCcf(std::span<const std::uint8_t> bytes) {
-  return bytes.size() >= 16 && std::equal(kCcfMagic.begin(), kCcfMagic.end(), bytes.begin() + 8);
 }
 
 }  // namespace carousix::ccf

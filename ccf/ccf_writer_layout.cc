@@ -3,6 +3,7 @@
 
 #include "ccf/ccf_writer_internal.h"
 #include "ccf/crc16.h"
+#include "text/file_signature.h"
 
 namespace carousix::ccf {
 namespace {
@@ -173,7 +174,7 @@ void CcfWriter::emitHeader(ByteSink& out) const {
     return list.empty() ? 0 : deviceOffset_[list.front()];
   };
   out.put32(0x00, offsetIn(textOffset_, version_));
-  out.putBytes(0x08, {kCcfMagic.begin(), kCcfMagic.end()});
+  out.putBytes(0x08, {kCcfIdentification.begin(), kCcfIdentification.end()});
   out.put32(0x10, static_cast<std::uint32_t>(crcPos_));
   out.put16(0x14, h.year);
   out.put8(0x16, h.month);
