@@ -310,13 +310,34 @@ inline constexpr std::uint32_t kMaxFileOffset = ~kHiddenPanel;
 
 // --- Colours ------------------------------------------------------------------------------------
 
-// A gray record's colour is one byte, bg << 6 | bg << 4 | bg << 2 | fg in gray levels (a reader
-// takes fg from bits 1-0, bg from bits 3-2); a colour record's a word of four palette indices,
-// the foreground first and the background in the other three.
+// A gray record's colour is one byte of gray levels (0 black to 3 white), bg << 6 | bg << 4 |
+// bg << 2 | fg as editors write it, fg in bits 1-0 and bg in bits 3-2 as they read it; a colour
+// record's is a word of palette indices, fg << 24 | bg << 16 | bg << 8 | bg, fg in the first byte
+// and bg in the last as they read it.
 inline constexpr std::uint32_t kGrayColourSize = 1;
 inline constexpr std::uint32_t kColourWordSize = 4;
-inline constexpr std::uint32_t kColourWordForeground = 0;
-inline constexpr std::uint32_t kColourWordBackground = 3;
+
+constexpr std::uint8_t grayColourByte(std::uint8_t foreground, std::uint8_t background) {
+  const unsigned bg = background & 3u;
+  return static_cast<std::uint8_t>(bg << 6 | bg << 4 | bg << 2 | (foreground & 3u));
+}
+constexpr std::uint8_t grayForeground(std::uint8_t byte) {
+  return static_cast<std::uint8_t>(byte & 3u);
+}
+constexpr std::uint8_t grayBackground(std::uint8_t byte) {
+  return static_cast<std::uint8_t>((byte >> 2) & 3u);
+}
+
+constexpr std::uint32_t colourWord(std::uint8_t foreground, std::uint8_t background) {
+  const std::uint32_t bg = background;
+  return std::uint32_t{foreground} << 24 | bg << 16 | bg << 8 | bg;
+}
+constexpr std::uint8_t colourWordForeground(std::uint32_t word) {
+  return static_cast<std::uint8_t>(word >> 24);
+}
+constexpr std::uint8_t colourWordBackground(std::uint32_t word) {
+  return static_cast<std::uint8_t>(word & 0xFFu);
+}
 
 // --- Frames -------------------------------------------------------------------------------------
 

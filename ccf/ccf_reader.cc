@@ -568,14 +568,13 @@ class Reader {
     return true;
   }
 
-  ColourPair grayColour(std::uint8_t byte) const {
-    return {static_cast<std::uint8_t>(byte & 3), static_cast<std::uint8_t>((byte >> 2) & 3)};
-  }
-  ColourPair colourWord(std::uint32_t at) const {
-    return {n1(at + kColourWordForeground), n1(at + kColourWordBackground)};
-  }
+  // A gray byte or a colour word at `at`, by the file's family.
   ColourPair colourAt(std::uint32_t at) const {
-    return colour_ ? colourWord(at) : grayColour(n1(at));
+    if (colour_) {
+      const std::uint32_t word = n4(at);
+      return {colourWordForeground(word), colourWordBackground(word)};
+    }
+    return {grayForeground(n1(at)), grayBackground(n1(at))};
   }
 
   bool parseFrame(std::uint32_t at, Index index, std::uint32_t depth, std::uint32_t& length) {

@@ -125,16 +125,6 @@ std::uint32_t offsetIn(const std::vector<std::uint32_t>& offsets, Index id) {
   return id == kNone ? 0 : offsets[id];
 }
 
-std::uint32_t grayByte(const ColourPair& colour) {
-  const std::uint32_t bg = colour.background & 3u;
-  return bg << 6 | bg << 4 | bg << 2 | (colour.foreground & 3u);
-}
-
-std::uint32_t colourWord(const ColourPair& colour) {
-  const std::uint32_t bg = colour.background;
-  return std::uint32_t{colour.foreground} << 24 | bg << 16 | bg << 8 | bg;
-}
-
 }  // namespace
 
 void CcfWriter::emitAction(ByteSink& out, std::size_t at, const OutAction& action) const {
@@ -267,9 +257,9 @@ void CcfWriter::emitButton(ByteSink& out, Index button) const {
 
 void CcfWriter::emitColour(ByteSink& out, std::size_t at, const ColourPair& colour) const {
   if (colour_) {
-    out.put32(at, colourWord(colour));
+    out.put32(at, colourWord(colour.foreground, colour.background));
   } else {
-    out.put8(at, grayByte(colour));
+    out.put8(at, grayColourByte(colour.foreground, colour.background));
   }
 }
 
