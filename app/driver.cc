@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "io/output_file.h"
 #include "text/console.h"
 #include "text/file.h"
+#include "text/file_signature.h"
 #include "version/program_version.h"
 
 namespace carousix {
@@ -39,17 +41,14 @@ bool asksForHelp(std::string_view argument) {
   return argument == "--help" || argument == "-h" || argument == "--version";
 }
 
-// Whether `file` begins as the remote's CCF files do: the identification bytes at offset 8 of
-// their header. Only a regular file is looked at, without moving its stream.
+// Whether `file` begins as the remote's CCF files do. Only a regular file is looked at, without
+// moving its stream.
 bool isCcfFile(std::FILE* file) {
-  constexpr std::string_view kCcfMagic = "@\xA5Z@_CCF";
-  constexpr off_t kMagicOffset = 8;
   struct stat info {};
   if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  std::array<char, kCcfMagic.size()> head{};
-  const ssize_t got = pread(fileno(file), head.data(), head.size(), kMagicOffset);
-  return got == static_cast<ssize_t>(head.size()) &&
-         std::string_view(head.data(), head.size()) == kCcfMagic;
+  std::array<std::uint8_t, kCcfIdentificationEnd> head{};
+  const ssize_t got = pread(fileno(file), head.data(), head.size(), 0);
+  return got == static_cast<ssize_t>(head.size()) && beginsLikeCcf(head);
 }
 
 // commit() finds and reports any error the stream met and puts the file in place of the output;

@@ -35,6 +35,7 @@
 #include "merge/cd_device_hookup.h"
 #include "text/console.h"
 #include "text/file.h"
+#include "text/file_signature.h"
 #include "text/line_reader.h"
 #include "text/text_format.h"
 
@@ -67,7 +68,7 @@ std::optional<std::vector<std::uint8_t>> readHome(const std::string& path) {
   std::optional<std::vector<std::uint8_t>> bytes = readWholeInput(path.c_str());
   if (!bytes) return std::nullopt;
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  if (!ccf::looksLikeCcf(*bytes) && looksLikeCsf(text)) {
+  if (!beginsLikeCcf(*bytes) && looksLikeCsf(text)) {
     consolePrint(
         "ERROR: %s is a CSF file, not CCF: run carousix on it, or carousix-ccf compile "
         "first\n",
@@ -97,7 +98,7 @@ DiscLines discLinesOf(std::string_view text) {
 [[nodiscard]] bool checkIsCdList(const std::vector<std::uint8_t>& bytes, const std::string& path) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const char* kind = nullptr;
-  if (ccf::looksLikeCcf(bytes)) {
+  if (beginsLikeCcf(bytes)) {
     kind = "CCF";
   } else if (looksLikeCsf(text)) {
     const std::string_view first = discLinesOf(text).first;

@@ -14,12 +14,12 @@
 #include "bridge/compiled_ccf.h"
 #include "bridge/default_artwork.h"
 #include "ccf/ccf_from_csf.h"
-#include "ccf/ccf_reader.h"
 #include "ccf/ccf_writer.h"
 #include "ccf/csf_from_ccf.h"
 #include "ccf/csf_pictures.h"
 #include "io/input_file.h"
 #include "text/console.h"
+#include "text/file_signature.h"
 
 namespace carousix::bridge {
 namespace {
@@ -95,7 +95,7 @@ int runCompileCommand(Arguments arguments) {
   if (!parsed) return kExitUsage;
   const std::optional<std::vector<std::uint8_t>> bytes = readWholeInput(parsed->input.c_str());
   if (!bytes) return kExitFailure;
-  if (ccf::looksLikeCcf(*bytes)) {
+  if (beginsLikeCcf(*bytes)) {
     consolePrint("ERROR: %s is a CCF file, not CSF: run carousix-ccf decompile first\n",
                  parsed->input.c_str());
     return kExitFailure;

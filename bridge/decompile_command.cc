@@ -22,6 +22,7 @@
 #include "io/output_file.h"
 #include "text/ascii.h"
 #include "text/console.h"
+#include "text/file_signature.h"
 
 namespace carousix::bridge {
 namespace {
@@ -157,7 +158,7 @@ bool decompile(const DecompileArguments& arguments) {
   const std::optional<std::vector<std::uint8_t>> bytes = readWholeInput(arguments.input.c_str());
   if (!bytes) return false;
   const std::span<const std::uint8_t> data(*bytes);
-  if (!ccf::looksLikeCcf(data)) {
+  if (!beginsLikeCcf(data)) {
     if (looksLikeCsf(
             std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
       consolePrint(

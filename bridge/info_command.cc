@@ -15,6 +15,7 @@
 #include "ccf/ccf_models.h"
 #include "ccf/ccf_reader.h"
 #include "text/console.h"
+#include "text/file_signature.h"
 
 namespace carousix::bridge {
 namespace {
@@ -189,7 +190,7 @@ int runInfoCommand(Arguments arguments) {
   const std::string path(line->files[0]);
   const std::optional<std::vector<std::uint8_t>> bytes = readWholeInput(path.c_str());
   if (!bytes) return kExitFailure;
-  if (!ccf::looksLikeCcf(*bytes) &&
+  if (!beginsLikeCcf(*bytes) &&
       looksLikeCsf(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
     consolePrint("ERROR: %s is a CSF file, not CCF: run carousix-ccf compile to make a CCF of it\n",
                  path.c_str());

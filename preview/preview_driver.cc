@@ -22,6 +22,7 @@
 #include "preview/preview_page.h"
 #include "text/console.h"
 #include "text/file.h"
+#include "text/file_signature.h"
 #include "version/program_version.h"
 
 namespace carousix {
@@ -156,7 +157,7 @@ bool readConfiguration(const char* path, const PreviewArguments& arguments,
   if (outputIsAnInput(arguments.paths[1], inputs)) return false;
   const std::span<const std::uint8_t> head(reinterpret_cast<const std::uint8_t*>(bytes->data()),
                                            bytes->size());
-  if (ccf::looksLikeCcf(head)) return readCcf(*bytes, path, arguments.read, shown);
+  if (beginsLikeCcf(head)) return readCcf(*bytes, path, arguments.read, shown);
   return readCsf(*bytes, path, inputs, shown) && !outputIsAnInput(arguments.paths[1], inputs);
 }
 
