@@ -1,4 +1,4 @@
-#include "ccf/ccf_from_csf.h"
+#include "mapping/ccf_from_csf.h"
 
 #include <algorithm>
 #include <array>
@@ -10,18 +10,63 @@
 #include <vector>
 
 #include "ccf/ccf_models.h"
-#include "ccf/ccf_palette.h"
-#include "ccf/csf_pictures.h"
-#include "ccf/csf_source_lines.h"
-#include "ccf/statement_fields.h"
 #include "csf/csf_line_list.h"
 #include "csf/csf_node.h"
 #include "csf/gray_names.h"
+#include "mapping/ccf_palette.h"
+#include "mapping/csf_pictures.h"
+#include "mapping/csf_source_lines.h"
+#include "mapping/statement_fields.h"
 #include "text/ascii.h"
 #include "text/console.h"
 #include "text/file.h"
 
-namespace carousix::ccf {
+namespace carousix::mapping {
+
+using ccf::Action;
+using ccf::ActionList;
+using ccf::ActionType;
+using ccf::Button;
+using ccf::Child;
+using ccf::ColourPair;
+using ccf::Configuration;
+using ccf::Device;
+using ccf::DeviceLayout;
+using ccf::deviceLayoutOf;
+using ccf::ElementKind;
+using ccf::ElementRef;
+using ccf::findModel;
+using ccf::Frame;
+using ccf::HardKey;
+using ccf::hardKeyByName;
+using ccf::hardKeyName;
+using ccf::Header;
+using ccf::Index;
+using ccf::IrCode;
+using ccf::isColour;
+using ccf::isNewMarantz;
+using ccf::isUdb;
+using ccf::kButtonStateCount;
+using ccf::kDeviceHasSeparator;
+using ccf::kDeviceNeedsProgramming;
+using ccf::kDeviceReadOnly;
+using ccf::kDeviceTemplate;
+using ccf::kDeviceTimerGroup;
+using ccf::keyCode;
+using ccf::kHardKeyCount;
+using ccf::kMaxFrameDepth;
+using ccf::kNone;
+using ccf::modelForCapability;
+using ccf::Panel;
+using ccf::recordKeys;
+using ccf::RemoteModel;
+using ccf::remoteModels;
+using ccf::screenFor;
+using ccf::SoftKey;
+using ccf::softKeyOf;
+using ccf::SpecialJump;
+using ccf::Timer;
+
 namespace {
 
 constexpr std::size_t kMaxCount = 255;  // children of a panel or frame, actions of a list
@@ -1671,4 +1716,4 @@ bool compileCsfFile(const std::filesystem::path& path, const CompileOptions& opt
   return compileCsf(source, options, out);
 }
 
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping
