@@ -40,7 +40,7 @@ bool setModel(std::string_view name, CommandLine& line) {
 }
 
 bool setEncoding(std::string_view name, CommandLine& line) {
-  const std::optional<ccf::TextEncoding> encoding = ccf::textEncodingByName(name);
+  const std::optional<mapping::TextEncoding> encoding = mapping::textEncodingByName(name);
   if (!encoding) {
     consolePrint("ERROR: Unknown encoding %.*s: utf-8 or cp1252\n", size(name), name.data());
     return false;

@@ -13,11 +13,11 @@
 #include "bridge/commands.h"
 #include "bridge/compiled_ccf.h"
 #include "bridge/default_artwork.h"
-#include "ccf/ccf_from_csf.h"
 #include "ccf/ccf_writer.h"
-#include "ccf/csf_from_ccf.h"
-#include "ccf/csf_pictures.h"
 #include "io/input_file.h"
+#include "mapping/ccf_from_csf.h"
+#include "mapping/csf_from_ccf.h"
+#include "mapping/csf_pictures.h"
 #include "text/console.h"
 #include "text/file_signature.h"
 
@@ -27,7 +27,7 @@ namespace {
 struct CompileArguments {
   std::string input;
   std::string output;
-  ccf::CompileOptions options;
+  mapping::CompileOptions options;
   bool force = false;
 };
 
@@ -45,11 +45,11 @@ std::optional<CompileArguments> parseArguments(Arguments arguments) {
 std::vector<std::string> missingDefaultPictures(std::string_view text,
                                                 const std::filesystem::path& folder) {
   std::vector<std::string> missing;
-  for (const ccf::PictureFile& picture : defaultArtwork()) {
-    const std::string name = std::string(ccf::kPictureFolder) + "\\" + picture.name;
+  for (const mapping::PictureFile& picture : defaultArtwork()) {
+    const std::string name = std::string(mapping::kPictureFolder) + "\\" + picture.name;
     if (text.find(name) == std::string_view::npos) continue;
     ConsoleCapture quiet;  // a picture not found says so; here only the answer counts
-    if (!ccf::resolvePicture(folder, name, [] { return std::string(); })) {
+    if (!mapping::resolvePicture(folder, name, [] { return std::string(); })) {
       missing.push_back(name);
     }
   }
@@ -103,13 +103,13 @@ int runCompileCommand(Arguments arguments) {
   RunInputs inputs{parsed->input.c_str()};
   if (outputIsAnInput(parsed->output.c_str(), inputs)) return kExitFailure;
   const std::filesystem::path input(parsed->input);
-  ccf::CsfSource source;
+  mapping::CsfSource source;
   source.text = std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   source.fileName = parsed->input;
   source.pictureFolder = input.has_parent_path() ? input.parent_path() : ".";
   if (!checkOneEncoding(source.text, parsed->input, parsed->options)) return kExitFailure;
-  ccf::CompiledCsf compiled;
-  if (!ccf::compileCsf(source, parsed->options, compiled)) {
+  mapping::CompiledCsf compiled;
+  if (!mapping::compileCsf(source, parsed->options, compiled)) {
     explainMissingDefaultPictures(source.text, source.pictureFolder, parsed->input);
     return kExitFailure;
   }

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "ccf/ccf_reader.h"
-#include "ccf/csf_from_ccf.h"
 #include "csf/csf_line_list.h"
 #include "csf/csf_node.h"
 #include "io/input_file.h"
 #include "io/output_file.h"
+#include "mapping/csf_from_ccf.h"
 #include "preview/picture_source.h"
 #include "preview/preview_document.h"
 #include "preview/preview_page.h"
@@ -140,8 +140,8 @@ bool readCcf(std::string_view bytes, const char* path, const ccf::ReadOptions& o
   const std::optional<ccf::Configuration> configuration = ccf::readCcf(data, path, options);
   if (!configuration) return false;
   auto pictures = std::make_unique<MemoryPictures>();
-  for (ccf::PictureFile& picture : ccf::csfFromCcf(*configuration, shown.root)) {
-    pictures->add(ccf::csfPictureName(picture.name), std::move(picture.bytes));
+  for (mapping::PictureFile& picture : mapping::csfFromCcf(*configuration, shown.root)) {
+    pictures->add(mapping::csfPictureName(picture.name), std::move(picture.bytes));
   }
   shown.pictures = std::move(pictures);
   return true;

@@ -7,7 +7,7 @@
 
 #include "picture/gray_levels.h"
 
-namespace carousix::ccf {
+namespace carousix::mapping {
 
 // The four gray levels, 0 black to 3 white, as 0xRRGGBB: the grays of the default pictures.
 inline constexpr std::array<std::uint32_t, kGrayCount> kGrayLevelRgb{
@@ -25,4 +25,4 @@ std::uint8_t nearestPaletteIndex(std::uint32_t rgb);
 std::uint8_t nearestGrayLevel(std::uint32_t rgb);
 bool isGrayLevel(std::uint32_t rgb);
 
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping

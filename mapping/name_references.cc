@@ -1,4 +1,4 @@
-#include "ccf/name_references.h"
+#include "mapping/name_references.h"
 
 #include <array>
 #include <unordered_map>
@@ -7,7 +7,14 @@
 #include "text/console.h"
 #include "text/text_format.h"
 
-namespace carousix::ccf {
+namespace carousix::mapping {
+
+using ccf::Configuration;
+using ccf::Index;
+using ccf::kNone;
+using ccf::namedElement;
+using ccf::printableName;
+
 namespace {
 
 constexpr std::string_view kThis = "this";
@@ -149,4 +156,4 @@ void NameReferences::warn(const ActionHolder& holder, std::string_view what,
                subject.c_str(), target.c_str(), why);
 }
 
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping

@@ -12,7 +12,7 @@
 
 #include "csf/csf_node.h"
 
-namespace carousix::ccf {
+namespace carousix::mapping {
 
 class CsfSourceLines {
  public:
@@ -58,4 +58,4 @@ class CsfSourceLines {
   mutable std::unordered_map<const CsfNode*, std::uint32_t> nodeLines_;
 };
 
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping

@@ -17,36 +17,38 @@
 #include "ccf/ccf_model.h"
 #include "ccf/configuration_tree.h"
 
-namespace carousix::ccf {
+namespace carousix::mapping {
 
 // The element whose action refers, for messages: a button, a device (its OnSelect or one of its
 // keys) or a timer (its start or end action).
 struct ActionHolder {
-  ElementRef element;
+  ccf::ElementRef element;
   std::string list;  // e.g. "Left key", "OnSelect actions", "start action"; empty for a button
 };
 
 // Checks references against the names compiling will resolve them by.
 class NameReferences {
  public:
-  explicit NameReferences(const Configuration& configuration);
+  explicit NameReferences(const ccf::Configuration& configuration);
 
   // Warns when a jump to `panel` of `device`, which the CSF names by the device's name (or by
   // "this", when `byThis`) and the panel's, compiles to another panel.
-  void checkJump(const ActionHolder& holder, Index device, Index panel, bool byThis);
+  void checkJump(const ActionHolder& holder, ccf::Index device, ccf::Index panel, bool byThis);
   // Warns when a key alias or device alias (`what`) of `device`, named by its name unless
   // `byThis`, compiles to another device.
-  void checkDevice(const ActionHolder& holder, std::string_view what, Index device, bool byThis);
+  void checkDevice(const ActionHolder& holder, std::string_view what, ccf::Index device,
+                   bool byThis);
   // Warns when a button alias of `button` on `device` names a device that compiling takes for
   // another: one named "this". (The button itself is found by its number.)
-  void checkButtonAlias(const ActionHolder& holder, Index device, Index button, bool byThis);
+  void checkButtonAlias(const ActionHolder& holder, ccf::Index device, ccf::Index button,
+                        bool byThis);
 
  private:
   // For each device, or each panel among those of its device: what the CSF's name for it finds,
   // the first of that name (a nameless one is written "", which finds the first named so, or
   // nothing: kNone), and its rank among those of its name, from 1.
   struct Namesakes {
-    std::vector<Index> found;
+    std::vector<ccf::Index> found;
     std::vector<std::uint32_t> rank;
   };
   // A target as a message names it, e.g. `the second panel named "A1"`, and why its name leads
@@ -57,18 +59,18 @@ class NameReferences {
   };
 
   // Nothing when the device's or panel's name leads to it.
-  std::optional<Misnamed> misnamedDevice(Index device) const;
-  std::optional<Misnamed> misnamedPanel(Index panel) const;
+  std::optional<Misnamed> misnamedDevice(ccf::Index device) const;
+  std::optional<Misnamed> misnamedPanel(ccf::Index panel) const;
   // "the second device named "TV"", or "device 3 (no name)".
-  std::string amongNamesakes(const char* kind, const std::optional<std::string>& name, Index index,
-                             const Namesakes& namesakes) const;
+  std::string amongNamesakes(const char* kind, const std::optional<std::string>& name,
+                             ccf::Index index, const Namesakes& namesakes) const;
   void warn(const ActionHolder& holder, std::string_view what, const std::string& target,
             const char* why);
 
-  const Configuration& configuration_;
-  Namesakes devices_;                      // by device
-  Namesakes panels_;                       // by panel, within its device's chain
-  std::optional<ConfigurationTree> tree_;  // made for the first message
+  const ccf::Configuration& configuration_;
+  Namesakes devices_;                           // by device
+  Namesakes panels_;                            // by panel, within its device's chain
+  std::optional<ccf::ConfigurationTree> tree_;  // made for the first message
 };
 
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping

@@ -1,4 +1,4 @@
-#include "ccf/csf_from_ccf.h"
+#include "mapping/csf_from_ccf.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,39 @@
 #include "tests/support/test_support.h"
 #include "text/console.h"
 
-namespace carousix::ccf {
+namespace carousix::mapping {
+
+using ccf::Action;
+using ccf::ActionList;
+using ccf::ActionType;
+using ccf::aliasAction;
+using ccf::Button;
+using ccf::Child;
+using ccf::ColourPair;
+using ccf::Configuration;
+using ccf::Device;
+using ccf::Frame;
+using ccf::HardKey;
+using ccf::Header;
+using ccf::Icon;
+using ccf::IconEncoding;
+using ccf::Index;
+using ccf::irAction;
+using ccf::jumpAction;
+using ccf::kDeviceHasSeparator;
+using ccf::kDeviceReadOnly;
+using ccf::kDeviceTimerGroup;
+using ccf::kHomeReadOnly;
+using ccf::kNone;
+using ccf::Panel;
+using ccf::readCcf;
+using ccf::SoftKey;
+using ccf::specialAction;
+using ccf::SpecialJump;
+using ccf::TextOptions;
+using ccf::Timer;
+using ccf::valueAction;
+
 namespace {
 
 Button textButton(std::string label, std::optional<ActionList> actions) {
@@ -776,4 +808,4 @@ TEST(CsfFromCcf, TheIconSamplesGiveTheirPicturesPixelForPixel) {
 }
 
 }  // namespace
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping

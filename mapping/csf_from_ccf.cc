@@ -1,14 +1,14 @@
-#include "ccf/csf_from_ccf.h"
+#include "mapping/csf_from_ccf.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 
 #include "ccf/ccf_models.h"
-#include "ccf/known_pictures.h"
-#include "ccf/name_references.h"
-#include "ccf/ccf_palette.h"
 #include "csf/gray_names.h"
+#include "mapping/ccf_palette.h"
+#include "mapping/known_pictures.h"
+#include "mapping/name_references.h"
 #include "picture/bmp_writer.h"
 #include "picture/gray_levels.h"
 #include "picture/remote_palette.h"
@@ -16,7 +16,49 @@
 #include "text/console.h"
 #include "text/text_format.h"
 
-namespace carousix::ccf {
+namespace carousix::mapping {
+
+using ccf::Action;
+using ccf::ActionList;
+using ccf::ActionType;
+using ccf::Button;
+using ccf::Child;
+using ccf::ColourPair;
+using ccf::Configuration;
+using ccf::Device;
+using ccf::DeviceLayout;
+using ccf::deviceLayoutOf;
+using ccf::ElementKind;
+using ccf::Frame;
+using ccf::HardKey;
+using ccf::hardKeyName;
+using ccf::Header;
+using ccf::Icon;
+using ccf::IconEncoding;
+using ccf::Index;
+using ccf::IrCode;
+using ccf::isColour;
+using ccf::kButtonStateCount;
+using ccf::kDeviceHasSeparator;
+using ccf::kDeviceNeedsProgramming;
+using ccf::kDeviceReadOnly;
+using ccf::kDeviceTemplate;
+using ccf::kDeviceTimerGroup;
+using ccf::keyCodes;
+using ccf::kHardKeyCount;
+using ccf::kNone;
+using ccf::modelForCapability;
+using ccf::Panel;
+using ccf::recordKeys;
+using ccf::RemoteModel;
+using ccf::remoteModels;
+using ccf::screenFor;
+using ccf::SoftKey;
+using ccf::softKeyOf;
+using ccf::SpecialJump;
+using ccf::TextOptions;
+using ccf::Timer;
+
 namespace {
 
 constexpr std::size_t kMaxStem = 64;
@@ -715,4 +757,4 @@ std::vector<PictureFile> csfFromCcf(const Configuration& configuration, CsfNode&
   return CsfBuilder(configuration, std::move(namer), knownPictures).build(root);
 }
 
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping

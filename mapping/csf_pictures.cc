@@ -1,4 +1,4 @@
-#include "ccf/csf_pictures.h"
+#include "mapping/csf_pictures.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,11 +11,20 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ccf/ccf_palette.h"
+#include "mapping/ccf_palette.h"
 #include "text/ascii.h"
 #include "text/console.h"
 
-namespace carousix::ccf {
+namespace carousix::mapping {
+
+using ccf::DeviceLayout;
+using ccf::deviceLayoutOf;
+using ccf::Icon;
+using ccf::IconEncoding;
+using ccf::Index;
+using ccf::isColour;
+using ccf::kNone;
+
 namespace {
 
 constexpr std::size_t kIconHeadSize = 8;
@@ -102,7 +111,7 @@ class PictureBytes {
   // fewer. The bytes of a file stay readable until the next read.
   std::optional<std::string_view> read(std::uint64_t offset, std::size_t count) {
     if (offset > size_ || count > size_ - offset) return std::nullopt;
-    if (fd_ < 0) return held_.substr(offset, count);
+    if (fd_ < 0) return held_.substr(static_cast<std::size_t>(offset), count);
     buffer_.resize(count);
     std::size_t done = 0;
     while (done < count) {
@@ -380,4 +389,4 @@ bool PictureStore::load(PictureBytes& bytes, std::string_view name, const Where&
   return true;
 }
 
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping
