@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -13,30 +14,28 @@
 #include "io/exit_status.h"
 #include "text/console.h"
 #include "text/file.h"
+#include "text/file_signature.h"
 
 namespace carousix {
 namespace {
 
-constexpr std::string_view kCcfMagic = "@\xA5Z@_CCF";
-constexpr long kMagicOffset = 8;
+using HeadBytes = std::array<std::uint8_t, kCcfIdentificationEnd>;
 
-using MagicBytes = std::array<char, kCcfMagic.size()>;
-
-// The bytes where a CCF file's header holds its identification, read without moving the stream:
-// from a regular file where they lie, from a stream in memory by reading and going back. A pipe,
-// a terminal or a device is not looked at.
-std::optional<MagicBytes> headOf(std::FILE* file) {
-  MagicBytes head{};
+// The first bytes of a file, as many as tell a CCF file, read without moving the stream: from a
+// regular file where they lie, from a stream in memory by reading and going back. A pipe, a
+// terminal or a device is not looked at.
+std::optional<HeadBytes> headOf(std::FILE* file) {
+  HeadBytes head{};
   const int descriptor = fileno(file);
   if (descriptor >= 0) {
     struct stat info {};
     if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    const ssize_t got = pread(descriptor, head.data(), head.size(), kMagicOffset);
+    const ssize_t got = pread(descriptor, head.data(), head.size(), 0);
     if (got != static_cast<ssize_t>(head.size())) return std::nullopt;
     return head;
   }
   const long start = std::ftell(file);
-  if (start < 0 || std::fseek(file, start + kMagicOffset, SEEK_SET) != 0) return std::nullopt;
+  if (start < 0) return std::nullopt;
   const std::size_t got = std::fread(head.data(), 1, head.size(), file);
   std::clearerr(file);
   if (std::fseek(file, start, SEEK_SET) != 0 || got != head.size()) return std::nullopt;
@@ -45,8 +44,8 @@ std::optional<MagicBytes> headOf(std::FILE* file) {
 
 // Whether `file` begins as the remote's CCF files do.
 bool isCcfFile(std::FILE* file) {
-  const std::optional<MagicBytes> head = headOf(file);
-  return head && std::string_view(head->data(), head->size()) == kCcfMagic;
+  const std::optional<HeadBytes> head = headOf(file);
+  return head && beginsLikeCcf(*head);
 }
 
 // commit() finds and reports any error the stream met and puts the file in place of the output;

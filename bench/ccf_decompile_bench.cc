@@ -10,8 +10,8 @@
 
 #include "ccf/ccf_reader.h"
 #include "ccf/crc16.h"
-#include "ccf/csf_from_ccf.h"
 #include "csf/csf_node.h"
+#include "mapping/csf_from_ccf.h"
 
 namespace carousix {
 namespace {
@@ -199,7 +199,7 @@ void BM_CcfDecompile(benchmark::State& state) {
       break;
     }
     CsfNode root;
-    const std::vector<ccf::PictureFile> pictures = ccf::csfFromCcf(*configuration, root);
+    const std::vector<mapping::PictureFile> pictures = mapping::csfFromCcf(*configuration, root);
     std::string text = root.toText();
     benchmark::DoNotOptimize(text);
     benchmark::DoNotOptimize(pictures);

@@ -11,8 +11,8 @@
 
 #include "app/driver.h"
 #include "bench/bench_inputs.h"
-#include "ccf/ccf_from_csf.h"
 #include "ccf/ccf_writer.h"
+#include "mapping/ccf_from_csf.h"
 #include "text/console.h"
 
 namespace carousix {
@@ -42,11 +42,11 @@ void BM_CompileCarousixOutput(benchmark::State& state) {
   std::string text;
   const std::filesystem::path path = carousixOutput(discs, text);
   if (path.empty()) state.SkipWithError("carousix did not run");
-  ccf::CsfSource source{text, path.string(), path.parent_path()};
+  mapping::CsfSource source{text, path.string(), path.parent_path()};
   const ConsoleCapture quiet;
   for (auto _ : state) {
-    ccf::CompiledCsf compiled;
-    if (!ccf::compileCsf(source, {}, compiled)) state.SkipWithError("the CSF did not compile");
+    mapping::CompiledCsf compiled;
+    if (!mapping::compileCsf(source, {}, compiled)) state.SkipWithError("the CSF did not compile");
     ccf::WriterOptions options;
     options.capability = compiled.configuration.header.capability;
     ccf::CcfImage image;

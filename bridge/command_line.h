@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bridge/commands.h"
-#include "ccf/ccf_from_csf.h"
 #include "ccf/ccf_reader.h"
+#include "mapping/ccf_from_csf.h"
 
 namespace carousix::bridge {
 
@@ -25,7 +25,7 @@ enum OptionSet : unsigned {
 struct CommandLine {
   std::vector<std::string_view> files;
   ccf::ReadOptions read;
-  ccf::CompileOptions options;
+  mapping::CompileOptions options;
   bool force = false;
 };
 

@@ -11,16 +11,16 @@
 #include "bridge/ccf_tool.h"
 #include "bridge/command_line.h"
 #include "bridge/commands.h"
-#include "ccf/ccf_from_csf.h"
 #include "ccf/ccf_reader.h"
 #include "ccf/ccf_writer.h"
-#include "ccf/csf_from_ccf.h"
-#include "ccf/csf_pictures.h"
 #include "io/input_file.h"
 #include "io/job_output.h"
 #include "job/compile_job.h"
 #include "job/compiled_ccf.h"
 #include "job/default_artwork.h"
+#include "mapping/ccf_from_csf.h"
+#include "mapping/csf_from_ccf.h"
+#include "mapping/csf_pictures.h"
 #include "text/console.h"
 
 namespace carousix::bridge {
@@ -29,7 +29,7 @@ namespace {
 struct CompileArguments {
   std::string input;
   std::string output;
-  ccf::CompileOptions options;
+  mapping::CompileOptions options;
   bool force = false;
 };
 
@@ -47,11 +47,11 @@ std::optional<CompileArguments> parseArguments(Arguments arguments) {
 std::vector<std::string> missingDefaultPictures(std::string_view text,
                                                 const std::filesystem::path& folder) {
   std::vector<std::string> missing;
-  for (const ccf::PictureFile& picture : job::defaultArtwork()) {
-    const std::string name = std::string(ccf::kPictureFolder) + "\\" + picture.name;
+  for (const mapping::PictureFile& picture : job::defaultArtwork()) {
+    const std::string name = std::string(mapping::kPictureFolder) + "\\" + picture.name;
     if (text.find(name) == std::string_view::npos) continue;
     ConsoleCapture quiet;  // a picture not found says so; here only the answer counts
-    if (!ccf::resolvePicture(folder, name, [] { return std::string(); })) {
+    if (!mapping::resolvePicture(folder, name, [] { return std::string(); })) {
       missing.push_back(name);
     }
   }

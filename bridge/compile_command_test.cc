@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "bridge/ccf_tool.h"
-#include "ccf/ccf_from_csf.h"
 #include "ccf/ccf_reader.h"
 #include "ccf/configuration_equal.h"
+#include "mapping/ccf_from_csf.h"
 #include "tests/support/test_support.h"
 
 namespace carousix::bridge {
@@ -57,10 +57,10 @@ TEST(CompileCommand, WritesTheCarousixExampleAndReadsBackTheSame) {
   const std::vector<std::uint8_t> file(bytes.begin(), bytes.end());
   const std::optional<ccf::Configuration> read = ccf::readCcf(file, ccf);
   ASSERT_TRUE(read);
-  ccf::CompiledCsf compiled;
+  mapping::CompiledCsf compiled;
   {
     ConsoleCapture quiet;
-    ASSERT_TRUE(ccf::compileCsfFile(csf, {}, compiled));
+    ASSERT_TRUE(mapping::compileCsfFile(csf, {}, compiled));
   }
   std::string difference;
   EXPECT_TRUE(ccf::configurationsEqual(compiled.configuration, *read, &difference)) << difference;

@@ -15,12 +15,12 @@
 #include "bridge/command_line.h"
 #include "bridge/commands.h"
 #include "ccf/ccf_reader.h"
-#include "ccf/csf_from_ccf.h"
 #include "csf/csf_node.h"
 #include "io/input_file.h"
 #include "io/output_file.h"
 #include "job/decompile_job.h"
 #include "job/default_artwork.h"
+#include "mapping/csf_from_ccf.h"
 #include "text/ascii.h"
 #include "text/console.h"
 
@@ -66,8 +66,8 @@ Entry entryAt(const std::filesystem::path& path) {
 
 // Whether the picture `picture` must be written at `path`: no file there, or (with `force`) a
 // link or a file of other bytes. Prints why when it may not be, and gives none then.
-std::optional<bool> mustWrite(const ccf::PictureFile& picture, const std::filesystem::path& path,
-                              bool force) {
+std::optional<bool> mustWrite(const mapping::PictureFile& picture,
+                              const std::filesystem::path& path, bool force) {
   switch (entryAt(path)) {
     case Entry::Missing:
       return true;
@@ -94,22 +94,22 @@ std::optional<bool> mustWrite(const ccf::PictureFile& picture, const std::filesy
 
 // The pictures that must be written: those whose file is missing or, with `force`, holds other
 // bytes or is a link. Prints every picture that may not be written, and gives none then.
-std::optional<std::vector<const ccf::PictureFile*>> picturesToWrite(
-    const std::vector<ccf::PictureFile>& pictures, const std::filesystem::path& folder, bool force,
-    const RunInputs& inputs) {
-  std::vector<const ccf::PictureFile*> toWrite;
+std::optional<std::vector<const mapping::PictureFile*>> picturesToWrite(
+    const std::vector<mapping::PictureFile>& pictures, const std::filesystem::path& folder,
+    bool force, const RunInputs& inputs) {
+  std::vector<const mapping::PictureFile*> toWrite;
   const Entry folderEntry = entryAt(folder);
   if (folderEntry == Entry::Link && !linkMayBeReplaced(folder, force)) return std::nullopt;
   // A folder that is a link is replaced by a new one: every picture is written.
   const bool newFolder = folderEntry == Entry::Missing || folderEntry == Entry::Link;
   bool ok = true;
-  for (const ccf::PictureFile& picture : pictures) {
+  for (const mapping::PictureFile& picture : pictures) {
     const std::filesystem::path path = folder / picture.name;
     const std::optional<bool> write = newFolder ? true : mustWrite(picture, path, force);
     if (!write) ok = false;
     if (write.value_or(false)) toWrite.push_back(&picture);
   }
-  for (const ccf::PictureFile* picture : toWrite) {
+  for (const mapping::PictureFile* picture : toWrite) {
     if (!newFolder && outputIsAnInput((folder / picture->name).c_str(), inputs))
       return std::nullopt;
   }
@@ -128,11 +128,11 @@ std::optional<std::vector<const ccf::PictureFile*>> picturesToWrite(
   return true;
 }
 
-[[nodiscard]] bool writePictures(const std::vector<const ccf::PictureFile*>& pictures,
+[[nodiscard]] bool writePictures(const std::vector<const mapping::PictureFile*>& pictures,
                                  const std::filesystem::path& folder) {
   if (pictures.empty()) return true;
   if (!makeFolder(folder)) return false;
-  for (const ccf::PictureFile* picture : pictures) {
+  for (const mapping::PictureFile* picture : pictures) {
     if (!writeWholeOutput((folder / picture->name).c_str(), picture->bytes,
                           OutputFile::Links::Replace)) {
       return false;
@@ -168,10 +168,10 @@ bool decompile(const DecompileArguments& arguments) {
   if (!outputFolderExists(arguments)) return false;
 
   CsfNode root;
-  const std::vector<ccf::PictureFile> pictures =
-      ccf::csfFromCcf(*configuration, root, {}, job::defaultArtwork());
+  const std::vector<mapping::PictureFile> pictures =
+      mapping::csfFromCcf(*configuration, root, {}, job::defaultArtwork());
   const std::filesystem::path folder =
-      std::filesystem::path(arguments.output).parent_path() / ccf::kPictureFolder;
+      std::filesystem::path(arguments.output).parent_path() / mapping::kPictureFolder;
   const auto toWrite = picturesToWrite(pictures, folder, arguments.force, inputs);
   if (!toWrite || !writePictures(*toWrite, folder)) return false;
   if (!writeWholeOutput(arguments.output.c_str(), root.toText())) return false;

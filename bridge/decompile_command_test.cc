@@ -8,7 +8,7 @@
 
 #include "bridge/ccf_tool.h"
 #include "ccf/ccf_reader.h"
-#include "ccf/csf_from_ccf.h"
+#include "mapping/csf_from_ccf.h"
 #include "tests/support/test_support.h"
 
 namespace carousix::bridge {
@@ -28,12 +28,12 @@ int decompile(std::vector<std::string> arguments) {
 }
 
 // The sample's pictures, as decompiling it makes them.
-std::vector<ccf::PictureFile> picturesOf(const std::string& sample) {
+std::vector<mapping::PictureFile> picturesOf(const std::string& sample) {
   const std::string bytes = readWholeFile(kTestData + "/" + sample + ".ccf");
   const auto config = ccf::readCcf(
       std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), sample);
   CsfNode root;
-  return config ? ccf::csfFromCcf(*config, root) : std::vector<ccf::PictureFile>{};
+  return config ? mapping::csfFromCcf(*config, root) : std::vector<mapping::PictureFile>{};
 }
 
 TEST(DecompileCommand, WritesTheCsfAndEveryPictureBesideIt) {
@@ -42,7 +42,7 @@ TEST(DecompileCommand, WritesTheCsfAndEveryPictureBesideIt) {
   ConsoleCapture console;
   ASSERT_EQ(decompile({kTestData + "/gray-icons.ccf", output}), 0) << console.text();
   EXPECT_EQ(readWholeFile(output), readWholeFile(kTestData + "/decompiled/gray-icons.csf"));
-  const std::vector<ccf::PictureFile> pictures = picturesOf("gray-icons");
+  const std::vector<mapping::PictureFile> pictures = picturesOf("gray-icons");
   ASSERT_EQ(pictures.size(), 9U);
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "BMP")) {
@@ -50,7 +50,7 @@ TEST(DecompileCommand, WritesTheCsfAndEveryPictureBesideIt) {
     ++files;
   }
   EXPECT_EQ(files, pictures.size());
-  for (const ccf::PictureFile& picture : pictures) {
+  for (const mapping::PictureFile& picture : pictures) {
     EXPECT_EQ(readWholeFile(dir.path() / "BMP" / picture.name), picture.bytes) << picture.name;
   }
   EXPECT_EQ(console.text(), "Wrote " + output + " and 9 pictures in " +
@@ -62,7 +62,7 @@ TEST(DecompileCommand, APictureWithOtherBytesNeedsForceAndOneWithTheSameIsLeftAl
   const std::string output = (dir.path() / "home.csf").string();
   const std::string input = kTestData + "/gray-frames.ccf";
   std::filesystem::create_directory(dir.path() / "BMP");
-  const std::vector<ccf::PictureFile> pictures = picturesOf("gray-frames");
+  const std::vector<mapping::PictureFile> pictures = picturesOf("gray-frames");
   ASSERT_EQ(pictures.size(), 5U);
   const std::filesystem::path same = dir.path() / "BMP" / pictures[0].name;
   const std::filesystem::path other = dir.path() / "BMP" / pictures[1].name;

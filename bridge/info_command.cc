@@ -16,6 +16,7 @@
 #include "ccf/ccf_reader.h"
 #include "job/file_kind.h"
 #include "text/console.h"
+#include "text/file_signature.h"
 
 namespace carousix::bridge {
 namespace {
@@ -190,9 +191,8 @@ int runInfoCommand(Arguments arguments) {
   const std::string path(line->files[0]);
   const std::optional<std::vector<std::uint8_t>> bytes = readWholeInput(path.c_str());
   if (!bytes) return kExitFailure;
-  if (!ccf::looksLikeCcf(*bytes) &&
-      job::looksLikeCsf(
-          std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
+  if (!beginsLikeCcf(*bytes) && job::looksLikeCsf(std::string_view(
+                                    reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
     consolePrint("ERROR: %s is a CSF file, not CCF: run carousix-ccf compile to make a CCF of it\n",
                  path.c_str());
     return kExitFailure;

@@ -5,7 +5,8 @@
 //
 // Objects the file shares (one IR code or icon used by several buttons, a panel name string used
 // by two panels) are one entry of their table, referred to by index from every user. Texts are
-// the file's own bytes, one byte per character, never converted.
+// the file's own bytes, one byte per character, never converted. The kinds whose values a file
+// holds (action types, special jumps, device layouts, hard and soft keys) are in ccf_format.h.
 #pragma once
 
 #include <array>
@@ -14,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "ccf/ccf_format.h"
 
 namespace carousix::ccf {
 
@@ -26,65 +29,6 @@ inline constexpr Index kNone = 0xFFFFFFFFu;
 // nest a few levels; the reader refuses a deeper file and the compiler a deeper CSF, so that no
 // file makes the work on it grow with the square of its size.
 inline constexpr std::size_t kMaxFrameDepth = 64;
-
-// The layout of a device record, chosen from the capability word: custom first, then new
-// Marantz (bit 11), then colour (bit 8), else gray (old Marantz, 0x1, uses gray).
-enum class DeviceLayout : std::uint8_t { kGray = 0, kColour = 1, kMarantz = 2, kCustom = 3 };
-
-// The remote's hard keys, by what they are, whatever their slot in the device record of a
-// layout. A layout has only some of them (gray 7, colour 9, Marantz 14, custom 14, each with a
-// slot in the device record; Marantz key aliases also name four keys without a slot).
-enum class HardKey : std::uint8_t {
-  kLeft = 0,
-  kRight,
-  kVolumeDown,
-  kVolumeUp,
-  kChannelDown,
-  kChannelUp,
-  kMute,
-  kFarLeft,
-  kFarRight,
-  kMenu,    // Marantz "M"
-  kReturn,  // Marantz "Return", custom "Click"
-  kExit,    // Marantz "EX"
-  kUp,      // Marantz and custom arrows
-  kLeftArrow,
-  kRightArrow,
-  kDown,
-  kHome,  // Marantz key-alias codes 14-17, keys without a record slot of their own
-  kLight,
-  kBack,
-  kAhead,
-};
-inline constexpr std::size_t kHardKeyCount = 20;
-
-// The soft keys under the screen that carry a caption of their own.
-enum class SoftKey : std::uint8_t { kLeft = 0, kRight, kFarLeft, kFarRight };
-inline constexpr std::size_t kSoftKeyCount = 4;
-
-// What an action does (its type byte). kUnknown keeps a type byte the format does not define.
-enum class ActionType : std::uint8_t {
-  kNoAction = 0,     // dummy, does nothing
-  kIr = 1,           // send irCode
-  kButtonAlias = 2,  // run the actions of button `button` of device `device`
-  kJump = 3,         // show panel `panel` of device `device`, or a special jump
-  kDelay = 4,        // wait `value` milliseconds
-  kKeyAlias = 5,     // run hard key `value` (a key code of the file's layout) of `device`
-  kDeviceAlias = 6,  // select device `device`
-  kTimer = 7,        // schedule timer `timer`
-  kBeep = 8,         // beep, `value` = (duration_ms/10)<<24 | freq_Hz<<8 | duty_%
-  kMarantzJump = 9,  // as kJump; new-Marantz files use it for every jump but a list's last
-  kUnknown = 0xFF,   // any other type byte: rawType, rawP1 and rawP2 keep it
-};
-
-// The five special jump targets (p2 of a jump whose p1 is 0).
-enum class SpecialJump : std::uint32_t {
-  kForward = 0xBBBBBBBBu,
-  kBack = 0xCCCCCCCCu,
-  kScrollDown = 0xDDDDDDDDu,
-  kScrollUp = 0xEEEEEEEEu,
-  kMouseMode = 0xFFFFFFFFu,
-};
 
 // One 9-byte action. Which fields mean something depends on `type`; the others are kNone or 0.
 struct Action {
@@ -246,6 +190,8 @@ struct Timer {
 inline constexpr std::uint32_t kFactoryConfiguration = 0x1;
 inline constexpr std::uint32_t kConfigurationReadOnly = 0x2;
 inline constexpr std::uint32_t kHomeReadOnly = 0x4;
+inline constexpr std::uint32_t kHeaderAttributeBits =
+    kFactoryConfiguration | kConfigurationReadOnly | kHomeReadOnly;
 
 struct Header {
   std::uint32_t capability = 0x00060001u;  // TSU2000

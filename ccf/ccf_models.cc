@@ -25,25 +25,12 @@ constexpr std::array<RemoteModel, 14> kModels{{
     {"CUSTOM", 0x01020301u, 99999, 240, 320},
 }};
 
+// The Marantz key-alias codes: those of its record's keys, then four keys without a slot.
 using K = HardKey;
-constexpr std::array kGrayRecord{K::kLeft,        K::kRight,     K::kVolumeDown, K::kVolumeUp,
-                                 K::kChannelDown, K::kChannelUp, K::kMute};
-constexpr std::array kColourRecord{K::kLeft,     K::kRight,       K::kVolumeDown,
-                                   K::kVolumeUp, K::kChannelDown, K::kChannelUp,
-                                   K::kMute,     K::kFarLeft,     K::kFarRight};
-constexpr std::array kMarantzRecord{
-    K::kLeft, K::kRight,  K::kMute, K::kChannelDown, K::kChannelUp, K::kVolumeDown, K::kVolumeUp,
-    K::kMenu, K::kReturn, K::kExit, K::kUp,          K::kLeftArrow, K::kRightArrow, K::kDown};
 constexpr std::array kMarantzCodes{
     K::kLeft,       K::kRight, K::kMute,   K::kChannelDown, K::kChannelUp, K::kVolumeDown,
     K::kVolumeUp,   K::kMenu,  K::kReturn, K::kExit,        K::kUp,        K::kLeftArrow,
     K::kRightArrow, K::kDown,  K::kHome,   K::kLight,       K::kBack,      K::kAhead};
-// The custom record holds the colour keys, Return ("Click") and the four arrows.
-constexpr std::array kCustomRecord{K::kLeft,        K::kRight,     K::kVolumeDown, K::kVolumeUp,
-                                   K::kChannelDown, K::kChannelUp, K::kMute,       K::kFarLeft,
-                                   K::kFarRight,    K::kReturn,    K::kUp,         K::kLeftArrow,
-                                   K::kRightArrow,  K::kDown};
-
 constexpr std::array<std::string_view, kHardKeyCount> kKeyNames{
     "Left",       "Right",    "Vol-", "Vol+",   "Chan-", "Chan+", "Mute",
     "FarLeft",    "FarRight", "Menu", "Return", "Exit",  "Up",    "LeftArrow",
@@ -90,17 +77,8 @@ DeviceLayout deviceLayoutOf(std::uint32_t capability) {
 }
 
 std::span<const HardKey> recordKeys(DeviceLayout layout) {
-  switch (layout) {
-    case DeviceLayout::kGray:
-      return kGrayRecord;
-    case DeviceLayout::kColour:
-      return kColourRecord;
-    case DeviceLayout::kMarantz:
-      return kMarantzRecord;
-    case DeviceLayout::kCustom:
-      return kCustomRecord;
-  }
-  return kGrayRecord;
+  const DeviceRecordLayout& record = deviceRecordLayout(layout);
+  return std::span(record.keys).first(record.keyCount);
 }
 
 std::span<const HardKey> keyCodes(DeviceLayout layout) {

@@ -12,10 +12,6 @@
 
 namespace carousix::ccf {
 
-// The identification bytes at offset 8 of every CCF file's header ("@\xA5Z@_CCF").
-inline constexpr std::array<std::uint8_t, 8> kCcfMagic{0x40, 0xA5, 0x5A, 0x40,
-                                                       0x5F, 0x43, 0x43, 0x46};
-
 struct RemoteModel {
   std::string_view name;  // as the user types it, e.g. "TSU2000"
   std::uint32_t capability;

@@ -6,27 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "ccf/ccf_format.h"
 #include "ccf/ccf_models.h"
 #include "ccf/crc16.h"
 #include "ccf/icon_decoder.h"
 #include "text/console.h"
+#include "text/file_signature.h"
 #include "text/text_format.h"
 
 namespace carousix::ccf {
 namespace {
 
 using Bytes = std::span<const std::uint8_t>;
-
-constexpr std::array<std::uint8_t, 4> kSecondMagic{0x43, 0x43, 0x46, 0x00};
-constexpr std::array<std::uint8_t, 4> kLzoMagic{0x4D, 0x4C, 0x5A, 0x4F};
-constexpr std::uint32_t kCommonHeaderBytes = 0x30;
-constexpr std::uint32_t kTimersAttrPos = 64;
-constexpr std::uint32_t kNoTimersAttrPos = 60;
-constexpr std::uint32_t kHiddenPanel = 0x80000000u;
-constexpr std::uint32_t kActionBytes = 9;
-constexpr std::uint32_t kChildBytes = 9;
-constexpr std::uint32_t kTimerBytes = 30;
-constexpr std::uint32_t kUdbPrefixBytes = 6;
 
 enum class Kind : std::uint8_t {
   kString,
@@ -62,39 +53,6 @@ const char* kindName(Kind kind) {
       return "timer";
   }
   return "object";
-}
-
-// Where the fields of a device record of one layout are.
-struct DeviceRecordLayout {
-  std::uint32_t size;
-  std::array<std::uint8_t, 14> keyOffsets;               // in the order of recordKeys(layout)
-  std::array<std::uint8_t, kSoftKeyCount> labelOffsets;  // 0: the layout has no such label
-  std::uint8_t firstPanel;
-  std::uint8_t attributes;
-  std::uint8_t rfExtender;  // 0: the layout has none
-};
-
-constexpr DeviceRecordLayout kGrayDevice{65, {20, 24, 28, 32, 36, 40, 44}, {52, 56, 0, 0}, 60, 64,
-                                         0};
-constexpr DeviceRecordLayout kColourDevice{
-    86, {20, 24, 28, 32, 36, 40, 44, 48, 52}, {60, 64, 68, 72}, 76, 80, 81};
-constexpr DeviceRecordLayout kMarantzDevice{
-    100, {20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60, 64, 68, 72}, {84, 88, 0, 0}, 92, 96, 97};
-constexpr DeviceRecordLayout kCustomDevice{
-    98, {20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 82, 86, 90, 94}, {60, 64, 68, 72}, 76, 80, 81};
-
-const DeviceRecordLayout& deviceRecordLayout(DeviceLayout layout) {
-  switch (layout) {
-    case DeviceLayout::kGray:
-      return kGrayDevice;
-    case DeviceLayout::kColour:
-      return kColourDevice;
-    case DeviceLayout::kMarantz:
-      return kMarantzDevice;
-    case DeviceLayout::kCustom:
-      return kCustomDevice;
-  }
-  return kGrayDevice;
 }
 
 // One object of the file, known by its offset.
@@ -170,61 +128,76 @@ class Reader {
   // --- Header -----------------------------------------------------------------------------------
 
   bool readHeader() {
-    if (bytes_.size() < kCommonHeaderBytes) {
+    if (bytes_.size() < kCommonHeaderSize) {
       return fail(bytes_.size(), "the file ends inside the header");
     }
-    if (bytesAre(8, kLzoMagic)) return fail(8, "LZO-compressed CCF files are not supported");
-    if (!bytesAre(8, kCcfMagic) || !bytesAre(0x20, kSecondMagic)) {
-      return fail(bytesAre(8, kCcfMagic) ? 0x20 : 8, "no CCF identification bytes");
+    if (bytesAre(kHeaderIdentification, kLzoIdentification)) {
+      return fail(kHeaderIdentification, "LZO-compressed CCF files are not supported");
+    }
+    if (!bytesAre(kHeaderIdentification, kCcfIdentification) ||
+        !bytesAre(kHeaderSecondIdentification, kSecondIdentification)) {
+      return fail(bytesAre(kHeaderIdentification, kCcfIdentification) ? kHeaderSecondIdentification
+                                                                      : kHeaderIdentification,
+                  "no CCF identification bytes");
     }
     Header& header = config_.header;
-    header.capability = n4(0x24);
-    const std::uint32_t attrPos = n4(0x2C);
-    if (attrPos != kTimersAttrPos && attrPos != kNoTimersAttrPos) {
-      return fail(0x2C, "the header's attr position %u is neither 64 nor 60", attrPos);
+    header.capability = n4(kHeaderCapability);
+    const std::uint32_t attrPos = n4(kHeaderAttributesPosition);
+    if (attrPos != kTimersHeaderAttributes && attrPos != kNoTimersHeaderAttributes) {
+      return fail(kHeaderAttributesPosition, "the header's attr position %u is neither %u nor %u",
+                  attrPos, kTimersHeaderAttributes, kNoTimersHeaderAttributes);
     }
-    header.timersHeader = attrPos == kTimersAttrPos;
+    header.timersHeader = attrPos == kTimersHeaderAttributes;
     colour_ = isColour(header.capability);
     layout_ = deviceLayoutOf(header.capability);
     udb_ = isUdb(header.capability);
-    if (header.timersHeader) {
-      headerLength_ = colour_ ? 0x50 : 0x4C;
-    } else {
-      headerLength_ = colour_ ? 0x45 : 0x48;
-    }
-    if (bytes_.size() < headerLength_ + 2) {
+    tail_ = &headerLayout(colour_, header.timersHeader);
+    headerLength_ = tail_->size;
+    if (bytes_.size() < headerLength_ + kCrcSize) {
       return fail(bytes_.size(), "the file ends inside the header");
     }
-    const std::uint32_t crcPos = n4(0x10);
-    if (n4(0x28) != crcPos) {
-      return fail(0x28, "the second CRC position 0x%X differs from the first, 0x%X", n4(0x28),
-                  crcPos);
+    return readCrcPosition() && readHeaderFields();
+  }
+
+  bool readCrcPosition() {
+    const std::uint32_t crcPos = n4(kHeaderCrcPosition);
+    if (n4(kHeaderCrcPositionAgain) != crcPos) {
+      return fail(kHeaderCrcPositionAgain,
+                  "the second CRC position 0x%X differs from the first, 0x%X",
+                  n4(kHeaderCrcPositionAgain), crcPos);
     }
-    if (crcPos < headerLength_ || std::uint64_t{crcPos} + 2 != bytes_.size()) {
-      return fail(0x10, "the CRC position 0x%X is not 2 bytes before the end of the file (0x%zX)",
-                  crcPos, bytes_.size());
+    if (crcPos < headerLength_ || std::uint64_t{crcPos} + kCrcSize != bytes_.size()) {
+      return fail(kHeaderCrcPosition,
+                  "the CRC position 0x%X is not 2 bytes before the end of the file (0x%zX)", crcPos,
+                  bytes_.size());
     }
     crcPos_ = crcPos;
-    header.year = n2(0x14);
-    header.month = n1(0x16);
-    header.day = n1(0x17);
-    header.transparentColour = n1(0x18);
-    header.hour = n1(0x19);
-    header.minute = n1(0x1A);
-    header.second = n1(0x1B);
-    header.screenSize = n4(0x1C);
+    return true;
+  }
+
+  bool readHeaderFields() {
+    Header& header = config_.header;
+    header.year = n2(kHeaderYear);
+    header.month = n1(kHeaderMonth);
+    header.day = n1(kHeaderDay);
+    header.transparentColour = n1(kHeaderTransparentColour);
+    header.hour = n1(kHeaderHour);
+    header.minute = n1(kHeaderMinute);
+    header.second = n1(kHeaderSecond);
+    header.screenSize = n4(kHeaderScreenSize);
     // Editors keep only the factory, read-only and home read-only bits.
-    header.attributes = n4(attrPos) & 0x7u;
-    if (n4(attrPos) != header.attributes) {
-      warn(attrPos, "the header attribute bits 0x%X are not known and are left out",
-           n4(attrPos) & ~0x7u);
+    const std::uint32_t attributes = n4(tail_->attributes);
+    header.attributes = attributes & kHeaderAttributeBits;
+    if (attributes != header.attributes) {
+      warn(tail_->attributes, "the header attribute bits 0x%X are not known and are left out",
+           attributes & ~kHeaderAttributeBits);
     }
-    if (colour_) header.channelId = n1(header.timersHeader ? 0x4F : 0x44);
+    if (tail_->channelId != 0) header.channelId = n1(tail_->channelId);
     return true;
   }
 
   bool checkCrc() {
-    const std::uint16_t stored = n2(crcPos_);
+    const std::uint16_t stored = n2(crcPos_);  // N2 after the objects
     const std::uint16_t computed = crc16Xmodem(bytes_.first(crcPos_));
     if (stored == computed) return true;
     if (options_.ignoreCrc) {
@@ -238,9 +211,11 @@ class Reader {
   // A quick look, without side effects, at whether a panel could start at `at`: used only to
   // tell the two orders of the gray no-timers header apart.
   bool panelCouldStartAt(std::uint32_t at) const {
-    if (at < headerLength_ || !fits(at, 10) || n1(at + 8) != n1(at + 9)) return false;
-    const std::uint32_t name = n4(at + 4) & ~kHiddenPanel;
-    return fits(at, 10 + std::uint64_t{kChildBytes} * n1(at + 8)) &&
+    if (at < headerLength_ || !fits(at, kPanelSize)) return false;
+    const std::uint32_t counts = at + kPanelChildren;
+    if (n1(counts) != n1(counts + kSecondCount)) return false;
+    const std::uint32_t name = n4(at + kPanelName) & ~kHiddenPanel;
+    return fits(at, kPanelSize + std::uint64_t{kChildSize} * n1(counts)) &&
            (name == 0 || (name >= headerLength_ && name < crcPos_));
   }
 
@@ -248,20 +223,22 @@ class Reader {
   // two orders, attr, macroPanel, reserved (as editors write it) and attr, reserved, macroPanel:
   // the one that finds a panel there wins.
   std::uint32_t templatePanelField() const {
-    if (config_.header.timersHeader) return 0x44;
-    if (colour_) return 0x40;
-    if (!panelCouldStartAt(n4(0x40)) && panelCouldStartAt(n4(0x44))) return 0x44;
-    return 0x40;
+    const std::uint32_t other = tail_->otherTemplatePanel;
+    if (other != 0 && !panelCouldStartAt(n4(tail_->templatePanel)) &&
+        panelCouldStartAt(n4(other))) {
+      return other;
+    }
+    return tail_->templatePanel;
   }
 
   bool readLists() {
-    if (!readString(0x00, n4(0x00), config_.header.version)) return false;
-    if (!walkDeviceChain(0x30, "home", config_.home) ||
-        !walkDeviceChain(0x34, "device", config_.deviceList) ||
-        !walkDeviceChain(0x38, "macro", config_.macros)) {
+    if (!readString(kHeaderVersion, n4(kHeaderVersion), config_.header.version)) return false;
+    if (!walkDeviceChain(kHeaderHomeList, "home", config_.home) ||
+        !walkDeviceChain(kHeaderDeviceList, "device", config_.deviceList) ||
+        !walkDeviceChain(kHeaderMacroList, "macro", config_.macros)) {
       return false;
     }
-    if (config_.header.timersHeader && !walkTimerChain(0x3C)) return false;
+    if (tail_->timerChain != 0 && !walkTimerChain(tail_->timerChain)) return false;
     return walkPanelChain(templatePanelField(), config_.templatePanels);
   }
 
@@ -376,16 +353,18 @@ class Reader {
     ObjectRecord& record = records_[id];
     const bool first = !record.parsed;
     if (first) {
-      const std::uint32_t length = n1(pointer);
-      if (!needBytes(pointer, 1 + std::uint64_t{length}, Kind::kString)) return false;
-      record.length = 1 + length;
+      const std::uint32_t length = n1(pointer + kStringLength);
+      if (!needBytes(pointer, kStringText + std::uint64_t{length}, Kind::kString)) return false;
+      record.length = kStringText + length;
       record.parsed = true;
     }
-    const auto* text = reinterpret_cast<const char*>(bytes_.data()) + pointer + 1;
-    std::string_view stored(text, record.length - 1);
+    const auto* text = reinterpret_cast<const char*>(bytes_.data()) + pointer + kStringText;
+    std::string_view stored(text, record.length - kStringText);
     // A text ends at its first NUL byte, as every text a CSF or a CD list holds does.
     if (const std::size_t nul = stored.find('\0'); nul != std::string_view::npos) {
-      if (first && cutTexts_++ == 0) firstCutAt_ = pointer + 1 + static_cast<std::uint32_t>(nul);
+      if (first && cutTexts_++ == 0) {
+        firstCutAt_ = pointer + kStringText + static_cast<std::uint32_t>(nul);
+      }
       stored = stored.substr(0, nul);
     }
     out.emplace(stored);
@@ -430,7 +409,7 @@ class Reader {
       if (!claimForChain(fieldAt, pointer, Kind::kDevice, chain, chainName, id)) return false;
       list.push_back(records_[id].index);
       if (!parse(id)) return false;
-      fieldAt = pointer;  // the next pointer leads the record
+      fieldAt = pointer + kDeviceNext;
     }
     return true;
   }
@@ -443,7 +422,7 @@ class Reader {
       if (!claimForChain(fieldAt, pointer, Kind::kPanel, chain, "panel", id)) return false;
       list.push_back(records_[id].index);
       if (!parse(id)) return false;
-      fieldAt = pointer;
+      fieldAt = pointer + kPanelNext;
     }
     return true;
   }
@@ -456,7 +435,7 @@ class Reader {
       if (!claimForChain(fieldAt, pointer, Kind::kTimer, chain, "timer", id)) return false;
       config_.timerChain.push_back(records_[id].index);
       if (!parse(id)) return false;
-      fieldAt = pointer;
+      fieldAt = pointer + kTimerNext;
     }
     return true;
   }
@@ -512,20 +491,18 @@ class Reader {
     if (!needBytes(at, fields.size, Kind::kDevice)) return false;
     length = fields.size;
     Device device;
-    if (!readString(at + 4, device.name) ||
-        !optionalIndex(at + 8, Kind::kIcon, device.iconUnselected) ||
-        !optionalIndex(at + 12, Kind::kIcon, device.iconSelected) ||
-        !readActionList(at + 16, device.onSelect)) {
+    if (!readString(at + kDeviceName, device.name) ||
+        !optionalIndex(at + kDeviceIconUnselected, Kind::kIcon, device.iconUnselected) ||
+        !optionalIndex(at + kDeviceIconSelected, Kind::kIcon, device.iconSelected) ||
+        !readActionList(at + kDeviceSelectActions, device.onSelect)) {
       return false;
     }
-    const std::span<const HardKey> keys = recordKeys(layout_);
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-      auto& list = device.keys[static_cast<std::size_t>(keys[i])];
-      if (!readActionList(at + fields.keyOffsets[i], list)) return false;
+    for (std::size_t i = 0; i < fields.keyCount; ++i) {
+      auto& list = device.keys[static_cast<std::size_t>(fields.keys[i])];
+      if (!readActionList(at + fields.keySlots[i], list)) return false;
     }
     for (std::size_t i = 0; i < kSoftKeyCount; ++i) {
-      if (fields.labelOffsets[i] != 0 &&
-          !readString(at + fields.labelOffsets[i], device.labels[i])) {
+      if (fields.labelSlots[i] != 0 && !readString(at + fields.labelSlots[i], device.labels[i])) {
         return false;
       }
     }
@@ -541,75 +518,80 @@ class Reader {
                     std::vector<Child>& children) {
     children.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-      const std::uint32_t record = at + i * kChildBytes;
+      const std::uint32_t record = at + i * kChildSize;
       Child child;
-      child.x = n2(record);
-      child.y = n2(record + 2);
-      const std::uint8_t type = n1(record + 8);
-      if (type > 1) {
-        return fail(record + 8, "child type %u is neither 0 (frame) nor 1 (button)", type);
+      child.x = n2(record + kChildX);
+      child.y = n2(record + kChildY);
+      const std::uint8_t type = n1(record + kChildType);
+      if (type != kFrameChild && type != kButtonChild) {
+        return fail(record + kChildType, "child type %u is neither %u (frame) nor %u (button)",
+                    type, kFrameChild, kButtonChild);
       }
-      child.kind = type == 0 ? Child::Kind::kFrame : Child::Kind::kButton;
-      const std::uint32_t pointer = n4(record + 4);
-      const Kind kind = type == 0 ? Kind::kFrame : Kind::kButton;
-      if (pointer == 0) return fail(record + 4, "child record has no %s", kindName(kind));
-      if (!claimChild(record + 4, pointer, kind, depth + 1, child.index)) return false;
+      const bool frame = type == kFrameChild;
+      child.kind = frame ? Child::Kind::kFrame : Child::Kind::kButton;
+      const std::uint32_t pointer = n4(record + kChildPointer);
+      const Kind kind = frame ? Kind::kFrame : Kind::kButton;
+      if (pointer == 0)
+        return fail(record + kChildPointer, "child record has no %s", kindName(kind));
+      if (!claimChild(record + kChildPointer, pointer, kind, depth + 1, child.index)) return false;
       children.push_back(child);
     }
     return true;
   }
 
-  // The two equal counts at `at`, then `count` records of `recordBytes` after `head` bytes.
-  bool readCounts(std::uint32_t objectAt, std::uint32_t at, std::uint32_t head,
-                  std::uint32_t recordBytes, Kind kind, std::uint32_t& count) {
+  // The two equal counts at `at`, then `count` records of `recordBytes` after them: the object
+  // at `objectAt` ends there.
+  bool readCounts(std::uint32_t objectAt, std::uint32_t at, std::uint32_t recordBytes, Kind kind,
+                  std::uint32_t& count) {
     count = n1(at);
-    if (n1(at + 1) != count) {
+    if (n1(at + kSecondCount) != count) {
       return fail(at, "the %s's two counts disagree (%u and %u)", kindName(kind), count,
-                  n1(at + 1));
+                  n1(at + kSecondCount));
     }
+    const std::uint64_t head = at + kCountsSize - objectAt;
     return needBytes(objectAt, head + std::uint64_t{recordBytes} * count, kind);
   }
 
   bool parsePanel(std::uint32_t at, Index index, std::uint32_t& length) {
-    if (!needBytes(at, 10, Kind::kPanel)) return false;
+    if (!needBytes(at, kPanelSize, Kind::kPanel)) return false;
     std::uint32_t count = 0;
-    if (!readCounts(at, at + 8, 10, kChildBytes, Kind::kPanel, count)) return false;
-    length = 10 + kChildBytes * count;
+    if (!readCounts(at, at + kPanelChildren, kChildSize, Kind::kPanel, count)) return false;
+    length = kPanelSize + kChildSize * count;
     Panel panel;
-    const std::uint32_t namePos = n4(at + 4);
+    const std::uint32_t namePos = n4(at + kPanelName);
     panel.hidden = (namePos & kHiddenPanel) != 0;
-    if (!readString(at + 4, namePos & ~kHiddenPanel, panel.name) ||
-        !readChildren(at + 10, count, 0, panel.children)) {
+    if (!readString(at + kPanelName, namePos & ~kHiddenPanel, panel.name) ||
+        !readChildren(at + kPanelSize, count, 0, panel.children)) {
       return false;
     }
     config_.panels[index] = std::move(panel);
     return true;
   }
 
-  ColourPair grayColour(std::uint8_t byte) const {
-    return {static_cast<std::uint8_t>(byte & 3), static_cast<std::uint8_t>((byte >> 2) & 3)};
+  // A gray byte or a colour word at `at`, by the file's family.
+  ColourPair colourAt(std::uint32_t at) const {
+    if (colour_) {
+      const std::uint32_t word = n4(at);
+      return {colourWordForeground(word), colourWordBackground(word)};
+    }
+    return {grayForeground(n1(at)), grayBackground(n1(at))};
   }
-  ColourPair colourWord(std::uint32_t at) const { return {n1(at), n1(at + 3)}; }
 
   bool parseFrame(std::uint32_t at, Index index, std::uint32_t depth, std::uint32_t& length) {
-    const std::uint32_t head = colour_ ? 23 : 20;
-    if (!needBytes(at, head, Kind::kFrame)) return false;
+    const FrameRecordLayout& record = frameRecordLayout(colour_);
+    if (!needBytes(at, record.size, Kind::kFrame)) return false;
     std::uint32_t count = 0;
-    if (!readCounts(at, at + head - 2, head, kChildBytes, Kind::kFrame, count)) return false;
-    length = head + kChildBytes * count;
+    if (!readCounts(at, at + record.children, kChildSize, Kind::kFrame, count)) return false;
+    length = record.size + kChildSize * count;
     Frame frame;
-    frame.width = n2(at);
-    frame.height = n2(at + 2);
-    if (colour_) {
-      frame.textOptions.bits = n1(at + 15);
-      frame.font = n1(at + 16);
-      frame.colour = colourWord(at + 17);
-    } else {
-      frame.font = n1(at + 16);
-      frame.colour = grayColour(n1(at + 17));
-    }
-    if (!readString(at + 4, frame.name) || !optionalIndex(at + 8, Kind::kIcon, frame.icon) ||
-        !readChildren(at + head, count, depth, frame.children)) {
+    frame.width = n2(at + kFrameWidth);
+    frame.height = n2(at + kFrameHeight);
+    if (record.textOptions != 0) frame.textOptions.bits = n1(at + record.textOptions);
+    frame.font = n1(at + record.font);
+    frame.colour = colourAt(at + record.colour);
+    if (!readString(at + kFrameName, frame.name) ||
+        !optionalIndex(at + kFrameIcon, Kind::kIcon, frame.icon) ||
+        !readChildren(at + record.size, count, depth, frame.children)) {
       return false;
     }
     config_.frames[index] = std::move(frame);
@@ -617,21 +599,25 @@ class Reader {
   }
 
   bool parseButton(std::uint32_t at, Index index, std::uint32_t& length) {
-    length = colour_ ? 50 : 38;
+    const ButtonRecordLayout& record = buttonRecordLayout(colour_);
+    length = record.size;
     if (!needBytes(at, length, Kind::kButton)) return false;
     Button button;
-    button.width = n2(at);
-    button.height = n2(at + 2);
-    button.font = n1(at + 16);
-    if (colour_) button.textOptions.bits = n1(at + 17);
+    button.width = n2(at + kButtonWidth);
+    button.height = n2(at + kButtonHeight);
+    button.font = n1(at + kButtonFont);
+    if (record.textOptions != 0) button.textOptions.bits = n1(at + record.textOptions);
     for (std::size_t state = 0; state < kButtonStateCount; ++state) {
-      const auto offset = static_cast<std::uint32_t>(state);
-      button.colours[state] =
-          colour_ ? colourWord(at + 34 + 4 * offset) : grayColour(n1(at + 34 + offset));
-      if (!optionalIndex(at + 18 + 4 * offset, Kind::kIcon, button.icons[state])) return false;
+      const auto slot = static_cast<std::uint32_t>(state);
+      button.colours[state] = colourAt(at + kButtonColours + record.colourSize * slot);
+      if (!optionalIndex(at + kButtonIcons + kPointerSize * slot, Kind::kIcon,
+                         button.icons[state])) {
+        return false;
+      }
     }
-    if (!readActionList(at + 4, button.actions) || !readString(at + 8, button.label) ||
-        !readString(at + 12, button.idTag)) {
+    if (!readActionList(at + kButtonActions, button.actions) ||
+        !readString(at + kButtonLabel, button.label) ||
+        !readString(at + kButtonIdTag, button.idTag)) {
       return false;
     }
     config_.buttons[index] = std::move(button);
@@ -639,19 +625,19 @@ class Reader {
   }
 
   bool parseIrCode(std::uint32_t at, Index index, std::uint32_t& length) {
-    if (!needBytes(at, 6, Kind::kIrCode)) return false;
-    const std::uint32_t size = n2(at);
-    const std::uint32_t head = 6 + (udb_ ? kUdbPrefixBytes : 0);
+    if (!needBytes(at, kIrCodeHeadSize, Kind::kIrCode)) return false;
+    const std::uint32_t size = n2(at + kIrCodeSize);
+    const std::uint32_t head = kIrCodeHeadSize + (udb_ ? kUdbPrefixSize : 0);
     if (size < head) {
       return fail(at, "the IR code's size %u is less than its %u-byte head", size, head);
     }
     if (!needBytes(at, size, Kind::kIrCode)) return false;
     length = size;
     IrCode code;
-    if (!readString(at + 2, code.name)) return false;
-    if (udb_ && std::any_of(bytes_.begin() + at + 6, bytes_.begin() + at + head,
+    if (!readString(at + kIrCodeName, code.name)) return false;
+    if (udb_ && std::any_of(bytes_.begin() + at + kIrCodeHeadSize, bytes_.begin() + at + head,
                             [](std::uint8_t byte) { return byte != 0; })) {
-      warn(at + 6, "the IR code's UDB prefix is not zero; it is not kept");
+      warn(at + kIrCodeHeadSize, "the IR code's UDB prefix is not zero; it is not kept");
     }
     code.data.assign(bytes_.begin() + at + head, bytes_.begin() + at + size);
     config_.irCodes[index] = std::move(code);
@@ -660,19 +646,18 @@ class Reader {
 
   bool parseIcon(std::uint32_t at, Index index, std::uint32_t& length) {
     // The custom model's icons have a 4-byte size.
-    const bool custom = layout_ == DeviceLayout::kCustom;
-    const std::uint32_t head = custom ? 10 : 8;
-    if (!needBytes(at, head, Kind::kIcon)) return false;
-    const std::uint32_t size = custom ? n4(at) : n2(at);
-    if (size < head)
-      return fail(at, "the icon's size %u is less than its %u-byte head", size, head);
+    const IconHeadLayout& head = iconHeadLayout(layout_);
+    if (!needBytes(at, head.size, Kind::kIcon)) return false;
+    const std::uint32_t size = head.sizeBytes == 4 ? n4(at) : n2(at);
+    if (size < head.size) {
+      return fail(at, "the icon's size %u is less than its %u-byte head", size, head.size);
+    }
     if (!needBytes(at, size, Kind::kIcon)) return false;
     length = size;
-    const std::uint32_t fields = at + head - 6;
     Icon icon;
     std::string problem;
-    if (!decodeIcon(n2(fields), n2(fields + 2), n2(fields + 4),
-                    bytes_.subspan(at + head, size - head), icon, problem)) {
+    if (!decodeIcon(n2(at + head.width), n2(at + head.height), n2(at + head.type),
+                    bytes_.subspan(at + head.size, size - head.size), icon, problem)) {
       return fail(at, "%s", problem.c_str());
     }
     config_.icons[index] = std::move(icon);
@@ -680,14 +665,15 @@ class Reader {
   }
 
   bool parseTimer(std::uint32_t at, Index index, std::uint32_t& length) {
-    if (!needBytes(at, kTimerBytes, Kind::kTimer)) return false;
-    length = kTimerBytes;
+    if (!needBytes(at, kTimerSize, Kind::kTimer)) return false;
+    length = kTimerSize;
     Timer timer;
-    timer.startDays = n1(at + 4);
-    timer.startMinutes = n2(at + 6);
-    timer.endDays = n1(at + 8);
-    timer.endMinutes = n2(at + 10);
-    if (!readAction(at + 12, timer.startAction) || !readAction(at + 21, timer.endAction)) {
+    timer.startDays = n1(at + kTimerStartDays);
+    timer.startMinutes = n2(at + kTimerStartMinutes);
+    timer.endDays = n1(at + kTimerEndDays);
+    timer.endMinutes = n2(at + kTimerEndMinutes);
+    if (!readAction(at + kTimerStartAction, timer.startAction) ||
+        !readAction(at + kTimerEndAction, timer.endAction)) {
       return false;
     }
     config_.timers[index] = std::move(timer);
@@ -716,23 +702,25 @@ class Reader {
 
   bool parseActionList(RecordId id) {
     const std::uint32_t at = records_[id].offset;
-    if (!needBytes(at, 2, Kind::kActionList)) return false;
+    if (!needBytes(at, kActionListSize, Kind::kActionList)) return false;
     std::uint32_t count = 0;
-    if (!readCounts(at, at, 2, kActionBytes, Kind::kActionList, count)) return false;
+    if (!readCounts(at, at + kActionListCounts, kActionSize, Kind::kActionList, count)) {
+      return false;
+    }
     ActionList list(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-      if (!readAction(at + 2 + i * kActionBytes, list[i])) return false;
+      if (!readAction(at + kActionListActions + i * kActionSize, list[i])) return false;
     }
     records_[id].parsed = true;
-    records_[id].length = 2 + kActionBytes * count;
+    records_[id].length = kActionListSize + kActionSize * count;
     records_[id].index = static_cast<Index>(lists_.size());
     lists_.push_back(std::move(list));
     return true;
   }
 
   bool readJump(std::uint32_t at, Action& action) {
-    const std::uint32_t p1 = n4(at + 1);
-    const std::uint32_t p2 = n4(at + 5);
+    const std::uint32_t p1 = n4(at + kActionP1);
+    const std::uint32_t p2 = n4(at + kActionP2);
     if (p1 == 0) {
       constexpr std::array kSpecial{SpecialJump::kForward, SpecialJump::kBack,
                                     SpecialJump::kScrollDown, SpecialJump::kScrollUp,
@@ -745,58 +733,50 @@ class Reader {
       }
       return fail(at, "a jump without a device has the target 0x%X, which is no special jump", p2);
     }
-    return optionalIndex(at + 1, Kind::kDevice, action.device) &&
-           requiredIndex(at + 5, Kind::kPanel, "a jump", action.panel);
+    return optionalIndex(at + kActionP1, Kind::kDevice, action.device) &&
+           requiredIndex(at + kActionP2, Kind::kPanel, "a jump", action.panel);
   }
 
   bool readAction(std::uint32_t at, Action& action) {
     action = Action{};
-    const std::uint8_t type = n1(at);
-    switch (type) {
-      case 0:
-        action.type = ActionType::kNoAction;
+    const std::uint8_t type = n1(at + kActionType);
+    const std::uint32_t p1 = at + kActionP1;
+    const std::uint32_t p2 = at + kActionP2;
+    action.type = actionTypeOf(type);
+    switch (action.type) {
+      case ActionType::kNoAction:
         return true;
-      case 1:
-        action.type = ActionType::kIr;
-        return requiredIndex(at + 5, Kind::kIrCode, "an IR action", action.irCode);
-      case 2:
-        action.type = ActionType::kButtonAlias;
-        return requiredIndex(at + 1, Kind::kDevice, "a button alias", action.device) &&
-               requiredIndex(at + 5, Kind::kButton, "a button alias", action.button);
-      case 3:
-      case 9:
-        action.type = type == 3 ? ActionType::kJump : ActionType::kMarantzJump;
+      case ActionType::kIr:
+        return requiredIndex(p2, Kind::kIrCode, "an IR action", action.irCode);
+      case ActionType::kButtonAlias:
+        return requiredIndex(p1, Kind::kDevice, "a button alias", action.device) &&
+               requiredIndex(p2, Kind::kButton, "a button alias", action.button);
+      case ActionType::kJump:
+      case ActionType::kMarantzJump:
         return readJump(at, action);
-      case 4:
-        action.type = ActionType::kDelay;
-        action.value = n4(at + 5);
+      case ActionType::kDelay:
+      case ActionType::kBeep:
+        action.value = n4(p2);
         return true;
-      case 5:
-        action.type = ActionType::kKeyAlias;
-        action.value = n4(at + 5);
+      case ActionType::kKeyAlias:
+        action.value = n4(p2);
         if (action.value >= keyCodes(layout_).size()) {
           return fail(at, "a key alias names key code %u, which the %s layout lacks", action.value,
                       layoutName(layout_));
         }
-        return requiredIndex(at + 1, Kind::kDevice, "a key alias", action.device);
-      case 6:
-        action.type = ActionType::kDeviceAlias;
-        return requiredIndex(at + 1, Kind::kDevice, "a device alias", action.device);
-      case 7:
-        action.type = ActionType::kTimer;
-        return requiredIndex(at + 5, Kind::kTimer, "a timer action", action.timer);
-      case 8:
-        action.type = ActionType::kBeep;
-        action.value = n4(at + 5);
-        return true;
-      default:
-        action.type = ActionType::kUnknown;
+        return requiredIndex(p1, Kind::kDevice, "a key alias", action.device);
+      case ActionType::kDeviceAlias:
+        return requiredIndex(p1, Kind::kDevice, "a device alias", action.device);
+      case ActionType::kTimer:
+        return requiredIndex(p2, Kind::kTimer, "a timer action", action.timer);
+      case ActionType::kUnknown:
         action.rawType = type;
-        action.rawP1 = n4(at + 1);
-        action.rawP2 = n4(at + 5);
+        action.rawP1 = n4(p1);
+        action.rawP2 = n4(p2);
         warn(at, "unknown action type %u kept as it is", type);
         return true;
     }
+    return true;
   }
 
   // --- The whole file ---------------------------------------------------------------------------
@@ -935,7 +915,7 @@ class Reader {
     statistics = ReadStatistics{};
     statistics.fileBytes = bytes_.size();
     statistics.headerBytes = headerLength_;
-    statistics.crcBytes = 2;
+    statistics.crcBytes = kCrcSize;
     std::size_t used = 0;
     for (const ObjectRecord& record : records_) {
       ObjectTally* tally = nullptr;
@@ -957,7 +937,7 @@ class Reader {
           break;
         case Kind::kActionList:
           tally = &statistics.actionLists;
-          statistics.actions += (record.length - 2) / kActionBytes;
+          statistics.actions += (record.length - kActionListSize) / kActionSize;
           break;
         case Kind::kIrCode:
           tally = &statistics.irCodes;
@@ -983,6 +963,7 @@ class Reader {
   bool colour_ = false;
   bool udb_ = false;
   DeviceLayout layout_ = DeviceLayout::kGray;
+  const HeaderLayout* tail_ = nullptr;
   std::uint32_t headerLength_ = 0;
   std::uint32_t crcPos_ = 0;
 
@@ -1003,10 +984,6 @@ std::optional<Configuration> readCcf(std::span<const std::uint8_t> bytes, std::s
                                      const ReadOptions& options, ReadStatistics* statistics) {
   Reader reader(bytes, fileName, options);
   return reader.read(statistics);
-}
-
-bool looksLikeCcf(std::span<const std::uint8_t> bytes) {
-  return bytes.size() >= 16 && std::equal(kCcfMagic.begin(), kCcfMagic.end(), bytes.begin() + 8);
 }
 
 }  // namespace carousix::ccf

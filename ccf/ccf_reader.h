@@ -55,7 +55,4 @@ std::optional<Configuration> readCcf(std::span<const std::uint8_t> bytes, std::s
                                      const ReadOptions& options = {},
                                      ReadStatistics* statistics = nullptr);
 
-// Whether `bytes` begin like a CCF file: the identification bytes at offset 8.
-bool looksLikeCcf(std::span<const std::uint8_t> bytes);
-
 }  // namespace carousix::ccf

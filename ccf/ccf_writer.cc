@@ -17,7 +17,6 @@ namespace {
 constexpr std::size_t kMaxCount = 255;
 constexpr std::size_t kMaxText = 255;
 constexpr std::size_t kMaxObject = 65535;
-constexpr std::uint32_t kUnusedP2 = 5;  // what editors write in a p2 that means nothing
 
 const char* const kSoftKeyNames[kSoftKeyCount] = {"Left", "Right", "FarLeft", "FarRight"};
 const char* const kStateNames[kButtonStateCount] = {
@@ -265,11 +264,11 @@ bool CcfWriter::collectHeader() {
             "only the custom model has a transparent colour and a screen size; they are "
             "left out");
   }
-  if ((h.attributes & ~0x7u) != 0) {
+  if ((h.attributes & ~kHeaderAttributeBits) != 0) {
     return error(where,
-                 "the attributes 0x%X hold bits other than 0x7 (factory, read-only, home "
+                 "the attributes 0x%X hold bits other than 0x%X (factory, read-only, home "
                  "read-only)",
-                 h.attributes);
+                 h.attributes, kHeaderAttributeBits);
   }
   return addText(h.version, kNone, where, "version text", version_);
 }
@@ -344,10 +343,9 @@ bool CcfWriter::addIcon(Index icon, Index owner, ElementRef where, const char* w
   const Icon& picture = c_.icons[icon];
   if (!checkIcon(picture, icon, where, what)) return false;
   PooledIcon pooled{encodeIcon(picture), picture.width, picture.height};
-  const bool custom = layout_ == DeviceLayout::kCustom;
-  const std::size_t size =
-      (custom ? kCustomIconHeadSize : kIconHeadSize) + pooled.encoded.data.size();
-  if (!custom && size > kMaxObject) {
+  const IconHeadLayout& head = iconHeadLayout(layout_);
+  const std::size_t size = head.size + pooled.encoded.data.size();
+  if (head.sizeBytes == 2 && size > kMaxObject) {
     return error(where, "its %s (icon %u, %ux%u) takes %zu bytes; an icon holds at most 65535",
                  what, icon + 1, picture.width, picture.height, size);
   }
@@ -431,7 +429,7 @@ CcfWriter::Outcome CcfWriter::resolve(const Action& action, Index owner, Element
   out = OutAction{static_cast<std::uint8_t>(action.type), {}, {}};
   switch (action.type) {
     case ActionType::kNoAction:
-      out.p2.value = kUnusedP2;
+      out.p2.value = kUnusedOperand;
       return Outcome::kKept;
     case ActionType::kDelay:
       out.p2.value = action.value;
@@ -458,61 +456,72 @@ CcfWriter::Outcome CcfWriter::resolve(const Action& action, Index owner, Element
       warning(where, "%s is of type %u, which no remote knows; it is left out",
               place.text().c_str(), action.rawType);
       return Outcome::kDropped;
-    default:
-      return resolveTarget(action, where, place, out);
+    case ActionType::kButtonAlias:
+      return resolveButtonAlias(action, where, place, out);
+    case ActionType::kJump:
+    case ActionType::kMarantzJump:
+      return resolveJump(action, where, place, out);
+    case ActionType::kKeyAlias:
+      return resolveKeyAlias(action, where, place, out);
+    case ActionType::kDeviceAlias:
+      if (!resolveDevice(action, where, place, out)) return Outcome::kDropped;
+      out.p2.value = kUnusedOperand;
+      return Outcome::kKept;
   }
   warning(where, "%s has a target that does not exist; it is left out", place.text().c_str());
   return Outcome::kDropped;
 }
 
-// The actions whose target is a written device, panel or button, with the device that owns the
-// target in p1.
-CcfWriter::Outcome CcfWriter::resolveTarget(const Action& action, ElementRef where,
-                                            const ActionPlace& place, OutAction& out) {
-  const auto dropped = [&](const char* target) {
-    warning(where, "%s goes to a %s that is not written; it is left out", place.text().c_str(),
-            target);
-    return Outcome::kDropped;
-  };
-  switch (action.type) {
-    case ActionType::kButtonAlias:
-      if (action.button >= c_.buttons.size() || !buttonWritten_[action.button] ||
-          buttonOwner_[action.button] == kNone) {
-        return dropped("button");
-      }
-      out.p1 = {RefKind::kDevice, buttonOwner_[action.button]};
-      out.p2 = {RefKind::kButton, action.button};
-      return Outcome::kKept;
-    case ActionType::kJump:
-    case ActionType::kMarantzJump:
-      out.type = static_cast<std::uint8_t>(ActionType::kJump);  // typed again per list
-      if (action.special) {
-        out.p2.value = static_cast<std::uint32_t>(*action.special);
-        return Outcome::kKept;
-      }
-      if (action.panel >= c_.panels.size() || !panelWritten_[action.panel] ||
-          panelOwner_[action.panel] == kNone) {
-        return dropped("panel");
-      }
-      out.p1 = {RefKind::kDevice, panelOwner_[action.panel]};
-      out.p2 = {RefKind::kPanel, action.panel};
-      return Outcome::kKept;
-    case ActionType::kKeyAlias:
-    case ActionType::kDeviceAlias:
-      break;
-    default:
-      warning(where, "%s is of type %u, which no remote knows; it is left out",
-              place.text().c_str(), static_cast<unsigned>(action.type));
-      return Outcome::kDropped;
+// The actions whose target is a device, panel or button carry the device that owns the target in
+// p1; one whose target is not written is left out.
+CcfWriter::Outcome CcfWriter::notWritten(ElementRef where, const ActionPlace& place,
+                                         const char* target) {
+  warning(where, "%s goes to a %s that is not written; it is left out", place.text().c_str(),
+          target);
+  return Outcome::kDropped;
+}
+
+CcfWriter::Outcome CcfWriter::resolveButtonAlias(const Action& action, ElementRef where,
+                                                 const ActionPlace& place, OutAction& out) {
+  if (action.button >= c_.buttons.size() || !buttonWritten_[action.button] ||
+      buttonOwner_[action.button] == kNone) {
+    return notWritten(where, place, "button");
   }
-  if (action.device >= c_.devices.size() || devicePosition_[action.device] == kNone) {
-    return dropped("device");
-  }
-  out.p1 = {RefKind::kDevice, action.device};
-  if (action.type == ActionType::kDeviceAlias) {
-    out.p2.value = kUnusedP2;
+  out.p1 = {RefKind::kDevice, buttonOwner_[action.button]};
+  out.p2 = {RefKind::kButton, action.button};
+  return Outcome::kKept;
+}
+
+CcfWriter::Outcome CcfWriter::resolveJump(const Action& action, ElementRef where,
+                                          const ActionPlace& place, OutAction& out) {
+  out.type = static_cast<std::uint8_t>(ActionType::kJump);  // typed again per list
+  if (action.special) {
+    out.p2.value = static_cast<std::uint32_t>(*action.special);
     return Outcome::kKept;
   }
+  if (action.panel >= c_.panels.size() || !panelWritten_[action.panel] ||
+      panelOwner_[action.panel] == kNone) {
+    return notWritten(where, place, "panel");
+  }
+  out.p1 = {RefKind::kDevice, panelOwner_[action.panel]};
+  out.p2 = {RefKind::kPanel, action.panel};
+  return Outcome::kKept;
+}
+
+// Whether the action's device is written, in p1 then; a warning if not.
+bool CcfWriter::resolveDevice(const Action& action, ElementRef where, const ActionPlace& place,
+                              OutAction& out) {
+  if (action.device >= c_.devices.size() || devicePosition_[action.device] == kNone) {
+    notWritten(where, place, "device");
+    return false;
+  }
+  out.p1 = {RefKind::kDevice, action.device};
+  return true;
+}
+
+CcfWriter::Outcome CcfWriter::resolveKeyAlias(const Action& action, ElementRef where,
+                                              const ActionPlace& place, OutAction& out) {
+  if (!resolveDevice(action, where, place, out)) return Outcome::kDropped;
   // Key codes are the source layout's; the target's record may number the key otherwise.
   const std::span<const HardKey> sourceCodes = keyCodes(sourceLayout_);
   if (action.value >= sourceCodes.size()) {
@@ -658,7 +667,7 @@ bool CcfWriter::collectTimer(Index timer) {
     if (outcome == Outcome::kFailed) return false;
     if (outcome == Outcome::kDropped) {
       out = OutAction{
-          static_cast<std::uint8_t>(ActionType::kNoAction), {}, {RefKind::kValue, kUnusedP2}};
+          static_cast<std::uint8_t>(ActionType::kNoAction), {}, {RefKind::kValue, kUnusedOperand}};
     }
   }
   return true;

@@ -2,6 +2,7 @@
 // ccf_writer_layout.cc (offsets and bytes). Only those two files include it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,13 +13,38 @@
 #include <utility>
 #include <vector>
 
-#include "ccf/ccf_records.h"
+#include "ccf/ccf_format.h"
 #include "ccf/ccf_writer.h"
 #include "ccf/configuration_tree.h"
 #include "ccf/icon_encoder.h"
 #include "text/text_format.h"
 
 namespace carousix::ccf {
+
+// Writes big-endian fields into a buffer already as large as the file.
+class ByteSink {
+ public:
+  explicit ByteSink(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+
+  void put8(std::size_t at, std::uint32_t value) {
+    bytes_[at] = static_cast<std::uint8_t>(value & 0xFFu);
+  }
+  void put16(std::size_t at, std::uint32_t value) {
+    put8(at, value >> 8);
+    put8(at + 1, value);
+  }
+  void put32(std::size_t at, std::uint32_t value) {
+    put16(at, value >> 16);
+    put16(at + 2, value);
+  }
+  template <typename Bytes>
+  void putBytes(std::size_t at, const Bytes& bytes) {
+    std::copy(bytes.begin(), bytes.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+
+ private:
+  std::vector<std::uint8_t>& bytes_;
+};
 
 // The writer in three passes: which elements are written (the lists, the panel chains, the
 // frames and buttons, depth first with an explicit stack), what they hold (texts, icons, IR
@@ -93,8 +119,15 @@ class CcfWriter {
                const char* what, Index& id);
   Outcome resolve(const Action& action, Index owner, ElementRef where, const ActionPlace& place,
                   OutAction& out);
-  Outcome resolveTarget(const Action& action, ElementRef where, const ActionPlace& place,
-                        OutAction& out);
+  Outcome notWritten(ElementRef where, const ActionPlace& place, const char* target);
+  Outcome resolveButtonAlias(const Action& action, ElementRef where, const ActionPlace& place,
+                             OutAction& out);
+  Outcome resolveJump(const Action& action, ElementRef where, const ActionPlace& place,
+                      OutAction& out);
+  bool resolveDevice(const Action& action, ElementRef where, const ActionPlace& place,
+                     OutAction& out);
+  Outcome resolveKeyAlias(const Action& action, ElementRef where, const ActionPlace& place,
+                          OutAction& out);
   bool checkColour(const ColourPair& colour, ElementRef where, const char* what);
   void checkTextOptions(TextOptions options, ElementRef where);
   void governingSize(Index icon, ElementRef where, std::uint16_t& width, std::uint16_t& height);
@@ -105,7 +138,15 @@ class CcfWriter {
   void emit(std::vector<std::uint8_t>& bytes) const;
   void emitHeader(ByteSink& out) const;
   void emitDevice(ByteSink& out, Index id, std::size_t position) const;
+  void emitIcon(ByteSink& out, std::size_t at, const PooledIcon& icon) const;
+  void emitIrCode(ByteSink& out, std::size_t at, const PooledIrCode& code) const;
+  void emitButton(ByteSink& out, Index button) const;
+  void emitFrame(ByteSink& out, Index frame) const;
+  void emitColour(ByteSink& out, std::size_t at, const ColourPair& colour) const;
+  void emitPanel(ByteSink& out, Index panel) const;
+  void emitTimer(ByteSink& out, Index timer) const;
   void emitChildren(ByteSink& out, std::size_t at, const std::vector<Child>& children) const;
+  static void emitCounts(ByteSink& out, std::size_t at, std::size_t count);
   void emitList(ByteSink& out, std::size_t at, const ListSpan& list) const;
   void emitAction(ByteSink& out, std::size_t at, const OutAction& action) const;
 

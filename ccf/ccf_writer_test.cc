@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ccf/ccf_reader.h"
@@ -31,6 +33,12 @@ std::vector<std::uint8_t> slice(const std::vector<std::uint8_t>& b, std::size_t 
                                 std::size_t size) {
   return {b.begin() + static_cast<std::ptrdiff_t>(at),
           b.begin() + static_cast<std::ptrdiff_t>(at + size)};
+}
+
+// The string at `at`: its length byte, then its bytes.
+std::string textAt(const std::vector<std::uint8_t>& b, std::size_t at) {
+  const std::vector<std::uint8_t> bytes = slice(b, at + 1, n1(b, at));
+  return {bytes.begin(), bytes.end()};
 }
 
 // Home "HOME" with panel "Home"; device "TV" with panel "Main" holding button "On" (IR "TV On").
@@ -141,6 +149,158 @@ TEST(CcfWriterTest, ColourHeaderAndRecords) {
   EXPECT_EQ(n1(b, button + 17), 0x81u);
   EXPECT_EQ(n4(b, button + 34), 0xD7FCFCFCu);
   EXPECT_EQ(crc16Xmodem(b), 0);
+}
+
+// Every slot of the device record of each family, at the offsets the editors' files have: each
+// hard key's list holds one delay naming the key, each label names its soft key. The reader takes
+// every slot back to the same key.
+TEST(CcfWriterTest, DeviceRecordsOfTheFourFamiliesPutEveryKeyAndLabelInItsSlot) {
+  using K = HardKey;
+  struct Family {
+    const char* name;
+    std::uint32_t capability;
+    std::size_t size;
+    std::vector<std::pair<HardKey, std::size_t>> keys;
+    std::vector<std::pair<SoftKey, std::size_t>> labels;
+    std::size_t firstPanel;
+    std::size_t attributes;
+    std::size_t rfExtender;  // 0: none
+  };
+  const std::vector<std::pair<SoftKey, std::size_t>> twoLabels{{SoftKey::kLeft, 52},
+                                                               {SoftKey::kRight, 56}};
+  const std::vector<Family> families = {
+      {"gray",
+       kTs1000,
+       65,
+       {{K::kLeft, 20},
+        {K::kRight, 24},
+        {K::kVolumeDown, 28},
+        {K::kVolumeUp, 32},
+        {K::kChannelDown, 36},
+        {K::kChannelUp, 40},
+        {K::kMute, 44}},
+       twoLabels,
+       60,
+       64,
+       0},
+      {"colour",
+       kTsu6000,
+       86,
+       {{K::kLeft, 20},
+        {K::kRight, 24},
+        {K::kVolumeDown, 28},
+        {K::kVolumeUp, 32},
+        {K::kChannelDown, 36},
+        {K::kChannelUp, 40},
+        {K::kMute, 44},
+        {K::kFarLeft, 48},
+        {K::kFarRight, 52}},
+       {{SoftKey::kLeft, 60},
+        {SoftKey::kRight, 64},
+        {SoftKey::kFarLeft, 68},
+        {SoftKey::kFarRight, 72}},
+       76,
+       80,
+       81},
+      {"Marantz",
+       kRc5200,
+       100,
+       {{K::kLeft, 20},
+        {K::kRight, 24},
+        {K::kMute, 28},
+        {K::kChannelDown, 32},
+        {K::kChannelUp, 36},
+        {K::kVolumeDown, 40},
+        {K::kVolumeUp, 44},
+        {K::kMenu, 48},
+        {K::kReturn, 52},
+        {K::kExit, 56},
+        {K::kUp, 60},
+        {K::kLeftArrow, 64},
+        {K::kRightArrow, 68},
+        {K::kDown, 72}},
+       {{SoftKey::kLeft, 84}, {SoftKey::kRight, 88}},
+       92,
+       96,
+       97},
+      {"custom",
+       0x01020301u,
+       98,
+       {{K::kLeft, 20},
+        {K::kRight, 24},
+        {K::kVolumeDown, 28},
+        {K::kVolumeUp, 32},
+        {K::kChannelDown, 36},
+        {K::kChannelUp, 40},
+        {K::kMute, 44},
+        {K::kFarLeft, 48},
+        {K::kFarRight, 52},
+        {K::kReturn, 56},
+        {K::kUp, 82},
+        {K::kLeftArrow, 86},
+        {K::kRightArrow, 90},
+        {K::kDown, 94}},
+       {{SoftKey::kLeft, 60},
+        {SoftKey::kRight, 64},
+        {SoftKey::kFarLeft, 68},
+        {SoftKey::kFarRight, 72}},
+       76,
+       80,
+       81},
+  };
+  const auto delayOf = [](HardKey key) { return 100u + static_cast<std::uint32_t>(key); };
+  const auto labelOf = [](SoftKey key) { return "L" + std::to_string(static_cast<int>(key)); };
+  for (const Family& family : families) {
+    SCOPED_TRACE(family.name);
+    Configuration c = small();
+    c.header.capability = family.capability;
+    Device& tv = c.devices[1];
+    for (const auto& [key, slot] : family.keys) {
+      tv.keys[static_cast<std::size_t>(key)] = ActionList{delayAction(delayOf(key))};
+    }
+    for (const auto& [key, slot] : family.labels) {
+      tv.labels[static_cast<std::size_t>(key)] = labelOf(key);
+    }
+    tv.attributes = kDeviceHasSeparator | kDeviceReadOnly;
+    tv.rfExtender = family.rfExtender == 0 ? 0 : 5;
+    CcfImage image;
+    ConsoleCapture console;
+    ASSERT_TRUE(write(c, family.capability, image));
+    EXPECT_EQ(console.text(), "");
+    const std::vector<std::uint8_t>& b = image.bytes;
+    const std::size_t at = n4(b, 0x34);
+    EXPECT_EQ(textAt(b, n4(b, at + 4)), "TV");
+    for (const auto& [key, slot] : family.keys) {
+      SCOPED_TRACE(slot);
+      const std::size_t list = n4(b, at + slot);
+      EXPECT_EQ(slice(b, list, 3), (std::vector<std::uint8_t>{1, 1, 4}));
+      EXPECT_EQ(n4(b, list + 2 + 5), delayOf(key));
+    }
+    for (const auto& [key, slot] : family.labels) {
+      SCOPED_TRACE(slot);
+      EXPECT_EQ(textAt(b, n4(b, at + slot)), labelOf(key));
+    }
+    const std::size_t panel = n4(b, at + family.firstPanel);
+    EXPECT_EQ(textAt(b, n4(b, panel + 4)), "Main");
+    EXPECT_EQ(n1(b, at + family.attributes), 0x21u);
+    if (family.rfExtender != 0) {
+      EXPECT_EQ(n1(b, at + family.rfExtender), 5u);
+    }
+    EXPECT_GE(b.size(), at + family.size + 2);
+
+    const std::optional<Configuration> read = readCcf(b, "test.ccf");
+    ASSERT_TRUE(read);
+    const Device& back = read->devices.at(read->deviceList.at(0));
+    for (const auto& [key, slot] : family.keys) {
+      SCOPED_TRACE(slot);
+      ASSERT_TRUE(back.keys[static_cast<std::size_t>(key)]);
+      EXPECT_EQ(back.keys[static_cast<std::size_t>(key)]->at(0).value, delayOf(key));
+    }
+    for (const auto& [key, slot] : family.labels) {
+      EXPECT_EQ(back.labels[static_cast<std::size_t>(key)], labelOf(key));
+    }
+    EXPECT_EQ(back.rfExtender, tv.rfExtender);
+  }
 }
 
 TEST(CcfWriterTest, UdbModelsPrefixIrCodesWithSixZeros) {

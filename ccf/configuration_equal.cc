@@ -214,9 +214,12 @@ class Comparer {
         return compareButton(next.a, next.b);
       case ElementKind::kTimer:
         return compareTimer(next.a, next.b);
-      default:
-        return true;
+      case ElementKind::kHeader:
+      case ElementKind::kIrCode:
+      case ElementKind::kIcon:
+        break;  // compared where they are used, never queued
     }
+    return true;
   }
 
   bool compareDevice(Index ia, Index ib) {
@@ -361,9 +364,12 @@ class Comparer {
         return tree.isListed(action.device);
       case ActionType::kTimer:
         return action.timer < c.timers.size();
-      default:
+      case ActionType::kNoAction:
+      case ActionType::kDelay:
+      case ActionType::kBeep:
         return true;
     }
+    return true;
   }
 
   std::vector<const Action*> kept(const std::optional<ActionList>& list, const Configuration& c,

@@ -7,10 +7,7 @@
 #include "text/text_format.h"
 
 namespace carousix::ccf {
-namespace {
-
-// A name as a message shows it, on one line: control bytes (a line break, a NUL) as \xNN.
-std::string printable(std::string_view name) {
+std::string printableName(std::string_view name) {
   std::string shown;
   shown.reserve(name.size());
   for (const char c : name) {
@@ -24,12 +21,10 @@ std::string printable(std::string_view name) {
   return shown;
 }
 
-std::string named(const char* kind, const std::optional<std::string>& name, Index index) {
-  if (name) return formatText("%s \"%s\"", kind, printable(*name).c_str());
+std::string namedElement(const char* kind, const std::optional<std::string>& name, Index index) {
+  if (name) return formatText("%s \"%s\"", kind, printableName(*name).c_str());
   return formatText("%s %u (no name)", kind, index + 1);
 }
-
-}  // namespace
 
 ConfigurationTree::ConfigurationTree(const Configuration& configuration)
     : configuration_(configuration),
@@ -110,16 +105,19 @@ std::string ConfigurationTree::segment(ElementRef element) const {
     case ElementKind::kHeader:
       return "the header";
     case ElementKind::kDevice:
-      return i < c.devices.size() ? named("device", c.devices[i].name, i) : "a missing device";
+      return i < c.devices.size() ? namedElement("device", c.devices[i].name, i)
+                                  : "a missing device";
     case ElementKind::kPanel:
       if (i >= c.panels.size()) return "a missing panel";
-      return named(isTemplatePanel(i) ? "template panel" : "panel", c.panels[i].name, i);
+      return namedElement(isTemplatePanel(i) ? "template panel" : "panel", c.panels[i].name, i);
     case ElementKind::kFrame:
-      return i < c.frames.size() ? named("frame", c.frames[i].name, i) : "a missing frame";
+      return i < c.frames.size() ? namedElement("frame", c.frames[i].name, i) : "a missing frame";
     case ElementKind::kButton:
-      return i < c.buttons.size() ? named("button", c.buttons[i].label, i) : "a missing button";
+      return i < c.buttons.size() ? namedElement("button", c.buttons[i].label, i)
+                                  : "a missing button";
     case ElementKind::kIrCode:
-      return i < c.irCodes.size() ? named("IR code", c.irCodes[i].name, i) : "a missing IR code";
+      return i < c.irCodes.size() ? namedElement("IR code", c.irCodes[i].name, i)
+                                  : "a missing IR code";
     case ElementKind::kIcon:
       if (i >= c.icons.size()) return "a missing icon";
       return formatText("icon %u (%ux%u)", i + 1, c.icons[i].width, c.icons[i].height);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ccf/ccf_model.h"
@@ -21,6 +23,13 @@ enum class ElementKind : std::uint8_t {
   kIcon,
   kTimer,
 };
+
+// A name as a message shows it, on one line: control bytes (a line break, a NUL) as \xNN.
+std::string printableName(std::string_view name);
+
+// An element of `kind` by its name, e.g. `panel "Main"`, or by its index when it has none, e.g.
+// `panel 4 (no name)`.
+std::string namedElement(const char* kind, const std::optional<std::string>& name, Index index);
 
 // One element of a Configuration: its kind and its index in that kind's table (unused for the
 // header).

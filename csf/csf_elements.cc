@@ -3,23 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "csf/gray_names.h"
+
 namespace carousix {
 namespace {
 
-// The colour statements of frames and buttons, one text per colour in TextColour's order.
-constexpr std::string_view kTextColorStatements[] = {"TextColor(Black)", "TextColor(DarkGray)",
-                                                     "TextColor(LightGray)", "TextColor(White)"};
-constexpr std::string_view kActiveUnselectedStatements[] = {
-    "ActiveUnselectedColor(LightGray,Black);", "ActiveUnselectedColor(LightGray,DarkGray);",
-    "ActiveUnselectedColor(LightGray,LightGray);", "ActiveUnselectedColor(LightGray,White);"};
-constexpr std::string_view kActiveSelectedStatements[] = {
-    "ActiveSelectedColor(LightGray,Black);", "ActiveSelectedColor(LightGray,DarkGray);",
-    "ActiveSelectedColor(LightGray,LightGray);", "ActiveSelectedColor(LightGray,White);"};
-
-// The statement of `colour` from one of the tables; any other value is written as Black.
-std::string_view colourStatement(const std::string_view (&statements)[4], TextColour colour) {
-  const auto index = static_cast<std::uint32_t>(colour);
-  return statements[index < 4 ? index : 0];
+// TextColor(<colour>) of a frame: unlike a panel's, without a semicolon.
+std::string textColourStatement(Gray colour) {
+  return std::string(StatementBuilder().add("TextColor(").add(grayName(colour)).add(")").text());
 }
 
 // Font(<font>);
@@ -28,10 +19,8 @@ std::string fontStatement(std::uint32_t font) {
 }
 
 // TextColor(<colour>), Font(<font>); and, when there is a picture, Icon("<icon>");
-std::vector<std::string> frameLookTexts(std::uint32_t font, TextColour colour,
-                                        std::string_view icon) {
-  std::vector<std::string> texts{std::string(colourStatement(kTextColorStatements, colour)),
-                                 fontStatement(font)};
+std::vector<std::string> frameLookTexts(std::uint32_t font, Gray colour, std::string_view icon) {
+  std::vector<std::string> texts{textColourStatement(colour), fontStatement(font)};
   // A frame without a picture has no Icon statement.
   if (!icon.empty()) {
     texts.emplace_back(StatementBuilder().add("Icon(\"").add(icon).add("\");").text());
@@ -41,18 +30,15 @@ std::vector<std::string> frameLookTexts(std::uint32_t font, TextColour colour,
 
 }  // namespace
 
-const char* colourWord(TextColour colour) {
-  switch (colour) {
-    case TextColour::Black:
-      return "Black";
-    case TextColour::DarkGray:
-      return "DarkGray";
-    case TextColour::LightGray:
-      return "LightGray";
-    case TextColour::White:
-      return "White";
-  }
-  return "Black";
+std::string colourStatement(std::string_view keyword, Gray colour) {
+  return std::string(
+      StatementBuilder().add(keyword).add("(").add(grayName(colour)).add(");").text());
+}
+
+std::string colourPairStatement(std::string_view keyword, Gray background, Gray text) {
+  StatementBuilder statement;
+  statement.add(keyword).add("(").add(grayName(background)).add(",").add(grayName(text));
+  return std::string(statement.add(");").text());
 }
 
 ButtonAlias::ButtonAlias(std::string device, std::string panel, std::string button,
@@ -67,7 +53,7 @@ ButtonAlias::ButtonAlias(std::string device, std::string panel, std::string butt
   actionText_ = text.number(number_).add(" */").text();
 }
 
-FrameLook::FrameLook(std::uint32_t font, TextColour colour, std::string_view icon, CsfText use)
+FrameLook::FrameLook(std::uint32_t font, Gray colour, std::string_view icon, CsfText use)
     : CsfStatementRun(frameLookTexts(font, colour, icon), use) {}
 
 void addFrame(CsfSink& block, std::string_view text, std::uint32_t x, std::uint32_t y,
@@ -85,10 +71,10 @@ ButtonHeader::ButtonHeader(std::string_view name, std::uint32_t x, std::uint32_t
   text_.add(") /* Button ").add(numberText).add(" */");
 }
 
-ButtonLook::ButtonLook(std::uint32_t font, TextColour colour, std::string_view icons, CsfText use)
+ButtonLook::ButtonLook(std::uint32_t font, Gray colour, std::string_view icons, CsfText use)
     : CsfStatementRun(
-          {std::string(colourStatement(kActiveUnselectedStatements, colour)),
-           std::string(colourStatement(kActiveSelectedStatements, colour)), fontStatement(font),
+          {colourPairStatement("ActiveUnselectedColor", Gray::LightGray, colour),
+           colourPairStatement("ActiveSelectedColor", Gray::LightGray, colour), fontStatement(font),
            std::string(StatementBuilder().add("ActiveIcons(\"").add(icons).add("\");").text())},
           use) {}
 
@@ -100,11 +86,11 @@ void openButton(CsfSink& block, const ButtonHeader& header, const ButtonLook& lo
 
 void addJump(CsfSink& block, std::string_view device, std::string_view panel) {
   block.add(StatementBuilder()
-                .add("JumpDevicePanel(\"")
+                .add(kJumpOpening)
                 .add(device)
-                .add("\", \"")
+                .add(kJumpBetweenNames)
                 .add(panel)
-                .add("\");")
+                .add(kJumpClosing)
                 .text());
 }
 

@@ -4,19 +4,21 @@
 // actions hold.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "csf/csf_sink.h"
 #include "csf/statement_builder.h"
+#include "picture/gray_levels.h"
 
 namespace carousix {
 
-enum class TextColour : std::uint32_t { Black = 0, DarkGray = 1, LightGray = 2, White = 3 };
-
-// "Black", "DarkGray", "LightGray" or "White"; any other value is written as "Black".
-const char* colourWord(TextColour colour);
+// <keyword>(<colour>); as a panel's BackColor and TextColor.
+std::string colourStatement(std::string_view keyword, Gray colour);
+// <keyword>(<background>,<text>); the colours of a button in one of its states.
+std::string colourPairStatement(std::string_view keyword, Gray background, Gray text);
 
 // An existing button of a device, with the statement that replays it from another device:
 //   AliasDeviceButton("<device>","<panel>","<button>",<number>); /* Reference to Button <number> */
@@ -42,8 +44,7 @@ class ButtonAlias {
 // `use` as for CsfStatementRun: Kept only for a look that outlives every tree it is put into.
 class FrameLook : public CsfStatementRun {
  public:
-  FrameLook(std::uint32_t font, TextColour colour, std::string_view icon,
-            CsfText use = CsfText::Shared);
+  FrameLook(std::uint32_t font, Gray colour, std::string_view icon, CsfText use = CsfText::Shared);
 };
 
 // Puts Frame("<text>",x,y,width,height) with its look.
@@ -68,15 +69,29 @@ class ButtonHeader {
 // a FrameLook.
 class ButtonLook : public CsfStatementRun {
  public:
-  ButtonLook(std::uint32_t font, TextColour colour, std::string_view icons,
+  ButtonLook(std::uint32_t font, Gray colour, std::string_view icons,
              CsfText use = CsfText::Shared);
 };
 
 // Opens the button of `header` with its look; the caller puts its action, if any, and closes it.
 void openButton(CsfSink& block, const ButtonHeader& header, const ButtonLook& look);
 
-// Puts JumpDevicePanel("<device>", "<panel>"); the device "this" is the one that holds the
+// The device a jump names for the one that holds the statement.
+inline constexpr char kThisDevice[] = "this";
+
+// The pieces of JumpDevicePanel("<device>", "<panel>"); around its two names.
+inline constexpr char kJumpOpening[] = "JumpDevicePanel(\"";
+inline constexpr char kJumpBetweenNames[] = "\", \"";
+inline constexpr char kJumpClosing[] = "\");";
+
+// Puts JumpDevicePanel("<device>", "<panel>"); the device kThisDevice is the one that holds the
 // statement.
 void addJump(CsfSink& block, std::string_view device, std::string_view panel);
+
+// The same statement's text made at compile time, for a jump between fixed names.
+template <std::size_t DeviceSize, std::size_t PanelSize>
+constexpr auto fixedJump(const char (&device)[DeviceSize], const char (&panel)[PanelSize]) {
+  return joinTexts(kJumpOpening, device, kJumpBetweenNames, panel, kJumpClosing);
+}
 
 }  // namespace carousix

@@ -9,6 +9,7 @@
 #include "csf/csf_sink.h"
 #include "csf/csf_statement.h"
 #include "csf/csf_testing.h"
+#include "csf/gray_names.h"
 
 namespace carousix {
 namespace {
@@ -29,15 +30,15 @@ class CsfElementsTest : public ::testing::Test {
   // gone before the tree is read: the tree must hold copies of its texts (the sanitizer leg
   // sees it otherwise).
   const CsfNode& button(std::string_view name, std::uint32_t x, std::uint32_t y,
-                        std::uint32_t width, std::uint32_t height, std::uint32_t font,
-                        TextColour colour, std::string_view icons, std::uint32_t number) {
+                        std::uint32_t width, std::uint32_t height, std::uint32_t font, Gray colour,
+                        std::string_view icons, std::uint32_t number) {
     openButton(sink_, ButtonHeader(name, x, y, width, height, number),
                ButtonLook(font, colour, icons));
     sink_.close();
     return *panel_.children().back();
   }
   const CsfNode& frame(std::string_view text, std::uint32_t x, std::uint32_t y, std::uint32_t width,
-                       std::uint32_t height, std::uint32_t font, TextColour colour,
+                       std::uint32_t height, std::uint32_t font, Gray colour,
                        std::string_view icon) {
     addFrame(sink_, text, x, y, width, height, FrameLook(font, colour, icon));
     return *panel_.children().back();
@@ -49,8 +50,8 @@ class CsfElementsTest : public ::testing::Test {
 };
 
 TEST_F(CsfElementsTest, ButtonStatementsWithoutAction) {
-  const CsfNode& next = button("Next", 120, 204, 120, 15, 1, TextColour::DarkGray,
-                               "BMP\\FinalBarRight.bmp", 4294967295u);
+  const CsfNode& next =
+      button("Next", 120, 204, 120, 15, 1, Gray::DarkGray, "BMP\\FinalBarRight.bmp", 4294967295u);
   EXPECT_EQ(next.toText(),
             tabbed(R"csf(Button("Next",120,204,120,15,4294967295) /* Button 4294967295 */
 {
@@ -65,7 +66,7 @@ TEST_F(CsfElementsTest, ButtonStatementsWithoutAction) {
   EXPECT_EQ(number, 4294967295u);
   // A name of any length is written whole.
   const std::string longName(6000, 'n');
-  EXPECT_EQ(*button(longName, 0, 0, 1, 1, 0, TextColour::Black, "", 7).text(),
+  EXPECT_EQ(*button(longName, 0, 0, 1, 1, 0, Gray::Black, "", 7).text(),
             "Button(\"" + longName + "\",0,0,1,1,7) /* Button 7 */");
 }
 
@@ -80,9 +81,20 @@ TEST_F(CsfElementsTest, JumpStatement) {
 )csf"));
 }
 
+// A jump between fixed names, made at compile time, is the statement addJump puts.
+TEST_F(CsfElementsTest, FixedJumpIsTheSameStatement) {
+  static constexpr auto kJump = fixedJump("CD List", "Alphabet");
+  static_assert(kJump.view().size() == 39);
+  EXPECT_EQ(kJump.view(), "JumpDevicePanel(\"CD List\", \"Alphabet\");");
+  addJump(sink(), "CD List", "Alphabet");
+  EXPECT_EQ(*panel().children().front()->text(), kJump.view());
+  EXPECT_EQ(joinTexts("a", "", "bc").view(), "abc");
+  EXPECT_EQ(joinTexts("").view(), "");
+}
+
 TEST_F(CsfElementsTest, FrameStatements) {
   const CsfNode& header =
-      frame("Blue Harbour", 0, 34, 240, 34, 1, TextColour::White, "BMP\\ArtistHeader.bmp");
+      frame("Blue Harbour", 0, 34, 240, 34, 1, Gray::White, "BMP\\ArtistHeader.bmp");
   EXPECT_EQ(header.toText(), tabbed(R"csf(Frame("Blue Harbour",0,34,240,34)
 {
   TextColor(White)
@@ -91,7 +103,7 @@ TEST_F(CsfElementsTest, FrameStatements) {
 }
 )csf"));
   const CsfNode& plain =
-      frame("", 4294967295u, 204, 120, 15, 4294967295u, static_cast<TextColour>(7), "");
+      frame("", 4294967295u, 204, 120, 15, 4294967295u, static_cast<Gray>(7), "");
   EXPECT_EQ(plain.toText(), tabbed(R"csf(Frame("",4294967295,204,120,15)
 {
   TextColor(Black)
@@ -109,8 +121,8 @@ TEST_F(CsfElementsTest, ColourWords) {
   for (const Case& c : {Case{0, "Black"}, Case{1, "DarkGray"}, Case{2, "LightGray"},
                         Case{3, "White"}, Case{4, "Black"}, Case{7, "Black"}}) {
     SCOPED_TRACE(c.colour);
-    const auto colour = static_cast<TextColour>(c.colour);
-    EXPECT_STREQ(colourWord(colour), c.word);
+    const auto colour = static_cast<Gray>(c.colour);
+    EXPECT_EQ(grayName(colour), c.word);
     const CsfNode& plain = frame("x", 0, 0, 1, 1, 0, colour, "");
     EXPECT_EQ(*plain.children().front()->text(), std::string("TextColor(") + c.word + ")");
     const CsfNode& key = button("x", 0, 0, 1, 1, 0, colour, "BMP\\x.bmp", 1);

@@ -1,6 +1,7 @@
 // The texts of generated statements, built piece by piece.
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,23 @@
 #include <string_view>
 
 namespace carousix {
+
+// A text put together at compile time, for statements made only of names the program gives.
+template <std::size_t Size>
+struct FixedText {
+  char text[Size + 1] = {};
+
+  constexpr std::string_view view() const { return std::string_view(text, Size); }
+};
+
+// The string literals (or constant character arrays) `pieces`, one after the other.
+template <std::size_t... Sizes>
+constexpr FixedText<((Sizes - 1) + ... + 0)> joinTexts(const char (&... pieces)[Sizes]) {
+  FixedText<((Sizes - 1) + ... + 0)> joined;
+  char* at = joined.text;
+  ((at = std::copy_n(pieces, Sizes - 1, at)), ...);
+  return joined;
+}
 
 // Writes `value` in decimal at `out`, which has room for ten digits; returns the end. The small
 // numbers of positions and sizes take the short ways.

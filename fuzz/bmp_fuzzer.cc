@@ -11,8 +11,8 @@
 #include <string_view>
 #include <utility>
 
-#include "ccf/ccf_from_csf.h"
 #include "fuzz/fuzz_support.h"
+#include "mapping/ccf_from_csf.h"
 #include "picture/bmp_reader.h"
 #include "text/console.h"
 
@@ -38,17 +38,17 @@ std::optional<DecodedBmp> readInSteps(std::string_view bytes, const char*& why) 
 
 void compileFor(std::string_view bytes, const char* model) {
   ConsoleCapture console;
-  const ccf::PictureFiles pictures{{"BMP/fuzz.bmp", std::string(bytes)}};
-  const ccf::CsfSource source{kCsf, "fuzz.csf", ".", &pictures};
-  ccf::CompileOptions options;
+  const mapping::PictureFiles pictures{{"BMP/fuzz.bmp", std::string(bytes)}};
+  const mapping::CsfSource source{kCsf, "fuzz.csf", ".", &pictures};
+  mapping::CompileOptions options;
   options.model = model;
-  ccf::CompiledCsf compiled;
-  if (!ccf::compileCsf(source, options, compiled)) {
+  mapping::CompiledCsf compiled;
+  if (!mapping::compileCsf(source, options, compiled)) {
     fuzzCheck(errorLineCount(console.text()) == 1, "a refused picture gets one ERROR line");
     return;
   }
   fuzzCheck(compiled.configuration.icons.size() == 1, "an accepted picture is one icon");
-  fuzzCheck(ccf::iconObjectSize(compiled.configuration.icons[0]) <= 0xFFFF,
+  fuzzCheck(mapping::iconObjectSize(compiled.configuration.icons[0]) <= 0xFFFF,
             "an accepted picture fits an icon");
 }
 

@@ -5,9 +5,10 @@
 // included, apart from the actions of a type the format does not define (which compile leaves
 // out with a warning) and the empty template panel "macro" that compiling adds, as editors do,
 // to a file without one. Left out are only the files holding what the CSF language says it
-// cannot carry: a text with a line break (decompile writes a space and warns), and an icon of a
-// kind the model cannot show (a gray icon in a colour file, or the reverse), which compile
-// converts.
+// cannot carry: a text with a line break (decompile writes a space and warns), a reference by
+// name that leads elsewhere once compiled (to the second device or panel of one name, a device
+// named "this", one without a name: decompile writes the name and warns), and an icon of a kind
+// the model cannot show (a gray icon in a colour file, or the reverse), which compile converts.
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -15,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "ccf/ccf_from_csf.h"
 #include "ccf/ccf_model.h"
 #include "ccf/ccf_reader.h"
 #include "ccf/configuration_equal.h"
-#include "ccf/csf_from_ccf.h"
 #include "csf/csf_node.h"
 #include "fuzz/fuzz_support.h"
+#include "mapping/ccf_from_csf.h"
+#include "mapping/csf_from_ccf.h"
 #include "text/console.h"
 
 namespace carousix {
@@ -56,23 +57,24 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   if (!read || !iconsFitTheModel(*read)) return 0;
   console.clear();
   // The first icon given as a known picture, so that it comes back under that picture's name.
-  std::vector<ccf::PictureFile> known;
-  if (!read->icons.empty()) known.push_back({"Known.bmp", ccf::bmpOfIcon(read->icons.front())});
+  std::vector<mapping::PictureFile> known;
+  if (!read->icons.empty()) known.push_back({"Known.bmp", mapping::bmpOfIcon(read->icons.front())});
   CsfNode root;
-  const std::vector<ccf::PictureFile> pictures = ccf::csfFromCcf(*read, root, {}, known);
+  const std::vector<mapping::PictureFile> pictures = mapping::csfFromCcf(*read, root, {}, known);
   if (console.text().find("texts held line breaks") != std::string::npos) return 0;
-  fuzzCheck(console.text().empty(), "decompiling warns of nothing but line breaks");
+  if (console.text().find(", so compiled back it ") != std::string::npos) return 0;
+  fuzzCheck(console.text().empty(), "decompiling warns of nothing but what a CSF cannot carry");
   const std::string text = root.toText();
-  ccf::PictureFiles files;
-  for (const ccf::PictureFile& picture : pictures) {
-    files.emplace(std::string(ccf::kPictureFolder) + "/" + picture.name, picture.bytes);
+  mapping::PictureFiles files;
+  for (const mapping::PictureFile& picture : pictures) {
+    files.emplace(std::string(mapping::kPictureFolder) + "/" + picture.name, picture.bytes);
   }
   console.clear();
-  const ccf::CsfSource source{text, "fuzz.csf", ".", &files};
-  ccf::CompileOptions options;
-  options.encoding = ccf::TextEncoding::kCp1252;  // the file's own bytes
-  ccf::CompiledCsf compiled;
-  const bool compiledOk = ccf::compileCsf(source, options, compiled);
+  const mapping::CsfSource source{text, "fuzz.csf", ".", &files};
+  mapping::CompileOptions options;
+  options.encoding = mapping::TextEncoding::kCp1252;  // the file's own bytes
+  mapping::CompiledCsf compiled;
+  const bool compiledOk = mapping::compileCsf(source, options, compiled);
   if (!compiledOk) std::fprintf(stderr, "%s", console.text().c_str());
   fuzzCheck(compiledOk && !hasErrorLine(console.text()), "a decompiled configuration compiles");
   ccf::Configuration expected = *read;

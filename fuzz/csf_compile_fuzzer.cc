@@ -10,22 +10,22 @@
 #include <string_view>
 #include <vector>
 
-#include "ccf/ccf_from_csf.h"
 #include "ccf/ccf_writer.h"
-#include "ccf/text_encoding.h"
 #include "fuzz/fuzz_support.h"
+#include "mapping/ccf_from_csf.h"
+#include "mapping/text_encoding.h"
 #include "picture/bmp_writer.h"
 #include "text/console.h"
 
 namespace carousix {
 namespace {
 
-const ccf::PictureFiles& pictures() {
-  static const ccf::PictureFiles files = [] {
+const mapping::PictureFiles& pictures() {
+  static const mapping::PictureFiles files = [] {
     const std::vector<BmpColour> colours{{255, 0, 0}, {0, 128, 255}, {90, 90, 90}, {255, 255, 255}};
     const std::vector<std::uint8_t> pixels{0, 1, 2, 3, 3, 2, 1, 0};
-    return ccf::PictureFiles{{"BMP/gray.bmp", encodeIndexedBmp(4, 2, 4, grayPalette(), pixels)},
-                             {"BMP/colour.bmp", encodeIndexedBmp(4, 2, 8, colours, pixels)}};
+    return mapping::PictureFiles{{"BMP/gray.bmp", encodeIndexedBmp(4, 2, 4, grayPalette(), pixels)},
+                                 {"BMP/colour.bmp", encodeIndexedBmp(4, 2, 8, colours, pixels)}};
   }();
   return files;
 }
@@ -34,13 +34,13 @@ const ccf::PictureFiles& pictures() {
 
 int fuzzOne(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const ccf::LinesByEncoding lines = ccf::linesByEncoding(text);
-  fuzzCheck((lines.other.count == 0) == ccf::isValidUtf8(text),
+  const mapping::LinesByEncoding lines = mapping::linesByEncoding(text);
+  fuzzCheck((lines.other.count == 0) == mapping::isValidUtf8(text),
             "only a text that is not valid UTF-8 has lines of another encoding");
   ConsoleCapture console;
-  const ccf::CsfSource source{text, "fuzz.csf", ".", &pictures()};
-  ccf::CompiledCsf compiled;
-  if (!ccf::compileCsf(source, {}, compiled)) {
+  const mapping::CsfSource source{text, "fuzz.csf", ".", &pictures()};
+  mapping::CompiledCsf compiled;
+  if (!mapping::compileCsf(source, {}, compiled)) {
     const std::string& output = console.text();
     fuzzCheck(errorLineCount(output) == 1, "a refused CSF gets one ERROR line");
     const std::size_t last = output.rfind("ERROR: fuzz.csf");

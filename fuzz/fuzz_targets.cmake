@@ -9,6 +9,7 @@ set(CAROUSIX_FUZZ_DIR ${PROJECT_SOURCE_DIR}/fuzz)
 function(carousix_fuzz_program name target main)
   add_executable(${name} ${CAROUSIX_FUZZ_DIR}/${target}_fuzzer.cc
                          ${CAROUSIX_FUZZ_DIR}/fuzz_support.cc ${main})
-  target_link_libraries(${name} PRIVATE carousix_app carousix_preview carousix_ccf carousix_list)
+  target_link_libraries(${name} PRIVATE carousix_app carousix_preview carousix_mapping carousix_ccf
+                        carousix_list)
   carousix_warnings(${name})
 endfunction()

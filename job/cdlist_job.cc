@@ -11,12 +11,8 @@
 #include <vector>
 
 #include "app/driver.h"
-#include "ccf/ccf_from_csf.h"
 #include "ccf/ccf_models.h"
 #include "ccf/ccf_reader.h"
-#include "ccf/csf_from_ccf.h"
-#include "ccf/csf_pictures.h"
-#include "ccf/text_encoding.h"
 #include "csf/csf_node.h"
 #include "csf/csf_statement.h"
 #include "io/exit_status.h"
@@ -26,6 +22,10 @@
 #include "job/file_kind.h"
 #include "job/list_fit.h"
 #include "list/disc_list_input.h"
+#include "mapping/ccf_from_csf.h"
+#include "mapping/csf_from_ccf.h"
+#include "mapping/csf_pictures.h"
+#include "mapping/text_encoding.h"
 #include "merge/cd_device_hookup.h"
 #include "text/console.h"
 #include "text/file.h"
@@ -72,23 +72,23 @@ void explainMissingCdDevice(const CsfNode& root, const std::string& home) {
 
 // The picture folder the CSF names, as the memory holds it: "BMP/<file>".
 std::string picturePath(std::string_view file) {
-  return std::string(ccf::kPictureFolder) + "/" + std::string(file);
+  return std::string(mapping::kPictureFolder) + "/" + std::string(file);
 }
 
 // Decompiles the CCF into `root`, its icons into `pictures`. The names of the default pictures
 // are kept for them, so that no other icon of the configuration takes the name of one.
 [[nodiscard]] bool decompileHome(std::span<const std::uint8_t> bytes, const CdListJob& arguments,
-                                 const std::vector<ccf::PictureFile>& artwork, CsfNode& root,
-                                 ccf::PictureFiles& pictures) {
+                                 const std::vector<mapping::PictureFile>& artwork, CsfNode& root,
+                                 mapping::PictureFiles& pictures) {
   const std::optional<ccf::Configuration> configuration =
       ccf::readCcf(bytes, arguments.configuration.name, arguments.read);
   if (!configuration) return false;
-  ccf::PictureNamer namer;
-  for (const ccf::PictureFile& picture : artwork) {
+  mapping::PictureNamer namer;
+  for (const mapping::PictureFile& picture : artwork) {
     namer.reserve(std::string_view(picture.name).substr(0, picture.name.size() - 4));
   }
-  for (ccf::PictureFile& picture :
-       ccf::csfFromCcf(*configuration, root, std::move(namer), artwork)) {
+  for (mapping::PictureFile& picture :
+       mapping::csfFromCcf(*configuration, root, std::move(namer), artwork)) {
     pictures.insert_or_assign(picturePath(picture.name), std::move(picture.bytes));
   }
   return true;
@@ -98,25 +98,26 @@ std::string picturePath(std::string_view file) {
 // options ask or the CCF's own. The compiled configuration keeps the tree, to name elements in
 // its messages.
 [[nodiscard]] bool compileTree(std::unique_ptr<CsfNode> root, const CdListJob& arguments,
-                               ccf::CompileOptions options, const ccf::PictureFiles& pictures,
-                               ccf::CompiledCsf& compiled) {
-  ccf::CsfSource source;
+                               mapping::CompileOptions options,
+                               const mapping::PictureFiles& pictures,
+                               mapping::CompiledCsf& compiled) {
+  mapping::CsfSource source;
   source.fileName = arguments.configuration.name + " merged with " + arguments.discList.name;
   source.pictures = &pictures;
   // Every text is in Windows-1252 now: the CCF file's as it held them, the CD list's converted.
-  options.encoding = ccf::TextEncoding::kCp1252;
-  return ccf::compileCsfTree(std::move(root), source, options, compiled);
+  options.encoding = mapping::TextEncoding::kCp1252;
+  return mapping::compileCsfTree(std::move(root), source, options, compiled);
 }
 
 // The lines of `text` that hold a character Windows-1252 lacks.
-ccf::LineSample linesWithMissingCharacters(std::string_view text) {
-  ccf::LineSample lines;
+mapping::LineSample linesWithMissingCharacters(std::string_view text) {
+  mapping::LineSample lines;
   std::size_t number = 0;
   std::vector<char32_t> missing;
   forEachLine(text, [&](std::string_view line) {
     ++number;
     missing.clear();
-    if (ccf::utf8ToCp1252(line, missing) && !missing.empty()) lines.add(number);
+    if (mapping::utf8ToCp1252(line, missing) && !missing.empty()) lines.add(number);
   });
   return lines;
 }
@@ -134,17 +135,17 @@ std::string_view withoutByteOrderMark(std::string_view text) {
 // that hold them. Any other list is taken as it is.
 std::optional<std::string> cdListForTheRemote(std::string bytes, std::string_view given,
                                               const std::string& path,
-                                              const ccf::CompileOptions& options) {
+                                              const mapping::CompileOptions& options) {
   const bool ascii = std::all_of(bytes.begin(), bytes.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   const bool utf8 =
-      options.encoding == ccf::TextEncoding::kUtf8 ||
-      (options.encoding == ccf::TextEncoding::kAuto && !ascii && ccf::isValidUtf8(bytes));
+      options.encoding == mapping::TextEncoding::kUtf8 ||
+      (options.encoding == mapping::TextEncoding::kAuto && !ascii && mapping::isValidUtf8(bytes));
   if (!utf8) return bytes;
   if (!ascii) consolePrint("Reading %s as UTF-8\n", path.c_str());
   const std::string_view text = withoutByteOrderMark(bytes);
   std::vector<char32_t> missing;
-  std::optional<std::string> converted = ccf::utf8ToCp1252(text, missing);
+  std::optional<std::string> converted = mapping::utf8ToCp1252(text, missing);
   if (!converted) {
     consolePrint("ERROR: %s is not valid UTF-8: --encoding cp1252 takes it as Windows-1252\n",
                  path.c_str());
@@ -153,7 +154,7 @@ std::optional<std::string> cdListForTheRemote(std::string bytes, std::string_vie
   if (missing.empty()) return converted;
   std::string list;
   for (const char32_t character : missing) {
-    list += (list.empty() ? "" : ", ") + ccf::describeCharacter(character);
+    list += (list.empty() ? "" : ", ") + mapping::describeCharacter(character);
   }
   const std::string lines = linesText(linesWithMissingCharacters(withoutByteOrderMark(given)));
   if (!options.lossy) {
@@ -180,10 +181,10 @@ File memoryStream(std::string& text) {
 struct ReadInputs {
   const CdListJob& arguments;
   std::span<const std::uint8_t> home;
-  const std::vector<ccf::PictureFile>& artwork;
-  ccf::PictureFiles& pictures;  // the CCF file's icons, filled by the decompile, and the default
-                                // pictures
-  std::string_view list;        // the CD list in Windows-1252
+  const std::vector<mapping::PictureFile>& artwork;
+  mapping::PictureFiles& pictures;  // the CCF file's icons, filled by the decompile, and the
+                                    // default pictures
+  std::string_view list;  // the CD list in Windows-1252
 };
 
 // The text of the list up to the end of its first `discs` disc lines.
@@ -207,7 +208,7 @@ std::optional<std::size_t> bytesWithDiscs(const ReadInputs& job, std::size_t dis
   const BaseLoader loadHome = [&job](CsfNode& tree) {
     return decompileHome(job.home, job.arguments, job.artwork, tree, job.pictures);
   };
-  ccf::CompiledCsf compiled;
+  mapping::CompiledCsf compiled;
   if (!addCdListDevice(stream.get(), loadHome, *root) ||
       !compileTree(std::move(root), job.arguments, job.arguments.options, job.pictures, compiled)) {
     return std::nullopt;
@@ -221,7 +222,7 @@ std::optional<std::size_t> bytesWithDiscs(const ReadInputs& job, std::size_t dis
 // the least; not the one measured against, nor the custom model (no remote's memory), unless the
 // file is made for it.
 std::vector<const ccf::RemoteModel*> modelsHoldingAll(const ReadInputs& job,
-                                                      ccf::CompiledCsf& compiled,
+                                                      mapping::CompiledCsf& compiled,
                                                       const ccf::MemoryReport& memory) {
   const std::uint32_t ownKind = compiled.configuration.header.capability;
   const auto custom = [](std::uint32_t capability) {
@@ -233,9 +234,9 @@ std::vector<const ccf::RemoteModel*> modelsHoldingAll(const ReadInputs& job,
     if (model.name == memory.modelName || (custom(model.capability) && !custom(ownKind))) continue;
     if (!bytesByKind.contains(model.capability)) {
       const ConsoleCapture quiet;
-      ccf::CompileOptions options = job.arguments.options;
+      mapping::CompileOptions options = job.arguments.options;
       options.model = model.name;
-      ccf::CompiledCsf forKind;
+      mapping::CompiledCsf forKind;
       std::optional<std::size_t>& bytes = bytesByKind[model.capability];
       if (compileTree(std::move(compiled.tree), job.arguments, options, job.pictures, forKind)) {
         if (const auto report = memoryReportOf(forKind)) bytes = report->fileBytes;
@@ -252,8 +253,8 @@ std::vector<const ccf::RemoteModel*> modelsHoldingAll(const ReadInputs& job,
 
 // What follows the report of a file too large, in the same message: how many discs of the list
 // fit the model, and which models hold the whole list.
-std::string adviceOnTheList(const ReadInputs& job, std::size_t discs, ccf::CompiledCsf& compiled,
-                            const ccf::MemoryReport& memory) {
+std::string adviceOnTheList(const ReadInputs& job, std::size_t discs,
+                            mapping::CompiledCsf& compiled, const ccf::MemoryReport& memory) {
   const std::string model(memory.modelName);
   const std::optional<std::size_t> fit =
       firstDiscsThatFit(discs, memory.fileBytes, memory.modelBytes,
@@ -300,9 +301,9 @@ std::optional<std::string> discListForTheStages(const CdListJob& job, std::strin
 // for the remote, its CD List device added.
 [[nodiscard]] bool compileWithCdListDevice(const CdListJob& job, std::string& list,
                                            std::span<const std::uint8_t> home,
-                                           const std::vector<ccf::PictureFile>& artwork,
-                                           ccf::PictureFiles& pictures,
-                                           ccf::CompiledCsf& compiled) {
+                                           const std::vector<mapping::PictureFile>& artwork,
+                                           mapping::PictureFiles& pictures,
+                                           mapping::CompiledCsf& compiled) {
   const File cdList = memoryStream(list);
   if (!cdList) {
     printFileError("Cannot read from", job.discList.name.c_str(), errno, FileMessages::WithReason);
@@ -337,13 +338,13 @@ int runJob(const CdListJob& job, JobOutput& output, std::string& memoryReport) {
   // new one is written.
   if (!output.open()) return kExitFailure;
 
-  const std::vector<ccf::PictureFile> artwork = defaultArtwork();
-  ccf::PictureFiles pictures;
-  for (const ccf::PictureFile& picture : artwork) {
+  const std::vector<mapping::PictureFile> artwork = defaultArtwork();
+  mapping::PictureFiles pictures;
+  for (const mapping::PictureFile& picture : artwork) {
     pictures.insert_or_assign(picturePath(picture.name), picture.bytes);
   }
   const std::size_t discs = discLineCount(*list);
-  ccf::CompiledCsf compiled;
+  mapping::CompiledCsf compiled;
   if (!compileWithCdListDevice(job, *list, bytesOf(*configuration), artwork, pictures, compiled)) {
     return kExitFailure;
   }

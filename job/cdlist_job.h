@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "ccf/ccf_from_csf.h"
 #include "ccf/ccf_reader.h"
 #include "io/job_output.h"
+#include "mapping/ccf_from_csf.h"
 
 namespace carousix::job {
 
@@ -31,7 +31,7 @@ struct CdListJob {
   JobInput configuration;  // the CCF file the editor saved
   std::string outputName;  // as the messages name the file made
   ccf::ReadOptions read;
-  ccf::CompileOptions options;
+  mapping::CompileOptions options;
   bool force = false;  // a file too large for the model's memory is written anyway
 };
 

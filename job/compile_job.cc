@@ -8,6 +8,7 @@
 #include "io/exit_status.h"
 #include "job/compiled_ccf.h"
 #include "text/console.h"
+#include "text/file_signature.h"
 
 namespace carousix::job {
 namespace {
@@ -19,21 +20,21 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
 }
 
 [[nodiscard]] bool checkIsNotCcf(std::string_view bytes, std::string_view name) {
-  if (!ccf::looksLikeCcf(bytesOf(bytes))) return true;
+  if (!beginsLikeCcf(bytesOf(bytes))) return true;
   consolePrint("ERROR: %.*s is a CCF file, not CSF: run carousix-ccf decompile first\n", size(name),
                name.data());
   return false;
 }
 
 [[nodiscard]] bool compile(const CompileJob& job, std::string_view text, JobOutput& output,
-                           ccf::CompiledCsf& compiled) {
-  ccf::CsfSource source;
+                           mapping::CompiledCsf& compiled) {
+  mapping::CsfSource source;
   source.text = text;
   source.fileName = job.csf.name;
   source.pictureFolder = job.pictureFolder;
   source.pictures = job.pictures;
   if (!checkOneEncoding(source.text, job.csf.name, job.options)) return false;
-  if (!ccf::compileCsf(source, job.options, compiled)) {
+  if (!mapping::compileCsf(source, job.options, compiled)) {
     if (job.explainCompileError) job.explainCompileError(source.text);
     return false;
   }
@@ -48,7 +49,7 @@ int runJob(const CompileJob& job, JobOutput& output, std::string& memoryReport) 
   const std::optional<std::string_view> text = job.csf.read();
   if (!text || !checkIsNotCcf(*text, job.csf.name)) return kExitFailure;
   if (!output.isNotAnInput()) return kExitFailure;
-  ccf::CompiledCsf compiled;
+  mapping::CompiledCsf compiled;
   if (!compile(job, *text, output, compiled)) return kExitFailure;
   noteOtherKind(compiled, job.options, job.csf.name);
   ccf::CcfImage image;

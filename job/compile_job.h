@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "ccf/ccf_from_csf.h"
-#include "ccf/csf_pictures.h"
 #include "io/job_output.h"
 #include "job/cdlist_job.h"
+#include "mapping/ccf_from_csf.h"
+#include "mapping/csf_pictures.h"
 
 namespace carousix::job {
 
@@ -18,9 +18,9 @@ struct CompileJob {
   JobInput csf;
   // Where the pictures the CSF names are: its folder, or (when not null) these files.
   std::filesystem::path pictureFolder;
-  const ccf::PictureFiles* pictures = nullptr;
+  const mapping::PictureFiles* pictures = nullptr;
   std::string outputName;  // as the messages name the file made
-  ccf::CompileOptions options;
+  mapping::CompileOptions options;
   bool force = false;  // a file too large for the model's memory is written anyway
   // Called after the compiler's error, with the CSF text, to say more about it.
   std::function<void(std::string_view text)> explainCompileError;

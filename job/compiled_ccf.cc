@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ccf/ccf_models.h"
-#include "ccf/statement_fields.h"
+#include "mapping/statement_fields.h"
 #include "text/ascii.h"
 #include "text/console.h"
 #include "text/text_format.h"
@@ -17,7 +17,7 @@ namespace carousix::job {
 namespace {
 
 // The share of the model's memory the generated CD List device takes, when there is one.
-std::string cdListShare(const ccf::MemoryReport& memory, const ccf::CompiledCsf& compiled) {
+std::string cdListShare(const ccf::MemoryReport& memory, const mapping::CompiledCsf& compiled) {
   std::string text;
   for (const ccf::DeviceMemory& device : memory.perDevice) {
     if (device.device == ccf::kNone || device.device != compiled.cdListDevice) continue;
@@ -56,7 +56,7 @@ std::string whenNoRemoteHoldsIt(const ccf::MemoryReport& memory, std::uint32_t c
 }
 
 // "lines 3 and 5 hold", "line 3 holds".
-std::string hold(std::string lines, const ccf::LineSample& sample) {
+std::string hold(std::string lines, const mapping::LineSample& sample) {
   return lines + (sample.count == 1 ? " holds" : " hold");
 }
 
@@ -70,12 +70,12 @@ std::string modelsOfKind(std::uint32_t capability) {
   return names.empty() ? "" : " (" + names + ")";
 }
 
-ccf::WriterOptions writerOptionsFor(const ccf::CompiledCsf& compiled) {
+ccf::WriterOptions writerOptionsFor(const mapping::CompiledCsf& compiled) {
   ccf::WriterOptions writerOptions;
   writerOptions.capability = compiled.configuration.header.capability;
   writerOptions.model = ccf::findModel(compiled.modelName);
   writerOptions.describe = [&compiled](ccf::ElementRef element) {
-    return ccf::describeCompiledElement(compiled, element);
+    return mapping::describeCompiledElement(compiled, element);
   };
   return writerOptions;
 }
@@ -85,14 +85,14 @@ ccf::WriterOptions writerOptionsFor(const ccf::CompiledCsf& compiled) {
 OwnKind ownKind(const CsfNode& root) {
   for (const CsfNode* child : root.children()) {
     const std::string_view text = child->text().value_or(std::string_view());
-    const std::string_view keyword = ccf::statementKeyword(text);
+    const std::string_view keyword = mapping::statementKeyword(text);
     const bool model = equalsFolded(keyword, "Model");
     if (!model && !equalsFolded(keyword, "Capability")) continue;
     const char* why = "";
-    const std::optional<ccf::StatementFields> fields = ccf::splitStatement(text, why);
+    const std::optional<mapping::StatementFields> fields = mapping::splitStatement(text, why);
     if (!fields || fields->arguments.size() != 1) return {};
     const std::string_view argument = fields->arguments[0].text;
-    if (!model) return {ccf::parseNumber(argument), nullptr};
+    if (!model) return {mapping::parseNumber(argument), nullptr};
     const ccf::RemoteModel* found = ccf::findModel(argument);
     if (!found) return {};
     return {found->capability, found};
@@ -112,7 +112,7 @@ std::string grouped(std::size_t value) {
   return text;
 }
 
-std::string linesText(const ccf::LineSample& lines) {
+std::string linesText(const mapping::LineSample& lines) {
   std::string text = lines.count == 1 ? "line " : "lines ";
   for (std::size_t i = 0; i < lines.first.size(); ++i) {
     const bool last = i + 1 == lines.first.size() && lines.count == lines.first.size();
@@ -125,9 +125,9 @@ std::string linesText(const ccf::LineSample& lines) {
 }
 
 bool checkOneEncoding(std::string_view text, std::string_view fileName,
-                      const ccf::CompileOptions& options) {
-  if (options.encoding != ccf::TextEncoding::kAuto || ccf::isValidUtf8(text)) return true;
-  const ccf::LinesByEncoding lines = ccf::linesByEncoding(text);
+                      const mapping::CompileOptions& options) {
+  if (options.encoding != mapping::TextEncoding::kAuto || mapping::isValidUtf8(text)) return true;
+  const mapping::LinesByEncoding lines = mapping::linesByEncoding(text);
   if (lines.utf8.count == 0) return true;
   consolePrint(
       "ERROR: %.*s mixes two character sets: %s UTF-8, %s other bytes (Windows-1252, it "
@@ -139,7 +139,7 @@ bool checkOneEncoding(std::string_view text, std::string_view fileName,
   return false;
 }
 
-void noteOtherKind(const ccf::CompiledCsf& compiled, const ccf::CompileOptions& options,
+void noteOtherKind(const mapping::CompiledCsf& compiled, const mapping::CompileOptions& options,
                    std::string_view fileName) {
   if (options.model.empty() || !compiled.tree) return;
   const std::optional<std::uint32_t> own = ownCapability(*compiled.tree);
@@ -152,7 +152,7 @@ void noteOtherKind(const ccf::CompiledCsf& compiled, const ccf::CompileOptions& 
       asked);
 }
 
-bool layOutCompiled(const ccf::CompiledCsf& compiled, std::string_view outputName, bool force,
+bool layOutCompiled(const mapping::CompiledCsf& compiled, std::string_view outputName, bool force,
                     ccf::CcfImage& image, const TooLargeAdvice& advise, std::string* report) {
   if (!ccf::writeCcf(compiled.configuration, writerOptionsFor(compiled), image)) return false;
   const ccf::MemoryReport& memory = image.memory;
@@ -169,7 +169,7 @@ bool layOutCompiled(const ccf::CompiledCsf& compiled, std::string_view outputNam
   return force;
 }
 
-std::optional<ccf::MemoryReport> memoryReportOf(const ccf::CompiledCsf& compiled) {
+std::optional<ccf::MemoryReport> memoryReportOf(const mapping::CompiledCsf& compiled) {
   ccf::CcfImage image;
   if (!ccf::writeCcf(compiled.configuration, writerOptionsFor(compiled), image)) {
     return std::nullopt;

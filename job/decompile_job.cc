@@ -7,6 +7,7 @@
 #include "job/default_artwork.h"
 #include "job/file_kind.h"
 #include "text/console.h"
+#include "text/file_signature.h"
 #include "text/text_format.h"
 
 namespace carousix::job {
@@ -21,7 +22,7 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
 }  // namespace
 
 bool checkIsCcf(std::string_view bytes, std::string_view name) {
-  if (ccf::looksLikeCcf(bytesOf(bytes))) return true;
+  if (beginsLikeCcf(bytesOf(bytes))) return true;
   if (looksLikeCsf(bytes)) {
     consolePrint(
         "ERROR: %.*s is a CSF file, not CCF: run carousix-ccf compile to make a CCF of it\n",
@@ -39,7 +40,7 @@ std::optional<DecompiledCcf> decompileCcf(std::string_view bytes, std::string_vi
   if (!configuration) return std::nullopt;
   CsfNode root;
   DecompiledCcf decompiled;
-  decompiled.pictures = ccf::csfFromCcf(*configuration, root, {}, defaultArtwork());
+  decompiled.pictures = mapping::csfFromCcf(*configuration, root, {}, defaultArtwork());
   decompiled.csf = root.toText();
   return decompiled;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ccf/ccf_reader.h"
-#include "ccf/csf_from_ccf.h"
+#include "mapping/csf_from_ccf.h"
 
 namespace carousix::job {
 
@@ -18,7 +18,7 @@ namespace carousix::job {
 
 struct DecompiledCcf {
   std::string csf;
-  std::vector<ccf::PictureFile> pictures;  // for the picture folder, in the order first named
+  std::vector<mapping::PictureFile> pictures;  // for the picture folder, in the order first named
 };
 
 // The CCF file `bytes` decompiled, the default pictures of the CD List device known by their

@@ -24,8 +24,8 @@ std::string bmpOfGrid(const ArtworkGrid& grid) {
 
 }  // namespace
 
-std::vector<ccf::PictureFile> defaultArtwork() {
-  std::vector<ccf::PictureFile> pictures;
+std::vector<mapping::PictureFile> defaultArtwork() {
+  std::vector<mapping::PictureFile> pictures;
   pictures.reserve(kArtworkGrids.size());
   for (const ArtworkGrid& grid : kArtworkGrids) {
     pictures.push_back({std::string(grid.name) + ".bmp", bmpOfGrid(grid)});

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "ccf/csf_from_ccf.h"
+#include "mapping/csf_from_ccf.h"
 
 namespace carousix::job {
 
 // Every default picture under its file name in the picture folder (e.g. "ArtistHeader.bmp"), in
 // the order of artwork/sizes.txt.
-std::vector<ccf::PictureFile> defaultArtwork();
+std::vector<mapping::PictureFile> defaultArtwork();
 
 }  // namespace carousix::job

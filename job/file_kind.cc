@@ -12,6 +12,7 @@
 #include "list/disc_list_input.h"
 #include "text/ascii.h"
 #include "text/console.h"
+#include "text/file_signature.h"
 #include "text/line_reader.h"
 
 namespace carousix::job {
@@ -127,7 +128,7 @@ std::string_view fileKindName(FileKind kind) {
 }
 
 FileKind fileKindOf(std::string_view bytes, std::string_view name) {
-  if (ccf::looksLikeCcf(bytesOf(bytes))) return FileKind::Ccf;
+  if (beginsLikeCcf(bytesOf(bytes))) return FileKind::Ccf;
   if (isCsfNotDiscList(bytes)) return FileKind::Csf;
   if (bytes.find('\0') != std::string_view::npos) return FileKind::Unknown;
   return list::isTableInput(bytes, name) ? FileKind::Table : FileKind::DiscList;
@@ -151,7 +152,7 @@ FileDescription describeFile(std::string_view bytes, std::string_view name) {
 
 bool checkIsDiscList(std::string_view bytes, std::string_view name) {
   const char* kind = nullptr;
-  if (ccf::looksLikeCcf(bytesOf(bytes))) {
+  if (beginsLikeCcf(bytesOf(bytes))) {
     kind = "CCF";
   } else if (isCsfNotDiscList(bytes)) {
     kind = "CSF";
@@ -165,7 +166,7 @@ bool checkIsDiscList(std::string_view bytes, std::string_view name) {
 }
 
 bool checkIsNotCsf(std::string_view bytes, std::string_view name) {
-  if (ccf::looksLikeCcf(bytesOf(bytes)) || !looksLikeCsf(bytes)) return true;
+  if (beginsLikeCcf(bytesOf(bytes)) || !looksLikeCsf(bytes)) return true;
   consolePrint(
       "ERROR: %.*s is a CSF file, not CCF: run carousix on it, or carousix-ccf compile first\n",
       size(name), name.data());

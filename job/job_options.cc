@@ -12,7 +12,7 @@ int size(std::string_view text) { return static_cast<int>(text.size()); }
 
 }  // namespace
 
-bool setModelOption(std::string_view name, ccf::CompileOptions& options) {
+bool setModelOption(std::string_view name, mapping::CompileOptions& options) {
   if (!ccf::findModel(name)) {
     consolePrint("ERROR: Unknown model %.*s: the models are %s (letter case ignored)\n", size(name),
                  name.data(), modelNames().c_str());
@@ -22,8 +22,8 @@ bool setModelOption(std::string_view name, ccf::CompileOptions& options) {
   return true;
 }
 
-bool setEncodingOption(std::string_view name, ccf::CompileOptions& options) {
-  const std::optional<ccf::TextEncoding> encoding = ccf::textEncodingByName(name);
+bool setEncodingOption(std::string_view name, mapping::CompileOptions& options) {
+  const std::optional<mapping::TextEncoding> encoding = mapping::textEncodingByName(name);
   if (!encoding) {
     consolePrint("ERROR: Unknown encoding %.*s: utf-8 or cp1252\n", size(name), name.data());
     return false;

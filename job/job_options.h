@@ -6,17 +6,17 @@
 #include <string>
 #include <string_view>
 
-#include "ccf/ccf_from_csf.h"
+#include "mapping/ccf_from_csf.h"
 
 namespace carousix::job {
 
 // Sets the model `name` names in `options`; false, after "ERROR: Unknown model ...", for a name
 // not known.
-[[nodiscard]] bool setModelOption(std::string_view name, ccf::CompileOptions& options);
+[[nodiscard]] bool setModelOption(std::string_view name, mapping::CompileOptions& options);
 
 // Sets the encoding `name` names ("utf-8", "cp1252"); false, after "ERROR: Unknown encoding
 // ...", for a name not known.
-[[nodiscard]] bool setEncodingOption(std::string_view name, ccf::CompileOptions& options);
+[[nodiscard]] bool setEncodingOption(std::string_view name, mapping::CompileOptions& options);
 
 // "RC5000, RC5000i, ...": the names a model is given by, in the table's order.
 std::string modelNames();

@@ -8,8 +8,6 @@
 #include <utility>
 
 #include "app/carousix_job.h"
-#include "ccf/csf_from_ccf.h"
-#include "ccf/csf_pictures.h"
 #include "io/exit_status.h"
 #include "io/job_output.h"
 #include "job/cdlist_job.h"
@@ -17,8 +15,11 @@
 #include "job/decompile_job.h"
 #include "job/default_artwork.h"
 #include "job/job_options.h"
+#include "mapping/csf_from_ccf.h"
+#include "mapping/csf_pictures.h"
 #include "preview/preview_data.h"
 #include "text/console.h"
+#include "text/file_signature.h"
 
 namespace carousix::job {
 namespace {
@@ -64,27 +65,27 @@ std::string withoutLastLineEnd(std::string text) {
 }
 
 std::string picturePath(std::string_view file) {
-  return std::string(ccf::kPictureFolder) + "/" + std::string(file);
+  return std::string(mapping::kPictureFolder) + "/" + std::string(file);
 }
 
-ccf::PictureFiles pictureFilesOf(const std::vector<NamedPicture>& pictures) {
-  ccf::PictureFiles files;
+mapping::PictureFiles pictureFilesOf(const std::vector<NamedPicture>& pictures) {
+  mapping::PictureFiles files;
   for (const NamedPicture& picture : pictures) files.insert_or_assign(picture.name, picture.bytes);
   return files;
 }
 
-std::vector<NamedPicture> inPictureFolder(std::vector<ccf::PictureFile> pictures) {
+std::vector<NamedPicture> inPictureFolder(std::vector<mapping::PictureFile> pictures) {
   std::vector<NamedPicture> named;
   named.reserve(pictures.size());
-  for (ccf::PictureFile& picture : pictures) {
+  for (mapping::PictureFile& picture : pictures) {
     named.push_back({picturePath(picture.name), std::move(picture.bytes)});
   }
   return named;
 }
 
 // The compile options the request names; none after the message of a name not known.
-std::optional<ccf::CompileOptions> compileOptionsOf(const JobRequest& request) {
-  ccf::CompileOptions options;
+std::optional<mapping::CompileOptions> compileOptionsOf(const JobRequest& request) {
+  mapping::CompileOptions options;
   options.lossy = request.lossy;
   if (!request.model.empty() && !setModelOption(request.model, options)) return std::nullopt;
   if (!request.encoding.empty() && !setEncodingOption(request.encoding, options)) {
@@ -107,14 +108,15 @@ std::string quietPreviewOfCcf(std::string_view bytes, std::string_view name) {
   return document ? document->json : std::string();
 }
 
-std::string quietPreviewOfCsf(std::string_view text, const ccf::PictureFiles& pictures,
+std::string quietPreviewOfCsf(std::string_view text, const mapping::PictureFiles& pictures,
                               std::string_view name) {
   const ConsoleCapture quiet;
   const std::optional<PreviewDocument> document = previewOfCsf(text, pictures, name);
   return document ? document->json : std::string();
 }
 
-void runCdList(const JobRequest& request, const ccf::CompileOptions& options, JobResult& result) {
+void runCdList(const JobRequest& request, const mapping::CompileOptions& options,
+               JobResult& result) {
   CdListJob job;
   job.discList = JobInput::inMemory(request.discListName, request.discList);
   job.configuration = JobInput::inMemory(request.configurationName, request.configuration);
@@ -138,15 +140,16 @@ void runCarousix(const JobRequest& request, JobResult& result) {
   if (result.status != kExitSuccess) return;
   result.output = output.takeBytes();
   result.pictures = inPictureFolder(defaultArtwork());
-  ccf::PictureFiles pictures = pictureFilesOf(request.pictures);
+  mapping::PictureFiles pictures = pictureFilesOf(request.pictures);
   for (const NamedPicture& picture : result.pictures) {
     pictures.insert_or_assign(picture.name, picture.bytes);
   }
   result.preview = quietPreviewOfCsf(result.output, pictures, result.outputName);
 }
 
-void runCompile(const JobRequest& request, const ccf::CompileOptions& options, JobResult& result) {
-  const ccf::PictureFiles pictures = pictureFilesOf(request.pictures);
+void runCompile(const JobRequest& request, const mapping::CompileOptions& options,
+                JobResult& result) {
+  const mapping::PictureFiles pictures = pictureFilesOf(request.pictures);
   CompileJob job;
   job.csf = JobInput::inMemory(request.configurationName, request.configuration);
   job.pictures = &pictures;
@@ -170,7 +173,8 @@ void runDecompile(const JobRequest& request, JobResult& result) {
       decompileCcf(request.configuration, request.configurationName, readOptionsOf(request));
   if (!decompiled) return;
   const std::size_t count = decompiled->pictures.size();
-  consolePrint("%s", decompiledLine(result.outputName, count, ccf::kPictureFolder, count).c_str());
+  consolePrint("%s",
+               decompiledLine(result.outputName, count, mapping::kPictureFolder, count).c_str());
   result.status = kExitSuccess;
   result.output = std::move(decompiled->csf);
   result.pictures = inPictureFolder(std::move(decompiled->pictures));
@@ -181,7 +185,7 @@ void runDecompile(const JobRequest& request, JobResult& result) {
 // messages are the job's.
 void runPreview(const JobRequest& request, JobResult& result) {
   std::optional<PreviewDocument> document;
-  if (ccf::looksLikeCcf(bytesOf(request.configuration))) {
+  if (beginsLikeCcf(bytesOf(request.configuration))) {
     document = previewOfCcf(bytesOf(request.configuration), request.configurationName,
                             readOptionsOf(request));
   } else {
@@ -196,7 +200,7 @@ void dispatch(const JobRequest& request, JobResult& result) {
   if (request.command == Command::Carousix) return runCarousix(request, result);
   if (request.command == Command::Decompile) return runDecompile(request, result);
   if (request.command == Command::Preview) return runPreview(request, result);
-  const std::optional<ccf::CompileOptions> options = compileOptionsOf(request);
+  const std::optional<mapping::CompileOptions> options = compileOptionsOf(request);
   if (!options) {
     result.status = kExitUsage;
     return;

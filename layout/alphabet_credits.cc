@@ -3,6 +3,7 @@
 #include <string>
 
 #include "csf/csf_elements.h"
+#include "layout/cd_list_pages.h"
 #include "layout/list_page.h"
 #include "text/ascii.h"
 #include "version/program_version.h"
@@ -14,8 +15,6 @@ constexpr std::uint32_t kKeyWidth = 38;
 constexpr std::uint32_t kKeyHeight = 35;
 constexpr std::uint32_t kKeyFont = 8;
 constexpr char kKeyPicture[] = "BMP\\SmallRoundBlackButton.bmp";
-constexpr char kBarLeft[] = "BMP\\FinalBarLeft.bmp";
-constexpr char kBarRight[] = "BMP\\FinalBarRight.bmp";
 
 int slotOf(char letter) {
   const auto c = static_cast<unsigned char>(letter);
@@ -47,12 +46,12 @@ void AlphabetIndex::registerLetter(char letter, std::uint32_t artistPage) {
 }
 
 void AlphabetIndex::render(CsfSink& device, PageButtons& buttons) const {
-  device.open("Panel(\"Alphabet\")");
+  device.open(kAlphabetPanelStatement.view());
   // What follows goes into the panel's block, up to its close().
   CsfSink& panel = device;
   addListPanelStatements(panel);
-  const ButtonLook keyLook(kKeyFont, TextColour::White, kKeyPicture);
-  const FrameLook emptyKeyLook(kKeyFont, TextColour::DarkGray, kKeyPicture);
+  const ButtonLook keyLook(kKeyFont, Gray::White, kKeyPicture);
+  const FrameLook emptyKeyLook(kKeyFont, Gray::DarkGray, kKeyPicture);
   for (unsigned slot = 0; slot < kSlotCount; ++slot) {
     std::uint32_t x = 0;
     std::uint32_t y = 0;
@@ -66,34 +65,36 @@ void AlphabetIndex::render(CsfSink& device, PageButtons& buttons) const {
     }
   }
   const std::string footer = std::string("[Carousix ") + kProgramVersion + "]";
-  addFrame(panel, footer, 0, 204, 120, 15, FrameLook(8, TextColour::Black, kBarLeft));
-  addButton(buttons, panel, "Credits", 120, 204, 120, 15,
-            ButtonLook(8, TextColour::Black, kBarRight), ActionKind::JumpCredits, 0);
+  addFrame(panel, footer, 0, kFooterY, kFooterHalfWidth, kFooterHeight,
+           FrameLook(kFooterFont, Gray::Black, kFooterBarLeft));
+  addButton(buttons, panel, kCreditsPanel, kFooterHalfWidth, kFooterY, kFooterHalfWidth,
+            kFooterHeight, ButtonLook(kFooterFont, Gray::Black, kFooterBarRight),
+            ActionKind::JumpCredits, 0);
   panel.close();
 }
 
 void CreditsPanel::render(CsfSink& device, PageButtons& buttons) const {
-  device.open("Panel(\"Credits\")");
+  device.open(kCreditsPanelStatement.view());
   // What follows goes into the panel's block, up to its close().
   CsfSink& panel = device;
   panel.add("Font(8)");
-  panel.add("BackColor(White);");
-  panel.add("TextColor(DarkGray);");
-  panel.add("InactiveUnselectedColor(LightGray,DarkGray);");
-  panel.add("InactiveSelectedColor(DarkGray,Black);");
-  panel.add("ActiveUnselectedColor(LightGray,Black);");
-  panel.add("ActiveSelectedColor(LightGray,White);");
-  addFrame(panel, "", 37, 15, 167, 71, FrameLook(0, TextColour::Black, "BMP\\TansyPronto.bmp"));
-  const FrameLook plain(8, TextColour::Black, "");
+  panel.add(colourStatement("BackColor", Gray::White));
+  panel.add(colourStatement("TextColor", Gray::DarkGray));
+  panel.add(colourPairStatement("InactiveUnselectedColor", Gray::LightGray, Gray::DarkGray));
+  panel.add(colourPairStatement("InactiveSelectedColor", Gray::DarkGray, Gray::Black));
+  panel.add(colourPairStatement("ActiveUnselectedColor", Gray::LightGray, Gray::Black));
+  panel.add(colourPairStatement("ActiveSelectedColor", Gray::LightGray, Gray::White));
+  addFrame(panel, "", 37, 15, 167, 71, FrameLook(0, Gray::Black, "BMP\\TansyPronto.bmp"));
+  const FrameLook plain(8, Gray::Black, "");
   addFrame(panel, "Carousix by the Carousix authors", 10, 90, 221, 21,
-           FrameLook(10, TextColour::Black, ""));
+           FrameLook(10, Gray::Black, ""));
   addFrame(panel, kContactEmail, 100, 115, 131, 16, plain);
   addFrame(panel, kHomePage, 30, 133, 200, 16, plain);
   addFrame(panel, "Free software under the MIT licence", 10, 165, 221, 16, plain);
-  addButton(buttons, panel, "Alphabet", 0, 204, 120, 15, ButtonLook(8, TextColour::Black, kBarLeft),
-            ActionKind::JumpAlphabet, 0);
-  addFrame(panel, "[Tansy, I love you!]", 120, 204, 120, 15,
-           FrameLook(8, TextColour::Black, kBarRight));
+  addButton(buttons, panel, kAlphabetPanel, 0, kFooterY, kFooterHalfWidth, kFooterHeight,
+            ButtonLook(kFooterFont, Gray::Black, kFooterBarLeft), ActionKind::JumpAlphabet, 0);
+  addFrame(panel, "[Tansy, I love you!]", kFooterHalfWidth, kFooterY, kFooterHalfWidth,
+           kFooterHeight, FrameLook(kFooterFont, Gray::Black, kFooterBarRight));
   panel.close();
 }
 

@@ -38,7 +38,7 @@ class AlphabetIndex {
     return slot < kSlotCount ? slots_[slot].get() : nullptr;
   }
 
-  // Appends the Panel("Alphabet") statement with its 27 keys and footer to `device`.
+  // Appends the Alphabet panel with its 27 keys and footer to `device`.
   void render(CsfSink& device, PageButtons& buttons) const;
 
  private:
@@ -49,7 +49,7 @@ class CreditsPanel {
  public:
   CreditsPanel() = default;
 
-  // Appends the Panel("Credits") statement to `device`.
+  // Appends the Credits panel to `device`.
   void render(CsfSink& device, PageButtons& buttons) const;
 };
 

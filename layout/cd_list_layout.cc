@@ -1,5 +1,6 @@
 #include "layout/cd_list_layout.h"
 
+#include "layout/cd_list_pages.h"
 #include "text/ascii.h"
 
 namespace carousix {
@@ -21,12 +22,12 @@ char indexLetter(std::string_view name) {
 
 ListPage& CdListLayout::newArtistPage() {
   const auto number = static_cast<std::uint32_t>(artistPages_.size());
-  return *artistPages_.emplace_back(std::make_unique<ListPage>('A', number));
+  return *artistPages_.emplace_back(std::make_unique<ListPage>(kArtistPageLetter, number));
 }
 
 ListPage& CdListLayout::newDiscPage() {
   const auto number = static_cast<std::uint32_t>(discPages_.size());
-  return *discPages_.emplace_back(std::make_unique<ListPage>('D', number));
+  return *discPages_.emplace_back(std::make_unique<ListPage>(kDiscPageLetter, number));
 }
 
 void CdListLayout::layOut(const ArtistCatalogue& catalogue) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "layout/cd_list_layout.h"
+#include "layout/cd_list_pages.h"
 #include "layout/layout_testing.h"
 #include "tests/support/test_support.h"
 #include "text/ascii.h"
@@ -81,7 +82,8 @@ void checkPageList(const Pages& pages, char letter) {
     SCOPED_TRACE(std::string(1, letter) + std::to_string(i));
     EXPECT_EQ(page.letter(), letter);
     EXPECT_EQ(page.number(), i);
-    EXPECT_EQ(page.rowsLeft() + static_cast<std::int32_t>(page.rows().size()), 6);
+    EXPECT_EQ(page.rowsLeft() + static_cast<std::int32_t>(page.rows().size()),
+              static_cast<std::int32_t>(kRowsPerPage));
     EXPECT_GE(page.rowsLeft(), 0);
   }
 }
@@ -215,7 +217,7 @@ void checkRenderedJumps(const CdListLayout& layout) {
   CdListDocument document;
   for (const auto& page : layout.artistPages()) page->render(document.sink(), document.buttons());
   for (const auto& page : layout.discPages()) page->render(document.sink(), document.buttons());
-  std::set<std::string> panels = {"Alphabet", "Credits"};
+  std::set<std::string> panels = {kAlphabetPanel, kCreditsPanel};
   for (const auto& panel : document.device().children()) {
     const std::string_view text = panel->text().value_or("");
     ASSERT_TRUE(text.starts_with("Panel(\"") && text.ends_with("\")")) << text;

@@ -19,6 +19,7 @@
 #include "csf/csf_node.h"
 #include "csf/csf_sink.h"
 #include "csf/csf_statement.h"
+#include "layout/cd_list_pages.h"
 #include "layout/page_buttons.h"
 #include "tests/support/test_support.h"
 
@@ -31,7 +32,8 @@ class TestPageButtons final : public PageButtons {
  public:
   TestPageButtons() {
     for (unsigned digit = 0; digit <= 9; ++digit) {
-      digits_[digit] = ButtonAlias("CD", "Main", std::to_string(digit), 20 + digit).actionText();
+      digits_[digit] =
+          ButtonAlias(kCdDevice, kCdMainPanel, std::to_string(digit), 20 + digit).actionText();
     }
   }
 
@@ -49,7 +51,7 @@ class TestPageButtons final : public PageButtons {
       action.add(digits_[static_cast<unsigned>(digits[i] - '0')]);
     }
     action.add(enter_.actionText());
-    addJump(action, "CD", "Main");
+    addJump(action, kCdDevice, kCdMainPanel);
   }
 
   const ButtonAlias& disc() const { return disc_; }
@@ -58,8 +60,8 @@ class TestPageButtons final : public PageButtons {
 
  private:
   std::uint32_t next_ = 1;
-  ButtonAlias disc_{"CD", "Main", "Disc", 12};
-  ButtonAlias enter_{"CD", "Main", "Enter", 13};
+  ButtonAlias disc_{kCdDevice, kCdMainPanel, kDiscButton, 12};
+  ButtonAlias enter_{kCdDevice, kCdMainPanel, kEnterButton, 13};
   std::string digits_[10];
 };
 
@@ -67,7 +69,7 @@ class TestPageButtons final : public PageButtons {
 // with.
 class CdListDocument {
  public:
-  CdListDocument() : device_(root_.addChildText("Device(\"CD List\")")), sink_(device_) {}
+  CdListDocument() : device_(root_.addChildText(kCdListDeviceStatement.view())), sink_(device_) {}
 
   CsfNode& device() { return device_; }
   // The sink that puts statements into the device's block.

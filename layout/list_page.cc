@@ -4,15 +4,11 @@
 #include <string>
 
 #include "csf/csf_elements.h"
+#include "layout/cd_list_pages.h"
 #include "text/console.h"
 
 namespace carousix {
 namespace {
-
-constexpr std::uint32_t kFooterY = 204;
-constexpr std::uint32_t kFooterWidth = 120;
-constexpr std::uint32_t kFooterHeight = 15;
-constexpr std::uint32_t kFooterFont = 8;
 
 // The text up to its first NUL byte, where a C text would end.
 std::string_view upToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
@@ -26,10 +22,10 @@ void addCount(StatementBuilder& text, std::size_t count) {
 // The looks of a footer's halves, a button or a frame over the left or right end of the bar,
 // made once for the program's life: a tree may keep their texts as they are.
 struct FooterLooks {
-  ButtonLook leftButton{kFooterFont, TextColour::Black, "BMP\\FinalBarLeft.bmp", CsfText::Kept};
-  ButtonLook rightButton{kFooterFont, TextColour::Black, "BMP\\FinalBarRight.bmp", CsfText::Kept};
-  FrameLook leftFrame{kFooterFont, TextColour::Black, "BMP\\FinalBarLeft.bmp", CsfText::Kept};
-  FrameLook rightFrame{kFooterFont, TextColour::Black, "BMP\\FinalBarRight.bmp", CsfText::Kept};
+  ButtonLook leftButton{kFooterFont, Gray::Black, kFooterBarLeft, CsfText::Kept};
+  ButtonLook rightButton{kFooterFont, Gray::Black, kFooterBarRight, CsfText::Kept};
+  FrameLook leftFrame{kFooterFont, Gray::Black, kFooterBarLeft, CsfText::Kept};
+  FrameLook rightFrame{kFooterFont, Gray::Black, kFooterBarRight, CsfText::Kept};
 };
 
 const FooterLooks& footerLooks() {
@@ -43,10 +39,10 @@ void renderFooterPart(PageButtons& buttons, CsfSink& panel, const FooterPart& pa
   // A caption is shown whole, however long: nothing the user wrote is cut.
   const std::string_view text = part.label.view(room);
   if (part.kind != ActionKind::NoAction) {
-    addButton(buttons, panel, text, x, kFooterY, kFooterWidth, kFooterHeight, buttonLook, part.kind,
-              part.target);
+    addButton(buttons, panel, text, x, kFooterY, kFooterHalfWidth, kFooterHeight, buttonLook,
+              part.kind, part.target);
   } else {
-    addFrame(panel, text, x, kFooterY, kFooterWidth, kFooterHeight, frameLook);
+    addFrame(panel, text, x, kFooterY, kFooterHalfWidth, kFooterHeight, frameLook);
   }
 }
 
@@ -105,9 +101,12 @@ void ListPage::addRow(const PageRow& row) {
 void addListPanelStatements(CsfSink& panel) {
   // Made once for the program's life: a tree may keep the texts as they are.
   static const CsfStatementRun statements(
-      {"Font(0)", "BackColor(DarkGray);", "TextColor(Black);",
-       "InactiveUnselectedColor(LightGray,DarkGray);", "InactiveSelectedColor(DarkGray,Black);",
-       "ActiveUnselectedColor(LightGray,Black);", "ActiveSelectedColor(LightGray,DarkGray);"},
+      {"Font(0)", colourStatement("BackColor", Gray::DarkGray),
+       colourStatement("TextColor", Gray::Black),
+       colourPairStatement("InactiveUnselectedColor", Gray::LightGray, Gray::DarkGray),
+       colourPairStatement("InactiveSelectedColor", Gray::DarkGray, Gray::Black),
+       colourPairStatement("ActiveUnselectedColor", Gray::LightGray, Gray::Black),
+       colourPairStatement("ActiveSelectedColor", Gray::LightGray, Gray::DarkGray)},
       CsfText::Kept);
   panel.addRun(statements);
 }
@@ -116,7 +115,7 @@ void renderFooter(CsfSink& panel, const FooterPart& left, const FooterPart& righ
                   PageButtons& buttons) {
   const FooterLooks& looks = footerLooks();
   renderFooterPart(buttons, panel, left, 0, looks.leftButton, looks.leftFrame);
-  renderFooterPart(buttons, panel, right, kFooterWidth, looks.rightButton, looks.rightFrame);
+  renderFooterPart(buttons, panel, right, kFooterHalfWidth, looks.rightButton, looks.rightFrame);
 }
 
 void ListPage::prefetchTexts() const {
@@ -134,7 +133,7 @@ void ListPage::render(CsfSink& device, PageButtons& buttons) const {
   // What follows goes into the panel's block, up to its close().
   CsfSink& panel = device;
   addListPanelStatements(panel);
-  std::uint32_t y = 0;
+  std::uint32_t y = kFirstRowY;
   for (const PageRow& row : rows()) {
     renderRow(row, panel, y, buttons);
     y += kRowHeight;

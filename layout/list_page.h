@@ -1,5 +1,5 @@
 // One generated list page: the panel A<n> (artists) or D<n> (discs), up to six rows from the
-// top and a footer bar in two halves at y 204 that lead to the neighbouring pages.
+// top and a footer bar in two halves under them that lead to the neighbouring pages.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 
 #include "csf/csf_sink.h"
 #include "csf/statement_builder.h"
+#include "layout/cd_list_pages.h"
 #include "layout/page_buttons.h"
 #include "layout/page_row.h"
 
@@ -120,7 +121,7 @@ class ListPage {
 // The seven colour and font statements that open every list panel.
 void addListPanelStatements(CsfSink& panel);
 
-// The two halves of a footer bar at y 204.
+// The two halves of a footer bar at kFooterY.
 void renderFooter(CsfSink& panel, const FooterPart& left, const FooterPart& right,
                   PageButtons& buttons);
 

@@ -78,17 +78,18 @@ TEST(ListPageTest, PanelIsNamedByLetterAndDecimalNumber) {
   }
 }
 
-// Rows are stacked 34 apart from the top; a seventh row is reported and dropped, and the page
-// renders its six rows as before.
+// Rows are stacked kRowHeight apart from the top; a seventh row is reported and dropped, and the
+// page renders its six rows as before.
 TEST(ListPageTest, FullPageRefusesASeventhRow) {
   ListPage page('A', 0);
   EXPECT_TRUE(page.isEmpty());
-  EXPECT_EQ(page.rowsLeft(), 6);
+  EXPECT_EQ(page.rowsLeft(), static_cast<std::int32_t>(kRowsPerPage));
   ConsoleCapture console;
   for (const char letter : {'A', 'B', 'C', 'D', 'E', 'F'}) {
     page.addRow(LetterHeaderRow(letter));
     EXPECT_FALSE(page.isEmpty());
-    EXPECT_EQ(page.rowsLeft() + static_cast<std::int32_t>(page.rows().size()), 6);
+    EXPECT_EQ(page.rowsLeft() + static_cast<std::int32_t>(page.rows().size()),
+              static_cast<std::int32_t>(kRowsPerPage));
   }
   EXPECT_EQ(page.rowsLeft(), 0);
   EXPECT_EQ(console.text(), "");
@@ -100,7 +101,7 @@ TEST(ListPageTest, FullPageRefusesASeventhRow) {
             "WARNING: Internal error. Line added to full panel ignored.\n"
             "WARNING: Internal error. Line added to full panel ignored.\n");
   EXPECT_EQ(page.rowsLeft(), 0);
-  EXPECT_EQ(page.rows().size(), 6u);
+  EXPECT_EQ(page.rows().size(), kRowsPerPage);
 
   CdListDocument document;
   page.render(document.sink(), document.buttons());

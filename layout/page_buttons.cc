@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "csf/csf_statement.h"
+#include "layout/cd_list_pages.h"
 
 namespace carousix {
 namespace {
@@ -27,7 +28,7 @@ class PageName {
 
 void addJumpAction(CsfSink& button, std::string_view panel) {
   button.openKept("Action()");
-  addJump(button, "this", panel);
+  addJump(button, kThisDevice, panel);
   button.close();
 }
 
@@ -41,16 +42,16 @@ void addAction(PageButtons& buttons, CsfSink& button, ActionKind kind, std::uint
       button.close();
       return;
     case ActionKind::JumpArtistPage:
-      addJumpAction(button, PageName('A', target).text());
+      addJumpAction(button, PageName(kArtistPageLetter, target).text());
       return;
     case ActionKind::JumpDiscPage:
-      addJumpAction(button, PageName('D', target).text());
+      addJumpAction(button, PageName(kDiscPageLetter, target).text());
       return;
     case ActionKind::JumpAlphabet:
-      addJumpAction(button, "Alphabet");
+      addJumpAction(button, kAlphabetPanel);
       return;
     case ActionKind::JumpCredits:
-      addJumpAction(button, "Credits");
+      addJumpAction(button, kCreditsPanel);
       return;
   }
 }

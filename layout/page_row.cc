@@ -10,12 +10,13 @@ namespace carousix {
 namespace {
 
 constexpr std::uint32_t kSquare = 36;
-constexpr std::uint32_t kRightSquareX = 204;
-constexpr std::uint32_t kStripX = 36;
-constexpr std::uint32_t kStripWidth = 168;
-constexpr std::uint32_t kStripHeight = 17;
+constexpr std::uint32_t kRightSquareX = kPanelWidth - kSquare;
+constexpr std::uint32_t kStripX = kSquare;
+constexpr std::uint32_t kStripWidth = kRightSquareX - kStripX;
+constexpr std::uint32_t kStripHeight = kRowHeight / 2;
+// The continuation picture runs from here up to the right square.
 constexpr std::uint32_t kContinuationX = 67;
-constexpr std::uint32_t kContinuationWidth = 137;
+constexpr std::uint32_t kContinuationWidth = kRightSquareX - kContinuationX;
 constexpr std::uint32_t kListFont = 8;
 constexpr std::uint32_t kHeaderFont = 10;
 
@@ -31,16 +32,16 @@ constexpr char kNinPicture[] = "BMP\\NINClassicPronto.bmp";
 // The looks of the rows' buttons and strips, made once for the program's life: a tree may keep
 // their texts as they are.
 struct RowLooks {
-  ButtonLook leftButton{0, TextColour::Black, kLeftButton, CsfText::Kept};
-  ButtonLook rightButton{0, TextColour::Black, kRightButton, CsfText::Kept};
-  FrameLook leftStrip{kListFont, TextColour::White, kLeftStrip, CsfText::Kept};
-  FrameLook rightStrip{kListFont, TextColour::Black, kRightStrip, CsfText::Kept};
-  FrameLook continuationStrip{0, TextColour::Black, kContinuationStrip, CsfText::Kept};
-  ButtonLook header{kHeaderFont, TextColour::Black, kArtistHeader, CsfText::Kept};
-  ButtonLook continuedHeader{kHeaderFont, TextColour::Black, kArtistContinuedHeader, CsfText::Kept};
-  ButtonLook pictureHeader{0, TextColour::Black, kArtistHeader, CsfText::Kept};
-  ButtonLook pictureContinuedHeader{0, TextColour::Black, kArtistContinuedHeader, CsfText::Kept};
-  ButtonLook ninPicture{0, TextColour::Black, kNinPicture, CsfText::Kept};
+  ButtonLook leftButton{0, Gray::Black, kLeftButton, CsfText::Kept};
+  ButtonLook rightButton{0, Gray::Black, kRightButton, CsfText::Kept};
+  FrameLook leftStrip{kListFont, Gray::White, kLeftStrip, CsfText::Kept};
+  FrameLook rightStrip{kListFont, Gray::Black, kRightStrip, CsfText::Kept};
+  FrameLook continuationStrip{0, Gray::Black, kContinuationStrip, CsfText::Kept};
+  ButtonLook header{kHeaderFont, Gray::Black, kArtistHeader, CsfText::Kept};
+  ButtonLook continuedHeader{kHeaderFont, Gray::Black, kArtistContinuedHeader, CsfText::Kept};
+  ButtonLook pictureHeader{0, Gray::Black, kArtistHeader, CsfText::Kept};
+  ButtonLook pictureContinuedHeader{0, Gray::Black, kArtistContinuedHeader, CsfText::Kept};
+  ButtonLook ninPicture{0, Gray::Black, kNinPicture, CsfText::Kept};
 };
 
 const RowLooks& rowLooks() {

@@ -1,8 +1,9 @@
-// The rows of the generated list pages. A row is 240 wide and 34 high: a square button at each
-// edge (x 0 and x 204, 36 by 34) and between them two strips of 17, the upper one for the item
-// of the left button, the lower one for the item of the right button. Heading rows are a single
-// button across the whole row. Rows refer to the catalogue's artists and discs; the catalogue
-// outlives every page. A row is a small value kept in its page, one of the kinds of PageRow.
+// The rows of the generated list pages. A row is as wide as the panel and kRowHeight high: a
+// square button at each edge and between them two strips of half the row's height, the upper one
+// for the item of the left button, the lower one for the item of the right button. Heading rows are
+// a single button across the whole row. Rows refer to the catalogue's artists and discs; the
+// catalogue outlives every page. A row is a small value kept in its page, one of the kinds of
+// PageRow.
 #pragma once
 
 #include <cstdint>
@@ -10,13 +11,10 @@
 
 #include "catalogue/artist_catalogue.h"
 #include "csf/csf_sink.h"
+#include "layout/cd_list_pages.h"
 #include "layout/page_buttons.h"
 
 namespace carousix {
-
-inline constexpr std::uint32_t kPanelWidth = 240;
-inline constexpr std::uint32_t kRowHeight = 34;
-inline constexpr std::uint32_t kRowsPerPage = 6;
 
 // Up to two artists, each with a button to its first disc page.
 class ArtistPairRow {

@@ -5,12 +5,11 @@
 #include "csf/csf_elements.h"
 #include "csf/csf_sink.h"
 #include "csf/csf_statement.h"
+#include "layout/cd_list_pages.h"
 #include "text/console.h"
 
 namespace carousix {
 namespace {
-
-constexpr std::string_view kListButton = "List";
 
 // Calls `visit` with every List button of the device, in the order findButton visits them.
 template <typename Visit>
@@ -28,7 +27,7 @@ unsigned linkInactiveListButtons(CsfNode& device) {
   forEachListButton(device, [&count](CsfNode& button) {
     if (!buttonQualifies(button, ButtonSearchType::InactiveButton)) return;
     CsfTreeSink action(button.addChildText("Action()"));
-    addJump(action, "CD List", "Alphabet");
+    addJump(action, kCdListDevice, kAlphabetPanel);
     ++count;
   });
   return count;
@@ -46,9 +45,11 @@ void stripNonAliasListButtons(CsfNode& device) {
 
 }  // namespace
 
-const CsfNode* findCdDevice(const CsfNode& root) { return findChild(root, "Device(\"CD\")"); }
+const CsfNode* findCdDevice(const CsfNode& root) {
+  return findChild(root, kCdDeviceStatement.view());
+}
 
-CsfNode* findCdDevice(CsfNode& root) { return findChild(root, "Device(\"CD\")"); }
+CsfNode* findCdDevice(CsfNode& root) { return findChild(root, kCdDeviceStatement.view()); }
 
 void linkListButtons(CsfNode& root) {
   CsfNode* device = findCdDevice(root);
@@ -120,8 +121,8 @@ bool resolveAliases(const CsfNode& root, CdAliases& aliases) {
     if (!alias) success = false;
     return alias;
   };
-  if (auto alias = resolve("Disc")) aliases.setDisc(std::move(alias));
-  if (auto alias = resolve("Enter")) aliases.setEnter(std::move(alias));
+  if (auto alias = resolve(kDiscButton)) aliases.setDisc(std::move(alias));
+  if (auto alias = resolve(kEnterButton)) aliases.setEnter(std::move(alias));
   for (unsigned digit = 0; digit <= 9; ++digit) {
     const std::string name(1, static_cast<char>('0' + digit));
     if (auto alias = resolve(name)) aliases.setDigit(digit, std::move(alias));

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "csf/statement_builder.h"
+#include "layout/cd_list_pages.h"
 
 namespace carousix {
 
@@ -61,7 +62,7 @@ void CdListButtons::addPlayDisc(CsfSink& action, std::uint32_t disc) {
     previous = digit;
   }
   press(aliases.enter);
-  press("JumpDevicePanel(\"CD\", \"Main\");");
+  press(kJumpToCdMain.view());
   action.addEach(std::span(steps_.data(), count));
 }
 

@@ -2,6 +2,7 @@
 
 #include "csf/csf_elements.h"
 #include "csf/csf_statement.h"
+#include "layout/cd_list_pages.h"
 #include "merge/cd_device_hookup.h"
 #include "text/console.h"
 
@@ -22,10 +23,10 @@ void renderPages(const std::vector<std::unique_ptr<ListPage>>& pages, PageButton
 
 void addHardKeys(CsfSink& device) {
   device.open("Left(\"CD\")");
-  addJump(device, "CD", "Main");
+  addJump(device, kCdDevice, kCdMainPanel);
   device.close();
   device.open("Right(\"A-Z\")");
-  addJump(device, "this", "Alphabet");
+  addJump(device, kThisDevice, kAlphabetPanel);
   device.close();
   device.open("Chan+()");
   device.add("ScrollUp();");
@@ -45,11 +46,11 @@ bool CdListDevice::attach(CsfNode& root, const ButtonNumbers* noted) {
   }
   linkListButtons(root);
   if (!resolveAliases(root, aliases_)) return false;
-  while (const CsfNode* old = findChild(root, "Device(\"CD List\")")) {
+  while (const CsfNode* old = findChild(root, kCdListDeviceStatement.view())) {
     consolePrint("WARNING: Existing CD List device replaced\n");
     root.removeChild(*old);
   }
-  statement_ = &root.addChildText("Device(\"CD List\")");
+  statement_ = &root.addChildText(kCdListDeviceStatement.view());
   return true;
 }
 

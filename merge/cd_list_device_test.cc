@@ -17,6 +17,7 @@
 #include "csf/csf_statement.h"
 #include "csf/csf_testing.h"
 #include "layout/cd_list_layout.h"
+#include "layout/cd_list_pages.h"
 #include "merge/cd_device_hookup.h"
 #include "tests/support/base_csf_text.h"
 #include "tests/support/test_support.h"
@@ -156,12 +157,12 @@ std::size_t countChildren(const CsfNode& node, std::string_view text) {
 
 // The Alphabet, Credits, A0.. and D0.. panel names the layout makes.
 std::vector<std::string> expectedPanels(const CdListLayout& layout) {
-  std::vector<std::string> names{"Alphabet", "Credits"};
+  std::vector<std::string> names{kAlphabetPanel, kCreditsPanel};
   for (std::size_t i = 0; i < layout.artistPages().size(); ++i) {
-    names.push_back("A" + std::to_string(i));
+    names.push_back(kArtistPageLetter + std::to_string(i));
   }
   for (std::size_t i = 0; i < layout.discPages().size(); ++i) {
-    names.push_back("D" + std::to_string(i));
+    names.push_back(kDiscPageLetter + std::to_string(i));
   }
   return names;
 }
@@ -418,7 +419,7 @@ std::optional<StatementCall> parseCall(std::string_view text, std::string_view p
 
 TEST(MergedOutputTest, EveryJumpAndAliasNamesSomethingThatExists) {
   const auto root = readCsfTree(mergedText(typicalBaseCsf()));
-  const CsfNode& device = *findDevice(*root, "CD List");
+  const CsfNode& device = *findDevice(*root, kCdListDevice);
   const std::vector<std::string> names = panelNames(device);
   const std::set<std::string> panels(names.begin(), names.end());
   std::map<std::string, int> jumpsTo;
@@ -430,7 +431,7 @@ TEST(MergedOutputTest, EveryJumpAndAliasNamesSomethingThatExists) {
       ASSERT_EQ(jump->quoted.size(), 2u) << text;
       const std::string& target = jump->quoted[0];
       EXPECT_EQ(text, "JumpDevicePanel(\"" + target + "\", \"" + jump->quoted[1] + "\");");
-      if (target == "this") {
+      if (target == kThisDevice) {
         EXPECT_TRUE(panels.contains(jump->quoted[1])) << text;
       } else {
         EXPECT_EQ(text, "JumpDevicePanel(\"CD\", \"Main\");");
@@ -456,11 +457,11 @@ TEST(MergedOutputTest, EveryJumpAndAliasNamesSomethingThatExists) {
       EXPECT_EQ(text.find("AliasDeviceButton"), std::string::npos) << text;
     }
   }
-  EXPECT_GT(jumpsTo["this"], 0);
-  EXPECT_GT(jumpsTo["CD"], 0);
+  EXPECT_GT(jumpsTo[kThisDevice], 0);
+  EXPECT_GT(jumpsTo[kCdDevice], 0);
   EXPECT_GT(aliases, 0);
   // The changer's Main panel, where every disc button returns to, exists.
-  EXPECT_EQ(panelNames(*findCdDevice(*root)).front(), "Main");
+  EXPECT_EQ(panelNames(*findCdDevice(*root)).front(), kCdMainPanel);
 }
 
 TEST(MergedOutputTest, GeneratedNumbersAreUniqueAndAboveTheBase) {
@@ -468,7 +469,7 @@ TEST(MergedOutputTest, GeneratedNumbersAreUniqueAndAboveTheBase) {
   const std::vector<std::uint32_t> baseNumbers = buttonNumbers(*readCsfTree(base));
   const std::uint32_t largest = *std::max_element(baseNumbers.begin(), baseNumbers.end());
   const auto root = readCsfTree(mergedText(base));
-  const std::vector<std::uint32_t> generated = buttonNumbers(*findDevice(*root, "CD List"));
+  const std::vector<std::uint32_t> generated = buttonNumbers(*findDevice(*root, kCdListDevice));
   ASSERT_FALSE(generated.empty());
   EXPECT_EQ(std::set<std::uint32_t>(generated.begin(), generated.end()).size(), generated.size());
   EXPECT_GT(*std::min_element(generated.begin(), generated.end()), largest);
@@ -490,12 +491,12 @@ TEST(MergedOutputTest, MergingTheOutputAgainShiftsTheNumbersUp) {
   EXPECT_EQ(console.text(),
             "WARNING: Replaced non-alias CD \"List\" button's action\n" + std::string(kReplaced));
   const std::vector<std::uint32_t> before =
-      buttonNumbers(*findDevice(*readCsfTree(first), "CD List"));
+      buttonNumbers(*findDevice(*readCsfTree(first), kCdListDevice));
   const std::vector<std::uint32_t> after = buttonNumbers(*root->children().back());
   ASSERT_EQ(after.size(), before.size());
   const std::uint32_t shift = before.back() - before.front() + 1;
   for (std::size_t i = 0; i < after.size(); ++i) ASSERT_EQ(after[i], before[i] + shift) << i;
-  EXPECT_EQ(countChildren(*root, "Device(\"CD List\")"), 1u);
+  EXPECT_EQ(countChildren(*root, kCdListDeviceStatement.view()), 1u);
 }
 
 // --- addHardKeys -------------------------------------------------------------------------------

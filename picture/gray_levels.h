@@ -13,6 +13,9 @@ enum class Gray : std::uint8_t { Black = 0, DarkGray = 1, LightGray = 2, White =
 
 inline constexpr std::size_t kGrayCount = 4;
 
+// The gray level as a number, 0 black to 3 white: its palette index.
+constexpr std::uint8_t grayIndex(Gray gray) { return static_cast<std::uint8_t>(gray); }
+
 // The intensity (red = green = blue) that stands for each gray level, by palette index.
 inline constexpr std::array<std::uint8_t, kGrayCount> kGrayIntensities = {0, 80, 176, 255};
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "ccf/csf_from_ccf.h"
 #include "csf/csf_line_list.h"
+#include "mapping/csf_from_ccf.h"
 #include "preview/picture_file.h"
 #include "text/console.h"
 
@@ -13,8 +13,8 @@ namespace carousix {
 PictureFile MemoryFolderPictures::load(std::string_view name) const {
   // A picture not found is shown as a marked box; the compiler's words on it are not wanted.
   const ConsoleCapture quiet;
-  const ccf::PictureFiles::value_type* found =
-      ccf::resolvePicture(files_, name, [] { return std::string(); });
+  const mapping::PictureFiles::value_type* found =
+      mapping::resolvePicture(files_, name, [] { return std::string(); });
   if (found == nullptr) return {PictureProblem::Missing, {}};
   return pictureFromBytes(found->second);
 }
@@ -25,8 +25,8 @@ std::unique_ptr<PictureSource> decompileForPreview(std::span<const std::uint8_t>
   const std::optional<ccf::Configuration> configuration = ccf::readCcf(bytes, fileName, options);
   if (!configuration) return nullptr;
   auto pictures = std::make_unique<MemoryPictures>();
-  for (ccf::PictureFile& picture : ccf::csfFromCcf(*configuration, root)) {
-    pictures->add(ccf::csfPictureName(picture.name), std::move(picture.bytes));
+  for (mapping::PictureFile& picture : mapping::csfFromCcf(*configuration, root)) {
+    pictures->add(mapping::csfPictureName(picture.name), std::move(picture.bytes));
   }
   return pictures;
 }
@@ -42,7 +42,7 @@ std::optional<PreviewDocument> previewOfCcf(std::span<const std::uint8_t> bytes,
 }
 
 std::optional<PreviewDocument> previewOfCsf(std::string_view text,
-                                            const ccf::PictureFiles& pictures,
+                                            const mapping::PictureFiles& pictures,
                                             std::string_view fileName) {
   CsfLineList lines;
   lines.addText(text);

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "ccf/ccf_reader.h"
-#include "ccf/csf_pictures.h"
 #include "csf/csf_node.h"
+#include "mapping/csf_pictures.h"
 #include "preview/picture_source.h"
 #include "preview/preview_document.h"
 
@@ -21,12 +21,12 @@ namespace carousix {
 // ignored where the exact name is missing).
 class MemoryFolderPictures final : public PictureSource {
  public:
-  explicit MemoryFolderPictures(const ccf::PictureFiles& files) : files_(files) {}
+  explicit MemoryFolderPictures(const mapping::PictureFiles& files) : files_(files) {}
 
   PictureFile load(std::string_view name) const override;
 
  private:
-  const ccf::PictureFiles& files_;
+  const mapping::PictureFiles& files_;
 };
 
 // Decompiles the CCF file `bytes` into the tree under `root`; gives its icons as the pictures the
@@ -43,7 +43,7 @@ std::optional<PreviewDocument> previewOfCcf(std::span<const std::uint8_t> bytes,
 // The page's data for the CSF text `text` with the pictures of its folder `pictures`; none after
 // the reader's message.
 std::optional<PreviewDocument> previewOfCsf(std::string_view text,
-                                            const ccf::PictureFiles& pictures,
+                                            const mapping::PictureFiles& pictures,
                                             std::string_view fileName);
 
 }  // namespace carousix

@@ -12,17 +12,18 @@
 #include <vector>
 
 #include "ccf/ccf_reader.h"
-#include "ccf/csf_from_ccf.h"
 #include "csf/csf_line_list.h"
 #include "csf/csf_node.h"
 #include "io/input_file.h"
 #include "io/output_file.h"
+#include "mapping/csf_from_ccf.h"
 #include "preview/picture_source.h"
 #include "preview/preview_data.h"
 #include "preview/preview_document.h"
 #include "preview/preview_page.h"
 #include "text/console.h"
 #include "text/file.h"
+#include "text/file_signature.h"
 #include "version/program_version.h"
 
 namespace carousix {
@@ -151,7 +152,7 @@ bool readConfiguration(const char* path, const PreviewArguments& arguments,
   if (outputIsAnInput(arguments.paths[1], inputs)) return false;
   const std::span<const std::uint8_t> head(reinterpret_cast<const std::uint8_t*>(bytes->data()),
                                            bytes->size());
-  if (ccf::looksLikeCcf(head)) return readCcf(*bytes, path, arguments.read, shown);
+  if (beginsLikeCcf(head)) return readCcf(*bytes, path, arguments.read, shown);
   return readCsf(*bytes, path, inputs, shown) && !outputIsAnInput(arguments.paths[1], inputs);
 }
 

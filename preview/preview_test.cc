@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "ccf/ccf_reader.h"
-#include "ccf/csf_from_ccf.h"
 #include "csf/csf_line_list.h"
 #include "csf/csf_node.h"
+#include "mapping/csf_from_ccf.h"
 #include "preview/json_text.h"
 #include "preview/picture_file.h"
 #include "preview/picture_source.h"
@@ -21,8 +21,8 @@
 #include "preview/reference_index.h"
 #include "preview/statement_text.h"
 #include "tests/support/test_support.h"
-#include "version/program_version.h"
 #include "text/text_format.h"
+#include "version/program_version.h"
 
 namespace carousix {
 namespace {
@@ -432,7 +432,7 @@ TEST(ReferenceIndexTest, TheSamplesListTheirHomeAndMacroDevices) {
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), c.sample);
     ASSERT_TRUE(configuration);
     CsfNode root;
-    ccf::csfFromCcf(*configuration, root);
+    mapping::csfFromCcf(*configuration, root);
     const ReferenceIndex index(root);
     std::vector<std::pair<std::string, List>> devices;
     for (const ReferenceIndex::Device& device : index.devices()) {
@@ -720,15 +720,15 @@ TEST_F(RunPreviewTest, CcfFilesShowAsTheirDecompiledCsfWithThePicturesTheyHold) 
     const std::optional<ccf::Configuration> configuration = ccf::readCcf(data, sample);
     ASSERT_TRUE(configuration);
     CsfNode root;
-    const std::vector<ccf::PictureFile> pictures = ccf::csfFromCcf(*configuration, root);
+    const std::vector<mapping::PictureFile> pictures = mapping::csfFromCcf(*configuration, root);
     ASSERT_FALSE(pictures.empty());
     // The files the same name of their own folder, so that the pages' titles agree.
     const std::filesystem::path fromCsf = dir_.path() / (sample + "-csf");
     const std::filesystem::path fromCcf = dir_.path() / (sample + "-ccf");
-    std::filesystem::create_directories(fromCsf / ccf::kPictureFolder);
+    std::filesystem::create_directories(fromCsf / mapping::kPictureFolder);
     std::filesystem::create_directories(fromCcf);
     dir_.write(sample + "-csf/home", root.toText());
-    for (const ccf::PictureFile& picture : pictures) {
+    for (const mapping::PictureFile& picture : pictures) {
       dir_.write(sample + "-csf/BMP/" + picture.name, picture.bytes);
     }
     dir_.write(sample + "-ccf/home", bytes);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 
+#include "csf/gray_names.h"
 #include "text/ascii.h"
 #include "text/byte_text.h"
 
@@ -136,10 +137,9 @@ std::optional<ElementHeader> readElementHeader(std::string_view text) {
 }
 
 std::optional<int> grayLevel(std::string_view word) {
-  static constexpr std::string_view kGrays[] = {"black", "darkgray", "lightgray", "white"};
   const std::string_view trimmed = trimSpaces(word);
-  for (int level = 0; level < 4; ++level) {
-    if (equalsFolded(trimmed, kGrays[level])) return level;
+  for (std::size_t level = 0; level < kGrayNames.size(); ++level) {
+    if (equalsFolded(trimmed, kGrayNames[level])) return static_cast<int>(level);
   }
   return std::nullopt;
 }

@@ -15,6 +15,7 @@
 
 #include "ccf/ccf_model.h"
 #include "ccf/ccf_reader.h"
+#include "ccf/ccf_writer.h"
 #include "ccf/configuration_equal.h"
 #include "ccf/crc16.h"
 #include "tests/support/test_support.h"
@@ -34,10 +35,10 @@ struct ToolRun {
   std::string console;
 };
 
-// Runs the real binary with `arguments` (each single-quoted for the shell), its standard error
-// joined to the console text.
-ToolRun runTool(const std::vector<std::string>& arguments) {
-  std::string command = std::string("'") + CAROUSIX_CCF_TOOL + "'";
+// Runs `tool` with `arguments` (each single-quoted for the shell), its standard error joined to
+// the console text.
+ToolRun runProgram(const char* tool, const std::vector<std::string>& arguments) {
+  std::string command = std::string("'") + tool + "'";
   for (const std::string& argument : arguments) command += " '" + argument + "'";
   command += " 2>&1";
   ToolRun run;
@@ -49,6 +50,12 @@ ToolRun runTool(const std::vector<std::string>& arguments) {
   const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+// Runs the real binary with `arguments` (each single-quoted for the shell), its standard error
+// joined to the console text.
+ToolRun runTool(const std::vector<std::string>& arguments) {
+  return runProgram(CAROUSIX_CCF_TOOL, arguments);
 }
 
 Bytes bytesOf(const std::filesystem::path& path) {
@@ -249,6 +256,81 @@ TEST(CcfRoundTripEndToEnd, WhatTheReaderRefusesEveryCommandRefusesQuickly) {
     }
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "out.csf"));
   }
+}
+
+// Device "Amplifier" with the panels "Main", "A1" and "A1" (a copy that kept its name), the
+// button "Tuner" on "Main" jumping to the second "A1"; device "Tuner" with a panel "A1".
+Bytes secondPanelOfOneName() {
+  ccf::Configuration config;
+  config.header.capability = 0x00020001u;  // TS1000
+  config.header.version = "copied panel";
+  config.panels.resize(4);
+  config.panels[0].name = "Main";
+  config.panels[1].name = "A1";
+  config.panels[2].name = "A1";
+  config.panels[3].name = "A1";
+  ccf::Button tuner;
+  tuner.width = 60;
+  tuner.height = 20;
+  tuner.label = "Tuner";
+  ccf::Action jump;
+  jump.type = ccf::ActionType::kJump;
+  jump.device = 0;
+  jump.panel = 2;
+  tuner.actions = ccf::ActionList{jump};
+  config.buttons = {tuner};
+  config.panels[0].children = {{10, 10, ccf::Child::Kind::kButton, 0}};
+  config.devices.resize(2);
+  config.devices[0].name = "Amplifier";
+  config.devices[0].panels = {0, 1, 2};
+  config.devices[1].name = "Tuner";
+  config.devices[1].panels = {3};
+  config.deviceList = {0, 1};
+  ccf::CcfImage image;
+  ConsoleCapture console;
+  ccf::WriterOptions options;
+  options.capability = config.header.capability;
+  EXPECT_TRUE(ccf::writeCcf(config, options, image)) << console.text();
+  return image.bytes;
+}
+
+// A CSF names panels by name: the jump to the second of two panels named alike is written by
+// the name, with a warning, by every command that decompiles; compiled back, it leads to the
+// first.
+TEST(CcfRoundTripEndToEnd, AJumpToTheSecondPanelOfOneNameIsWrittenByItsNameWithAWarning) {
+  TempDir folder;
+  const Bytes file = secondPanelOfOneName();
+  const std::string in = folder.write("copied.ccf", std::string(file.begin(), file.end())).string();
+  const std::string csf = (folder.path() / "copied.csf").string();
+  const std::string warning =
+      "WARNING: device \"Amplifier\", panel \"Main\", button \"Tuner\": its jump leads to the "
+      "second panel named \"A1\" of device \"Amplifier\"; a CSF names panels by name, so "
+      "compiled back it leads to the first\n";
+
+  const ToolRun decompiled = runTool({"decompile", in, csf});
+  EXPECT_EQ(decompiled.status, 0);
+  EXPECT_EQ(decompiled.console, warning + "Wrote " + csf + " and 0 pictures in " +
+                                    (folder.path() / "BMP").string() + " (0 new or replaced)\n");
+  EXPECT_NE(readWholeFile(csf).find("\t\t\t\tJumpDevicePanel(\"this\", \"A1\");\n"),
+            std::string::npos);
+
+  const ToolRun preview =
+      runProgram(CAROUSIX_PREVIEW_TOOL, {in, (folder.path() / "page.html").string()});
+  EXPECT_EQ(preview.status, 0);
+  EXPECT_EQ(preview.console.find(warning), 0U) << preview.console;
+  const ToolRun cdlist = runTool({"cdlist", (kSource / "examples" / "cdlist.txt").string(), in,
+                                  (folder.path() / "out.ccf").string()});
+  EXPECT_NE(cdlist.console.find("CD list read\n" + warning + "Base CSF read\n"), std::string::npos)
+      << cdlist.console;
+
+  const std::string back = (folder.path() / "back.ccf").string();
+  const ToolRun compiled = runTool({"compile", csf, back});
+  ASSERT_EQ(compiled.status, 0) << compiled.console;
+  const std::optional<ccf::Configuration> again = readQuietly(bytesOf(back));
+  ASSERT_TRUE(again);
+  const ccf::Action& jump = again->buttons.at(0).actions.value().at(0);
+  EXPECT_EQ(again->panels.at(jump.panel).name, "A1");
+  EXPECT_EQ(jump.panel, again->devices.at(0).panels.at(1));
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include "tools/perf/input_generator.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <charconv>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
+#include "csf/gray_names.h"
 #include "text/ascii.h"
 
 namespace carousix {
@@ -31,6 +33,10 @@ class Random {
   double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
   template <std::size_t N>
   std::string_view pick(const std::string_view (&words)[N]) {
+    return words[below(N)];
+  }
+  template <std::size_t N>
+  std::string_view pick(const std::array<std::string_view, N>& words) {
     return words[below(N)];
   }
 
@@ -386,7 +392,6 @@ constexpr std::string_view kButtonNames[] = {
 constexpr std::string_view kPanelNames[] = {"Main",   "Numbers", "Menu",       "Transport",
                                             "Sound",  "Picture", "Favourites", "Setup",
                                             "Extras", "Macros"};
-constexpr std::string_view kColours[] = {"Black", "DarkGray", "LightGray", "White"};
 
 class CsfText {
  public:
@@ -465,7 +470,7 @@ void writeFrame(CsfText& csf, std::string_view label) {
   out += ')';
   csf.end();
   csf.open();
-  appendWords(csf.begin(), {"TextColor(", random.pick(kColours), ")"});
+  appendWords(csf.begin(), {"TextColor(", random.pick(kGrayNames), ")"});
   csf.end();
   csf.line(random.percent(50) ? "Font(8);" : "Font(10);");
   if (random.percent(40)) {
@@ -515,7 +520,7 @@ void writeButton(CsfText& csf, std::string_view device, std::string_view name) {
   csf.end();
   csf.open();
   if (random.percent(30)) {
-    appendWords(csf.begin(), {"ActiveUnselectedColor(LightGray,", random.pick(kColours), ");"});
+    appendWords(csf.begin(), {"ActiveUnselectedColor(LightGray,", random.pick(kGrayNames), ");"});
     csf.end();
   }
   csf.line("Font(8);");

@@ -1,11 +1,11 @@
-#include "ccf/text_encoding.h"
+#include "mapping/text_encoding.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace carousix::ccf {
+namespace carousix::mapping {
 namespace {
 
 TEST(LinesByEncodingTest, SortsTheLinesBeyondAsciiByWhetherTheyAreUtf8) {
@@ -44,4 +44,4 @@ TEST(LinesByEncodingTest, KeepsTheFirstLinesAndCountsThemAll) {
 }
 
 }  // namespace
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping

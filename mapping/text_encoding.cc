@@ -1,4 +1,4 @@
-#include "ccf/text_encoding.h"
+#include "mapping/text_encoding.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 
 #include "text/ascii.h"
 
-namespace carousix::ccf {
+namespace carousix::mapping {
 namespace {
 
 // The characters of bytes 0x80 to 0x9F; 0 where Windows-1252 defines none.
@@ -153,4 +153,4 @@ std::string describeCharacter(char32_t character) {
   return out;
 }
 
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping

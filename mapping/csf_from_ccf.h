@@ -20,7 +20,7 @@
 #include "ccf/ccf_model.h"
 #include "csf/csf_node.h"
 
-namespace carousix::ccf {
+namespace carousix::mapping {
 
 // The folder beside the CSF that holds its pictures, as the CSF names it.
 inline constexpr std::string_view kPictureFolder = "BMP";
@@ -60,17 +60,19 @@ std::string safePictureStem(std::string_view base);
 // The picture as a BMP file: 4-gray icons 4 bits a pixel with the four grays, two-level icons
 // 1 bit a pixel (index 0 the foreground level, 1 the background level), colour icons 8 bits a
 // pixel with the remote's palette, 32-bit icons 32 bits a pixel (blue, green, red, alpha).
-std::string bmpOfIcon(const Icon& icon);
+std::string bmpOfIcon(const ccf::Icon& icon);
 
 // The configuration as a CSF tree under `root`, a root without text. Gives the pictures to write
 // into the picture folder, each once, in the order the CSF first names them. Texts holding a line
-// break (which a CSF statement cannot hold) get a space in its place and a warning. The pictures
-// are named by `namer`: names it was given to take first stay free for other pictures. An icon
-// whose pixels are those of one of `knownPictures` (as this configuration's kind of remote stores
-// that picture) is named as that picture is, e.g. "ArtistHeader.bmp"; a second icon of the same
-// pixels gets " 2" after it, and the other pictures leave these names free.
-std::vector<PictureFile> csfFromCcf(const Configuration& configuration, CsfNode& root,
+// break (which a CSF statement cannot hold) get a space in its place and a warning. A reference
+// by name that compiling would lead elsewhere is written by the name with a warning (see
+// NameReferences). The pictures are named by `namer`: names it was given to take first stay free
+// for other pictures. An icon whose pixels are those of one of `knownPictures` (as this
+// configuration's kind of remote stores that picture) is named as that picture is, e.g.
+// "ArtistHeader.bmp"; a second icon of the same pixels gets " 2" after it, and the other
+// pictures leave these names free.
+std::vector<PictureFile> csfFromCcf(const ccf::Configuration& configuration, CsfNode& root,
                                     PictureNamer namer = {},
                                     std::span<const PictureFile> knownPictures = {});
 
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping

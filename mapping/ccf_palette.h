@@ -7,7 +7,7 @@
 
 #include "picture/gray_levels.h"
 
-namespace carousix::ccf {
+namespace carousix::mapping {
 
 // The four gray levels, 0 black to 3 white, as 0xRRGGBB: the grays of the default pictures.
 inline constexpr std::array<std::uint32_t, kGrayCount> kGrayLevelRgb{
@@ -15,7 +15,7 @@ inline constexpr std::array<std::uint32_t, kGrayCount> kGrayLevelRgb{
     kGrayIntensities[2] * 0x010101u, kGrayIntensities[3] * 0x010101u};
 // The palette indices colour models use for the four named colours Black, DarkGray,
 // LightGray and White.
-inline constexpr std::array<std::uint8_t, 4> kNamedColourIndices{0, 252, 244, 215};
+inline constexpr std::array<std::uint8_t, kGrayCount> kNamedColourIndices{0, 252, 244, 215};
 
 // Palette entry `index` as 0xRRGGBB.
 std::uint32_t paletteRgb(std::uint8_t index);
@@ -25,4 +25,4 @@ std::uint8_t nearestPaletteIndex(std::uint32_t rgb);
 std::uint8_t nearestGrayLevel(std::uint32_t rgb);
 bool isGrayLevel(std::uint32_t rgb);
 
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "ccf/ccf_model.h"
-#include "ccf/csf_from_ccf.h"
+#include "mapping/csf_from_ccf.h"
 
-namespace carousix::ccf {
+namespace carousix::mapping {
 
 class KnownPictures {
  public:
@@ -21,7 +21,7 @@ class KnownPictures {
 
   // The file name of the known picture whose pixels `icon` shows (e.g. "ArtistHeader.bmp"), or
   // null.
-  const std::string* nameOf(const Icon& icon) const;
+  const std::string* nameOf(const ccf::Icon& icon) const;
 
  private:
   struct Known {
@@ -33,4 +33,4 @@ class KnownPictures {
   std::vector<Known> known_;
 };
 
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping

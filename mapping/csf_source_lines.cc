@@ -1,4 +1,4 @@
-#include "ccf/csf_source_lines.h"
+#include "mapping/csf_source_lines.h"
 
 #include <algorithm>
 #include <utility>
@@ -6,7 +6,7 @@
 #include "text/ascii.h"
 #include "text/line_reader.h"
 
-namespace carousix::ccf {
+namespace carousix::mapping {
 
 CsfSourceLines::CsfSourceLines(std::string_view text) {
   // The reader drops a byte order mark at the start, which belongs to no line.
@@ -124,4 +124,4 @@ std::uint32_t CsfSourceLines::lineOf(const CsfNode& node) const {
   return found == nodeLines_.end() ? 0 : found->second;
 }
 
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping

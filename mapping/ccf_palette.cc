@@ -1,10 +1,10 @@
-#include "ccf/ccf_palette.h"
+#include "mapping/ccf_palette.h"
 
 #include <algorithm>
 
 #include "picture/remote_palette.h"
 
-namespace carousix::ccf {
+namespace carousix::mapping {
 namespace {
 
 std::uint32_t distance(std::uint32_t a, std::uint32_t b) {
@@ -48,4 +48,4 @@ bool isGrayLevel(std::uint32_t rgb) {
   return std::find(kGrayLevelRgb.begin(), kGrayLevelRgb.end(), rgb) != kGrayLevelRgb.end();
 }
 
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping

@@ -15,15 +15,15 @@
 
 #include "ccf/ccf_model.h"
 #include "ccf/configuration_tree.h"
-#include "ccf/csf_pictures.h"
-#include "ccf/csf_source_lines.h"
-#include "ccf/text_encoding.h"
 #include "csf/csf_node.h"
+#include "mapping/csf_pictures.h"
+#include "mapping/csf_source_lines.h"
+#include "mapping/text_encoding.h"
 
-namespace carousix::ccf {
+namespace carousix::mapping {
 
 // The kinds of ElementKind, kHeader to kTimer.
-inline constexpr std::size_t kElementKinds = static_cast<std::size_t>(ElementKind::kTimer) + 1;
+inline constexpr std::size_t kElementKinds = static_cast<std::size_t>(ccf::ElementKind::kTimer) + 1;
 
 struct CompileOptions {
   std::string model;  // the model to compile for; empty: the CSF's Model(...), else TSU2000
@@ -41,11 +41,11 @@ struct CsfSource {
 };
 
 struct CompiledCsf {
-  Configuration configuration;
+  ccf::Configuration configuration;
   std::string modelName;          // e.g. "TSU2000"; for a bare Capability word, "0x00060001"
   std::uint32_t memoryBytes = 0;  // the model's memory
   // The generated "CD List" device: the last device of the device list of that name, if any.
-  Index cdListDevice = kNone;
+  ccf::Index cdListDevice = ccf::kNone;
   // The picture files read from the CSF's folder, each once, where they were read: an output
   // must not replace one of them.
   std::vector<std::filesystem::path> pictureFiles;
@@ -60,7 +60,7 @@ struct CompiledCsf {
 
 // "home.csf:12: button "Play"": the element's place in the CSF and what it is, for the writer's
 // messages.
-std::string describeCompiledElement(const CompiledCsf& compiled, ElementRef element);
+std::string describeCompiledElement(const CompiledCsf& compiled, ccf::ElementRef element);
 
 [[nodiscard]] bool compileCsf(const CsfSource& source, const CompileOptions& options,
                               CompiledCsf& out);
@@ -73,4 +73,4 @@ std::string describeCompiledElement(const CompiledCsf& compiled, ElementRef elem
 [[nodiscard]] bool compileCsfFile(const std::filesystem::path& path, const CompileOptions& options,
                                   CompiledCsf& out);
 
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping

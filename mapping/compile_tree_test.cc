@@ -7,16 +7,24 @@
 #include <string>
 #include <vector>
 
-#include "ccf/ccf_from_csf.h"
 #include "ccf/ccf_reader.h"
 #include "ccf/ccf_writer.h"
 #include "ccf/configuration_equal.h"
-#include "ccf/csf_from_ccf.h"
 #include "csf/csf_line_list.h"
 #include "csf/csf_node.h"
+#include "mapping/ccf_from_csf.h"
+#include "mapping/csf_from_ccf.h"
 #include "tests/support/test_support.h"
 
-namespace carousix::ccf {
+namespace carousix::mapping {
+
+using ccf::CcfImage;
+using ccf::Configuration;
+using ccf::configurationsEqual;
+using ccf::readCcf;
+using ccf::writeCcf;
+using ccf::WriterOptions;
+
 namespace {
 
 std::unique_ptr<CsfNode> treeOf(std::string_view text) {
@@ -104,4 +112,4 @@ TEST(CompileTree, MessagesNameTheLinesOfTheTextTheTreeWrites) {
 }
 
 }  // namespace
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace carousix::ccf {
+namespace carousix::mapping {
 
 enum class TextEncoding : std::uint8_t {
   kAuto = 0,  // UTF-8 when the whole file is valid UTF-8, else Windows-1252
@@ -48,4 +48,4 @@ std::optional<std::string> utf8ToCp1252(std::string_view text, std::vector<char3
 // "U+4E2D" and the character itself in UTF-8, e.g. "U+4E2D (中)".
 std::string describeCharacter(char32_t character);
 
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping

@@ -8,13 +8,22 @@
 #include <vector>
 
 #include "ccf/ccf_reader.h"
-#include "ccf/csf_from_ccf.h"
-#include "ccf/csf_pictures.h"
 #include "csf/csf_node.h"
+#include "mapping/csf_from_ccf.h"
+#include "mapping/csf_pictures.h"
 #include "picture/bmp_reader.h"
 #include "tests/support/test_support.h"
 
-namespace carousix::ccf {
+namespace carousix::mapping {
+
+using ccf::Button;
+using ccf::Child;
+using ccf::Configuration;
+using ccf::Icon;
+using ccf::IconEncoding;
+using ccf::Index;
+using ccf::readCcf;
+
 namespace {
 
 // Names taken before decompiling (the default pictures of the CD List device) stay free for those
@@ -131,4 +140,4 @@ TEST(KnownPictures, AColourRemotesIconOfAGrayPictureIsKnown) {
 }
 
 }  // namespace
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping

@@ -1,11 +1,16 @@
-#include "ccf/known_pictures.h"
+#include "mapping/known_pictures.h"
 
 #include <optional>
 
-#include "ccf/csf_pictures.h"
+#include "mapping/csf_pictures.h"
 #include "picture/bmp_reader.h"
 
-namespace carousix::ccf {
+namespace carousix::mapping {
+
+using ccf::DeviceLayout;
+using ccf::deviceLayoutOf;
+using ccf::Icon;
+using ccf::isColour;
 
 KnownPictures::KnownPictures(std::span<const PictureFile> pictures, std::uint32_t capability) {
   const bool colour = isColour(capability);
@@ -30,4 +35,4 @@ const std::string* KnownPictures::nameOf(const Icon& icon) const {
   return nullptr;
 }
 
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping

@@ -1,4 +1,4 @@
-#include "ccf/csf_from_ccf.h"
+#include "mapping/csf_from_ccf.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,39 @@
 #include "tests/support/test_support.h"
 #include "text/console.h"
 
-namespace carousix::ccf {
+namespace carousix::mapping {
+
+using ccf::Action;
+using ccf::ActionList;
+using ccf::ActionType;
+using ccf::aliasAction;
+using ccf::Button;
+using ccf::Child;
+using ccf::ColourPair;
+using ccf::Configuration;
+using ccf::Device;
+using ccf::Frame;
+using ccf::HardKey;
+using ccf::Header;
+using ccf::Icon;
+using ccf::IconEncoding;
+using ccf::Index;
+using ccf::irAction;
+using ccf::jumpAction;
+using ccf::kDeviceHasSeparator;
+using ccf::kDeviceReadOnly;
+using ccf::kDeviceTimerGroup;
+using ccf::kHomeReadOnly;
+using ccf::kNone;
+using ccf::Panel;
+using ccf::readCcf;
+using ccf::SoftKey;
+using ccf::specialAction;
+using ccf::SpecialJump;
+using ccf::TextOptions;
+using ccf::Timer;
+using ccf::valueAction;
+
 namespace {
 
 Button textButton(std::string label, std::optional<ActionList> actions) {
@@ -454,6 +486,131 @@ TEST(CsfFromCcf, AnAliasToAButtonOnNoPanelIsWrittenWithNumberZeroAndAWarningName
             "with number 0\n");
 }
 
+// Devices 0 and 1 both "Amp", 0 with two panels "A1" and one "Main", 1 with a panel "A1";
+// device 2 "TV" with a panel "Main" holding button "Go"; device 3 without a name, its panel "X";
+// device 4 "this", its panel "P" holding button "In".
+Configuration namesakesConfiguration() {
+  Configuration config;
+  config.header.capability = 0x00020001u;
+  config.panels.resize(7);
+  for (const auto& [panel, name] : std::vector<std::pair<Index, std::string>>{
+           {0, "A1"}, {1, "A1"}, {2, "Main"}, {3, "A1"}, {4, "Main"}, {5, "X"}, {6, "P"}}) {
+    config.panels[panel].name = name;
+  }
+  config.buttons = {textButton("Go", ActionList{}), textButton("Far", std::nullopt),
+                    textButton("In", std::nullopt)};
+  config.panels[6].children = {{0, 0, Child::Kind::kButton, 2}};
+  config.panels[4].children = {{0, 0, Child::Kind::kButton, 0}};
+  config.panels[3].children = {{0, 0, Child::Kind::kButton, 1}};
+  config.devices.resize(5);
+  const std::array<std::optional<std::string>, 5> names{"Amp", "Amp", "TV", std::nullopt, "this"};
+  const std::array<std::vector<Index>, 5> panels{{{0, 1, 2}, {3}, {4}, {5}, {6}}};
+  for (std::size_t device = 0; device < names.size(); ++device) {
+    config.devices[device].name = names[device];
+    config.devices[device].panels = panels[device];
+  }
+  config.deviceList = {0, 1, 2, 3, 4};
+  return config;
+}
+
+TEST(CsfFromCcf, AReferenceToTheSecondOfOneNameIsWrittenByTheNameWithAWarning) {
+  constexpr char kFirstPanel[] =
+      "a CSF names panels by name, so compiled back it leads to the first\n";
+  constexpr char kThisDevice[] =
+      "a CSF takes \"this\" for the device that holds the statement, so compiled back it does "
+      "not lead there\n";
+  constexpr char kFirstDevice[] =
+      "a CSF names devices by name, so compiled back it leads to the first\n";
+  struct Case {
+    const char* name;
+    void (*place)(Configuration&);
+    std::string statement;  // the statement written (after its tabs)
+    std::string warning;    // the whole console text
+  };
+  const std::vector<Case> cases = {
+      {"the second panel of one name",
+       [](Configuration& c) { c.buttons[0].actions = {jumpAction(0, 1)}; },
+       "JumpDevicePanel(\"Amp\", \"A1\");",
+       std::string("WARNING: device \"TV\", panel \"Main\", button \"Go\": its jump leads to the "
+                   "second panel named \"A1\" of device \"Amp\"; ") +
+           kFirstPanel},
+      {"the first panel of one name",
+       [](Configuration& c) { c.buttons[0].actions = {jumpAction(0, 0)}; },
+       "JumpDevicePanel(\"Amp\", \"A1\");", ""},
+      {"a panel of the second device of one name",
+       [](Configuration& c) { c.buttons[0].actions = {jumpAction(1, 3)}; },
+       "JumpDevicePanel(\"Amp\", \"A1\");",
+       std::string("WARNING: device \"TV\", panel \"Main\", button \"Go\": its jump leads to "
+                   "panel \"A1\" of the second device named \"Amp\"; ") +
+           kFirstDevice},
+      {"a panel of a device without a name",
+       [](Configuration& c) { c.buttons[0].actions = {jumpAction(3, 5)}; },
+       "JumpDevicePanel(\"\", \"X\");",
+       "WARNING: device \"TV\", panel \"Main\", button \"Go\": its jump leads to panel \"X\" of "
+       "device 4 (no name); a CSF names devices by name, so compiled back it does not lead "
+       "there\n"},
+      {"the second panel of one name from its own device's key",
+       [](Configuration& c) { c.devices[0].keys[0] = ActionList{jumpAction(0, 1)}; },
+       "JumpDevicePanel(\"this\", \"A1\");",
+       std::string("WARNING: device \"Amp\": the jump of its Left key leads to the second panel "
+                   "named \"A1\" of device \"Amp\"; ") +
+           kFirstPanel},
+      {"the second device of one name from itself, as \"this\"",
+       [](Configuration& c) {
+         c.devices[1].onSelect =
+             ActionList{jumpAction(1, 3), valueAction(ActionType::kKeyAlias, 2, 1),
+                        valueAction(ActionType::kDeviceAlias, 0, 1)};
+       },
+       "AliasDevice(\"this\");", ""},
+      {"a key alias to the second device of one name",
+       [](Configuration& c) { c.buttons[0].actions = {valueAction(ActionType::kKeyAlias, 2, 1)}; },
+       "AliasDeviceKey(\"Amp\",\"Vol-\");",
+       std::string("WARNING: device \"TV\", panel \"Main\", button \"Go\": its key alias leads "
+                   "to the second device named \"Amp\"; ") +
+           kFirstDevice},
+      {"a device alias to the second device of one name, from a timer",
+       [](Configuration& c) {
+         c.timers.resize(1);
+         c.timers[0].endAction = valueAction(ActionType::kDeviceAlias, 0, 1);
+         c.timerChain = {0};
+       },
+       "AliasDevice(\"Amp\");",
+       std::string("WARNING: timer 1: the device alias of its end action leads to the second "
+                   "device named \"Amp\"; ") +
+           kFirstDevice},
+      {"a button alias, which carries its button's number",
+       [](Configuration& c) { c.buttons[0].actions = {aliasAction(1, 1)}; },
+       "AliasDeviceButton(\"Amp\",\"A1\",\"Far\",1); /* Reference to Button 1 */", ""},
+      {"a jump to a device named \"this\"",
+       [](Configuration& c) { c.buttons[0].actions = {jumpAction(4, 6)}; },
+       "JumpDevicePanel(\"this\", \"P\");",
+       std::string("WARNING: device \"TV\", panel \"Main\", button \"Go\": its jump leads to "
+                   "panel \"P\" of device \"this\"; ") +
+           kThisDevice},
+      {"a button alias to a device named \"this\"",
+       [](Configuration& c) { c.buttons[0].actions = {aliasAction(4, 2)}; },
+       "AliasDeviceButton(\"this\",\"P\",\"In\",3); /* Reference to Button 3 */",
+       std::string("WARNING: device \"TV\", panel \"Main\", button \"Go\": its button alias "
+                   "leads to button \"In\" of device \"this\"; ") +
+           kThisDevice},
+      {"the device named \"this\" from itself",
+       [](Configuration& c) {
+         c.devices[4].keys[1] = ActionList{jumpAction(4, 6), aliasAction(4, 2)};
+       },
+       "JumpDevicePanel(\"this\", \"P\");", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Configuration config = namesakesConfiguration();
+    c.place(config);
+    CsfNode root;
+    ConsoleCapture console;
+    (void)csfFromCcf(config, root);
+    EXPECT_NE(root.toText().find("\t" + c.statement + "\n"), std::string::npos) << root.toText();
+    EXPECT_EQ(console.text(), c.warning);
+  }
+}
+
 TEST(PictureNamer, MakesNamesSafeAndUniqueIgnoringCase) {
   struct Case {
     std::string base;
@@ -651,4 +808,4 @@ TEST(CsfFromCcf, TheIconSamplesGiveTheirPicturesPixelForPixel) {
 }
 
 }  // namespace
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping

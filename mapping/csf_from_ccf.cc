@@ -1,11 +1,14 @@
-#include "ccf/csf_from_ccf.h"
+#include "mapping/csf_from_ccf.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 
 #include "ccf/ccf_models.h"
-#include "ccf/known_pictures.h"
+#include "csf/gray_names.h"
+#include "mapping/ccf_palette.h"
+#include "mapping/known_pictures.h"
+#include "mapping/name_references.h"
 #include "picture/bmp_writer.h"
 #include "picture/gray_levels.h"
 #include "picture/remote_palette.h"
@@ -13,7 +16,49 @@
 #include "text/console.h"
 #include "text/text_format.h"
 
-namespace carousix::ccf {
+namespace carousix::mapping {
+
+using ccf::Action;
+using ccf::ActionList;
+using ccf::ActionType;
+using ccf::Button;
+using ccf::Child;
+using ccf::ColourPair;
+using ccf::Configuration;
+using ccf::Device;
+using ccf::DeviceLayout;
+using ccf::deviceLayoutOf;
+using ccf::ElementKind;
+using ccf::Frame;
+using ccf::HardKey;
+using ccf::hardKeyName;
+using ccf::Header;
+using ccf::Icon;
+using ccf::IconEncoding;
+using ccf::Index;
+using ccf::IrCode;
+using ccf::isColour;
+using ccf::kButtonStateCount;
+using ccf::kDeviceHasSeparator;
+using ccf::kDeviceNeedsProgramming;
+using ccf::kDeviceReadOnly;
+using ccf::kDeviceTemplate;
+using ccf::kDeviceTimerGroup;
+using ccf::keyCodes;
+using ccf::kHardKeyCount;
+using ccf::kNone;
+using ccf::modelForCapability;
+using ccf::Panel;
+using ccf::recordKeys;
+using ccf::RemoteModel;
+using ccf::remoteModels;
+using ccf::screenFor;
+using ccf::SoftKey;
+using ccf::softKeyOf;
+using ccf::SpecialJump;
+using ccf::TextOptions;
+using ccf::Timer;
+
 namespace {
 
 constexpr std::size_t kMaxStem = 64;
@@ -23,7 +68,6 @@ constexpr std::array<std::string_view, 26> kReservedNames{
     "COM5", "COM6", "COM7", "COM8", "COM9", "LPT0", "LPT1",   "LPT2",   "LPT3",
     "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "CONIN$", "CONOUT$"};
 constexpr std::array<unsigned, 7> kFontPoints{0, 8, 10, 12, 14, 16, 18};
-constexpr std::array<std::string_view, 4> kGrayNames{"Black", "DarkGray", "LightGray", "White"};
 constexpr std::array<std::string_view, 2> kStateIconStatements{"InactiveIcons", "ActiveIcons"};
 constexpr std::array<std::string_view, kButtonStateCount> kStateColourStatements{
     "InactiveUnselectedColor", "InactiveSelectedColor", "ActiveUnselectedColor",
@@ -120,7 +164,8 @@ class CsfBuilder {
         timerNumbers_(configuration.timers.size(), 0),
         inTimerChain_(configuration.timers.size(), false),
         namer_(std::move(namer)),
-        knownPictures_(knownPictures, configuration.header.capability) {}
+        knownPictures_(knownPictures, configuration.header.capability),
+        names_(configuration) {}
 
   std::vector<PictureFile> build(CsfNode& root);
 
@@ -136,6 +181,7 @@ class CsfBuilder {
     CsfNode* node;
     const Action* action;
     Index holder;
+    ActionHolder where;
   };
 
   void numberTimers();
@@ -186,6 +232,8 @@ class CsfBuilder {
   const KnownPictures knownPictures_;
   std::vector<const std::string*> knownNames_;  // by icon: the known picture it shows, or null
   std::unordered_set<std::string> knownNamesGiven_;
+  NameReferences names_;
+  ActionHolder holder_;  // whose actions are being written
   std::uint32_t nextButtonNumber_ = 1;
   std::size_t brokenTexts_ = 0;
   std::size_t sharedFrames_ = 0;
@@ -278,7 +326,10 @@ void CsfBuilder::addDevice(CsfNode& parent, Index index) {
     const std::string selected = pictureName(device.iconSelected, base);
     node.addChildText("DeviceIcons(" + quoted(unselected) + "," + quoted(selected) + ");");
   }
-  if (device.onSelect) addActionList(node.addChildText("OnSelect()"), *device.onSelect);
+  if (device.onSelect) {
+    holder_ = {{ElementKind::kDevice, index}, "OnSelect actions"};
+    addActionList(node.addChildText("OnSelect()"), *device.onSelect);
+  }
   const std::span<const HardKey> record = recordKeys(layout_);
   for (const HardKey key : record) addHardKey(node, device, key);
   for (std::size_t k = 0; k < kHardKeyCount; ++k) {
@@ -324,6 +375,7 @@ void CsfBuilder::addHardKey(CsfNode& node, const Device& device, HardKey key) {
     node.addChildText(text + ";");
     return;
   }
+  holder_ = {{ElementKind::kDevice, device_}, std::string(hardKeyName(key)) + " key"};
   addActionList(node.addChildText(text), *actions);
 }
 
@@ -432,7 +484,10 @@ void CsfBuilder::addButton(CsfNode& parent, const Child& child) {
     if (selected != unselected) text += "," + quoted(pictureName(selected, base));
     node.addChildText(text + ");");
   }
-  if (button.actions) addActionList(node.addChildText("Action()"), *button.actions);
+  if (button.actions) {
+    holder_ = {{ElementKind::kButton, child.index}, {}};
+    addActionList(node.addChildText("Action()"), *button.actions);
+  }
 }
 
 void CsfBuilder::addTimer(CsfNode& root, Index index) {
@@ -441,9 +496,11 @@ void CsfBuilder::addTimer(CsfNode& root, Index index) {
   if (!inTimerChain_[index]) node.addChildText("Hidden();");
   CsfNode& start = node.addChildFormatted("Start(0x%02X,\"%s\")", timer.startDays,
                                           clockText(timer.startMinutes).c_str());
+  holder_ = {{ElementKind::kTimer, index}, "start action"};
   addAction(start, timer.startAction);
   CsfNode& end = node.addChildFormatted("End(0x%02X,\"%s\")", timer.endDays,
                                         clockText(timer.endMinutes).c_str());
+  holder_ = {{ElementKind::kTimer, index}, "end action"};
   addAction(end, timer.endAction);
 }
 
@@ -469,7 +526,7 @@ void CsfBuilder::addAction(CsfNode& list, const Action& action) {
       return;
     }
     case ActionType::kButtonAlias:
-      pendingAliases_.push_back({&list.addChild(), &action, device_});
+      pendingAliases_.push_back({&list.addChild(), &action, device_, holder_});
       return;
     case ActionType::kJump:
     case ActionType::kMarantzJump:
@@ -477,6 +534,7 @@ void CsfBuilder::addAction(CsfNode& list, const Action& action) {
         list.addChildText(specialJumpStatement(*action.special));
         return;
       }
+      names_.checkJump(holder_, action.device, action.panel, action.device == device_);
       list.addChildText(
           "JumpDevicePanel(" + deviceReference(action.device) + ", " +
           nameOf(action.panel == kNone ? std::nullopt : config_.panels[action.panel].name) + ");");
@@ -485,6 +543,7 @@ void CsfBuilder::addAction(CsfNode& list, const Action& action) {
       list.addChildFormatted("Delay(%u);", action.value);
       return;
     case ActionType::kKeyAlias: {
+      names_.checkDevice(holder_, "key alias", action.device, action.device == device_);
       const std::span<const HardKey> codes = keyCodes(layout_);
       const std::string key = action.value < codes.size()
                                   ? "\"" + std::string(hardKeyName(codes[action.value])) + "\""
@@ -493,6 +552,7 @@ void CsfBuilder::addAction(CsfNode& list, const Action& action) {
       return;
     }
     case ActionType::kDeviceAlias:
+      names_.checkDevice(holder_, "device alias", action.device, action.device == device_);
       list.addChildText("AliasDevice(" + deviceReference(action.device) + ");");
       return;
     case ActionType::kTimer:
@@ -516,6 +576,7 @@ void CsfBuilder::resolveAliases() {
     const ButtonPlace place = action.button == kNone ? ButtonPlace{} : buttonPlaces_[action.button];
     const Index device = place.number != 0 && place.device != kNone ? place.device : action.device;
     const bool same = device != kNone && device == alias.holder;
+    names_.checkButtonAlias(alias.where, device, action.button, same);
     const std::string deviceText =
         same ? std::string("\"this\"")
              : nameOf(device == kNone ? std::nullopt : config_.devices[device].name);
@@ -591,18 +652,10 @@ std::string CsfBuilder::colourText(std::uint8_t value) const {
   if (!colour_) {
     return value < kGrayNames.size() ? std::string(kGrayNames[value]) : formatText("%u", value);
   }
-  switch (value) {
-    case 0:
-      return "Black";
-    case 252:
-      return "DarkGray";
-    case 244:
-      return "LightGray";
-    case 215:
-      return "White";
-    default:
-      return formatText("%u", value);
+  for (std::size_t level = 0; level < kGrayCount; ++level) {
+    if (value == kNamedColourIndices[level]) return std::string(kGrayNames[level]);
   }
+  return formatText("%u", value);
 }
 
 std::string CsfBuilder::deviceReference(Index device) {
@@ -704,4 +757,4 @@ std::vector<PictureFile> csfFromCcf(const Configuration& configuration, CsfNode&
   return CsfBuilder(configuration, std::move(namer), knownPictures).build(root);
 }
 
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping

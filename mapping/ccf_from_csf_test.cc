@@ -1,6 +1,6 @@
 // The compiler: every sample decompiled and compiled back, the carousix example compiled, and
 // one error for each rule (limits, references, pictures, encoding) with its exact message.
-#include "ccf/ccf_from_csf.h"
+#include "mapping/ccf_from_csf.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,14 +13,38 @@
 #include "ccf/ccf_reader.h"
 #include "ccf/ccf_writer.h"
 #include "ccf/configuration_equal.h"
-#include "ccf/csf_from_ccf.h"
-#include "ccf/statement_fields.h"
 #include "csf/csf_node.h"
+#include "mapping/csf_from_ccf.h"
+#include "mapping/statement_fields.h"
 #include "picture/bmp_writer.h"
 #include "tests/support/test_support.h"
 #include "text/text_format.h"
 
-namespace carousix::ccf {
+namespace carousix::mapping {
+
+using ccf::Action;
+using ccf::ActionList;
+using ccf::ActionType;
+using ccf::Button;
+using ccf::CcfImage;
+using ccf::Child;
+using ccf::ColourPair;
+using ccf::Configuration;
+using ccf::configurationsEqual;
+using ccf::Device;
+using ccf::Frame;
+using ccf::HardKey;
+using ccf::Icon;
+using ccf::IconEncoding;
+using ccf::Index;
+using ccf::kMaxFrameDepth;
+using ccf::kNone;
+using ccf::Panel;
+using ccf::readCcf;
+using ccf::SpecialJump;
+using ccf::writeCcf;
+using ccf::WriterOptions;
+
 namespace {
 
 using carousix::testing::TempDir;
@@ -96,9 +120,9 @@ TEST(CompileRoundTrip, EverySampleComesBackEqual) {
 }
 
 }  // namespace
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping
 
-namespace carousix::ccf {
+namespace carousix::mapping {
 namespace {
 
 // A device "TV" with panel "Main" holding button 1 "On" whose Action() block holds `action`
@@ -324,9 +348,9 @@ TEST(CompileErrors, ElementsOffTheScreenAreWarnedOf) {
 }
 
 }  // namespace
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping
 
-namespace carousix::ccf {
+namespace carousix::mapping {
 namespace {
 
 // A 4-bit BMP of the four grays, `pixels` gray levels row by row.
@@ -523,9 +547,9 @@ TEST(CompileLooks, PanelStatementsAreDefaultsAndItsBackColorAFrameBehind) {
 }
 
 }  // namespace
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping
 
-namespace carousix::ccf {
+namespace carousix::mapping {
 namespace {
 
 // The buttons of a device's panels, through their frames.
@@ -613,9 +637,9 @@ TEST(CompileCarousixOutput, TheCdListDevicePlaysDiscsThroughTheCdDevicesButtons)
 }
 
 }  // namespace
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping
 
-namespace carousix::ccf {
+namespace carousix::mapping {
 namespace {
 
 TEST(CompilePictures, PicturesHeldInMemoryResolveAsFilesDo) {
@@ -634,9 +658,9 @@ TEST(CompilePictures, PicturesHeldInMemoryResolveAsFilesDo) {
 }
 
 }  // namespace
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping
 
-namespace carousix::ccf {
+namespace carousix::mapping {
 namespace {
 
 TEST(StatementFields, StringsWithoutEscapesCommentsAndNamesFromTheRight) {
@@ -705,9 +729,9 @@ TEST(StatementFields, LineCommentsAfterTheStatementAndNotInItsStrings) {
 }
 
 }  // namespace
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping
 
-namespace carousix::ccf {
+namespace carousix::mapping {
 namespace {
 
 TEST(CompilePictures, ThirtyTwoBitPicturesKeepTheirAlphaOnTheCustomModel) {
@@ -730,9 +754,9 @@ TEST(CompilePictures, ThirtyTwoBitPicturesKeepTheirAlphaOnTheCustomModel) {
 }
 
 }  // namespace
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping
 
-namespace carousix::ccf {
+namespace carousix::mapping {
 namespace {
 
 TEST(CompileErrors, BracesThatDoNotMatchAndLinesAfterTheRoot) {
@@ -758,9 +782,9 @@ TEST(CompileErrors, BracesThatDoNotMatchAndLinesAfterTheRoot) {
 }
 
 }  // namespace
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping
 
-namespace carousix::ccf {
+namespace carousix::mapping {
 namespace {
 
 // Panel "Main" of device "TV" holding `depth` frames, each inside the one before, the last
@@ -798,9 +822,9 @@ TEST(CompileLimits, FramesNestAtMostSixtyFourLevels) {
 }
 
 }  // namespace
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping
 
-namespace carousix::ccf {
+namespace carousix::mapping {
 namespace {
 
 // A root of another name and comments after statements, as carousix reads them, compile as the
@@ -839,9 +863,9 @@ TEST(CompileTexts, AnyRootNameAndLineCommentsAreReadAsCarousixReadsThem) {
 }
 
 }  // namespace
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping
 
-namespace carousix::ccf {
+namespace carousix::mapping {
 namespace {
 
 // The bytes of a compiled configuration's file.
@@ -886,4 +910,4 @@ TEST(CompileTemplatePanel, AnEmptyMacroPanelWhenTheCsfNamesNone) {
 }
 
 }  // namespace
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping

@@ -14,7 +14,7 @@
 #include "ccf/ccf_model.h"
 #include "picture/bmp_reader.h"
 
-namespace carousix::ccf {
+namespace carousix::mapping {
 
 // The place a message about a picture starts with, e.g. "home.csf:12"; asked only for a message.
 using Where = std::function<std::string()>;
@@ -39,10 +39,10 @@ const PictureFiles::value_type* resolvePicture(const PictureFiles& files, std::s
 // levels (other colours the nearest level, which `otherColours` reports). A 1-bit picture of
 // two gray levels becomes a two-level icon. With `argb` (the custom model) a 32-bit picture
 // keeps its colours and alpha as a 32-bit icon.
-Icon iconFromBmp(const DecodedBmp& picture, bool colourModel, bool argb, bool& otherColours);
+ccf::Icon iconFromBmp(const DecodedBmp& picture, bool colourModel, bool argb, bool& otherColours);
 
 // The bytes the icon takes in a file, its 8-byte head included.
-std::size_t iconObjectSize(const Icon& icon);
+std::size_t iconObjectSize(const ccf::Icon& icon);
 
 // A picture's bytes, read only as far as the reading gets (csf_pictures.cc).
 class PictureBytes;
@@ -51,14 +51,14 @@ class PictureStore {
  public:
   // Pictures are read from `folder`, or taken from `files` when it is not null.
   PictureStore(std::filesystem::path folder, const PictureFiles* files, std::uint32_t capability,
-               Configuration& configuration)
+               ccf::Configuration& configuration)
       : folder_(std::move(folder)),
         files_(files),
         capability_(capability),
         configuration_(configuration) {}
 
   // The icon of picture `name` (kNone for an empty name), read and added on first use.
-  [[nodiscard]] bool iconFor(std::string_view name, const Where& where, Index& icon);
+  [[nodiscard]] bool iconFor(std::string_view name, const Where& where, ccf::Index& icon);
 
   // The picture files read from the folder so far, each once, as the path they were read at;
   // none when the pictures are held in memory.
@@ -66,15 +66,15 @@ class PictureStore {
 
  private:
   [[nodiscard]] bool load(PictureBytes& bytes, std::string_view name, const Where& where,
-                          Index& icon);
+                          ccf::Index& icon);
 
   std::filesystem::path folder_;
   const PictureFiles* files_;
   std::uint32_t capability_;
-  Configuration& configuration_;
-  std::map<std::string, Index, std::less<>> byName_;
-  std::map<std::filesystem::path, Index> byFile_;
-  std::map<std::string, Index> byContent_;
+  ccf::Configuration& configuration_;
+  std::map<std::string, ccf::Index, std::less<>> byName_;
+  std::map<std::filesystem::path, ccf::Index> byFile_;
+  std::map<std::string, ccf::Index> byContent_;
 };
 
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping

@@ -1,4 +1,4 @@
-#include "ccf/csf_pictures.h"
+#include "mapping/csf_pictures.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,11 +11,20 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ccf/ccf_palette.h"
+#include "mapping/ccf_palette.h"
 #include "text/ascii.h"
 #include "text/console.h"
 
-namespace carousix::ccf {
+namespace carousix::mapping {
+
+using ccf::DeviceLayout;
+using ccf::deviceLayoutOf;
+using ccf::Icon;
+using ccf::IconEncoding;
+using ccf::Index;
+using ccf::isColour;
+using ccf::kNone;
+
 namespace {
 
 constexpr std::size_t kIconHeadSize = 8;
@@ -380,4 +389,4 @@ bool PictureStore::load(PictureBytes& bytes, std::string_view name, const Where&
   return true;
 }
 
-}  // namespace carousix::ccf
+}  // namespace carousix::mapping

@@ -1,0 +1,338 @@
+// The compiler's entry points, and the messages, statements and arguments all its sections read.
+#include "mapping/ccf_from_csf.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "csf/csf_line_list.h"
+#include "csf/csf_node.h"
+#include "mapping/ccf_from_csf_internal.h"
+#include "mapping/csf_source_lines.h"
+#include "mapping/text_encoding.h"
+#include "text/console.h"
+#include "text/file.h"
+
+namespace carousix::mapping {
+namespace compiler {
+
+// ---- Messages, statements and their arguments ----
+
+bool Compiler::fail(const CsfNode& node, const char* format, ...) const {
+  char message[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  consolePrint("ERROR: %s: %s\n", where(node).c_str(), message);
+  return false;
+}
+
+void Compiler::warn(const CsfNode& node, const char* format, ...) const {
+  char message[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  consolePrint("WARNING: %s: %s\n", where(node).c_str(), message);
+}
+
+namespace {
+
+// The most arguments a statement whose last argument is a string takes: that string is then the
+// rest of the list, and may hold quotes and commas. SIZE_MAX for the others.
+std::size_t mostArguments(std::string_view keyword) {
+  static constexpr std::array<std::pair<std::string_view, std::size_t>, 19> kMost{{
+      {"Pronto", 1},
+      {"Device", 1},
+      {"Panel", 1},
+      {"TemplatePanel", 1},
+      {"Model", 1},
+      {"Left", 1},
+      {"Right", 1},
+      {"FarLeft", 1},
+      {"FarRight", 1},
+      {"IdTag", 1},
+      {"Icon", 1},
+      {"AliasDevice", 1},
+      {"IR", 2},
+      {"IRCode", 2},
+      {"JumpDevicePanel", 2},
+      {"AliasDeviceKey", 2},
+      {"DeviceIcons", 2},
+      {"InactiveIcons", 2},
+      {"ActiveIcons", 2},
+  }};
+  // Most statements are none of these: their length and first letter rule them out at once.
+  // kFirstLetters[length] has bit i set where a name of that length begins with letter i.
+  static constexpr std::array<std::uint32_t, 32> kFirstLetters = [] {
+    std::array<std::uint32_t, 32> letters{};
+    for (const auto& entry : kMost) {
+      letters[entry.first.size()] |=
+          std::uint32_t{1} << (asciiLower(static_cast<unsigned char>(entry.first[0])) - 'a');
+    }
+    return letters;
+  }();
+  if (keyword.empty() || keyword.size() >= kFirstLetters.size()) return SIZE_MAX;
+  const unsigned char first = asciiLower(static_cast<unsigned char>(keyword.front()));
+  if (!isAsciiLower(first) || (kFirstLetters[keyword.size()] >> (first - 'a') & 1u) == 0) {
+    return SIZE_MAX;
+  }
+  for (const auto& [name, most] : kMost) {
+    if (sameName(keyword, name)) return most;
+  }
+  return SIZE_MAX;
+}
+
+}  // namespace
+
+bool Compiler::split(const CsfNode& node, StatementFields& fields) const {
+  const char* why = "";
+  if (splitStatementInto(statementText(node), mostArguments, fields, why)) return true;
+  return fail(node, "%.*s %s", size(fields.keyword), fields.keyword.data(), why);
+}
+
+bool Compiler::expectArguments(const CsfNode& node, const StatementFields& fields,
+                               std::size_t least, std::size_t most) const {
+  const std::size_t count = fields.arguments.size();
+  if (count >= least && count <= most) return true;
+  const std::string_view keyword = fields.keyword;
+  if (least == most) {
+    return fail(node, "%.*s takes %zu argument%s, not %zu", size(keyword), keyword.data(), least,
+                least == 1 ? "" : "s", count);
+  }
+  return fail(node, "%.*s takes %zu to %zu arguments, not %zu", size(keyword), keyword.data(),
+              least, most, count);
+}
+
+bool Compiler::numberArgument(const CsfNode& node, const StatementFields& fields, std::size_t at,
+                              std::uint32_t most, std::uint32_t& value) const {
+  const Argument& argument = fields.arguments[at];
+  const std::optional<std::uint32_t> number = parseNumber(argument.text);
+  if (number && !argument.quoted && *number <= most) {
+    value = *number;
+    return true;
+  }
+  return fail(node, "%.*s: argument %zu (\"%.*s\") must be a number from 0 to %u",
+              size(fields.keyword), fields.keyword.data(), at + 1, size(argument.text),
+              argument.text.data(), most);
+}
+
+void Compiler::noteUndefinedValue(const CsfNode& node, const StatementFields& fields,
+                                  const char* field, std::uint32_t value,
+                                  std::uint32_t defined) const {
+  if (value <= defined) return;
+  warn(node, "%.*s: the %s %u is above %u, which the remote does not define; written as it is",
+       size(fields.keyword), fields.keyword.data(), field, value, defined);
+}
+
+bool Compiler::storeText(const CsfNode& node, std::string_view raw, std::string& out) const {
+  if (encoding_ == TextEncoding::kUtf8) {
+    std::vector<char32_t> missing;
+    std::optional<std::string> converted = utf8ToCp1252(raw, missing);
+    if (!converted) return fail(node, "text \"%.*s\" is not valid UTF-8", size(raw), raw.data());
+    std::string list;
+    for (const char32_t character : missing) {
+      if (!list.empty()) list += ", ";
+      list += describeCharacter(character);
+    }
+    if (!missing.empty() && options_.lossy) {
+      warn(node, "text \"%.*s\" holds characters the remote cannot show: %s, each stored as \"?\"",
+           size(raw), raw.data(), list.c_str());
+    } else if (!missing.empty()) {
+      return fail(node,
+                  "text \"%.*s\" holds characters the remote cannot show (not in Windows-1252): "
+                  "%s; --lossy puts \"?\" in their place",
+                  size(raw), raw.data(), list.c_str());
+    }
+    out = std::move(*converted);
+  } else {
+    out.assign(raw);
+  }
+  if (out.size() > kMaxText) {
+    return fail(node, "text \"%.*s...\" is %zu bytes long; the remote stores at most %zu", 32,
+                out.data(), out.size(), kMaxText);
+  }
+  return true;
+}
+
+bool Compiler::storeOptionalText(const CsfNode& node, std::optional<std::string_view> raw,
+                                 std::optional<std::string>& out) const {
+  out.reset();
+  if (!raw) return true;
+  std::string text;
+  if (!storeText(node, *raw, text)) return false;
+  out = std::move(text);
+  return true;
+}
+
+bool Compiler::picture(const CsfNode& node, std::string_view name, Index& icon) {
+  const std::size_t known = config_.icons.size();
+  if (!pictures_->iconFor(
+          name, [&] { return where(node); }, icon))
+    return false;
+  if (config_.icons.size() > known) noteLine(ElementKind::kIcon, &node);
+  return true;
+}
+
+}  // namespace compiler
+
+using ccf::Configuration;
+using ccf::ElementKind;
+using ccf::ElementRef;
+using ccf::Index;
+
+namespace {
+
+// The encoding the texts are read in, said once when they hold any byte beyond ASCII.
+TextEncoding chooseEncoding(const std::string& fileName, bool ascii, bool validUtf8,
+                            TextEncoding asked) {
+  if (asked != TextEncoding::kAuto) return asked;
+  const TextEncoding chosen = validUtf8 ? TextEncoding::kUtf8 : TextEncoding::kCp1252;
+  if (!ascii) {
+    consolePrint("Reading %s as %s%s\n", fileName.c_str(),
+                 std::string(textEncodingName(chosen)).c_str(),
+                 chosen == TextEncoding::kUtf8 ? "" : " (it is not valid UTF-8)");
+  }
+  return chosen;
+}
+
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+TextEncoding chooseEncoding(const CsfSource& source, TextEncoding asked) {
+  if (asked != TextEncoding::kAuto) return asked;
+  return chooseEncoding(source.fileName, isAscii(source.text), isValidUtf8(source.text), asked);
+}
+
+// The same for the texts of a tree: a line break, which ends every statement of its text, is
+// ASCII, so the text is valid UTF-8 when each statement is.
+TextEncoding chooseEncoding(const CsfNode& root, const std::string& fileName, TextEncoding asked) {
+  if (asked != TextEncoding::kAuto) return asked;
+  bool ascii = true;
+  bool valid = true;
+  std::vector<const CsfNode*> stack{&root};
+  while (!stack.empty()) {
+    const CsfNode* node = stack.back();
+    stack.pop_back();
+    const std::string_view text = node->text().value_or(std::string_view());
+    if (!isAscii(text)) {
+      ascii = false;
+      valid = valid && isValidUtf8(text);
+    }
+    for (const CsfNode* child : node->children()) stack.push_back(child);
+  }
+  return chooseEncoding(fileName, ascii, valid, asked);
+}
+
+}  // namespace
+
+bool compileCsf(const CsfSource& source, const CompileOptions& options, CompiledCsf& out) {
+  out = CompiledCsf();
+  out.fileName = source.fileName;
+  CsfLineList lines;
+  lines.addText(source.text);
+  if (lines.size() == 0) {
+    consolePrint("ERROR: %s: no statements\n", source.fileName.c_str());
+    return false;
+  }
+  out.sourceLines = std::make_unique<CsfSourceLines>(source.text);
+  const CsfSourceLines& sourceLines = *out.sourceLines;
+  if (sourceLines.structureErrorLine() != 0) {
+    consolePrint("ERROR: %s:%u: %s\n", source.fileName.c_str(), sourceLines.structureErrorLine(),
+                 sourceLines.structureError());
+    return false;
+  }
+  if (sourceLines.ignoredLines() > 0) {
+    consolePrint("WARNING: %s:%u: %zu line%s after the end of the root statement ignored\n",
+                 source.fileName.c_str(), sourceLines.firstIgnoredLine(),
+                 sourceLines.ignoredLines(), sourceLines.ignoredLines() == 1 ? "" : "s");
+  }
+  out.tree = std::make_unique<CsfNode>();
+  std::size_t cursor = 0;
+  if (!out.tree->parse(lines, cursor)) return false;
+  out.sourceLines->attach(*out.tree);
+  const TextEncoding encoding = chooseEncoding(source, options.encoding);
+  compiler::Compiler compiler(source, options, encoding, *out.sourceLines, out);
+  return compiler.run(*out.tree);
+}
+
+bool compileCsfTree(std::unique_ptr<CsfNode> root, const CsfSource& source,
+                    const CompileOptions& options, CompiledCsf& out) {
+  out = CompiledCsf();
+  out.fileName = source.fileName;
+  out.tree = std::move(root);
+  out.sourceLines = std::make_unique<CsfSourceLines>(*out.tree);
+  out.sourceLines->attach(*out.tree);
+  const TextEncoding encoding = chooseEncoding(*out.tree, source.fileName, options.encoding);
+  compiler::Compiler compiler(source, options, encoding, *out.sourceLines, out);
+  return compiler.run(*out.tree);
+}
+
+std::string describeCompiledElement(const CompiledCsf& compiled, ElementRef element) {
+  const auto& statements = compiled.statements[static_cast<std::size_t>(element.kind)];
+  std::string text = compiled.fileName;
+  if (element.index < statements.size() && statements[element.index] && compiled.sourceLines) {
+    text += ":" + std::to_string(compiled.sourceLines->lineOf(*statements[element.index]));
+  }
+  const Configuration& configuration = compiled.configuration;
+  const auto named = [&](const char* kind, const std::optional<std::string>& name) {
+    text += std::string(": ") + kind + " \"" + name.value_or("") + "\"";
+  };
+  const Index i = element.index;
+  switch (element.kind) {
+    case ElementKind::kDevice:
+      if (i < configuration.devices.size()) named("device", configuration.devices[i].name);
+      break;
+    case ElementKind::kPanel:
+      if (i < configuration.panels.size()) named("panel", configuration.panels[i].name);
+      break;
+    case ElementKind::kFrame:
+      if (i < configuration.frames.size()) named("frame", configuration.frames[i].name);
+      break;
+    case ElementKind::kButton:
+      if (i < configuration.buttons.size()) named("button", configuration.buttons[i].label);
+      break;
+    case ElementKind::kIrCode:
+      if (i < configuration.irCodes.size()) named("IR code", configuration.irCodes[i].name);
+      break;
+    case ElementKind::kIcon:
+      text += ": picture";
+      break;
+    case ElementKind::kTimer:
+      text += ": timer";
+      break;
+    case ElementKind::kHeader:
+      break;
+  }
+  return text;
+}
+
+bool compileCsfFile(const std::filesystem::path& path, const CompileOptions& options,
+                    CompiledCsf& out) {
+  const File file(std::fopen(path.c_str(), "rb"));
+  if (!file) {
+    consolePrint("ERROR: Cannot open input file %s\n", path.c_str());
+    return false;
+  }
+  std::string text;
+  char buffer[1 << 16];
+  std::size_t count = 0;
+  while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, count);
+  if (std::ferror(file.get())) {
+    consolePrint("ERROR: Cannot read input file %s\n", path.c_str());
+    return false;
+  }
+  CsfSource source;
+  source.text = text;
+  source.fileName = path.string();
+  source.pictureFolder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  return compileCsf(source, options, out);
+}
+
+}  // namespace carousix::mapping

@@ -1,0 +1,291 @@
+// The compiler's root section: the root's lists, the devices with their keys and the timers.
+#include <algorithm>
+
+#include "mapping/ccf_from_csf_internal.h"
+
+namespace carousix::mapping::compiler {
+
+// ---- The root's lists ----
+
+bool Compiler::run(const CsfNode& root) {
+  if (!readHeader(root)) return false;
+  const auto screen = screenFor(capability_, config_.header.screenSize);
+  screenWidth_ = screen.first;
+  screenHeight_ = screen.second;
+  pictures_.emplace(source_.pictureFolder, source_.pictures, capability_, config_);
+  for (const CsfNode* node : root.children()) {
+    if (!compileRootStatement(*node)) return false;
+  }
+  if (config_.templatePanels.empty()) addTemplatePanel();
+  if (layout_ == DeviceLayout::kCustom) {
+    const auto custom = screenFor(capability_, config_.header.screenSize);
+    screenWidth_ = custom.first;
+    screenHeight_ = custom.second;
+  }
+  for (const PendingReference& reference : references_) {
+    if (!resolve(reference)) return false;
+  }
+  applyMarantzJumps();
+  for (const Index device : config_.deviceList) {
+    if (deviceNames_[device] == kCdListDevice) out_.cdListDevice = device;
+  }
+  out_.pictureFiles = pictures_->filesRead();
+  return true;
+}
+
+// Every file an editor saves has a template panel, an empty one named "macro" unless the user
+// filled it; an editor adds it back to a file without one.
+void Compiler::addTemplatePanel() {
+  Panel panel;
+  panel.name = std::string(kTemplatePanelName);
+  config_.templatePanels.push_back(static_cast<Index>(config_.panels.size()));
+  config_.panels.push_back(std::move(panel));
+  noteLine(ElementKind::kPanel, nullptr);
+  panelNames_.push_back(kTemplatePanelName);
+}
+
+bool Compiler::compileRootStatement(const CsfNode& node) {
+  StatementFields fields;
+  if (!split(node, fields)) return false;
+  const std::string_view keyword = fields.keyword;
+  bool handled = false;
+  if (!readHeaderStatement(node, fields, handled)) return false;
+  if (handled) return true;
+  if (sameName(keyword, "Device")) {
+    Index device = kNone;
+    if (!compileDevice(node, device)) return false;
+    config_.deviceList.push_back(device);
+    return true;
+  }
+  if (sameName(keyword, "Home")) return compileDeviceList(node, config_.home);
+  if (sameName(keyword, "Macros")) return compileDeviceList(node, config_.macros);
+  if (sameName(keyword, "Timer")) return compileTimer(node);
+  if (sameName(keyword, "TemplatePanel")) {
+    Index panel = kNone;
+    if (!compilePanel(node, kNone, panel)) return false;
+    config_.templatePanels.push_back(panel);
+    return true;
+  }
+  return fail(node, "unknown statement %.*s in the configuration", size(keyword), keyword.data());
+}
+
+bool Compiler::compileDeviceList(const CsfNode& node, std::vector<Index>& list) {
+  for (const CsfNode* child : node.children()) {
+    if (!sameName(statementKeyword(statementText(*child)), "Device")) {
+      return fail(*child, "only Device statements stand in %.*s()",
+                  size(statementKeyword(statementText(node))),
+                  statementKeyword(statementText(node)).data());
+    }
+    Index device = kNone;
+    if (!compileDevice(*child, device)) return false;
+    list.push_back(device);
+  }
+  return true;
+}
+
+bool Compiler::compileDevice(const CsfNode& node, Index& index) {
+  StatementFields fields;
+  if (!split(node, fields) || !expectArguments(node, fields, 0, 1)) return false;
+  index = static_cast<Index>(config_.devices.size());
+  Device device;
+  std::optional<std::string_view> name;
+  if (!fields.arguments.empty()) name = fields.arguments[0].text;
+  if (!storeOptionalText(node, name, device.name)) return false;
+  config_.devices.push_back(std::move(device));
+  noteLine(ElementKind::kDevice, &node);
+  deviceNames_.push_back(name);
+  if (name) deviceByName_.emplace(*name, index);
+  GivenOnce once;
+  for (const CsfNode* child : node.children()) {
+    if (!compileDeviceStatement(*child, index, once)) return false;
+  }
+  return true;
+}
+
+bool Compiler::compileDeviceStatement(const CsfNode& node, Index index, GivenOnce& once) {
+  StatementFields fields;
+  if (!split(node, fields)) return false;
+  const std::string_view keyword = fields.keyword;
+  const std::optional<HardKey> key = hardKeyByName(keyword);
+  if (key || sameName(keyword, "OnSelect") || sameName(keyword, "DeviceIcons") ||
+      sameName(keyword, "RfExtender")) {
+    const std::string_view name = key ? hardKeyName(*key) : keyword;
+    if (!givenOnce(once, name, node, [&] { return quoted("device", deviceNames_[index]); })) {
+      return false;
+    }
+  }
+  static constexpr std::array<std::pair<std::string_view, std::uint8_t>, 5> kFlags{{
+      {"ReadOnly", kDeviceReadOnly},
+      {"TimerGroup", kDeviceTimerGroup},
+      {"NeedsProgramming", kDeviceNeedsProgramming},
+      {"Separator", kDeviceHasSeparator},
+      {"Template", kDeviceTemplate},
+  }};
+  for (const auto& [flag, bit] : kFlags) {
+    if (!sameName(keyword, flag)) continue;
+    if (!expectArguments(node, fields, 0, 0)) return false;
+    config_.devices[index].attributes |= bit;
+    return true;
+  }
+  std::uint32_t value = 0;
+  if (sameName(keyword, "DeviceAttributes")) {
+    if (!expectArguments(node, fields, 1, 1) || !numberArgument(node, fields, 0, 0xFF, value)) {
+      return false;
+    }
+    config_.devices[index].attributes |= static_cast<std::uint8_t>(value);
+    return true;
+  }
+  if (sameName(keyword, "RfExtender")) {
+    if (!expectArguments(node, fields, 1, 1) || !numberArgument(node, fields, 0, 0xFF, value)) {
+      return false;
+    }
+    noteUndefinedValue(node, fields, "extender id", value, 15);
+    config_.devices[index].rfExtender = static_cast<std::uint8_t>(value);
+    return true;
+  }
+  if (sameName(keyword, "DeviceIcons")) {
+    if (!expectArguments(node, fields, 1, 2)) return false;
+    const std::string_view selected = fields.arguments.back().text;
+    Index unselectedIcon = kNone;
+    Index selectedIcon = kNone;
+    if (!picture(node, fields.arguments[0].text, unselectedIcon) ||
+        !picture(node, selected, selectedIcon)) {
+      return false;
+    }
+    config_.devices[index].iconUnselected = unselectedIcon;
+    config_.devices[index].iconSelected = selectedIcon;
+    return true;
+  }
+  if (sameName(keyword, "OnSelect")) {
+    ActionList list;
+    const ActionPlace place{ActionPlace::Owner::kOnSelect, index, 0, 0};
+    if (!expectArguments(node, fields, 0, 0) || !compileActions(node, place, index, list)) {
+      return false;
+    }
+    config_.devices[index].onSelect = std::move(list);
+    return true;
+  }
+  if (sameName(keyword, "Panel")) {
+    Index panel = kNone;
+    if (!compilePanel(node, index, panel)) return false;
+    config_.devices[index].panels.push_back(panel);
+    return true;
+  }
+  if (key) return compileHardKey(node, fields, *key, index);
+  return fail(node, "unknown statement %.*s in a device", size(keyword), keyword.data());
+}
+
+bool Compiler::compileHardKey(const CsfNode& node, const StatementFields& fields, HardKey key,
+                              Index index) {
+  const std::span<const HardKey> keys = recordKeys(layout_);
+  if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+    return fail(node, "the %s has no %.*s key", out_.modelName.c_str(), size(hardKeyName(key)),
+                hardKeyName(key).data());
+  }
+  const std::optional<SoftKey> softKey = softKeyOf(key);
+  if (!expectArguments(node, fields, 0, softKey ? 1 : 0)) return false;
+  if (softKey && !fields.arguments.empty()) {
+    std::string label;
+    if (!storeText(node, fields.arguments[0].text, label)) return false;
+    config_.devices[index].labels[static_cast<std::size_t>(*softKey)] = std::move(label);
+  }
+  if (!node.hasBlock()) return true;
+  ActionList list;
+  const ActionPlace place{ActionPlace::Owner::kKey, index, static_cast<std::uint8_t>(key), 0};
+  if (!compileActions(node, place, index, list)) return false;
+  config_.devices[index].keys[static_cast<std::size_t>(key)] = std::move(list);
+  return true;
+}
+
+namespace {
+
+// "hh:mm", minutes after midnight. The file's field holds up to 65535 minutes, which editors do
+// not check: hours past 23 are read too.
+bool parseTime(std::string_view text, std::uint16_t& minutes) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return false;
+  const std::optional<std::uint32_t> hours = parseNumber(text.substr(0, colon));
+  const std::optional<std::uint32_t> rest = parseNumber(text.substr(colon + 1));
+  if (!hours || !rest || *hours > 0xFFFF / 60 || *rest > 59 || text.size() - colon != 3) {
+    return false;
+  }
+  const std::uint32_t total = *hours * 60 + *rest;
+  if (total > 0xFFFF) return false;
+  minutes = static_cast<std::uint16_t>(total);
+  return true;
+}
+
+}  // namespace
+
+bool Compiler::compileTimer(const CsfNode& node) {
+  StatementFields fields;
+  std::uint32_t number = 0;
+  if (!split(node, fields) || !expectArguments(node, fields, 1, 1) ||
+      !numberArgument(node, fields, 0, 0xFFFFFFFFu, number)) {
+    return false;
+  }
+  const auto index = static_cast<Index>(config_.timers.size());
+  if (!timerByNumber_.emplace(number, index).second) {
+    return fail(node, "timer %u is defined twice", number);
+  }
+  config_.timers.emplace_back();
+  noteLine(ElementKind::kTimer, &node);
+  bool hidden = false;
+  GivenOnce once;
+  const auto timer = [&] { return "timer " + std::to_string(number); };
+  for (const CsfNode* child : node.children()) {
+    const std::string_view keyword = statementKeyword(statementText(*child));
+    if (sameName(keyword, "Hidden")) {
+      hidden = true;
+    } else if (sameName(keyword, "Start") || sameName(keyword, "End")) {
+      if (!givenOnce(once, keyword, *child, timer) ||
+          !compileTimerAction(*child, index, sameName(keyword, "Start"))) {
+        return false;
+      }
+    } else {
+      return fail(*child, "unknown statement %.*s in a timer", size(keyword), keyword.data());
+    }
+  }
+  if (!hidden) config_.timerChain.push_back(index);
+  return true;
+}
+
+bool Compiler::compileTimerAction(const CsfNode& node, Index index, bool start) {
+  StatementFields fields;
+  std::uint32_t days = 0;
+  std::uint16_t minutes = 0;
+  if (!split(node, fields) || !expectArguments(node, fields, 2, 2) ||
+      !numberArgument(node, fields, 0, 0xFF, days)) {
+    return false;
+  }
+  if (!parseTime(fields.arguments[1].text, minutes)) {
+    return fail(node, "%.*s: the time \"%.*s\" must be \"hh:mm\", 00:00 to 23:59",
+                size(fields.keyword), fields.keyword.data(), size(fields.arguments[1].text),
+                fields.arguments[1].text.data());
+  }
+  if (minutes >= 24 * 60) {
+    warn(node,
+         "%.*s: the time \"%.*s\" is past 23:59, which the remote does not define; "
+         "written as it is",
+         size(fields.keyword), fields.keyword.data(), size(fields.arguments[1].text),
+         fields.arguments[1].text.data());
+  }
+  const ActionPlace place{start ? ActionPlace::Owner::kTimerStart : ActionPlace::Owner::kTimerEnd,
+                          index, 0, 0};
+  ActionList list;
+  if (!compileActions(node, place, kNone, list)) return false;
+  if (list.size() > 1) {
+    return fail(node, "a timer's %.*s holds one action, not %zu", size(fields.keyword),
+                fields.keyword.data(), list.size());
+  }
+  Timer& timer = config_.timers[index];
+  Action action;
+  action.value = kDummyActionValue;
+  if (!list.empty()) action = list.front();
+  (start ? timer.startDays : timer.endDays) = static_cast<std::uint8_t>(days);
+  (start ? timer.startMinutes : timer.endMinutes) = minutes;
+  (start ? timer.startAction : timer.endAction) = action;
+  return true;
+}
+
+}  // namespace carousix::mapping::compiler
