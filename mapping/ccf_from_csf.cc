@@ -42,49 +42,10 @@ void Compiler::warn(const CsfNode& node, const char* format, ...) const {
 
 namespace {
 
-// The most arguments a statement whose last argument is a string takes: that string is then the
-// rest of the list, and may hold quotes and commas. SIZE_MAX for the others.
+// The most arguments a statement takes before its last argument is the rest of the list.
 std::size_t mostArguments(std::string_view keyword) {
-  static constexpr std::array<std::pair<std::string_view, std::size_t>, 19> kMost{{
-      {"Pronto", 1},
-      {"Device", 1},
-      {"Panel", 1},
-      {"TemplatePanel", 1},
-      {"Model", 1},
-      {"Left", 1},
-      {"Right", 1},
-      {"FarLeft", 1},
-      {"FarRight", 1},
-      {"IdTag", 1},
-      {"Icon", 1},
-      {"AliasDevice", 1},
-      {"IR", 2},
-      {"IRCode", 2},
-      {"JumpDevicePanel", 2},
-      {"AliasDeviceKey", 2},
-      {"DeviceIcons", 2},
-      {"InactiveIcons", 2},
-      {"ActiveIcons", 2},
-  }};
-  // Most statements are none of these: their length and first letter rule them out at once.
-  // kFirstLetters[length] has bit i set where a name of that length begins with letter i.
-  static constexpr std::array<std::uint32_t, 32> kFirstLetters = [] {
-    std::array<std::uint32_t, 32> letters{};
-    for (const auto& entry : kMost) {
-      letters[entry.first.size()] |=
-          std::uint32_t{1} << (asciiLower(static_cast<unsigned char>(entry.first[0])) - 'a');
-    }
-    return letters;
-  }();
-  if (keyword.empty() || keyword.size() >= kFirstLetters.size()) return SIZE_MAX;
-  const unsigned char first = asciiLower(static_cast<unsigned char>(keyword.front()));
-  if (!isAsciiLower(first) || (kFirstLetters[keyword.size()] >> (first - 'a') & 1u) == 0) {
-    return SIZE_MAX;
-  }
-  for (const auto& [name, most] : kMost) {
-    if (sameName(keyword, name)) return most;
-  }
-  return SIZE_MAX;
+  const std::optional<Statement> statement = findStatement(keyword);
+  return statement ? statementKind(*statement).mostArguments : SIZE_MAX;
 }
 
 }  // namespace
