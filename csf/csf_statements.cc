@@ -36,7 +36,24 @@ constexpr KeywordIndex kKeywordIndex = makeKeywordIndex();
 static_assert(kKeywordIndex.firstOfLength[kLongestKeyword + 1] == kStatements.size(),
               "a keyword is longer than kLongestKeyword");
 
+std::string statementText(Statement statement, std::string_view arguments,
+                          std::string_view end) {
+  const std::string_view keyword = keywordOf(statement);
+  std::string text;
+  text.reserve(keyword.size() + arguments.size() + 2 + end.size());
+  text.append(keyword).append(1, '(').append(arguments).append(1, ')').append(end);
+  return text;
+}
+
 }  // namespace
+
+std::string statementCall(Statement statement, std::string_view arguments) {
+  return statementText(statement, arguments, "");
+}
+
+std::string statementLine(Statement statement, std::string_view arguments) {
+  return statementText(statement, arguments, ";");
+}
 
 std::optional<Statement> findStatement(std::string_view keyword) {
   if (keyword.size() > kLongestKeyword) return std::nullopt;

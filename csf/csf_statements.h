@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace carousix {
@@ -238,6 +239,11 @@ constexpr const StatementKind& statementKind(Statement statement) {
 constexpr std::string_view keywordOf(Statement statement) {
   return statementKind(statement).keyword;
 }
+
+// "Keyword(arguments)", as a statement with a block is written; "Keyword(arguments);" for one
+// without.
+std::string statementCall(Statement statement, std::string_view arguments = {});
+std::string statementLine(Statement statement, std::string_view arguments = {});
 
 // The statement a keyword names, letter case ignored; none for a keyword of no statement.
 std::optional<Statement> findStatement(std::string_view keyword);
