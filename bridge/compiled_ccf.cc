@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "ccf/ccf_models.h"
-#include "mapping/statement_fields.h"
+#include "csf/csf_statements.h"
+#include "csf/statement_fields.h"
 #include "text/ascii.h"
 #include "text/console.h"
 #include "text/text_format.h"
@@ -64,14 +65,15 @@ std::string hold(std::string lines, const mapping::LineSample& sample) {
 std::optional<std::uint32_t> ownCapability(const CsfNode& root) {
   for (const CsfNode* child : root.children()) {
     const std::string_view text = child->text().value_or(std::string_view());
-    const std::string_view keyword = mapping::statementKeyword(text);
-    const bool model = equalsFolded(keyword, "Model");
-    if (!model && !equalsFolded(keyword, "Capability")) continue;
+    const std::string_view keyword = statementKeyword(text);
+    const std::optional<Statement> statement = findStatement(keyword);
+    const bool model = statement == Statement::Model;
+    if (!model && statement != Statement::Capability) continue;
     const char* why = "";
-    const std::optional<mapping::StatementFields> fields = mapping::splitStatement(text, why);
+    const std::optional<StatementFields> fields = splitStatement(text, why);
     if (!fields || fields->arguments.size() != 1) return std::nullopt;
     const std::string_view argument = fields->arguments[0].text;
-    if (!model) return mapping::parseNumber(argument);
+    if (!model) return parseNumber(argument);
     const ccf::RemoteModel* found = ccf::findModel(argument);
     if (!found) return std::nullopt;
     return found->capability;

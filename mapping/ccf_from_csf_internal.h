@@ -21,11 +21,11 @@
 #include "ccf/ccf_models.h"
 #include "csf/csf_node.h"
 #include "csf/csf_statements.h"
+#include "csf/statement_fields.h"
 #include "mapping/ccf_from_csf.h"
 #include "mapping/ccf_palette.h"
 #include "mapping/csf_pictures.h"
 #include "mapping/csf_source_lines.h"
-#include "mapping/statement_fields.h"
 #include "mapping/text_encoding.h"
 #include "text/ascii.h"
 

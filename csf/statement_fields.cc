@@ -1,8 +1,8 @@
-#include "mapping/statement_fields.h"
+#include "csf/statement_fields.h"
 
 #include "text/ascii.h"
 
-namespace carousix::mapping {
+namespace carousix {
 namespace {
 
 // White space is trimmed here in line: this runs for every statement of a configuration.
@@ -204,4 +204,4 @@ std::optional<std::uint32_t> parseNumber(std::string_view text) {
   return static_cast<std::uint32_t>(value);
 }
 
-}  // namespace carousix::mapping
+}  // namespace carousix
