@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/ascii.h"
+
 namespace carousix {
 
 enum class Statement : std::uint8_t {
@@ -238,6 +240,11 @@ constexpr const StatementKind& statementKind(Statement statement) {
 
 constexpr std::string_view keywordOf(Statement statement) {
   return statementKind(statement).keyword;
+}
+
+// Whether `keyword` is the keyword of `statement`, letter case ignored.
+constexpr bool isKeywordOf(std::string_view keyword, Statement statement) {
+  return equalsFolded(keyword, keywordOf(statement));
 }
 
 // "Keyword(arguments)", as a statement with a block is written; "Keyword(arguments);" for one
