@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +46,18 @@ std::optional<StatementFields> splitStatement(std::string_view statement, const 
 using MostArguments = std::size_t (*)(std::string_view keyword);
 [[nodiscard]] bool splitStatementInto(std::string_view statement, MostArguments mostArguments,
                                       StatementFields& fields, const char*& why);
+
+// The same statement read leniently, as a page that draws any file reads it, refusing nothing:
+// "Keyword(arguments) anything". The keyword ends at the first blank or "(" (a text without "("
+// after its keyword is all keyword, with no arguments); the list ends at the first ")" outside
+// a string, whatever follows it; a quote closes a string before a comma or a ")" as well as at
+// the end; a text after a string's closing quote joins it; no argument takes the rest of the
+// list. Each quoted argument is kept as written, every other trimmed; "Keyword()" has none.
+struct StatementParts {
+  std::string keyword;
+  std::vector<std::string> arguments;
+};
+StatementParts splitStatementLeniently(std::string_view text);
 
 // A Frame or Button header: the name (its quotes removed when it has them; none when the field
 // is empty) and `count` numbers from the right. None when those fields are not numbers.

@@ -176,7 +176,7 @@ void DocumentWriter::writeDevice(std::uint32_t device, std::string& head, std::s
     for (const CsfNode* child : entry.node->children()) {
       if (!child->hasBlock() || !child->text() || readElementHeader(*child->text())) continue;
       if (readNamedHeader(*child, Statement::Panel, nullptr)) continue;
-      const StatementParts statement = splitStatement(*child->text());
+      const StatementParts statement = splitStatementLeniently(*child->text());
       ArrayWriter key(keys.next());
       key.string(statement.keyword);
       key.string(statement.arguments.empty() ? "" : statement.arguments.front());
@@ -195,7 +195,7 @@ void DocumentWriter::writePanel(std::uint32_t device, const ReferenceIndex::Pane
   std::string elementsText;
   for (const CsfNode* child : panel.node->children()) {
     if (child->text() && !readElementHeader(*child->text())) {
-      look.apply(splitStatement(*child->text()));
+      look.apply(splitStatementLeniently(*child->text()));
     }
   }
   {
@@ -236,7 +236,7 @@ void DocumentWriter::writeElement(std::uint32_t device, const std::string& panel
   const CsfNode* action = nullptr;
   for (const CsfNode* child : node.children()) {
     if (!child->text()) continue;
-    const StatementParts statement = splitStatement(*child->text());
+    const StatementParts statement = splitStatementLeniently(*child->text());
     if (isKeywordOf(statement.keyword, Statement::Action)) {
       if (action == nullptr) action = child;
       continue;
@@ -271,7 +271,7 @@ void DocumentWriter::writeActions(const CsfNode& block, std::uint32_t device,
 
 void DocumentWriter::writeAction(std::string_view text, std::uint32_t device,
                                  const std::string& place, ArrayWriter& actions) {
-  const StatementParts statement = splitStatement(text);
+  const StatementParts statement = splitStatementLeniently(text);
   const std::string_view keyword = statement.keyword;
   const bool isAlias = isKeywordOf(keyword, Statement::AliasDeviceButton);
   if (isAlias || isKeywordOf(keyword, Statement::JumpDevicePanel)) {

@@ -24,7 +24,7 @@ std::optional<std::uint32_t> buttonNumber(std::string_view text) {
 }
 
 bool isStatement(const CsfNode& node, Statement keyword) {
-  return node.text() && isKeywordOf(splitStatement(*node.text()).keyword, keyword);
+  return node.text() && isKeywordOf(splitStatementLeniently(*node.text()).keyword, keyword);
 }
 
 ReferenceIndex::Panel indexPanel(const CsfNode& node, std::string name) {
@@ -47,7 +47,7 @@ ReferenceIndex::Panel indexPanel(const CsfNode& node, std::string name) {
 
 bool readNamedHeader(const CsfNode& node, Statement keyword, std::string* name) {
   if (!node.text()) return false;
-  StatementParts statement = splitStatement(*node.text());
+  StatementParts statement = splitStatementLeniently(*node.text());
   if (!isKeywordOf(statement.keyword, keyword) || statement.arguments.empty()) return false;
   if (name != nullptr) *name = std::move(statement.arguments.front());
   return true;

@@ -29,7 +29,8 @@ struct ReferenceTarget {
 };
 
 // Whether the node is a `keyword`("name", ...) statement (Device, Panel), keyword letter case
-// ignored, its arguments read as splitStatement reads them; the name is the first argument.
+// ignored, its arguments read as splitStatementLeniently reads them; the name is the first
+// argument.
 bool readNamedHeader(const CsfNode& node, Statement keyword, std::string* name);
 
 // Calls `visit` for every Frame and Button of a panel in drawing order: each element, then the
