@@ -4,11 +4,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "csf/csf_statements.h"
+#include "tests/support/test_support.h"
+#include "text/byte_text.h"
 
 namespace carousix {
 namespace {
@@ -106,6 +112,32 @@ TEST(StatementFields, LenientlyArgumentsSplitOutsideQuotes) {
     EXPECT_EQ(parts.keyword, c.keyword);
     EXPECT_EQ(parts.arguments, c.arguments);
   }
+}
+
+// On the statements the decompiler writes, the preview reads what the compiler reads.
+TEST(StatementFields, BothReadingsAgreeOnWrittenStatements) {
+  std::size_t compared = 0;
+  for (const auto& file :
+       std::filesystem::directory_iterator(CAROUSIX_SOURCE_DIR "/ccf/testdata/decompiled")) {
+    std::istringstream lines(testing::readWholeFile(file.path()));
+    for (std::string line; std::getline(lines, line);) {
+      const std::string_view statement = trimSpaces(line);
+      if (statement.empty() || statement == "{" || statement == "}") continue;
+      SCOPED_TRACE(file.path().filename().string() + ": " + line);
+      const std::optional<Statement> known = findStatement(statementKeyword(statement));
+      const std::size_t most = known ? statementKind(*known).mostArguments : SIZE_MAX;
+      const char* why = "";
+      const std::optional<StatementFields> strict = splitStatement(statement, why, most);
+      ASSERT_TRUE(strict) << why;
+      const StatementParts lenient = splitStatementLeniently(statement);
+      EXPECT_EQ(lenient.keyword, strict->keyword);
+      std::vector<std::string> arguments;
+      for (const Argument& argument : strict->arguments) arguments.emplace_back(argument.text);
+      EXPECT_EQ(lenient.arguments, arguments);
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 500u);  // the samples were found
 }
 
 }  // namespace
