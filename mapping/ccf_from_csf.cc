@@ -42,10 +42,42 @@ void Compiler::warn(const CsfNode& node, const char* format, ...) const {
 
 namespace {
 
+// The statements whose last argument is the rest of their list (kStatements' mostArguments).
+constexpr std::size_t kRestStatementCount = [] {
+  std::size_t count = 0;
+  for (const StatementKind& kind : kStatements) count += kind.mostArguments != SIZE_MAX ? 1 : 0;
+  return count;
+}();
+constexpr auto kRestStatements = [] {
+  std::array<const StatementKind*, kRestStatementCount> kinds{};
+  std::size_t next = 0;
+  for (const StatementKind& kind : kStatements) {
+    if (kind.mostArguments != SIZE_MAX) kinds[next++] = &kind;
+  }
+  return kinds;
+}();
+
 // The most arguments a statement takes before its last argument is the rest of the list.
 std::size_t mostArguments(std::string_view keyword) {
-  const std::optional<Statement> statement = findStatement(keyword);
-  return statement ? statementKind(*statement).mostArguments : SIZE_MAX;
+  // Most statements are none of these: their length and first letter rule them out at once.
+  // kFirstLetters[length] has bit i set where a name of that length begins with letter i.
+  static constexpr std::array<std::uint32_t, 32> kFirstLetters = [] {
+    std::array<std::uint32_t, 32> letters{};
+    for (const StatementKind* kind : kRestStatements) {
+      letters[kind->keyword.size()] |=
+          std::uint32_t{1} << (asciiLower(static_cast<unsigned char>(kind->keyword[0])) - 'a');
+    }
+    return letters;
+  }();
+  if (keyword.empty() || keyword.size() >= kFirstLetters.size()) return SIZE_MAX;
+  const unsigned char first = asciiLower(static_cast<unsigned char>(keyword.front()));
+  if (!isAsciiLower(first) || (kFirstLetters[keyword.size()] >> (first - 'a') & 1u) == 0) {
+    return SIZE_MAX;
+  }
+  for (const StatementKind* kind : kRestStatements) {
+    if (sameName(keyword, kind->keyword)) return kind->mostArguments;
+  }
+  return SIZE_MAX;
 }
 
 }  // namespace
