@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "ccf/ccf_models.h"
-#include "mapping/statement_fields.h"
+#include "csf/csf_statements.h"
+#include "csf/statement_fields.h"
 #include "text/ascii.h"
 #include "text/console.h"
 #include "text/text_format.h"
@@ -85,14 +86,14 @@ ccf::WriterOptions writerOptionsFor(const mapping::CompiledCsf& compiled) {
 OwnKind ownKind(const CsfNode& root) {
   for (const CsfNode* child : root.children()) {
     const std::string_view text = child->text().value_or(std::string_view());
-    const std::string_view keyword = mapping::statementKeyword(text);
-    const bool model = equalsFolded(keyword, "Model");
-    if (!model && !equalsFolded(keyword, "Capability")) continue;
+    const std::optional<Statement> statement = findStatement(statementKeyword(text));
+    const bool model = statement == Statement::Model;
+    if (!model && statement != Statement::Capability) continue;
     const char* why = "";
-    const std::optional<mapping::StatementFields> fields = mapping::splitStatement(text, why);
+    const std::optional<StatementFields> fields = splitStatement(text, why);
     if (!fields || fields->arguments.size() != 1) return {};
     const std::string_view argument = fields->arguments[0].text;
-    if (!model) return {mapping::parseNumber(argument), nullptr};
+    if (!model) return {parseNumber(argument), nullptr};
     const ccf::RemoteModel* found = ccf::findModel(argument);
     if (!found) return {};
     return {found->capability, found};
