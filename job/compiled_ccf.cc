@@ -10,7 +10,6 @@
 #include "ccf/ccf_models.h"
 #include "csf/csf_statements.h"
 #include "csf/statement_fields.h"
-#include "text/ascii.h"
 #include "text/console.h"
 #include "text/text_format.h"
 
