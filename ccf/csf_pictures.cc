@@ -102,7 +102,7 @@ class PictureBytes {
   // fewer. The bytes of a file stay readable until the next read.
   std::optional<std::string_view> read(std::uint64_t offset, std::size_t count) {
     if (offset > size_ || count > size_ - offset) return std::nullopt;
-    if (fd_ < 0) return held_.substr(offset, count);
+    if (fd_ < 0) return held_.substr(static_cast<std::size_t>(offset), count);
     buffer_.resize(count);
     std::size_t done = 0;
     while (done < count) {
