@@ -219,10 +219,10 @@
     }
     const {description} = await call({type: 'describe', bytes: read.bytes, name: file.name});
     if (version !== slot.version) return;
+    // A file of another kind is given to the job all the same, which refuses it as the command
+    // line does, with the command to use instead.
     showChosen('list', file.name, KIND_NAMES[description.kind] ?? '');
-    const problem = description.message ||
-        (description.kind === 'ccf' || description.kind === 'csf' ?
-            `ERROR: ${file.name} is a configuration, not a disc list: choose it as your configuration` : '');
+    const problem = description.message;
     showMessages('list', problem ? [...notes, problem] : notes);
     inputs.list = problem ? null : {name: file.name, bytes: read.bytes, description};
     updateAction();
@@ -271,6 +271,15 @@
     return {main, pictures};
   }
 
+  // Pictures chosen as loose files, without their folder, are offered both beside the CSF file
+  // and in its BMP folder, where the editor keeps them.
+  function picturesForJob(pictures) {
+    const names = new Set(pictures.map(({name}) => name.toLowerCase()));
+    const loose = pictures.filter(({name}) => !name.includes('/') &&
+                                              !names.has(`bmp/${name.toLowerCase()}`));
+    return [...pictures, ...loose.map(({name, bytes}) => ({name: `BMP/${name}`, bytes}))];
+  }
+
   async function chooseConfiguration(chosen) {
     const slot = slots.configuration;
     const version = ++slot.version;
@@ -312,13 +321,11 @@
     const {description} = await call({type: 'describe', bytes: read.bytes, name});
     if (version !== slot.version) return;
     const kind = KIND_NAMES[description.kind] ?? '';
-    const problem = description.message ||
-        (description.kind === 'ccf' || description.kind === 'csf' ? '' :
-            `ERROR: ${name} is not a configuration: choose the .ccf file your editor saves, or a .csf file`);
+    const problem = description.message;
     showChosen('configuration', name, problem ? kind : `${kind}${withPictures}`);
     showMessages('configuration', problem ? [problem] : []);
     if (!problem) {
-      inputs.configuration = {name, bytes: read.bytes, description, pictures};
+      inputs.configuration = {name, bytes: read.bytes, description, pictures: picturesForJob(pictures)};
       fillModels(description);
     }
     updateAction();
@@ -358,7 +365,8 @@
     const base = {configuration: configuration.bytes, configurationName: configuration.name,
                   pictures: configuration.pictures, model, force: false, ignoreCrc: false,
                   lossy: false, encoding: ''};
-    const isCcf = configuration.description.kind === 'ccf';
+    // Anything but a CSF file goes to the CCF reader, which says what is wrong with it.
+    const isCcf = configuration.description.kind !== 'csf';
     if (list) {
       const job = {...base, discList: list.bytes, discListName: list.name};
       if (isCcf) {
@@ -413,8 +421,10 @@
     ui.result.replaceChildren();
   }
 
-  function consoleLine(text, className) {
-    ui.console.append(make('span', className, text), '\n');
+  function consoleLine(text, className, stream = null) {
+    const line = make('span', className, text);
+    if (stream) line.dataset.stream = stream;
+    ui.console.append(line, '\n');
   }
 
   const lineClass = ({stream, text}) => (/^ERROR/.test(text) ? 'error' :
@@ -480,29 +490,27 @@
     ui.progress.removeAttribute('value');
     ui.cancel.hidden = false;
     ui.what.textContent = 'Working…';
-    let step = 0;
     consoleLine(`$ ${job.steps[0].words}`, 'command');
     const answer = await call({type: 'run', steps: job.steps.map(({request, fromPrevious, download}) =>
         ({request, fromPrevious: Boolean(fromPrevious), download: download ?? null}))},
     (text) => {
       if (running !== token) return;
-      consoleLine(text, 'out');
+      consoleLine(text, 'out', 'out');
     });
     if (running !== token) return;
     running = null;
-    showRun(job, answer, step);
+    showRun(job, answer);
   }
 
-  function showRun(job, answer, step) {
+  function showRun(job, answer) {
     ui.progress.hidden = true;
     ui.cancel.hidden = true;
     ui.console.replaceChildren();
     const allMessages = [];
     answer.results.forEach((result, index) => {
-      step = index;
       if (job.steps[index]) consoleLine(`$ ${job.steps[index].words}`, 'command');
       for (const message of result.messages) {
-        consoleLine(message.text, lineClass(message));
+        consoleLine(message.text, lineClass(message), message.stream);
         allMessages.push(message);
       }
     });

@@ -12,10 +12,9 @@
 //
 // A run's requests go to the module one after the other, and stop at the first that fails; a
 // step with fromPrevious is given the output of the step before as its configuration. A step's
-// download is its output ('file'), or its output, its pictures and the pictures it was given as
-// one .zip file ('zip'). A failure of the module itself
-// (its memory exhausted, an exception) ends the run as the command line ends, with an ERROR
-// line and status 1, and the page starts a fresh worker.
+// download is its output ('file'), or its output and the pictures it made as one .zip file
+// ('zip'). A failure of the module itself (its memory exhausted, an exception) ends the run as
+// the command line ends, with an ERROR line and status 1, and the page starts a fresh worker.
 'use strict';
 
 {
@@ -56,11 +55,12 @@
   const own = (bytes) => new Uint8Array(bytes);
   const stem = (name) => name.replace(/\.[^./]*$/, '');
 
-  // The zip of a result: its output first, then the pictures, the result's own taking the place
-  // of the page's of the same name.
-  function zipOf(result, pictures) {
+  // The zip of a result: its output, then the pictures it made, each under the name the output
+  // gives it in its folder (BMP/...). The pictures it was given are left out: they are the
+  // user's own, beside the file already.
+  function zipOf(result) {
     const files = {[result.outputName]: own(result.output)};
-    for (const picture of [...pictures, ...result.pictures]) files[picture.name] = own(picture.bytes);
+    for (const picture of result.pictures) files[picture.name] = own(picture.bytes);
     return fflate.zipSync(files, {level: 6, mtime: '1980-01-01T00:00:00'});
   }
 
@@ -86,7 +86,7 @@
         if (result.status !== 0) break;
         if (download && result.output.length > 0) {
           downloads.push(download === 'zip' ?
-              {name: `${stem(result.outputName)}.zip`, bytes: zipOf(result, given.pictures)} :
+              {name: `${stem(result.outputName)}.zip`, bytes: zipOf(result)} :
               {name: result.outputName, bytes: own(result.output)});
         }
         previous = result;
