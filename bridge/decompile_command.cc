@@ -14,12 +14,13 @@
 #include "bridge/ccf_tool.h"
 #include "bridge/command_line.h"
 #include "bridge/commands.h"
-#include "bridge/default_artwork.h"
 #include "ccf/ccf_reader.h"
 #include "ccf/csf_from_ccf.h"
 #include "csf/csf_node.h"
 #include "io/input_file.h"
 #include "io/output_file.h"
+#include "job/decompile_job.h"
+#include "job/default_artwork.h"
 #include "text/ascii.h"
 #include "text/console.h"
 
@@ -157,18 +158,8 @@ bool decompile(const DecompileArguments& arguments) {
   const std::optional<std::vector<std::uint8_t>> bytes = readWholeInput(arguments.input.c_str());
   if (!bytes) return false;
   const std::span<const std::uint8_t> data(*bytes);
-  if (!ccf::looksLikeCcf(data)) {
-    if (looksLikeCsf(
-            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
-      consolePrint(
-          "ERROR: %s is a CSF file, not CCF: run carousix-ccf compile to make a CCF of "
-          "it\n",
-          arguments.input.c_str());
-    } else {
-      consolePrint("ERROR: %s is not a CCF file\n", arguments.input.c_str());
-    }
-    return false;
-  }
+  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  if (!job::checkIsCcf(text, arguments.input)) return false;
   const RunInputs inputs{arguments.input.c_str()};
   if (outputIsAnInput(arguments.output.c_str(), inputs)) return false;
   const std::optional<ccf::Configuration> configuration =
@@ -178,14 +169,15 @@ bool decompile(const DecompileArguments& arguments) {
 
   CsfNode root;
   const std::vector<ccf::PictureFile> pictures =
-      ccf::csfFromCcf(*configuration, root, {}, defaultArtwork());
+      ccf::csfFromCcf(*configuration, root, {}, job::defaultArtwork());
   const std::filesystem::path folder =
       std::filesystem::path(arguments.output).parent_path() / ccf::kPictureFolder;
   const auto toWrite = picturesToWrite(pictures, folder, arguments.force, inputs);
   if (!toWrite || !writePictures(*toWrite, folder)) return false;
   if (!writeWholeOutput(arguments.output.c_str(), root.toText())) return false;
-  consolePrint("Wrote %s and %zu pictures in %s (%zu new or replaced)\n", arguments.output.c_str(),
-               pictures.size(), folder.string().c_str(), toWrite->size());
+  consolePrint(
+      "%s", job::decompiledLine(arguments.output, pictures.size(), folder.string(), toWrite->size())
+                .c_str());
   return true;
 }
 
@@ -195,31 +187,6 @@ int runDecompileCommand(Arguments arguments) {
   const std::optional<DecompileArguments> parsed = parseArguments(arguments);
   if (!parsed) return kExitUsage;
   return decompile(*parsed) ? kExitSuccess : kExitFailure;
-}
-
-bool looksLikeCsf(std::string_view bytes) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    bytes.remove_prefix(kByteOrderMark.size());
-  }
-  while (!bytes.empty()) {
-    const std::size_t end = bytes.find('\n');
-    std::string_view line = bytes.substr(0, end);
-    bytes = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 1);
-    while (!line.empty() && isCSpace(static_cast<unsigned char>(line.front()))) {
-      line.remove_prefix(1);
-    }
-    if (line.empty() || line.substr(0, 2) == "//") continue;
-    if (!isAsciiLetter(static_cast<unsigned char>(line.front()))) return false;
-    std::size_t i = 1;
-    while (i < line.size() && (isAsciiLetter(static_cast<unsigned char>(line[i])) ||
-                               isAsciiDigit(static_cast<unsigned char>(line[i])) ||
-                               line[i] == '+' || line[i] == '-')) {
-      ++i;
-    }
-    return i < line.size() && line[i] == '(';
-  }
-  return false;
 }
 
 }  // namespace carousix::bridge

@@ -14,6 +14,7 @@
 #include "ccf/ccf_model.h"
 #include "ccf/ccf_models.h"
 #include "ccf/ccf_reader.h"
+#include "job/file_kind.h"
 #include "text/console.h"
 
 namespace carousix::bridge {
@@ -190,7 +191,8 @@ int runInfoCommand(Arguments arguments) {
   const std::optional<std::vector<std::uint8_t>> bytes = readWholeInput(path.c_str());
   if (!bytes) return kExitFailure;
   if (!ccf::looksLikeCcf(*bytes) &&
-      looksLikeCsf(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
+      job::looksLikeCsf(
+          std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
     consolePrint("ERROR: %s is a CSF file, not CCF: run carousix-ccf compile to make a CCF of it\n",
                  path.c_str());
     return kExitFailure;
