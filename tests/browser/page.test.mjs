@@ -10,7 +10,6 @@
 //
 //   node tests/browser/page.test.mjs <carousix.html> <carousix> <carousix-ccf> <work folder>
 //
-// The programs may be commands of several words (a wrapper that runs them under Node is one).
 // Exits with 77, which CTest counts as skipped, when playwright-core or fflate (npm ci --prefix
 // tests/browser), Chromium (on PATH, or the CHROMIUM variable) or the page is missing.
 import assert from 'node:assert/strict';
@@ -23,11 +22,12 @@ import {fileURLToPath, pathToFileURL} from 'node:url';
 const SKIPPED = 77;
 const here = path.dirname(fileURLToPath(import.meta.url));
 const sourceDir = path.resolve(here, '..', '..');
-const [pageFile, carousix, carousixCcf, workDir] = process.argv.slice(2);
-if (!workDir) {
+if (process.argv.length !== 6) {
   console.error('usage: node page.test.mjs <carousix.html> <carousix> <carousix-ccf> <work folder>');
   process.exit(2);
 }
+// The programs run in the folders of their files.
+const [pageFile, carousix, carousixCcf, workDir] = process.argv.slice(2).map((arg) => path.resolve(arg));
 
 function findChromium() {
   if (process.env.CHROMIUM) return fs.existsSync(process.env.CHROMIUM) ? process.env.CHROMIUM : null;
@@ -72,7 +72,8 @@ let browser;
 
 // Runs a program in `folder` on the files there, as the page names them: by their names alone.
 function run(program, args, folder) {
-  const result = spawnSync(program, args, {cwd: folder, encoding: 'latin1'});
+  // Read as a terminal shows them, which is how the page shows the module's lines.
+  const result = spawnSync(program, args, {cwd: folder, encoding: 'utf8'});
   assert.equal(result.error, undefined, `${program} could not be started`);
   const lines = (text) => (text === '' ? [] : text.replace(/\n$/, '').split('\n'));
   return {status: result.status, stdout: lines(result.stdout), stderr: lines(result.stderr)};
@@ -261,7 +262,7 @@ test('from its file the page is ready, says the files stay here, and makes no re
 
 test('a 400-disc list and the example\'s CCF file give carousix-ccf cdlist\'s bytes and lines',
      async () => {
-  const folder = folderWith('cdlist', {'discs.txt': list400.text, 'base.ccf': path.join(examples, 'base.ccf')});
+  const folder = folderWith('cdlist', {'discs.txt': Buffer.from(list400.text), 'base.ccf': path.join(examples, 'base.ccf')});
   await withPage(async (page) => {
     await choose(page, {list: path.join(folder, 'discs.txt'), files: path.join(folder, 'base.ccf')});
     assert.equal(await page.locator('#model').inputValue(), 'RAV2000');
@@ -283,7 +284,7 @@ test('a 400-disc list and the example\'s CCF file give carousix-ccf cdlist\'s by
 });
 
 test('another model, chosen as --model, is the one the file is written for', async () => {
-  const folder = folderWith('cdlist-model', {'discs.txt': list400.text, 'base.ccf': path.join(examples, 'base.ccf')});
+  const folder = folderWith('cdlist-model', {'discs.txt': Buffer.from(list400.text), 'base.ccf': path.join(examples, 'base.ccf')});
   await withPage(async (page) => {
     await choose(page, {list: path.join(folder, 'discs.txt'), files: path.join(folder, 'base.ccf')});
     const models = await page.$$eval('#model option', (options) => options.map((option) => option.value));
@@ -310,7 +311,7 @@ test('a CSF folder with its pictures gives carousix\'s CSF file and the compiled
   assert.equal(run(carousixCcf, ['decompile', path.join(source, 'home.ccf'), 'home.csf'], home).status, 0);
   const pictures = Object.keys(folderFiles(home)).filter((name) => name.startsWith('BMP/'));
   assert.ok(pictures.length > 5, pictures.join(', '));
-  const expected = folderWith('csf-expected', {'discs.txt': list400.text, ...Object.fromEntries(
+  const expected = folderWith('csf-expected', {'discs.txt': Buffer.from(list400.text), ...Object.fromEntries(
       Object.keys(folderFiles(home)).map((name) => [name, path.join(home, name)]))});
 
   await withPage(async (page) => {
@@ -377,11 +378,12 @@ test('every bad input gets the command line\'s message beside its file, and the 
      async () => {
   const folder = folderWith('bad', {
     'cds.txt': path.join(examples, 'cdlist.txt'),
+    'more-cds.txt': path.join(examples, 'cdlist.txt'),
     'base.ccf': path.join(examples, 'base.ccf'),
     'no-changer.ccf': path.join(sourceDir, 'ccf', 'testdata', 'gray-timers.ccf'),
-    'bad-line.txt': '1~Mara Quist~Quist~Weather\n238~Ruby Vance~Embers\n',
-    'big.txt': discList(3000).text,
-    'kanji.txt': '1~Café 日本~~Tides\n',
+    'bad-line.txt': Buffer.from('1~Mara Quist~Quist~Weather\n238~Ruby Vance~Embers\n'),
+    'big.txt': Buffer.from(discList(3000).text),
+    'kanji.txt': Buffer.from('1~Café 日本~~Tides\n'),
     'picture.txt': Buffer.from([0x89, 0x50, 0x4e, 0x47, 0, 0, 0, 0, 0x0d, 0x0a]),
   });
   const huge = path.join(folder, 'huge.txt');
@@ -390,7 +392,7 @@ test('every bad input gets the command line\'s message beside its file, and the 
   // [what, disc list, configuration, the input whose messages tell]
   const cases = [
     ['a CCF file given as the disc list', 'base.ccf', 'base.ccf', 'list'],
-    ['a disc list given as the configuration', 'cds.txt', 'cds.txt', 'configuration'],
+    ['a disc list given as the configuration', 'cds.txt', 'more-cds.txt', 'configuration'],
     ['a disc list with a bad line', 'bad-line.txt', 'base.ccf', 'list'],
     ['a configuration without the changer\'s device', 'cds.txt', 'no-changer.ccf', 'configuration'],
     ['a list too big for the model', 'big.txt', 'base.ccf', 'list'],
@@ -431,7 +433,7 @@ test('every bad input gets the command line\'s message beside its file, and the 
 
 test('Cancel stops a long run and a fresh worker takes over; a second run replaces the first',
      async () => {
-  const folder = folderWith('cancel', {'big.txt': discList(20000).text,
+  const folder = folderWith('cancel', {'big.txt': Buffer.from(discList(20000).text),
                                        'cds.txt': path.join(examples, 'cdlist.txt'),
                                        'base.ccf': path.join(examples, 'base.ccf')});
   await withPage(async (page) => {
@@ -461,10 +463,14 @@ test('the content policy refuses a script put into the page', async () => {
       const script = document.createElement('script');
       script.append(document.createTextNode('window.injected = true;'));
       document.body.append(script);
-      const handler = document.createElement('button');
-      handler.setAttribute('onclick', 'window.injected = true;');
-      document.body.append(handler);
-      handler.click();
+      try {
+        const handler = document.createElement('button');
+        handler.setAttribute('onclick', 'window.injected = true;');
+        document.body.append(handler);
+        handler.click();
+      } catch (error) {
+        refused.push(`require-trusted-types-for (${error.message})`);
+      }
       await new Promise((resolve) => setTimeout(resolve, 100));
       return {injected: window.injected ?? false, refused};
     });
@@ -477,7 +483,7 @@ test('the content policy refuses a script put into the page', async () => {
 });
 
 test('after a run the page fits a phone 412 pixels wide without sideways scrolling', async () => {
-  const folder = folderWith('phone', {'discs.txt': list400.text, 'base.ccf': path.join(examples, 'base.ccf')});
+  const folder = folderWith('phone', {'discs.txt': Buffer.from(list400.text), 'base.ccf': path.join(examples, 'base.ccf')});
   await withPage(async (page) => {
     const fits = () => page.evaluate(() => ({
       scroll: document.documentElement.scrollWidth, width: window.innerWidth}));

@@ -8,6 +8,8 @@
 (() => {
   const WORKER_POLICY = 'carousix-worker';
   const GENERATED_DEVICE = 'CD List';
+  // The progress line that ends the reading of the disc list.
+  const LIST_READ = 'CD list read';
   const OUT_OF_MEMORY = 'ERROR: Out of memory';
   // The module's memory ends at 2 GiB: a file larger than that can never be read into it.
   const MAX_FILE_BYTES = 2 ** 31;
@@ -90,12 +92,20 @@
     };
     // The worker itself failed (its memory exhausted beyond what the module reports): the calls
     // under way end with the command line's message and a fresh worker takes over.
+    // One that fails before it is ready would fail again: the page says so and stops there.
     worker.onerror = (event) => {
       event.preventDefault();
       if (worker !== engine.worker) return;
       const text = /memory/i.test(event.message ?? '') ? OUT_OF_MEMORY :
           `ERROR: ${event.message || 'the page\'s worker stopped'}`;
-      restartWorker(text);
+      if (engine.ready) {
+        restartWorker(text);
+      } else {
+        engine.broken = text;
+        finishAll(text);
+        setState('broken');
+        updateAction();
+      }
     };
     compiled.then((module) => worker.postMessage({type: 'load', module}),
                   (error) => {
@@ -144,12 +154,12 @@
   const slots = {
     list: {input: $('list-file'), drop: $('list-drop'), chosen: $('list-chosen'),
            name: $('list-name'), kind: $('list-kind'), remove: $('list-remove'),
-           messages: $('list-messages'), section: $('list-input'), version: 0},
+           messages: $('list-messages'), section: $('list-input'), version: 0, refused: false},
     configuration: {input: $('configuration-file'), folder: $('configuration-folder'),
                     drop: $('configuration-drop'), chosen: $('configuration-chosen'),
                     name: $('configuration-name'), kind: $('configuration-kind'),
                     remove: $('configuration-remove'), messages: $('configuration-messages'),
-                    section: $('configuration-input'), version: 0},
+                    section: $('configuration-input'), version: 0, refused: false},
   };
 
   const KIND_NAMES = {
@@ -178,6 +188,7 @@
   function clearInput(which) {
     const slot = slots[which];
     slot.version++;
+    slot.refused = false;
     inputs[which] = null;
     slot.input.value = '';
     if (slot.folder) slot.folder.value = '';
@@ -202,6 +213,7 @@
     const slot = slots.list;
     const version = ++slot.version;
     if (files.length === 0) return;
+    slot.refused = false;
     const file = files[0];
     const notes = files.length > 1 ?
         [`Only one disc list is used: ${file.name}, not ${files.slice(1).map((f) => f.name).join(', ')}`] : [];
@@ -214,6 +226,7 @@
     if (read.problem) {
       showChosen('list', file.name, '');
       showMessages('list', [...notes, read.problem]);
+      slot.refused = true;
       updateAction();
       return;
     }
@@ -224,6 +237,7 @@
     showChosen('list', file.name, KIND_NAMES[description.kind] ?? '');
     const problem = description.message;
     showMessages('list', problem ? [...notes, problem] : notes);
+    slot.refused = Boolean(problem);
     inputs.list = problem ? null : {name: file.name, bytes: read.bytes, description};
     updateAction();
   }
@@ -284,6 +298,7 @@
     const slot = slots.configuration;
     const version = ++slot.version;
     if (chosen.length === 0) return;
+    slot.refused = false;
     inputs.configuration = null;
     fillModels(null);
     const picked = pickConfiguration(chosen);
@@ -291,6 +306,7 @@
       showChosen('configuration', chosen.length === 1 ? baseName(chosen[0].path) :
                                                         `${chosen.length} files`, '');
       showMessages('configuration', [picked.problem]);
+      slot.refused = true;
       updateAction();
       return;
     }
@@ -315,6 +331,7 @@
     if (problems.length > 0) {
       showChosen('configuration', name, '');
       showMessages('configuration', problems);
+      slot.refused = true;
       updateAction();
       return;
     }
@@ -324,6 +341,7 @@
     const problem = description.message;
     showChosen('configuration', name, problem ? kind : `${kind}${withPictures}`);
     showMessages('configuration', problem ? [problem] : []);
+    slot.refused = Boolean(problem);
     if (!problem) {
       inputs.configuration = {name, bytes: read.bytes, description, pictures: picturesForJob(pictures)};
       fillModels(description);
@@ -340,12 +358,14 @@
       ui.model.disabled = true;
       return;
     }
+    // A file that names no model is made for the tools' default one, as without --model.
+    if (!description.model) ui.model.append(make('option', '', 'the file names none: the default'));
     for (const model of models) {
       const option = make('option', '', model === description.model ? `${model} (the file's own)` : model);
       option.value = model;
       ui.model.append(option);
     }
-    ui.model.value = description.model || models[0];
+    ui.model.value = description.model;
     ui.model.disabled = false;
   }
 
@@ -355,6 +375,12 @@
   // button's words for it.
   function plan() {
     const {list, configuration} = inputs;
+    const refused = Object.entries(slots).find(([, slot]) => slot.refused);
+    if (refused) {
+      return {label: 'Add my discs', why: refused[0] === 'list' ?
+          'Your disc list cannot be used: choose another, or remove it.' :
+          'Your configuration cannot be used: choose another.'};
+    }
     if (!configuration) {
       return {label: 'Add my discs', why: list ? 'Choose your configuration too.' :
                                                  'Choose your disc list and your configuration.'};
@@ -431,16 +457,18 @@
       /^WARNING/.test(text) ? 'warning' : stream === 'err' ? 'advice' : 'out');
 
   // The problems of a run, each beside the file it names first: an ERROR or WARNING line with the
-  // lines of advice after it. A problem that names neither file concerns the configuration.
+  // lines of advice after it. One that names neither file concerns the disc list while the list
+  // is read (until "CD list read"), and the configuration after.
   function problemsByFile(messages) {
     const byFile = {list: [], configuration: []};
     const names = [['list', inputs.list?.name], ['configuration', inputs.configuration?.name]]
                       .filter(([, name]) => name);
     let group = null;
+    let listRead = !inputs.list;
     const close = () => {
       if (!group) return;
       const whole = group.join('\n');
-      let which = 'configuration';
+      let which = listRead ? 'configuration' : 'list';
       let at = Infinity;
       for (const [key, name] of names) {
         const found = whole.indexOf(name);
@@ -457,6 +485,7 @@
         group.push(message.text);
       } else {
         close();
+        if (message.stream === 'out' && message.text === LIST_READ) listRead = true;
       }
     }
     close();
