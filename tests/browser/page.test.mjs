@@ -504,9 +504,10 @@ test('a screenshot of the page after a run', async () => {
   await withPage(async (page) => {
     await choose(page, {list: path.join(folder, 'cdlist.txt'), files: path.join(folder, 'Living Room.ccf')});
     assert.equal(await runJob(page), 'done');
+    await pressADisc(page, 'D0');
+    // The disc page again, its press in the log.
+    await page.locator('#result .device-button[data-device="CD List"]').click();
     await page.locator('#result .panel-list a', {hasText: /^D0$/}).click();
-    await page.locator('#screen button.element').nth(1).click();
-    await page.waitForFunction(() => !document.getElementById('result').dataset.busy);
     const shot = path.join(workDir, 'web.png');
     await page.screenshot({path: shot, fullPage: true});
     if (process.env.CAROUSIX_UPDATE_SCREENSHOT === '1') {

@@ -4,17 +4,20 @@
 // WebAssembly held as text in elements that never run, from which the page starts its worker.
 // The content policy admits the style sheet and the two scripts by their digests.
 //
-//   node make_page.mjs <page folder> <preview folder> <glue .js> <module .wasm> <fflate umd .js> <out .html>
+//   node make_page.mjs <source folder> <glue .js> <module .wasm> <fflate umd .js> <out .html>
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 
-const [pageDir, previewDir, glue, wasm, zipLibrary, out] = process.argv.slice(2);
+const [sourceDir, glue, wasm, zipLibrary, out] = process.argv.slice(2);
 if (!out) {
-  console.error('usage: node make_page.mjs <page folder> <preview folder> <glue .js> <module .wasm> ' +
-                '<fflate umd .js> <out .html>');
+  console.error('usage: node make_page.mjs <source folder> <glue .js> <module .wasm> <fflate umd .js> ' +
+                '<out .html>');
   process.exit(2);
 }
+const pageDir = path.join(sourceDir, 'web', 'page');
+const previewDir = path.join(sourceDir, 'preview');
+const examples = path.join(sourceDir, 'examples');
 
 const read = (file) => fs.readFileSync(file, 'utf8');
 const fail = (message) => {
@@ -38,9 +41,13 @@ const style = inlined('the style sheets',
                       read(path.join(previewDir, 'preview.css')) + read(path.join(pageDir, 'page.css')));
 const previewScript = inlined('preview.js', read(path.join(previewDir, 'preview.js')));
 const pageScript = inlined('page.js', read(path.join(pageDir, 'page.js')));
+// The worker warms the module up on the shipped example.
+const warmUp = `self.carousixWarmUp = ${JSON.stringify({
+  csf: read(path.join(examples, 'base.csf')), discs: read(path.join(examples, 'cdlist.txt'))})};`;
 const workerScript = [
   inlined('the module glue', read(glue)),
   inlined('the zip library', read(zipLibrary)),
+  inlined('the example', warmUp),
   inlined('worker.js', read(path.join(pageDir, 'worker.js'))),
 ].join('\n');
 const module = fs.readFileSync(wasm).toString('base64');

@@ -32,6 +32,7 @@
 
   const ui = {
     form: $('inputs'), run: $('run'), cancel: $('cancel'), what: $('what'), model: $('model'),
+    force: $('force'), memoryTitle: $('memory-title'),
     report: $('report'), progress: $('progress'), console: $('console'), memory: $('memory'),
     downloads: $('downloads'), resultSection: $('result-section'), resultName: $('result-name'),
     result: $('result'),
@@ -71,7 +72,10 @@
       if (message.type === 'ready') {
         engine.ready = true;
         for (const [id, call] of engine.calls) worker.postMessage({...call.message, id});
-        if (document.body.dataset.state === 'loading') setState('ready');
+        if (document.body.dataset.state === 'loading') {
+          performance.mark('carousix-ready');
+          setState('ready');
+        }
         updateAction();
         return;
       }
@@ -388,9 +392,11 @@
     const own = configuration.description.model;
     const model = ui.model.value === own ? '' : ui.model.value;
     const forModel = ui.model.value ? ` for a ${ui.model.value}` : '';
+    const force = ui.force.checked;
     const base = {configuration: configuration.bytes, configurationName: configuration.name,
-                  pictures: configuration.pictures, model, force: false, ignoreCrc: false,
-                  lossy: false, encoding: ''};
+                  pictures: configuration.pictures, model, force, ignoreCrc: false, lossy: false,
+                  encoding: ''};
+    const optionWords = `${model ? ` --model ${model}` : ''}${force ? ' --force' : ''}`;
     // Anything but a CSF file goes to the CCF reader, which says what is wrong with it.
     const isCcf = configuration.description.kind !== 'csf';
     if (list) {
@@ -399,14 +405,14 @@
         return {label: 'Add my discs', why: `Adds your discs to ${configuration.name}${forModel}.`,
                 start: GENERATED_DEVICE,
                 steps: [{request: {...job, command: 'cdlist'}, download: 'file',
-                         words: `carousix-ccf cdlist${modelWords(model)} ${list.name} ${configuration.name}`}]};
+                         words: `carousix-ccf cdlist${optionWords} ${list.name} ${configuration.name}`}]};
       }
       return {label: 'Add my discs', why: `Adds your discs to ${configuration.name}, then compiles it${forModel}.`,
               start: GENERATED_DEVICE,
               steps: [{request: {...job, command: 'carousix'}, download: 'zip',
                        words: `carousix ${list.name} ${configuration.name}`},
                       {request: {...base, command: 'compile'}, fromPrevious: true, download: 'file',
-                       words: `carousix-ccf compile${modelWords(model)}`}]};
+                       words: `carousix-ccf compile${optionWords}`}]};
     }
     if (isCcf) {
       return {label: 'Show it and decompile it', why: `Draws ${configuration.name} and decompiles it into a .csf file and its pictures.`,
@@ -419,9 +425,8 @@
             start: null,
             steps: [{request: {...base, command: 'preview'}, words: `carousix-preview ${configuration.name}`},
                     {request: {...base, command: 'compile'}, download: 'file',
-                     words: `carousix-ccf compile${modelWords(model)} ${configuration.name}`}]};
+                     words: `carousix-ccf compile${optionWords} ${configuration.name}`}]};
   }
-  const modelWords = (model) => (model ? ` --model ${model}` : '');
 
   let running = null;
 
@@ -442,6 +447,7 @@
     ui.downloads.replaceChildren();
     ui.console.replaceChildren();
     ui.memory.hidden = true;
+    ui.memoryTitle.hidden = true;
     ui.memory.textContent = '';
     ui.resultSection.hidden = true;
     ui.result.replaceChildren();
@@ -528,6 +534,7 @@
     });
     if (running !== token) return;
     running = null;
+    performance.mark('carousix-answer');
     showRun(job, answer);
   }
 
@@ -551,6 +558,7 @@
     if (memory) {
       ui.memory.textContent = memory;
       ui.memory.hidden = false;
+      ui.memoryTitle.hidden = false;
     }
     for (const download of answer.downloads ?? []) {
       addDownload(download, download.name.endsWith('.zip') ? ', the .csf file and its pictures' : '');
@@ -561,8 +569,10 @@
     if (answer.results.some((result) => result.failed) && !answer.stopped) {
       restartWorker(OUT_OF_MEMORY);
     }
+    // The whole run, and its part in the worker (the module's job and the messages to and fro).
     performance.mark('carousix-done');
     performance.measure('carousix-job', 'carousix-run', 'carousix-done');
+    performance.measure('carousix-worker', 'carousix-run', 'carousix-answer');
     ui.what.textContent = answer.stopped ?? (failed ? 'Stopped: see the messages.' : 'Done.');
     setState(failed || answer.stopped ? 'failed' : 'done');
     updateAction();
@@ -621,6 +631,7 @@
   document.addEventListener('dragover', (event) => event.preventDefault());
   document.addEventListener('drop', (event) => event.preventDefault());
   ui.model.addEventListener('change', updateAction);
+  ui.force.addEventListener('change', updateAction);
   ui.form.addEventListener('submit', startRun);
   ui.cancel.addEventListener('click', cancelRun);
 

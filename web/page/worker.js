@@ -19,6 +19,7 @@
 
 {
   const OUT_OF_MEMORY = 'ERROR: Out of memory';
+  const WARM_UP_RUNS = 3;
   let carousix = null;
   let running = null;
 
@@ -41,8 +42,25 @@
     };
     loadCarousix(settings).then((loaded) => {
       carousix = loaded;
+      warmUp();
       postMessage({type: 'ready'});
     }, broken);
+  }
+
+  // The module's code is compiled as it is first run, and made fast once it has run a while:
+  // the shipped example (carousixWarmUp, put before this script with the glue) compiled and
+  // given its discs a few times, before the page's first job, makes that job as fast as the
+  // next.
+  function warmUp() {
+    const encode = (text) => new TextEncoder().encode(text);
+    const {csf, discs} = self.carousixWarmUp;
+    const compiled = carousix.run({command: 'compile', configuration: encode(csf),
+                                   configurationName: 'base.csf', pictures: []});
+    for (let i = 0; i < WARM_UP_RUNS && compiled.status === 0; i++) {
+      carousix.run({command: 'cdlist', discList: encode(discs), discListName: 'cdlist.txt',
+                    configuration: own(compiled.output), configurationName: 'base.ccf',
+                    pictures: []});
+    }
   }
 
   function broken(error) {
