@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,18 +35,11 @@
 namespace carousix::job {
 namespace {
 
-// What the disc lines of a CD list look like from the outside: how many there are, and the first.
-struct DiscLines {
+// How many disc lines the CD list holds.
+std::size_t discLineCount(std::string_view text) {
   std::size_t count = 0;
-  std::string_view first;
-};
-
-DiscLines discLinesOf(std::string_view text) {
-  DiscLines lines;
-  forEachSignificantLine(text, [&lines](std::string_view line) {
-    if (lines.count++ == 0) lines.first = line;
-  });
-  return lines;
+  forEachSignificantLine(text, [&count](std::string_view) { ++count; });
+  return count;
 }
 
 // The devices of the tree's device list, quoted, for a message: "\"Amplifier\", \"CD Changer\"".
@@ -348,7 +342,7 @@ int runJob(const CdListJob& job, JobOutput& output, std::string& memoryReport) {
   for (const ccf::PictureFile& picture : artwork) {
     pictures.insert_or_assign(picturePath(picture.name), picture.bytes);
   }
-  const std::size_t discs = discLinesOf(*list).count;
+  const std::size_t discs = discLineCount(*list);
   ccf::CompiledCsf compiled;
   if (!compileWithCdListDevice(job, *list, bytesOf(*configuration), artwork, pictures, compiled)) {
     return kExitFailure;

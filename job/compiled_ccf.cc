@@ -82,7 +82,7 @@ ccf::WriterOptions writerOptionsFor(const ccf::CompiledCsf& compiled) {
 
 }  // namespace
 
-std::optional<std::uint32_t> ownCapability(const CsfNode& root) {
+OwnKind ownKind(const CsfNode& root) {
   for (const CsfNode* child : root.children()) {
     const std::string_view text = child->text().value_or(std::string_view());
     const std::string_view keyword = ccf::statementKeyword(text);
@@ -90,15 +90,17 @@ std::optional<std::uint32_t> ownCapability(const CsfNode& root) {
     if (!model && !equalsFolded(keyword, "Capability")) continue;
     const char* why = "";
     const std::optional<ccf::StatementFields> fields = ccf::splitStatement(text, why);
-    if (!fields || fields->arguments.size() != 1) return std::nullopt;
+    if (!fields || fields->arguments.size() != 1) return {};
     const std::string_view argument = fields->arguments[0].text;
-    if (!model) return ccf::parseNumber(argument);
+    if (!model) return {ccf::parseNumber(argument), nullptr};
     const ccf::RemoteModel* found = ccf::findModel(argument);
-    if (!found) return std::nullopt;
-    return found->capability;
+    if (!found) return {};
+    return {found->capability, found};
   }
-  return std::nullopt;
+  return {};
 }
+
+std::optional<std::uint32_t> ownCapability(const CsfNode& root) { return ownKind(root).capability; }
 
 std::string grouped(std::size_t value) {
   const std::string digits = std::to_string(value);

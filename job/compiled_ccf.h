@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "ccf/ccf_from_csf.h"
+#include "ccf/ccf_models.h"
 #include "ccf/ccf_writer.h"
 #include "csf/csf_node.h"
 
@@ -55,7 +56,15 @@ void noteOtherKind(const ccf::CompiledCsf& compiled, const ccf::CompileOptions& 
 std::string writtenLine(const ccf::CcfImage& image, std::string_view outputName);
 void printWritten(const ccf::CcfImage& image, std::string_view outputName);
 
-// The capability word the root's Model(...) or Capability(...) statement names, if any.
+// What the root's Model(...) or Capability(...) statement names: the capability word, and the
+// model when a Model(...) names one.
+struct OwnKind {
+  std::optional<std::uint32_t> capability;
+  const ccf::RemoteModel* model = nullptr;
+};
+OwnKind ownKind(const CsfNode& root);
+
+// The capability word of ownKind, if any.
 std::optional<std::uint32_t> ownCapability(const CsfNode& root);
 
 }  // namespace carousix::job

@@ -19,6 +19,10 @@ namespace {
 
 int size(std::string_view text) { return static_cast<int>(text.size()); }
 
+// What a compile takes a CSF file without Model(...) or Capability(...) for.
+constexpr std::string_view kDefaultModel = "TSU2000";
+constexpr std::uint32_t kDefaultCapability = 0x00060001u;
+
 std::span<const std::uint8_t> bytesOf(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -41,32 +45,42 @@ bool isCsfNotDiscList(std::string_view bytes) {
   return std::count(first.begin(), first.end(), '~') < 3;
 }
 
-// The capability word a file is made for, without a word of its own.
-std::optional<std::uint32_t> capabilityOf(std::string_view bytes, FileKind kind) {
+// The model a file is made for, as a compile without --model takes it: a CCF file's by its
+// capability word, a CSF file's from its Model(...), or by its Capability(...), else the
+// compile's default; and its capability word. Without a word of its own.
+OwnKind kindOf(std::string_view bytes, FileKind kind) {
   const ConsoleCapture quiet;
   if (kind == FileKind::Ccf) {
     const std::optional<ccf::Configuration> configuration =
         ccf::readCcf(bytesOf(bytes), "", ccf::ReadOptions{.ignoreCrc = true});
-    if (!configuration) return std::nullopt;
-    return configuration->header.capability;
+    if (!configuration) return {};
+    const std::uint32_t capability = configuration->header.capability;
+    return {capability, ccf::modelForCapability(capability)};
   }
   CsfLineList lines;
   lines.addText(bytes);
   CsfNode root;
   std::size_t cursor = 0;
-  if (!root.parse(lines, cursor)) return std::nullopt;
-  return ownCapability(root);
+  if (!root.parse(lines, cursor)) return {};
+  OwnKind own = ownKind(root);
+  if (own.model == nullptr && own.capability) own.model = ccf::modelForCapability(*own.capability);
+  if (!own.capability) own = {kDefaultCapability, ccf::findModel(kDefaultModel)};
+  return own;
 }
 
-// Every model name, those of `capability` first, each part in the table's order.
-std::vector<std::string> modelsOfKindFirst(std::optional<std::uint32_t> capability) {
-  std::vector<std::string> own;
+// Every model name: the file's own first, then the others of its kind, then the rest, each part
+// in the table's order.
+std::vector<std::string> modelsOfKindFirst(const OwnKind& own) {
+  std::vector<std::string> names;
+  if (own.model != nullptr) names.emplace_back(own.model->name);
   std::vector<std::string> others;
   for (const ccf::RemoteModel& model : ccf::remoteModels()) {
-    (capability && model.capability == *capability ? own : others).emplace_back(model.name);
+    if (&model == own.model) continue;
+    (own.capability && model.capability == *own.capability ? names : others)
+        .emplace_back(model.name);
   }
-  own.insert(own.end(), others.begin(), others.end());
-  return own;
+  names.insert(names.end(), others.begin(), others.end());
+  return names;
 }
 
 }  // namespace
@@ -122,13 +136,12 @@ FileKind fileKindOf(std::string_view bytes, std::string_view name) {
 FileDescription describeFile(std::string_view bytes, std::string_view name) {
   FileDescription description;
   description.kind = fileKindOf(bytes, name);
-  std::optional<std::uint32_t> capability;
+  OwnKind own;
   if (description.kind == FileKind::Ccf || description.kind == FileKind::Csf) {
-    capability = capabilityOf(bytes, description.kind);
+    own = kindOf(bytes, description.kind);
   }
-  const ccf::RemoteModel* model = capability ? ccf::modelForCapability(*capability) : nullptr;
-  if (model != nullptr) description.model = std::string(model->name);
-  description.models = modelsOfKindFirst(capability);
+  if (own.model != nullptr) description.model = std::string(own.model->name);
+  description.models = modelsOfKindFirst(own);
   if (description.kind == FileKind::Unknown) {
     description.message = "ERROR: " + std::string(name) +
                           " is neither a disc list nor a configuration (a CCF or CSF file)";

@@ -143,6 +143,10 @@ TEST(JobAgainstTheCommandLine, GivesTheSameBytesAndMessages) {
       {"cdlist, the files swapped", Command::CdList, ccf, list, "base.ccf", "", 1},
       {"cdlist, a CSF for the CCF", Command::CdList, list, csf, "base.csf", "", 1},
       {"carousix, a CCF for the CSF", Command::Carousix, list, ccf, "base.ccf", "", 1},
+      // A stream of no bytes cannot be made in memory; an empty file reads as it does from disk.
+      {"carousix, an empty base", Command::Carousix, list, "", "base.csf", "", 1},
+      {"carousix, an empty list", Command::Carousix, "", csf, "base.csf", "", 0},
+      {"cdlist, an empty list", Command::CdList, "", ccf, "base.ccf", "", 0},
       {"cdlist, too many discs for the model", Command::CdList, longList(6000), ccf, "base.ccf",
        "TS1000", 1},
   };
