@@ -5,10 +5,12 @@
 // folder with its pictures (carousix, then carousix-ccf compile), a CCF file alone decompiled, a
 // CSF file alone compiled. Then every bad input, each with the command line's own message beside
 // its file, the page usable after each; Cancel and a run replacing a run; the content policy; a
-// phone's width. A screenshot of the page after a run goes to <work>/web.png, and to docs/web.png
-// when CAROUSIX_UPDATE_SCREENSHOT=1.
+// phone's width; and the same page around a module of 64 MB, whose job too large for it ends as
+// "ERROR: Out of memory", the page going on. A screenshot of the page after a run goes to
+// <work>/web.png, and to docs/web.png when CAROUSIX_UPDATE_SCREENSHOT=1.
 //
 //   node tests/browser/page.test.mjs <carousix.html> <carousix> <carousix-ccf> <work folder>
+//                                    <the page with a module of 64 MB>
 //
 // Exits with 77, which CTest counts as skipped, when playwright-core or fflate (npm ci --prefix
 // tests/browser), Chromium (on PATH, or the CHROMIUM variable) or the page is missing.
@@ -22,12 +24,14 @@ import {fileURLToPath, pathToFileURL} from 'node:url';
 const SKIPPED = 77;
 const here = path.dirname(fileURLToPath(import.meta.url));
 const sourceDir = path.resolve(here, '..', '..');
-if (process.argv.length !== 6) {
-  console.error('usage: node page.test.mjs <carousix.html> <carousix> <carousix-ccf> <work folder>');
+if (process.argv.length !== 7) {
+  console.error('usage: node page.test.mjs <carousix.html> <carousix> <carousix-ccf> <work folder> ' +
+                '<the page with a module of 64 MB>');
   process.exit(2);
 }
 // The programs run in the folders of their files.
-const [pageFile, carousix, carousixCcf, workDir] = process.argv.slice(2).map((arg) => path.resolve(arg));
+const [pageFile, carousix, carousixCcf, workDir, smallPageFile] =
+    process.argv.slice(2).map((arg) => path.resolve(arg));
 
 function findChromium() {
   if (process.env.CHROMIUM) return fs.existsSync(process.env.CHROMIUM) ? process.env.CHROMIUM : null;
@@ -59,12 +63,13 @@ if (!executablePath) {
   console.log('SKIPPED: Chromium not found on PATH (install Debian\'s chromium or set CHROMIUM)');
   process.exit(SKIPPED);
 }
-if (!fs.existsSync(pageFile)) {
-  console.log(`SKIPPED: ${pageFile} is missing (cmake --workflow --preset web makes it)`);
-  process.exit(SKIPPED);
+for (const file of [pageFile, smallPageFile]) {
+  if (!fs.existsSync(file)) {
+    console.log(`SKIPPED: ${file} is missing (cmake --workflow --preset web makes it)`);
+    process.exit(SKIPPED);
+  }
 }
 
-const pageUrl = pathToFileURL(pageFile).href;
 const examples = path.join(sourceDir, 'examples');
 let browser;
 
@@ -131,7 +136,9 @@ after(async () => {
 // Opens the page on a fresh profile, every request but the page's own file refused and
 // counted, and checks, once `body` is done, that none was made and that the page raised no
 // error, opened no dialog and wrote nothing to the console (unless `quiet` is false).
-async function withPage(body, {viewport = {width: 1280, height: 900}, quiet = true} = {}) {
+async function withPage(body, {viewport = {width: 1280, height: 900}, quiet = true,
+                                file = pageFile} = {}) {
+  const pageUrl = pathToFileURL(file).href;
   const context = await browser.newContext({viewport, acceptDownloads: true});
   const refused = [];
   await context.route('**/*', (route) => {
@@ -514,4 +521,29 @@ test('a screenshot of the page after a run', async () => {
       fs.copyFileSync(shot, path.join(sourceDir, 'docs', 'web.png'));
     }
   }, {viewport: {width: 1280, height: 900}});
+});
+
+test('a job too large for the module\'s memory ends as "Out of memory", and the page goes on',
+     async () => {
+  // Some 100,000 discs: the job needs far more than 64 MB.
+  const folder = folderWith('memory', {'many.txt': Buffer.from(discList(100000).text),
+                                       'cds.txt': path.join(examples, 'cdlist.txt'),
+                                       'base.ccf': path.join(examples, 'base.ccf')});
+  await withPage(async (page) => {
+    await choose(page, {list: path.join(folder, 'many.txt'), files: path.join(folder, 'base.ccf')});
+    await page.check('#force');
+    assert.equal(await runJob(page), 'failed');
+    const {stderr} = await streams(page);
+    assert.deepEqual(stderr.filter((line) => line.startsWith('ERROR')), ['ERROR: Out of memory']);
+    assert.ok((await besideFile(page, 'configuration')).includes('ERROR: Out of memory') ||
+              (await besideFile(page, 'list')).includes('ERROR: Out of memory'));
+    assert.equal(await page.locator('#downloads a').count(), 0);
+
+    await choose(page, {list: path.join(folder, 'cds.txt')});
+    assert.equal(await runJob(page), 'done');
+    assert.equal(run(carousixCcf, ['cdlist', '--force', 'cds.txt', 'base.ccf', 'base-with-cds.ccf'],
+                     folder).status, 0);
+    assert.ok(fs.readFileSync(path.join(folder, 'base-with-cds.ccf')).equals(
+        await download(page, 'base-with-cds.ccf')));
+  }, {file: smallPageFile});
 });
