@@ -44,9 +44,14 @@ const pageScript = inlined('page.js', read(path.join(pageDir, 'page.js')));
 // The worker warms the module up on the shipped example.
 const warmUp = `self.carousixWarmUp = ${JSON.stringify({
   csf: read(path.join(examples, 'base.csf')), discs: read(path.join(examples, 'cdlist.txt'))})};`;
+// The zip library's notice, from its package.
+const zipPackage = path.join(path.dirname(zipLibrary), '..');
+const {version, license} = JSON.parse(read(path.join(zipPackage, 'package.json')));
+const copyright = read(path.join(zipPackage, 'LICENSE')).split('\n').find((line) => /copyright/i.test(line));
+const zipNotice = `// fflate ${version}, ${license} License. ${copyright?.trim() ?? ''}`;
 const workerScript = [
   inlined('the module glue', read(glue)),
-  inlined('the zip library', read(zipLibrary)),
+  inlined('the zip library', `${zipNotice}\n${read(zipLibrary)}`),
   inlined('the example', warmUp),
   inlined('worker.js', read(path.join(pageDir, 'worker.js'))),
 ].join('\n');
