@@ -290,6 +290,27 @@ test('a 400-disc list and the example\'s CCF file give carousix-ccf cdlist\'s by
   });
 });
 
+// A collector's table in place of the disc list: imported as carousix-ccf cdlist imports it, its
+// check's findings shown beside it, and the same bytes written.
+test('a spreadsheet\'s table as the disc list gives carousix-ccf cdlist\'s bytes and findings',
+     async () => {
+  const folder = folderWith('cdlist-table', {
+    'collection.csv': path.join(sourceDir, 'tests', 'list', 'collection.csv'),
+    'base.ccf': path.join(examples, 'base.ccf')});
+  await withPage(async (page) => {
+    await choose(page, {list: path.join(folder, 'collection.csv'), files: path.join(folder, 'base.ccf')});
+    assert.equal(await runJob(page), 'done');
+    const [name] = await downloadNames(page);
+    const expected = run(carousixCcf, ['cdlist', 'collection.csv', 'base.ccf', name], folder);
+    assert.equal(expected.status, 0, expected.stderr.join('\n'));
+    assert.match(expected.stdout[0], /^Read collection\.csv as a comma-separated table: /);
+    assert.deepEqual(await streams(page), {stdout: expected.stdout, stderr: expected.stderr});
+    assert.ok(expected.stderr.length > 0, 'the table holds a finding of the check');
+    assert.deepEqual(await besideFile(page, 'list'), expected.stderr);
+    assert.ok(fs.readFileSync(path.join(folder, name)).equals(await download(page, name)));
+  });
+});
+
 test('another model, chosen as --model, is the one the file is written for', async () => {
   const folder = folderWith('cdlist-model', {'discs.txt': Buffer.from(list400.text), 'base.ccf': path.join(examples, 'base.ccf')});
   await withPage(async (page) => {
