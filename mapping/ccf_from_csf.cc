@@ -271,7 +271,8 @@ std::string describeCompiledElement(const CompiledCsf& compiled, ElementRef elem
   const auto& statements = compiled.statements[static_cast<std::size_t>(element.kind)];
   std::string text = compiled.fileName;
   if (element.index < statements.size() && statements[element.index] && compiled.sourceLines) {
-    text += ":" + std::to_string(compiled.sourceLines->lineOf(*statements[element.index]));
+    text.push_back(':');
+    text += std::to_string(compiled.sourceLines->lineOf(*statements[element.index]));
   }
   const Configuration& configuration = compiled.configuration;
   const auto named = [&](const char* kind, const std::optional<std::string>& name) {

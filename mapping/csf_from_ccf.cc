@@ -62,6 +62,16 @@ using ccf::Timer;
 
 namespace {
 
+// `text` between double quotes, as it is: for texts that cannot hold a line break.
+std::string inQuotes(std::string_view text) {
+  std::string result;
+  result.reserve(text.size() + 2);
+  result.push_back('"');
+  result.append(text);
+  result.push_back('"');
+  return result;
+}
+
 constexpr std::size_t kMaxStem = 64;
 constexpr std::string_view kStemPunctuation = "-_.+!#&'=@[]^~";
 constexpr std::array<std::string_view, 26> kReservedNames{
@@ -289,7 +299,7 @@ void CsfBuilder::numberTimers() {
 void CsfBuilder::addHeader(CsfNode& root) {
   const Header& header = config_.header;
   if (const RemoteModel* model = modelForCapability(header.capability)) {
-    std::string text = statementLine(Statement::Model, "\"" + std::string(model->name) + "\"");
+    std::string text = statementLine(Statement::Model, inQuotes(model->name));
     std::string others;
     for (const RemoteModel& other : remoteModels()) {
       if (other.capability == header.capability && &other != model) {
@@ -494,7 +504,7 @@ void CsfBuilder::addButton(CsfNode& parent, const Child& child) {
     const Index selected = button.icons[2 * pair + 1];
     if (unselected == kNone && selected == kNone) continue;
     std::string icons = quoted(pictureName(unselected, base));
-    if (selected != unselected) icons += "," + quoted(pictureName(selected, base));
+    if (selected != unselected) icons.append(",").append(quoted(pictureName(selected, base)));
     node.addChildText(statementLine(kStateIconStatements[pair], icons));
   }
   if (button.actions) {
@@ -536,8 +546,8 @@ void CsfBuilder::addAction(CsfNode& list, const Action& action) {
         return;
       }
       const IrCode& code = config_.irCodes[action.irCode];
-      std::string arguments = "\"" + hexOfIrData(code.data) + "\"";
-      if (code.name) arguments += "," + quoted(*code.name);
+      std::string arguments = inQuotes(hexOfIrData(code.data));
+      if (code.name) arguments.append(",").append(quoted(*code.name));
       list.addChildText(statementLine(Statement::IR, arguments));
       return;
     }
@@ -563,7 +573,7 @@ void CsfBuilder::addAction(CsfNode& list, const Action& action) {
       names_.checkDevice(holder_, "key alias", action.device, action.device == device_);
       const std::span<const HardKey> codes = keyCodes(layout_);
       const std::string key = action.value < codes.size()
-                                  ? "\"" + std::string(hardKeyName(codes[action.value])) + "\""
+                                  ? inQuotes(hardKeyName(codes[action.value]))
                                   : formatText("%u", action.value);
       list.addChildText(
           statementLine(Statement::AliasDeviceKey, deviceReference(action.device) + "," + key));
@@ -738,7 +748,7 @@ std::string safePictureStem(std::string_view base) {
   if (stem.size() > kMaxStem) stem.resize(kMaxStem);
   trimSpacesAndDots(stem);
   if (stem.empty()) return "icon";
-  if (isReservedName(stem)) stem.insert(0, "_");
+  if (isReservedName(stem)) stem.insert(stem.begin(), '_');
   return stem;
 }
 
