@@ -18,6 +18,7 @@
 #include "text/console.h"
 #include "text/file.h"
 #include "text/file_signature.h"
+#include "text/report.h"
 #include "version/program_version.h"
 
 namespace carousix {
@@ -105,8 +106,8 @@ bool loadBaseCsf(std::FILE* baseCsf, CsfNode& root, ButtonNumbers* numbers) {
   if (numbers != nullptr) numbers->noteLines(std::span(lines.lines()).first(cursor));
   const std::size_t ignored = lines.size() - cursor;
   if (ignored > 0) {
-    consolePrint("WARNING: %zu line%s after the end of the root statement ignored\n", ignored,
-                 ignored == 1 ? "" : "s");
+    reportWarning("%zu line%s after the end of the root statement ignored", ignored,
+                  ignored == 1 ? "" : "s");
   }
   return true;
 }
@@ -148,9 +149,9 @@ int runCarousix(int argc, const char* const* argv) {
   const File baseCsf = openInput(baseCsfPath);
   if (!baseCsf) return kExitFailure;
   if (isCcfFile(baseCsf.get())) {
-    consolePrint(
-        "ERROR: %s is a CCF file, not CSF: run carousix-ccf cdlist, or carousix-ccf decompile "
-        "first\n",
+    reportError(
+        "%s is a CCF file, not CSF: run carousix-ccf cdlist, or carousix-ccf decompile "
+        "first",
         baseCsfPath);
     return kExitFailure;
   }

@@ -9,6 +9,7 @@
 #include "bridge/command_line.h"
 #include "bridge/commands.h"
 #include "text/console.h"
+#include "text/report.h"
 #include "version/program_version.h"
 
 namespace carousix::bridge {
@@ -164,7 +165,7 @@ const Command* findCommand(std::string_view name) {
 }
 
 int unknownCommand(const char* name) {
-  consolePrint("ERROR: Unknown command %s\n", name);
+  reportError("Unknown command %s", name);
   printUsage();
   return kExitUsage;
 }

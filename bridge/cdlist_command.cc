@@ -37,6 +37,7 @@
 #include "text/file.h"
 #include "text/file_signature.h"
 #include "text/line_reader.h"
+#include "text/report.h"
 #include "text/text_format.h"
 
 namespace carousix::bridge {
@@ -69,9 +70,9 @@ std::optional<std::vector<std::uint8_t>> readHome(const std::string& path) {
   if (!bytes) return std::nullopt;
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   if (!beginsLikeCcf(*bytes) && looksLikeCsf(text)) {
-    consolePrint(
-        "ERROR: %s is a CSF file, not CCF: run carousix on it, or carousix-ccf compile "
-        "first\n",
+    reportError(
+        "%s is a CSF file, not CCF: run carousix on it, or carousix-ccf compile "
+        "first",
         path.c_str());
     return std::nullopt;
   }
@@ -105,9 +106,9 @@ DiscLines discLinesOf(std::string_view text) {
     if (std::count(first.begin(), first.end(), '~') < 3) kind = "CSF";
   }
   if (kind == nullptr) return true;
-  consolePrint(
-      "ERROR: %s is a %s file, not a CD list: the CD list comes first, then the CCF file "
-      "(carousix-ccf cdlist CDS.txt HOME.ccf OUT.ccf)\n",
+  reportError(
+      "%s is a %s file, not a CD list: the CD list comes first, then the CCF file "
+      "(carousix-ccf cdlist CDS.txt HOME.ccf OUT.ccf)",
       path.c_str(), kind);
   return false;
 }
@@ -218,8 +219,7 @@ std::optional<std::string> cdListForTheRemote(std::string bytes, std::string_vie
   std::vector<char32_t> missing;
   std::optional<std::string> converted = mapping::utf8ToCp1252(text, missing);
   if (!converted) {
-    consolePrint("ERROR: %s is not valid UTF-8: --encoding cp1252 takes it as Windows-1252\n",
-                 path.c_str());
+    reportError("%s is not valid UTF-8: --encoding cp1252 takes it as Windows-1252", path.c_str());
     return std::nullopt;
   }
   if (missing.empty()) return converted;
@@ -229,15 +229,14 @@ std::optional<std::string> cdListForTheRemote(std::string bytes, std::string_vie
   }
   const std::string lines = linesText(linesWithMissingCharacters(withoutByteOrderMark(given)));
   if (!options.lossy) {
-    consolePrint(
-        "ERROR: %s holds characters the remote cannot show (not in Windows-1252): %s, on %s; "
-        "--lossy puts \"?\" in their place\n",
+    reportError(
+        "%s holds characters the remote cannot show (not in Windows-1252): %s, on %s; "
+        "--lossy puts \"?\" in their place",
         path.c_str(), list.c_str(), lines.c_str());
     return std::nullopt;
   }
-  consolePrint(
-      "WARNING: %s holds characters the remote cannot show: %s, on %s, each stored as \"?\"\n",
-      path.c_str(), list.c_str(), lines.c_str());
+  reportWarning("%s holds characters the remote cannot show: %s, on %s, each stored as \"?\"",
+                path.c_str(), list.c_str(), lines.c_str());
   return converted;
 }
 

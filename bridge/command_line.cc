@@ -4,6 +4,7 @@
 
 #include "ccf/ccf_models.h"
 #include "text/console.h"
+#include "text/report.h"
 
 namespace carousix::bridge {
 namespace {
@@ -31,8 +32,8 @@ bool setFlag(std::string_view argument, unsigned accepted, CommandLine& line) {
 
 bool setModel(std::string_view name, CommandLine& line) {
   if (!ccf::findModel(name)) {
-    consolePrint("ERROR: Unknown model %.*s: the models are %s (letter case ignored)\n", size(name),
-                 name.data(), modelNames().c_str());
+    reportError("Unknown model %.*s: the models are %s (letter case ignored)", size(name),
+                name.data(), modelNames().c_str());
     return false;
   }
   line.options.model = std::string(name);
@@ -42,7 +43,7 @@ bool setModel(std::string_view name, CommandLine& line) {
 bool setEncoding(std::string_view name, CommandLine& line) {
   const std::optional<mapping::TextEncoding> encoding = mapping::textEncodingByName(name);
   if (!encoding) {
-    consolePrint("ERROR: Unknown encoding %.*s: utf-8 or cp1252\n", size(name), name.data());
+    reportError("Unknown encoding %.*s: utf-8 or cp1252", size(name), name.data());
     return false;
   }
   line.options.encoding = *encoding;
@@ -66,7 +67,7 @@ std::optional<CommandLine> parseCommandLine(Arguments arguments, unsigned accept
     const bool model = argument == "--model" && (accepted & kModelOption) != 0;
     const bool encoding = argument == "--encoding" && (accepted & kEncodingOption) != 0;
     if ((model || encoding) && i + 1 == arguments.size()) {
-      consolePrint("ERROR: %.*s needs a value\n", size(argument), argument.data());
+      reportError("%.*s needs a value", size(argument), argument.data());
       return std::nullopt;
     }
     if (model || encoding) {
@@ -74,7 +75,7 @@ std::optional<CommandLine> parseCommandLine(Arguments arguments, unsigned accept
       if (!(model ? setModel(value, line) : setEncoding(value, line))) return std::nullopt;
     } else if (isOption(argument)) {
       if (!setFlag(argument, accepted, line)) {
-        consolePrint("ERROR: Unknown option %.*s\n", size(argument), argument.data());
+        reportError("Unknown option %.*s", size(argument), argument.data());
         return std::nullopt;
       }
     } else {

@@ -20,6 +20,7 @@
 #include "mapping/csf_pictures.h"
 #include "text/console.h"
 #include "text/file_signature.h"
+#include "text/report.h"
 
 namespace carousix::bridge {
 namespace {
@@ -96,8 +97,8 @@ int runCompileCommand(Arguments arguments) {
   const std::optional<std::vector<std::uint8_t>> bytes = readWholeInput(parsed->input.c_str());
   if (!bytes) return kExitFailure;
   if (beginsLikeCcf(*bytes)) {
-    consolePrint("ERROR: %s is a CCF file, not CSF: run carousix-ccf decompile first\n",
-                 parsed->input.c_str());
+    reportError("%s is a CCF file, not CSF: run carousix-ccf decompile first",
+                parsed->input.c_str());
     return kExitFailure;
   }
   RunInputs inputs{parsed->input.c_str()};

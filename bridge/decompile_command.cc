@@ -23,6 +23,7 @@
 #include "text/ascii.h"
 #include "text/console.h"
 #include "text/file_signature.h"
+#include "text/report.h"
 
 namespace carousix::bridge {
 namespace {
@@ -57,9 +58,9 @@ Entry entryAt(const std::filesystem::path& path) {
 // lie anywhere, unless `force` replaces the link itself.
 [[nodiscard]] bool linkMayBeReplaced(const std::filesystem::path& path, bool force) {
   if (force) return true;
-  consolePrint(
-      "ERROR: %s is a symbolic link: pictures are never written through one; use --force to "
-      "replace the link itself\n",
+  reportError(
+      "%s is a symbolic link: pictures are never written through one; use --force to "
+      "replace the link itself",
       path.c_str());
   return false;
 }
@@ -76,7 +77,7 @@ std::optional<bool> mustWrite(const mapping::PictureFile& picture,
       return true;
     case Entry::Folder:
     case Entry::Other:
-      consolePrint("ERROR: %s is not a regular file\n", path.c_str());
+      reportError("%s is not a regular file", path.c_str());
       return std::nullopt;
     case Entry::File:
       break;
@@ -88,7 +89,7 @@ std::optional<bool> mustWrite(const mapping::PictureFile& picture,
     return false;
   }
   if (force) return true;
-  consolePrint("ERROR: %s holds another picture: use --force to replace it\n", path.c_str());
+  reportError("%s holds another picture: use --force to replace it", path.c_str());
   return std::nullopt;
 }
 
@@ -161,12 +162,12 @@ bool decompile(const DecompileArguments& arguments) {
   if (!beginsLikeCcf(data)) {
     if (looksLikeCsf(
             std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
-      consolePrint(
-          "ERROR: %s is a CSF file, not CCF: run carousix-ccf compile to make a CCF of "
-          "it\n",
+      reportError(
+          "%s is a CSF file, not CCF: run carousix-ccf compile to make a CCF of "
+          "it",
           arguments.input.c_str());
     } else {
-      consolePrint("ERROR: %s is not a CCF file\n", arguments.input.c_str());
+      reportError("%s is not a CCF file", arguments.input.c_str());
     }
     return false;
   }

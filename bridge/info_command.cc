@@ -16,6 +16,7 @@
 #include "ccf/ccf_reader.h"
 #include "text/console.h"
 #include "text/file_signature.h"
+#include "text/report.h"
 
 namespace carousix::bridge {
 namespace {
@@ -192,8 +193,8 @@ int runInfoCommand(Arguments arguments) {
   if (!bytes) return kExitFailure;
   if (!beginsLikeCcf(*bytes) &&
       looksLikeCsf(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
-    consolePrint("ERROR: %s is a CSF file, not CCF: run carousix-ccf compile to make a CCF of it\n",
-                 path.c_str());
+    reportError("%s is a CSF file, not CCF: run carousix-ccf compile to make a CCF of it",
+                path.c_str());
     return kExitFailure;
   }
   ReadStatistics statistics;

@@ -7,6 +7,7 @@
 #include "text/byte_text.h"
 #include "text/console.h"
 #include "text/decimal.h"
+#include "text/report.h"
 
 namespace carousix {
 namespace {
@@ -192,7 +193,7 @@ bool buttonQualifies(const CsfNode& button, ButtonSearchType type) {
       return action != nullptr && findChildByPrefix(*action, "AliasDeviceButton(") == nullptr;
     }
   }
-  consolePrint("WARNING: Internal error, unknown button search type\n");
+  reportWarning("Internal error, unknown button search type");
   return false;
 }
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "text/console.h"
+#include "text/report.h"
 
 namespace carousix {
 
@@ -46,7 +47,7 @@ bool RunInputs::holds(dev_t device, ino_t inode) const {
 bool outputIsAnInput(const char* output, const RunInputs& inputs) {
   struct stat info {};
   if (stat(output, &info) != 0 || !inputs.holds(info.st_dev, info.st_ino)) return false;
-  consolePrint("ERROR: Output file %s is also an input file\n", output);
+  reportError("Output file %s is also an input file", output);
   return true;
 }
 

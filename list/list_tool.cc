@@ -15,6 +15,7 @@
 #include "text/arena.h"
 #include "text/console.h"
 #include "text/decimal.h"
+#include "text/report.h"
 #include "text/stream_text.h"
 #include "version/program_version.h"
 
@@ -57,7 +58,7 @@ std::optional<std::string_view> readInput(const char* path, Arena& arena) {
   if (!file) return std::nullopt;
   std::string_view text;
   if (!readWholeStream(file.get(), arena, text)) {
-    consolePrint("ERROR: Cannot read from %s\n", path);
+    reportError("Cannot read from %s", path);
     return std::nullopt;
   }
   return text;
@@ -75,7 +76,7 @@ void printFindingsAsWarnings(const ImportedList& list, const char* path) {
     return "row " + std::to_string(list.rowOfLine[line - 1]);
   };
   for (const Finding& finding : checkDiscList(list.text).findings) {
-    consolePrint("WARNING: %s\n", findingText(finding, path, row).c_str());
+    reportWarning("%s", findingText(finding, path, row).c_str());
   }
 }
 
@@ -98,7 +99,7 @@ std::optional<ImportArguments> parseImportArguments(const std::vector<std::strin
                                              : std::nullopt;
     const bool whole = first && args[i + 1].find_first_not_of("0123456789") == std::string::npos;
     if (!whole || first->beyondLimit || first->magnitude == 0) {
-      consolePrint("ERROR: --first takes a disc number from 1 to 2147483647\n");
+      reportError("--first takes a disc number from 1 to 2147483647");
       return std::nullopt;
     }
     parsed.options.firstNumber = static_cast<std::int32_t>(first->magnitude);
@@ -134,9 +135,8 @@ int runCheck(const std::vector<std::string_view>& args) {
   const std::optional<std::string_view> text = readInput(path, arena);
   if (!text) return kExitFailure;
   if (looksLikeTable(*text)) {
-    consolePrint(
-        "ERROR: %s is a table, not a disc list: carousix-list import %s CDS.txt makes one\n", path,
-        path);
+    reportError("%s is a table, not a disc list: carousix-list import %s CDS.txt makes one", path,
+                path);
     return kExitFailure;
   }
   const CheckReport report = checkDiscList(*text);
@@ -175,7 +175,7 @@ int runCarousixList(int argc, const char* const* argv) {
   } else if (command == "check") {
     status = runCheck(args);
   } else {
-    consolePrint("ERROR: Unknown command %s\n", argv[1]);
+    reportError("Unknown command %s", argv[1]);
   }
   if (status == kExitUsage) printUsage();
   return status;

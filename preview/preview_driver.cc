@@ -23,6 +23,8 @@
 #include "text/console.h"
 #include "text/file.h"
 #include "text/file_signature.h"
+#include "text/report.h"
+#include "text/text_format.h"
 #include "version/program_version.h"
 
 namespace carousix {
@@ -70,7 +72,7 @@ std::optional<PreviewArguments> parseArguments(int argc, const char* const* argv
     } else if (argument == "--version") {
       parsed.version = true;
     } else if (argument.size() > 1 && argument.front() == '-') {
-      consolePrint("ERROR: Unknown option %s\n", argv[i]);
+      reportError("Unknown option %s", argv[i]);
       return std::nullopt;
     } else {
       parsed.paths.push_back(argv[i]);
@@ -172,18 +174,21 @@ bool writePage(const char* path, std::string_view page) {
 // Names every broken reference and sums them up; gives whether the page may be written.
 bool reportBrokenReferences(const std::vector<BrokenReference>& broken, bool force) {
   if (broken.empty()) return true;
-  const char* prefix = force ? "WARNING" : "ERROR";
   for (const BrokenReference& reference : broken) {
-    consolePrint("%s: Broken %s in %s: %s\n", prefix, reference.kind.c_str(),
-                 reference.place.c_str(), reference.problem.c_str());
+    const std::string message = formatText("Broken %s in %s: %s", reference.kind.c_str(),
+                                           reference.place.c_str(), reference.problem.c_str());
+    if (force) {
+      reportWarning("%s", message.c_str());
+    } else {
+      reportError("%s", message.c_str());
+    }
   }
   const char* plural = broken.size() == 1 ? "" : "s";
   if (force) {
-    consolePrint("WARNING: %zu broken reference%s, marked in the page's log\n", broken.size(),
-                 plural);
+    reportWarning("%zu broken reference%s, marked in the page's log", broken.size(), plural);
   } else {
-    consolePrint("ERROR: %zu broken reference%s, no page written (--force writes it anyway)\n",
-                 broken.size(), plural);
+    reportError("%zu broken reference%s, no page written (--force writes it anyway)", broken.size(),
+                plural);
   }
   return force;
 }
@@ -211,8 +216,8 @@ int runPreview(int argc, const char* const* argv) {
   const PreviewDocument document = buildPreviewDocument(
       shown.root, *shown.pictures, std::filesystem::path(inputPath).filename().string());
   for (const PictureNote& picture : document.pictureProblems) {
-    consolePrint("WARNING: Picture %s %s, shown as a marked box\n", picture.name.c_str(),
-                 pictureProblemText(picture.problem));
+    reportWarning("Picture %s %s, shown as a marked box", picture.name.c_str(),
+                  pictureProblemText(picture.problem));
   }
   if (!reportBrokenReferences(document.brokenReferences, arguments->force)) return kExitFailure;
   if (!writePage(htmlPath, previewPage(document.json))) return kExitFailure;
