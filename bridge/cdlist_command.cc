@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "app/driver.h"
-#include "bridge/ccf_file.h"
 #include "bridge/ccf_tool.h"
 #include "bridge/command_line.h"
 #include "bridge/commands.h"
@@ -66,7 +65,8 @@ std::optional<CdListArguments> parseArguments(Arguments arguments) {
 
 // The CCF file the editor saved, whole; a CSF file in its place is named as such.
 std::optional<std::vector<std::uint8_t>> readHome(const std::string& path) {
-  std::optional<std::vector<std::uint8_t>> bytes = readWholeInput(path.c_str());
+  std::optional<std::vector<std::uint8_t>> bytes =
+      readWholeInput(path.c_str(), FileMessages::WithReason);
   if (!bytes) return std::nullopt;
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   if (!beginsLikeCcf(*bytes) && looksLikeCsf(text)) {
@@ -192,12 +192,6 @@ mapping::LineSample linesWithMissingCharacters(std::string_view text) {
     if (mapping::utf8ToCp1252(line, missing) && !missing.empty()) lines.add(number);
   });
   return lines;
-}
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-std::string_view withoutByteOrderMark(std::string_view text) {
-  return text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
 }
 
 // The CD list in the remote's character set, Windows-1252, in which the CCF file's texts already
@@ -353,7 +347,7 @@ std::string adviceOnTheList(const CdListJob& job, std::size_t discs, mapping::Co
 
 int runCdList(const CdListArguments& arguments) {
   const std::optional<std::vector<std::uint8_t>> cdListBytes =
-      readWholeInput(arguments.cdList.c_str());
+      readWholeInput(arguments.cdList.c_str(), FileMessages::WithReason);
   if (!cdListBytes || !checkIsCdList(*cdListBytes, arguments.cdList)) return kExitFailure;
   const std::optional<std::vector<std::uint8_t>> home = readHome(arguments.home);
   if (!home) return kExitFailure;

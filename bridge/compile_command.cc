@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/ccf_file.h"
 #include "bridge/ccf_tool.h"
 #include "bridge/command_line.h"
 #include "bridge/commands.h"
@@ -15,6 +14,7 @@
 #include "bridge/default_artwork.h"
 #include "ccf/ccf_writer.h"
 #include "io/input_file.h"
+#include "io/output_file.h"
 #include "mapping/ccf_from_csf.h"
 #include "mapping/csf_from_ccf.h"
 #include "mapping/csf_pictures.h"
@@ -94,7 +94,8 @@ void explainMissingDefaultPictures(std::string_view text, const std::filesystem:
 int runCompileCommand(Arguments arguments) {
   const std::optional<CompileArguments> parsed = parseArguments(arguments);
   if (!parsed) return kExitUsage;
-  const std::optional<std::vector<std::uint8_t>> bytes = readWholeInput(parsed->input.c_str());
+  const std::optional<std::vector<std::uint8_t>> bytes =
+      readWholeInput(parsed->input.c_str(), FileMessages::WithReason);
   if (!bytes) return kExitFailure;
   if (beginsLikeCcf(*bytes)) {
     reportError("%s is a CCF file, not CSF: run carousix-ccf decompile first",
@@ -123,7 +124,8 @@ int runCompileCommand(Arguments arguments) {
   if (!layOutCompiled(compiled, parsed->output, parsed->force, image)) return kExitFailure;
   const std::string_view output(reinterpret_cast<const char*>(image.bytes.data()),
                                 image.bytes.size());
-  if (!writeWholeOutput(parsed->output.c_str(), output)) return kExitFailure;
+  if (!writeWholeOutput(parsed->output.c_str(), output, FileMessages::WithReason))
+    return kExitFailure;
   printWritten(image, parsed->output);
   return kExitSuccess;
 }

@@ -10,7 +10,6 @@
 #include <system_error>
 #include <vector>
 
-#include "bridge/ccf_file.h"
 #include "bridge/ccf_tool.h"
 #include "bridge/command_line.h"
 #include "bridge/commands.h"
@@ -23,6 +22,7 @@
 #include "text/ascii.h"
 #include "text/console.h"
 #include "text/file_signature.h"
+#include "text/line_reader.h"
 #include "text/report.h"
 
 namespace carousix::bridge {
@@ -82,7 +82,8 @@ std::optional<bool> mustWrite(const mapping::PictureFile& picture,
     case Entry::File:
       break;
   }
-  const std::optional<std::vector<std::uint8_t>> existing = readWholeInput(path.c_str());
+  const std::optional<std::vector<std::uint8_t>> existing =
+      readWholeInput(path.c_str(), FileMessages::WithReason);
   if (!existing) return std::nullopt;
   if (std::string_view(reinterpret_cast<const char*>(existing->data()), existing->size()) ==
       picture.bytes) {
@@ -135,7 +136,7 @@ std::optional<std::vector<const mapping::PictureFile*>> picturesToWrite(
   if (!makeFolder(folder)) return false;
   for (const mapping::PictureFile* picture : pictures) {
     if (!writeWholeOutput((folder / picture->name).c_str(), picture->bytes,
-                          OutputFile::Links::Replace)) {
+                          FileMessages::WithReason, OutputFile::Links::Replace)) {
       return false;
     }
   }
@@ -156,7 +157,8 @@ std::optional<std::vector<const mapping::PictureFile*>> picturesToWrite(
 }
 
 bool decompile(const DecompileArguments& arguments) {
-  const std::optional<std::vector<std::uint8_t>> bytes = readWholeInput(arguments.input.c_str());
+  const std::optional<std::vector<std::uint8_t>> bytes =
+      readWholeInput(arguments.input.c_str(), FileMessages::WithReason);
   if (!bytes) return false;
   const std::span<const std::uint8_t> data(*bytes);
   if (!beginsLikeCcf(data)) {
@@ -185,7 +187,8 @@ bool decompile(const DecompileArguments& arguments) {
       std::filesystem::path(arguments.output).parent_path() / mapping::kPictureFolder;
   const auto toWrite = picturesToWrite(pictures, folder, arguments.force, inputs);
   if (!toWrite || !writePictures(*toWrite, folder)) return false;
-  if (!writeWholeOutput(arguments.output.c_str(), root.toText())) return false;
+  if (!writeWholeOutput(arguments.output.c_str(), root.toText(), FileMessages::WithReason))
+    return false;
   consolePrint("Wrote %s and %zu pictures in %s (%zu new or replaced)\n", arguments.output.c_str(),
                pictures.size(), folder.string().c_str(), toWrite->size());
   return true;
@@ -200,10 +203,7 @@ int runDecompileCommand(Arguments arguments) {
 }
 
 bool looksLikeCsf(std::string_view bytes) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    bytes.remove_prefix(kByteOrderMark.size());
-  }
+  bytes = withoutByteOrderMark(bytes);
   while (!bytes.empty()) {
     const std::size_t end = bytes.find('\n');
     std::string_view line = bytes.substr(0, end);

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/ccf_file.h"
 #include "bridge/ccf_tool.h"
 #include "bridge/command_line.h"
 #include "bridge/commands.h"
@@ -14,6 +13,7 @@
 #include "ccf/ccf_model.h"
 #include "ccf/ccf_models.h"
 #include "ccf/ccf_reader.h"
+#include "io/input_file.h"
 #include "text/console.h"
 #include "text/file_signature.h"
 #include "text/report.h"
@@ -189,7 +189,8 @@ int runInfoCommand(Arguments arguments) {
   if (!line || line->files.size() != 1) return kExitUsage;
   const ccf::ReadOptions options = line->read;
   const std::string path(line->files[0]);
-  const std::optional<std::vector<std::uint8_t>> bytes = readWholeInput(path.c_str());
+  const std::optional<std::vector<std::uint8_t>> bytes =
+      readWholeInput(path.c_str(), FileMessages::WithReason);
   if (!bytes) return kExitFailure;
   if (!beginsLikeCcf(*bytes) &&
       looksLikeCsf(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {

@@ -52,25 +52,6 @@ void printHelp() {
       "(default 1)\n");
 }
 
-// The whole file at `path`, kept by `arena`; none after the message.
-std::optional<std::string_view> readInput(const char* path, Arena& arena) {
-  const File file = openInput(path);
-  if (!file) return std::nullopt;
-  std::string_view text;
-  if (!readWholeStream(file.get(), arena, text)) {
-    reportError("Cannot read from %s", path);
-    return std::nullopt;
-  }
-  return text;
-}
-
-bool writeList(const char* path, std::string_view text) {
-  OutputFile file;
-  if (!file.open(path)) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file.stream()) == text.size();
-  return file.commit() && written;
-}
-
 void printFindingsAsWarnings(const ImportedList& list, const char* path) {
   const PlaceName row = [&list](std::size_t line) {
     return "row " + std::to_string(list.rowOfLine[line - 1]);
@@ -116,14 +97,14 @@ int runImport(const std::vector<std::string_view>& args) {
   const char* tablePath = parsed->files[0];
   const char* outputPath = parsed->files[1];
   Arena arena;
-  const std::optional<std::string_view> table = readInput(tablePath, arena);
+  const std::optional<std::string_view> table = readWholeInput(tablePath, arena);
   if (!table) return kExitFailure;
   if (outputIsAnInput(outputPath, {tablePath})) return kExitFailure;
   const std::optional<ImportedList> list = importTable(*table, tablePath, parsed->options);
   if (!list) return kExitFailure;
   printImportSummary(*list, tablePath, parsed->options);
   printFindingsAsWarnings(*list, tablePath);
-  if (!writeList(outputPath, list->text)) return kExitFailure;
+  if (!writeWholeOutput(outputPath, list->text)) return kExitFailure;
   consolePrint("Wrote %zu disc%s to %s\n", list->discs, list->discs == 1 ? "" : "s", outputPath);
   return kExitSuccess;
 }
@@ -132,7 +113,7 @@ int runCheck(const std::vector<std::string_view>& args) {
   if (args.size() != 1) return kExitUsage;
   const char* path = args[0].data();
   Arena arena;
-  const std::optional<std::string_view> text = readInput(path, arena);
+  const std::optional<std::string_view> text = readWholeInput(path, arena);
   if (!text) return kExitFailure;
   if (looksLikeTable(*text)) {
     reportError("%s is a table, not a disc list: carousix-list import %s CDS.txt makes one", path,

@@ -16,6 +16,7 @@
 #include "text/console.h"
 #include "text/file.h"
 #include "text/report.h"
+#include "text/stream_text.h"
 #include "text/text_format.h"
 
 namespace carousix::mapping {
@@ -238,20 +239,20 @@ bool compileCsf(const CsfSource& source, const CompileOptions& options, Compiled
   CsfLineList lines;
   lines.addText(source.text);
   if (lines.size() == 0) {
-    reportError("%s: no statements", source.fileName.c_str());
+    reportErrorAt(Location::inFile(source.fileName), "no statements");
     return false;
   }
   out.sourceLines = std::make_unique<CsfSourceLines>(source.text);
   const CsfSourceLines& sourceLines = *out.sourceLines;
   if (sourceLines.structureErrorLine() != 0) {
-    reportError("%s:%u: %s", source.fileName.c_str(), sourceLines.structureErrorLine(),
-                sourceLines.structureError());
+    reportErrorAt(Location::atLine(source.fileName, sourceLines.structureErrorLine()), "%s",
+                  sourceLines.structureError());
     return false;
   }
   if (sourceLines.ignoredLines() > 0) {
-    reportWarning("%s:%u: %zu line%s after the end of the root statement ignored",
-                  source.fileName.c_str(), sourceLines.firstIgnoredLine(),
-                  sourceLines.ignoredLines(), sourceLines.ignoredLines() == 1 ? "" : "s");
+    reportWarningAt(Location::atLine(source.fileName, sourceLines.firstIgnoredLine()),
+                    "%zu line%s after the end of the root statement ignored",
+                    sourceLines.ignoredLines(), sourceLines.ignoredLines() == 1 ? "" : "s");
   }
   out.tree = std::make_unique<CsfNode>();
   std::size_t cursor = 0;
@@ -320,11 +321,9 @@ bool compileCsfFile(const std::filesystem::path& path, const CompileOptions& opt
     reportError("Cannot open input file %s", path.c_str());
     return false;
   }
-  std::string text;
-  char buffer[1 << 16];
-  std::size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, count);
-  if (std::ferror(file.get())) {
+  Arena arena;
+  std::string_view text;
+  if (!readWholeStream(file.get(), arena, text)) {
     reportError("Cannot read input file %s", path.c_str());
     return false;
   }

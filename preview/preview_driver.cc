@@ -105,21 +105,6 @@ struct ShownConfiguration {
   std::unique_ptr<PictureSource> pictures;
 };
 
-// The whole file at `path`, read as it is; none after the message.
-std::optional<std::string> readInput(const char* path) {
-  const File file = openInput(path, FileMessages::WithReason);
-  if (!file) return std::nullopt;
-  std::string bytes;
-  char chunk[1 << 16];
-  std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) bytes.append(chunk, got);
-  if (std::ferror(file.get())) {
-    printFileError("Cannot read from", path, errno, FileMessages::WithReason);
-    return std::nullopt;
-  }
-  return bytes;
-}
-
 // A CSF text into the tree; its pictures lie in the CSF file's folder, and each is noted in
 // `inputs`. The reader reports its own errors.
 bool readCsf(std::string_view text, const std::filesystem::path& path, RunInputs& inputs,
@@ -153,22 +138,14 @@ bool readCcf(std::string_view bytes, const char* path, const ccf::ReadOptions& o
 // unless the page would replace it or a picture it names.
 bool readConfiguration(const char* path, const PreviewArguments& arguments,
                        ShownConfiguration& shown) {
-  const std::optional<std::string> bytes = readInput(path);
+  const std::optional<std::vector<std::uint8_t>> bytes =
+      readWholeInput(path, FileMessages::WithReason);
   if (!bytes) return false;
+  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   RunInputs inputs{path};
   if (outputIsAnInput(arguments.paths[1], inputs)) return false;
-  const std::span<const std::uint8_t> head(reinterpret_cast<const std::uint8_t*>(bytes->data()),
-                                           bytes->size());
-  if (beginsLikeCcf(head)) return readCcf(*bytes, path, arguments.read, shown);
-  return readCsf(*bytes, path, inputs, shown) && !outputIsAnInput(arguments.paths[1], inputs);
-}
-
-// The page replaces an older one only once it is written whole.
-bool writePage(const char* path, std::string_view page) {
-  OutputFile file(FileMessages::WithReason);
-  if (!file.open(path)) return false;
-  const bool written = file.write(page);
-  return file.commit() && written;
+  if (beginsLikeCcf(*bytes)) return readCcf(text, path, arguments.read, shown);
+  return readCsf(text, path, inputs, shown) && !outputIsAnInput(arguments.paths[1], inputs);
 }
 
 // Names every broken reference and sums them up; gives whether the page may be written.
@@ -220,7 +197,8 @@ int runPreview(int argc, const char* const* argv) {
                   pictureProblemText(picture.problem));
   }
   if (!reportBrokenReferences(document.brokenReferences, arguments->force)) return kExitFailure;
-  if (!writePage(htmlPath, previewPage(document.json))) return kExitFailure;
+  if (!writeWholeOutput(htmlPath, previewPage(document.json), FileMessages::WithReason))
+    return kExitFailure;
   consolePrint("Preview written to %s\n", htmlPath);
   return kExitSuccess;
 }
