@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "ccf/ccf_models.h"
-#include "text/console.h"
 #include "text/report.h"
 
 namespace carousix::bridge {

@@ -8,7 +8,6 @@
 
 #include "catalogue/artist_catalogue.h"
 #include "text/ascii.h"
-#include "text/console.h"
 #include "text/decimal.h"
 #include "text/line_reader.h"
 #include "text/report.h"

@@ -10,7 +10,6 @@
 #include "ccf/ccf_models.h"
 #include "ccf/crc16.h"
 #include "ccf/icon_decoder.h"
-#include "text/console.h"
 #include "text/file_signature.h"
 #include "text/report.h"
 #include "text/text_format.h"

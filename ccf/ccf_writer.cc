@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "ccf/ccf_writer_internal.h"
-#include "text/console.h"
 #include "text/report.h"
 #include "text/text_format.h"
 

@@ -10,7 +10,6 @@
 #include <new>
 
 #include "text/arena.h"
-#include "text/console.h"
 #include "text/report.h"
 #include "text/text_format.h"
 

@@ -5,7 +5,6 @@
 
 #include "text/ascii.h"
 #include "text/byte_text.h"
-#include "text/console.h"
 #include "text/decimal.h"
 #include "text/report.h"
 

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "text/console.h"
 #include "text/report.h"
 
 namespace carousix {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "text/console.h"
 #include "text/report.h"
 #include "text/stream_text.h"
 

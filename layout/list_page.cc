@@ -5,7 +5,6 @@
 
 #include "csf/csf_elements.h"
 #include "layout/cd_list_pages.h"
-#include "text/console.h"
 #include "text/report.h"
 
 namespace carousix {

@@ -5,7 +5,6 @@
 #include "list/list_check.h"
 #include "list/table_import.h"
 #include "text/ascii.h"
-#include "text/console.h"
 #include "text/report.h"
 
 namespace carousix::list {

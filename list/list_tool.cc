@@ -16,7 +16,6 @@
 #include "text/console.h"
 #include "text/decimal.h"
 #include "text/report.h"
-#include "text/stream_text.h"
 #include "version/program_version.h"
 
 namespace carousix::list {

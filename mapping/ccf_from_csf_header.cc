@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "mapping/ccf_from_csf_internal.h"
-#include "text/console.h"
 #include "text/report.h"
 
 namespace carousix::mapping::compiler {

@@ -13,7 +13,6 @@
 #include "picture/gray_levels.h"
 #include "picture/remote_palette.h"
 #include "text/ascii.h"
-#include "text/console.h"
 #include "text/report.h"
 #include "text/text_format.h"
 

@@ -13,7 +13,6 @@
 
 #include "mapping/ccf_palette.h"
 #include "text/ascii.h"
-#include "text/console.h"
 #include "text/report.h"
 
 namespace carousix::mapping {

@@ -4,7 +4,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "text/console.h"
 #include "text/report.h"
 #include "text/text_format.h"
 

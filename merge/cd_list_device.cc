@@ -4,7 +4,6 @@
 #include "csf/csf_statement.h"
 #include "layout/cd_list_pages.h"
 #include "merge/cd_device_hookup.h"
-#include "text/console.h"
 #include "text/report.h"
 
 namespace carousix {

@@ -1,6 +1,5 @@
 #include "preview/preview_driver.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>

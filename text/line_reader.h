@@ -10,7 +10,6 @@
 
 #include "text/arena.h"
 #include "text/byte_text.h"
-#include "text/console.h"
 #include "text/report.h"
 #include "text/stream_text.h"
 
