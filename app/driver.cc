@@ -150,8 +150,7 @@ int runCarousix(int argc, const char* const* argv) {
   if (!baseCsf) return kExitFailure;
   if (isCcfFile(baseCsf.get())) {
     reportError(
-        "%s is a CCF file, not CSF: run carousix-ccf cdlist, or carousix-ccf decompile "
-        "first",
+        "%s is a CCF file, not CSF: run carousix-ccf cdlist, or carousix-ccf decompile first",
         baseCsfPath);
     return kExitFailure;
   }

@@ -70,10 +70,8 @@ std::optional<std::vector<std::uint8_t>> readHome(const std::string& path) {
   if (!bytes) return std::nullopt;
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   if (!beginsLikeCcf(*bytes) && looksLikeCsf(text)) {
-    reportError(
-        "%s is a CSF file, not CCF: run carousix on it, or carousix-ccf compile "
-        "first",
-        path.c_str());
+    reportError("%s is a CSF file, not CCF: run carousix on it, or carousix-ccf compile first",
+                path.c_str());
     return std::nullopt;
   }
   return bytes;

@@ -164,10 +164,8 @@ bool decompile(const DecompileArguments& arguments) {
   if (!beginsLikeCcf(data)) {
     if (looksLikeCsf(
             std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
-      reportError(
-          "%s is a CSF file, not CCF: run carousix-ccf compile to make a CCF of "
-          "it",
-          arguments.input.c_str());
+      reportError("%s is a CSF file, not CCF: run carousix-ccf compile to make a CCF of it",
+                  arguments.input.c_str());
     } else {
       reportError("%s is not a CCF file", arguments.input.c_str());
     }

@@ -162,10 +162,8 @@ class ListBuilder {
   bool addCountedNumber(const TableRow& row) {
     const std::int64_t number = options_.firstNumber + static_cast<std::int64_t>(list_.discs);
     if (number > kMaxDisc) {
-      reportError(
-          "%s: row %zu: its disc number, counted in row order, would be beyond "
-          "2147483647",
-          path_.c_str(), row.number);
+      reportError("%s: row %zu: its disc number, counted in row order, would be beyond 2147483647",
+                  path_.c_str(), row.number);
       return false;
     }
     line_ += std::to_string(number);

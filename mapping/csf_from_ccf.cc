@@ -257,15 +257,12 @@ std::vector<PictureFile> CsfBuilder::build(CsfNode& root) {
   addDeviceList(root, config_.deviceList);
   resolveAliases();
   if (brokenTexts_ != 0) {
-    reportWarning(
-        "%zu texts held line breaks, written as spaces: a CSF statement is one "
-        "line",
-        brokenTexts_);
+    reportWarning("%zu texts held line breaks, written as spaces: a CSF statement is one line",
+                  brokenTexts_);
   }
   if (sharedFrames_ != 0) {
     reportWarning(
-        "%zu frames stand in more than one place; their elements are written "
-        "at the first only",
+        "%zu frames stand in more than one place; their elements are written at the first only",
         sharedFrames_);
   }
   return std::move(pictures_);
@@ -588,8 +585,7 @@ void CsfBuilder::resolveAliases() {
       std::string shown = buttonText;  // a message is a C string: a NUL byte would end it
       std::replace(shown.begin(), shown.end(), '\0', '?');
       reportWarning(
-          "a button alias names button %s, which stands on no panel: written "
-          "with number 0",
+          "a button alias names button %s, which stands on no panel: written with number 0",
           shown.c_str());
     }
     alias.node->setText(

@@ -364,8 +364,7 @@ bool PictureStore::load(PictureBytes& bytes, std::string_view name, const Where&
                      header->width, header->height);
   if (!custom && size > kMaxIconObject) {
     reportError(
-        "%s: picture \"%.*s\" (%ux%u) is too large: an icon takes at most %zu "
-        "bytes, this one %zu",
+        "%s: picture \"%.*s\" (%ux%u) is too large: an icon takes at most %zu bytes, this one %zu",
         where().c_str(), static_cast<int>(name.size()), name.data(), header->width, header->height,
         kMaxIconObject, size);
     return false;
