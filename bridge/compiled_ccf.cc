@@ -163,7 +163,12 @@ bool layOutCompiled(const mapping::CompiledCsf& compiled, std::string_view outpu
                         cdListShare(memory, compiled);
   if (advise) message += advise(memory);
   if (!force) message += "Nothing written: --force writes it anyway\n";
-  consolePrint("%s: %s", force ? "WARNING" : "ERROR", message.c_str());
+  if (message.ends_with('\n')) message.pop_back();
+  if (force) {
+    reportWarning("%s", message.c_str());
+  } else {
+    reportError("%s", message.c_str());
+  }
   return force;
 }
 
