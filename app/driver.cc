@@ -1,23 +1,17 @@
 #include "app/driver.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
-#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
 
+#include "app/carousix_job.h"
 #include "catalogue/cd_list.h"
 #include "csf/csf_line_list.h"
 #include "csf/csf_sink.h"
-#include "csf/csf_writer.h"
 #include "io/input_file.h"
-#include "io/output_file.h"
+#include "io/job_output.h"
 #include "text/console.h"
 #include "text/file.h"
-#include "text/file_signature.h"
 #include "text/report.h"
 #include "version/program_version.h"
 
@@ -40,59 +34,6 @@ void printBannerAndUsage() {
 
 bool asksForHelp(std::string_view argument) {
   return argument == "--help" || argument == "-h" || argument == "--version";
-}
-
-// Whether `file` begins as the remote's CCF files do. Only a regular file is looked at, without
-// moving its stream.
-bool isCcfFile(std::FILE* file) {
-  struct stat info {};
-  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  std::array<std::uint8_t, kCcfIdentificationEnd> head{};
-  const ssize_t got = pread(fileno(file), head.data(), head.size(), 0);
-  return got == static_cast<ssize_t>(head.size()) && beginsLikeCcf(head);
-}
-
-// commit() finds and reports any error the stream met and puts the file in place of the output;
-// a failed merge leaves the old output as it was. The disk writes each piece while the next is
-// made.
-bool mergeAndWrite(const CsfNode& root, CdListRun& run, OutputFile& output) {
-  CsfTextWriter writer(output.stream(), [&output] { output.startWriteback(); });
-  if (!writeWithCdListDevice(root, run, writer)) return false;
-  consolePrint("Merge done\n");
-  const bool written = writer.finish();
-  return output.commit() && written;
-}
-
-// Draws the device into the tree, the merge as carousix-ccf needs it.
-bool mergeIntoTree(CdListRun& run) {
-  CsfTreeSink block(*run.device.statement());
-  if (!run.device.render(*run.layout, block)) return false;
-  consolePrint("Merge done\n");
-  return true;
-}
-
-// For an output written in place (a pipe, a terminal, a device), where what is written cannot
-// be taken back: the device is drawn into the tree first, so that a merge that fails writes
-// nothing there at all.
-bool mergeThenWrite(const CsfNode& root, CdListRun& run, OutputFile& output) {
-  if (!mergeIntoTree(run)) return false;
-  const bool written = root.write(output.stream(), 0);
-  return output.commit() && written;
-}
-
-int runStages(std::FILE* cdList, std::FILE* baseCsf, OutputFile& output) {
-  CsfNode root;
-  CdListRun run;
-  const auto loadBase = [baseCsf, &run](CsfNode& tree) {
-    return loadBaseCsf(baseCsf, tree, &run.baseNumbers.emplace());
-  };
-  if (!prepareCdListDevice(cdList, loadBase, root, run)) return kExitFailure;
-  const bool written =
-      output.writesInPlace() ? mergeThenWrite(root, run, output) : mergeAndWrite(root, run, output);
-  if (!written) return kExitFailure;
-  consolePrint("CSF output\n");
-  consolePrint("Completed.\n");
-  return kExitSuccess;
 }
 
 }  // namespace
@@ -131,6 +72,13 @@ bool writeWithCdListDevice(const CsfNode& root, CdListRun& run, CsfTextWriter& w
   return merged;
 }
 
+bool mergeIntoTree(CdListRun& run) {
+  CsfTreeSink block(*run.device.statement());
+  if (!run.device.render(*run.layout, block)) return false;
+  consolePrint("Merge done\n");
+  return true;
+}
+
 bool addCdListDevice(std::FILE* cdList, const BaseLoader& loadBase, CsfNode& root) {
   CdListRun run;
   return prepareCdListDevice(cdList, loadBase, root, run) && mergeIntoTree(run);
@@ -148,21 +96,11 @@ int runCarousix(int argc, const char* const* argv) {
   if (!cdList) return kExitFailure;
   const File baseCsf = openInput(baseCsfPath);
   if (!baseCsf) return kExitFailure;
-  if (isCcfFile(baseCsf.get())) {
-    reportError(
-        "%s is a CCF file, not CSF: run carousix-ccf cdlist, or carousix-ccf decompile first",
-        baseCsfPath);
-    return kExitFailure;
-  }
   RunInputs inputs;
   inputs.add(cdList.get());
   inputs.add(baseCsf.get());
-  if (outputIsAnInput(outputPath, inputs)) return kExitFailure;
-  // The output is made now, before any stage, so that a run that cannot write it says so at
-  // once; the old file stands until the whole new text is written.
-  OutputFile output;
-  if (!output.open(outputPath)) return kExitFailure;
-  return runStages(cdList.get(), baseCsf.get(), output);
+  FileJobOutput output(outputPath, inputs, FileMessages::PathOnly);
+  return runCarousixJob(CarousixJob{cdList.get(), baseCsf.get(), baseCsfPath}, output);
 }
 
 }  // namespace carousix

@@ -1,6 +1,7 @@
-// The command-line driver: checks the command line, opens the three files and runs the stages
-// of a run in order, CD list, base CSF, layout, merge and output, printing a progress line
-// after each one that succeeds. The first stage that fails ends the run.
+// The command-line driver and the stages of a run: the driver checks the command line, opens
+// the three files and hands them to the job (app/carousix_job.h), which runs the stages in
+// order, CD list, base CSF, layout, merge and output, printing a progress line after each one
+// that succeeds. The first stage that fails ends the run.
 #pragma once
 
 #include <cstdio>
@@ -50,6 +51,10 @@ struct CdListRun {
 // drawn; what was written is then incomplete.
 [[nodiscard]] bool writeWithCdListDevice(const CsfNode& root, CdListRun& run,
                                          CsfTextWriter& writer);
+
+// The merge into the tree: the CD List device's block drawn into its statement, then "Merge
+// done". False, with the message printed, when the device cannot be drawn.
+[[nodiscard]] bool mergeIntoTree(CdListRun& run);
 
 // The stages of a run before the output: prepareCdListDevice, then the device's block drawn
 // into the tree (the merge). The catalogue and the layout end here, so that their memory can

@@ -8,6 +8,7 @@
 
 #include "bridge/command_line.h"
 #include "bridge/commands.h"
+#include "job/job_options.h"
 #include "text/console.h"
 #include "text/report.h"
 #include "version/program_version.h"
@@ -108,7 +109,7 @@ void printModelNames() {
   constexpr std::size_t kWidth = 96;
   std::string line(kIndent, ' ');
   line += "models:";
-  const std::string names = modelNames() + " (letter case ignored)";
+  const std::string names = job::modelNames() + " (letter case ignored)";
   std::size_t start = 0;
   while (start < names.size()) {
     std::size_t end = names.find(' ', start);

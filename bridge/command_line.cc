@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ccf/ccf_models.h"
+#include "job/job_options.h"
 #include "text/report.h"
 
 namespace carousix::bridge {
@@ -29,26 +29,6 @@ bool setFlag(std::string_view argument, unsigned accepted, CommandLine& line) {
   return true;
 }
 
-bool setModel(std::string_view name, CommandLine& line) {
-  if (!ccf::findModel(name)) {
-    reportError("Unknown model %.*s: the models are %s (letter case ignored)", size(name),
-                name.data(), modelNames().c_str());
-    return false;
-  }
-  line.options.model = std::string(name);
-  return true;
-}
-
-bool setEncoding(std::string_view name, CommandLine& line) {
-  const std::optional<mapping::TextEncoding> encoding = mapping::textEncodingByName(name);
-  if (!encoding) {
-    reportError("Unknown encoding %.*s: utf-8 or cp1252", size(name), name.data());
-    return false;
-  }
-  line.options.encoding = *encoding;
-  return true;
-}
-
 bool isOption(std::string_view argument) { return argument.size() > 1 && argument.front() == '-'; }
 
 }  // namespace
@@ -71,7 +51,9 @@ std::optional<CommandLine> parseCommandLine(Arguments arguments, unsigned accept
     }
     if (model || encoding) {
       const std::string_view value = arguments[++i];
-      if (!(model ? setModel(value, line) : setEncoding(value, line))) return std::nullopt;
+      const bool set = model ? job::setModelOption(value, line.options)
+                             : job::setEncodingOption(value, line.options);
+      if (!set) return std::nullopt;
     } else if (isOption(argument)) {
       if (!setFlag(argument, accepted, line)) {
         reportError("Unknown option %.*s", size(argument), argument.data());
@@ -82,15 +64,6 @@ std::optional<CommandLine> parseCommandLine(Arguments arguments, unsigned accept
     }
   }
   return line;
-}
-
-std::string modelNames() {
-  std::string names;
-  for (const ccf::RemoteModel& model : ccf::remoteModels()) {
-    if (!names.empty()) names += ", ";
-    names += model.name;
-  }
-  return names;
 }
 
 }  // namespace carousix::bridge

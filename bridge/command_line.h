@@ -37,7 +37,4 @@ bool asksForHelp(Arguments arguments);
 // encoding): a usage error.
 std::optional<CommandLine> parseCommandLine(Arguments arguments, unsigned accepted);
 
-// "RC5000, RC5000i, ...": the names --model takes, in the table's order.
-std::string modelNames();
-
 }  // namespace carousix::bridge

@@ -10,17 +10,17 @@
 #include "bridge/ccf_tool.h"
 #include "bridge/command_line.h"
 #include "bridge/commands.h"
-#include "bridge/compiled_ccf.h"
-#include "bridge/default_artwork.h"
+#include "ccf/ccf_reader.h"
 #include "ccf/ccf_writer.h"
 #include "io/input_file.h"
-#include "io/output_file.h"
+#include "io/job_output.h"
+#include "job/compile_job.h"
+#include "job/compiled_ccf.h"
+#include "job/default_artwork.h"
 #include "mapping/ccf_from_csf.h"
 #include "mapping/csf_from_ccf.h"
 #include "mapping/csf_pictures.h"
 #include "text/console.h"
-#include "text/file_signature.h"
-#include "text/report.h"
 
 namespace carousix::bridge {
 namespace {
@@ -46,7 +46,7 @@ std::optional<CompileArguments> parseArguments(Arguments arguments) {
 std::vector<std::string> missingDefaultPictures(std::string_view text,
                                                 const std::filesystem::path& folder) {
   std::vector<std::string> missing;
-  for (const mapping::PictureFile& picture : defaultArtwork()) {
+  for (const mapping::PictureFile& picture : job::defaultArtwork()) {
     const std::string name = std::string(mapping::kPictureFolder) + "\\" + picture.name;
     if (text.find(name) == std::string_view::npos) continue;
     ConsoleCapture quiet;  // a picture not found says so; here only the answer counts
@@ -94,40 +94,25 @@ void explainMissingDefaultPictures(std::string_view text, const std::filesystem:
 int runCompileCommand(Arguments arguments) {
   const std::optional<CompileArguments> parsed = parseArguments(arguments);
   if (!parsed) return kExitUsage;
-  const std::optional<std::vector<std::uint8_t>> bytes =
-      readWholeInput(parsed->input.c_str(), FileMessages::WithReason);
-  if (!bytes) return kExitFailure;
-  if (beginsLikeCcf(*bytes)) {
-    reportError("%s is a CCF file, not CSF: run carousix-ccf decompile first",
-                parsed->input.c_str());
-    return kExitFailure;
-  }
-  RunInputs inputs{parsed->input.c_str()};
-  if (outputIsAnInput(parsed->output.c_str(), inputs)) return kExitFailure;
+  std::optional<std::vector<std::uint8_t>> bytes;
   const std::filesystem::path input(parsed->input);
-  mapping::CsfSource source;
-  source.text = std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  source.fileName = parsed->input;
-  source.pictureFolder = input.has_parent_path() ? input.parent_path() : ".";
-  if (!checkOneEncoding(source.text, parsed->input, parsed->options)) return kExitFailure;
-  mapping::CompiledCsf compiled;
-  if (!mapping::compileCsf(source, parsed->options, compiled)) {
-    explainMissingDefaultPictures(source.text, source.pictureFolder, parsed->input);
-    return kExitFailure;
-  }
-  // The pictures are known only now, all read before anything is written.
-  for (const std::filesystem::path& picture : compiled.pictureFiles) inputs.add(picture.c_str());
-  if (outputIsAnInput(parsed->output.c_str(), inputs)) return kExitFailure;
-  noteOtherKind(compiled, parsed->options, parsed->input);
-
-  ccf::CcfImage image;
-  if (!layOutCompiled(compiled, parsed->output, parsed->force, image)) return kExitFailure;
-  const std::string_view output(reinterpret_cast<const char*>(image.bytes.data()),
-                                image.bytes.size());
-  if (!writeWholeOutput(parsed->output.c_str(), output, FileMessages::WithReason))
-    return kExitFailure;
-  printWritten(image, parsed->output);
-  return kExitSuccess;
+  job::CompileJob compile;
+  compile.csf.name = parsed->input;
+  compile.csf.read = [&bytes, &parsed]() -> std::optional<std::string_view> {
+    bytes = readWholeInput(parsed->input.c_str(), FileMessages::WithReason);
+    if (!bytes) return std::nullopt;
+    return std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  };
+  compile.pictureFolder = input.has_parent_path() ? input.parent_path() : ".";
+  compile.outputName = parsed->output;
+  compile.options = parsed->options;
+  compile.force = parsed->force;
+  compile.explainCompileError = [&compile, &parsed](std::string_view text) {
+    explainMissingDefaultPictures(text, compile.pictureFolder, parsed->input);
+  };
+  RunInputs inputs{parsed->input.c_str()};
+  FileJobOutput output(parsed->output.c_str(), inputs, FileMessages::WithReason);
+  return job::runCompileJob(compile, output).status;
 }
 
 }  // namespace carousix::bridge

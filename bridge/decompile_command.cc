@@ -13,16 +13,15 @@
 #include "bridge/ccf_tool.h"
 #include "bridge/command_line.h"
 #include "bridge/commands.h"
-#include "bridge/default_artwork.h"
 #include "ccf/ccf_reader.h"
 #include "csf/csf_node.h"
 #include "io/input_file.h"
 #include "io/output_file.h"
+#include "job/decompile_job.h"
+#include "job/default_artwork.h"
 #include "mapping/csf_from_ccf.h"
 #include "text/ascii.h"
 #include "text/console.h"
-#include "text/file_signature.h"
-#include "text/line_reader.h"
 #include "text/report.h"
 
 namespace carousix::bridge {
@@ -161,16 +160,8 @@ bool decompile(const DecompileArguments& arguments) {
       readWholeInput(arguments.input.c_str(), FileMessages::WithReason);
   if (!bytes) return false;
   const std::span<const std::uint8_t> data(*bytes);
-  if (!beginsLikeCcf(data)) {
-    if (looksLikeCsf(
-            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
-      reportError("%s is a CSF file, not CCF: run carousix-ccf compile to make a CCF of it",
-                  arguments.input.c_str());
-    } else {
-      reportError("%s is not a CCF file", arguments.input.c_str());
-    }
-    return false;
-  }
+  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  if (!job::checkIsCcf(text, arguments.input)) return false;
   const RunInputs inputs{arguments.input.c_str()};
   if (outputIsAnInput(arguments.output.c_str(), inputs)) return false;
   const std::optional<ccf::Configuration> configuration =
@@ -180,15 +171,16 @@ bool decompile(const DecompileArguments& arguments) {
 
   CsfNode root;
   const std::vector<mapping::PictureFile> pictures =
-      mapping::csfFromCcf(*configuration, root, {}, defaultArtwork());
+      mapping::csfFromCcf(*configuration, root, {}, job::defaultArtwork());
   const std::filesystem::path folder =
       std::filesystem::path(arguments.output).parent_path() / mapping::kPictureFolder;
   const auto toWrite = picturesToWrite(pictures, folder, arguments.force, inputs);
   if (!toWrite || !writePictures(*toWrite, folder)) return false;
   if (!writeWholeOutput(arguments.output.c_str(), root.toText(), FileMessages::WithReason))
     return false;
-  consolePrint("Wrote %s and %zu pictures in %s (%zu new or replaced)\n", arguments.output.c_str(),
-               pictures.size(), folder.string().c_str(), toWrite->size());
+  consolePrint(
+      "%s", job::decompiledLine(arguments.output, pictures.size(), folder.string(), toWrite->size())
+                .c_str());
   return true;
 }
 
@@ -198,28 +190,6 @@ int runDecompileCommand(Arguments arguments) {
   const std::optional<DecompileArguments> parsed = parseArguments(arguments);
   if (!parsed) return kExitUsage;
   return decompile(*parsed) ? kExitSuccess : kExitFailure;
-}
-
-bool looksLikeCsf(std::string_view bytes) {
-  bytes = withoutByteOrderMark(bytes);
-  while (!bytes.empty()) {
-    const std::size_t end = bytes.find('\n');
-    std::string_view line = bytes.substr(0, end);
-    bytes = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 1);
-    while (!line.empty() && isCSpace(static_cast<unsigned char>(line.front()))) {
-      line.remove_prefix(1);
-    }
-    if (line.empty() || line.substr(0, 2) == "//") continue;
-    if (!isAsciiLetter(static_cast<unsigned char>(line.front()))) return false;
-    std::size_t i = 1;
-    while (i < line.size() && (isAsciiLetter(static_cast<unsigned char>(line[i])) ||
-                               isAsciiDigit(static_cast<unsigned char>(line[i])) ||
-                               line[i] == '+' || line[i] == '-')) {
-      ++i;
-    }
-    return i < line.size() && line[i] == '(';
-  }
-  return false;
 }
 
 }  // namespace carousix::bridge

@@ -139,14 +139,5 @@ TEST(DecompileCommand, RefusesWhatIsNoCcfInOneLineAndKeepsTheOldOutput) {
   }
 }
 
-TEST(DecompileCommand, KnowsCsfText) {
-  EXPECT_TRUE(looksLikeCsf("Pronto(\"a\")\n{\n}\n"));
-  EXPECT_TRUE(looksLikeCsf("\r\n  // c\n\tVol+()\n"));
-  EXPECT_FALSE(looksLikeCsf(""));
-  EXPECT_FALSE(looksLikeCsf("// only a comment\n"));
-  EXPECT_FALSE(looksLikeCsf("Pronto \"a\"\n"));
-  EXPECT_FALSE(looksLikeCsf(std::string("\x00\x00\x00\x48", 4)));
-}
-
 }  // namespace
 }  // namespace carousix::bridge

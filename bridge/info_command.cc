@@ -14,6 +14,7 @@
 #include "ccf/ccf_models.h"
 #include "ccf/ccf_reader.h"
 #include "io/input_file.h"
+#include "job/file_kind.h"
 #include "text/console.h"
 #include "text/file_signature.h"
 #include "text/report.h"
@@ -192,8 +193,8 @@ int runInfoCommand(Arguments arguments) {
   const std::optional<std::vector<std::uint8_t>> bytes =
       readWholeInput(path.c_str(), FileMessages::WithReason);
   if (!bytes) return kExitFailure;
-  if (!beginsLikeCcf(*bytes) &&
-      looksLikeCsf(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
+  if (!beginsLikeCcf(*bytes) && job::looksLikeCsf(std::string_view(
+                                    reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
     reportError("%s is a CSF file, not CCF: run carousix-ccf compile to make a CCF of it",
                 path.c_str());
     return kExitFailure;

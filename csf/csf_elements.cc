@@ -10,12 +10,13 @@ namespace {
 
 // TextColor(<colour>) of a frame: unlike a panel's, without a semicolon.
 std::string textColourStatement(Gray colour) {
-  return std::string(StatementBuilder().add("TextColor(").add(grayName(colour)).add(")").text());
+  return std::string(
+      StatementBuilder().opening(Statement::TextColor).add(grayName(colour)).add(")").text());
 }
 
 // Font(<font>);
 std::string fontStatement(std::uint32_t font) {
-  return std::string(StatementBuilder().add("Font(").number(font).add(");").text());
+  return std::string(StatementBuilder().opening(Statement::Font).number(font).add(");").text());
 }
 
 // TextColor(<colour>), Font(<font>); and, when there is a picture, Icon("<icon>");
@@ -23,7 +24,8 @@ std::vector<std::string> frameLookTexts(std::uint32_t font, Gray colour, std::st
   std::vector<std::string> texts{textColourStatement(colour), fontStatement(font)};
   // A frame without a picture has no Icon statement.
   if (!icon.empty()) {
-    texts.emplace_back(StatementBuilder().add("Icon(\"").add(icon).add("\");").text());
+    texts.emplace_back(
+        StatementBuilder().opening(Statement::Icon).add("\"").add(icon).add("\");").text());
   }
   return texts;
 }
@@ -48,7 +50,12 @@ ButtonAlias::ButtonAlias(std::string device, std::string panel, std::string butt
       button_(std::move(button)),
       number_(number) {
   StatementBuilder text;
-  text.add("AliasDeviceButton(\"").add(device_).add("\",\"").add(panel_).add("\",\"");
+  text.opening(Statement::AliasDeviceButton)
+      .add("\"")
+      .add(device_)
+      .add("\",\"")
+      .add(panel_)
+      .add("\",\"");
   text.add(button_).add("\",").number(number_).add("); /* Reference to Button ");
   actionText_ = text.number(number_).add(" */").text();
 }
@@ -73,9 +80,16 @@ ButtonHeader::ButtonHeader(std::string_view name, std::uint32_t x, std::uint32_t
 
 ButtonLook::ButtonLook(std::uint32_t font, Gray colour, std::string_view icons, CsfText use)
     : CsfStatementRun(
-          {colourPairStatement("ActiveUnselectedColor", Gray::LightGray, colour),
-           colourPairStatement("ActiveSelectedColor", Gray::LightGray, colour), fontStatement(font),
-           std::string(StatementBuilder().add("ActiveIcons(\"").add(icons).add("\");").text())},
+          {colourPairStatement(keywordOf(Statement::ActiveUnselectedColor), Gray::LightGray,
+                               colour),
+           colourPairStatement(keywordOf(Statement::ActiveSelectedColor), Gray::LightGray, colour),
+           fontStatement(font),
+           std::string(StatementBuilder()
+                           .opening(Statement::ActiveIcons)
+                           .add("\"")
+                           .add(icons)
+                           .add("\");")
+                           .text())},
           use) {}
 
 void openButton(CsfSink& block, const ButtonHeader& header, const ButtonLook& look) {

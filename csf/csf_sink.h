@@ -72,7 +72,6 @@ class CsfSink {
   virtual std::string_view keep(std::string_view text) = 0;
 
   void add(std::string_view text) { put(text, CsfText::Shared, false); }
-  void addKept(std::string_view text) { put(text, CsfText::Kept, false); }
   void open(std::string_view text) { put(text, CsfText::Shared, true); }
   void openKept(std::string_view text) { put(text, CsfText::Kept, true); }
   void openUnique(std::string_view text) { put(text, CsfText::Unique, true); }

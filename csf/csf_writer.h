@@ -86,9 +86,6 @@ class CsfTextWriter final : public CsfSink {
   [[gnu::noinline]] void putLineAfterFlush(std::size_t depth, std::string_view text);
   // A line longer than the buffer goes to the stream in pieces.
   void putLongLine(std::size_t depth, std::string_view text);
-  // Writes the tree under `node`; `filled` (which may be null) gets its block from `fill`.
-  void writeTree(const CsfNode& node, std::size_t depth, const CsfNode* filled,
-                 const std::function<void(CsfSink&)>* fill);
   // Writes the statements `fill` puts as the block of a statement at `depth`.
   void fillBlock(std::size_t depth, const std::function<void(CsfSink&)>& fill);
   // put() for a statement that is not written: outside fillBlock, inside a statement left

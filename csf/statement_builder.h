@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "csf/csf_statements.h"
+
 namespace carousix {
 
 // A text put together at compile time, for statements made only of names the program gives.
@@ -93,6 +95,8 @@ class StatementBuilder {
     }
     return addLong(std::string_view(literal, N - 1));
   }
+  // The statement's keyword and its "(".
+  StatementBuilder& opening(Statement statement) { return add(keywordOf(statement)).add("("); }
   StatementBuilder& number(std::uint32_t value) {
     if (kShort - size_ >= kDigits) [[likely]] {
       size_ = static_cast<std::size_t>(putDecimal(short_ + size_, value) - short_);

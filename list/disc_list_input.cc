@@ -17,11 +17,15 @@ bool hasTableExtension(std::string_view path) {
 
 }  // namespace
 
+bool isTableInput(std::string_view bytes, std::string_view path) {
+  return hasTableExtension(path) || looksLikeTable(bytes);
+}
+
 std::optional<std::string> discListFromInput(std::string bytes, std::string_view path) {
   std::string list = std::move(bytes);
   PlaceName place = lineName;
   std::optional<ImportedList> imported;
-  if (hasTableExtension(path) || looksLikeTable(list)) {
+  if (isTableInput(list, path)) {
     const ImportOptions options;
     imported = importTable(list, path, options);
     if (!imported) return std::nullopt;

@@ -8,6 +8,10 @@
 
 namespace carousix::list {
 
+// Whether the file `path` whose bytes are `bytes` is taken for a table: a .csv or .tsv file, or
+// one whose first row names an artist and a title column.
+bool isTableInput(std::string_view bytes, std::string_view path);
+
 // The disc list of the file `path` whose bytes are `bytes`: a table (a .csv or .tsv file, or
 // any whose first row names an artist and a title column) is imported, saying what was
 // recognised, and the list is checked, every finding a WARNING line. None when the table is

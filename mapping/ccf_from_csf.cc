@@ -43,37 +43,30 @@ void Compiler::warn(const CsfNode& node, const char* format, ...) const {
 
 namespace {
 
-// The most arguments a statement whose last argument is a string takes: that string is then the
-// rest of the list, and may hold quotes and commas. SIZE_MAX for the others.
+// The statements whose last argument is the rest of their list (kStatements' mostArguments).
+constexpr std::size_t kRestStatementCount = [] {
+  std::size_t count = 0;
+  for (const StatementKind& kind : kStatements) count += kind.mostArguments != SIZE_MAX ? 1 : 0;
+  return count;
+}();
+constexpr auto kRestStatements = [] {
+  std::array<const StatementKind*, kRestStatementCount> kinds{};
+  std::size_t next = 0;
+  for (const StatementKind& kind : kStatements) {
+    if (kind.mostArguments != SIZE_MAX) kinds[next++] = &kind;
+  }
+  return kinds;
+}();
+
+// The most arguments a statement takes before its last argument is the rest of the list.
 std::size_t mostArguments(std::string_view keyword) {
-  static constexpr std::array<std::pair<std::string_view, std::size_t>, 19> kMost{{
-      {"Pronto", 1},
-      {"Device", 1},
-      {"Panel", 1},
-      {"TemplatePanel", 1},
-      {"Model", 1},
-      {"Left", 1},
-      {"Right", 1},
-      {"FarLeft", 1},
-      {"FarRight", 1},
-      {"IdTag", 1},
-      {"Icon", 1},
-      {"AliasDevice", 1},
-      {"IR", 2},
-      {"IRCode", 2},
-      {"JumpDevicePanel", 2},
-      {"AliasDeviceKey", 2},
-      {"DeviceIcons", 2},
-      {"InactiveIcons", 2},
-      {"ActiveIcons", 2},
-  }};
   // Most statements are none of these: their length and first letter rule them out at once.
   // kFirstLetters[length] has bit i set where a name of that length begins with letter i.
   static constexpr std::array<std::uint32_t, 32> kFirstLetters = [] {
     std::array<std::uint32_t, 32> letters{};
-    for (const auto& entry : kMost) {
-      letters[entry.first.size()] |=
-          std::uint32_t{1} << (asciiLower(static_cast<unsigned char>(entry.first[0])) - 'a');
+    for (const StatementKind* kind : kRestStatements) {
+      letters[kind->keyword.size()] |=
+          std::uint32_t{1} << (asciiLower(static_cast<unsigned char>(kind->keyword[0])) - 'a');
     }
     return letters;
   }();
@@ -82,8 +75,8 @@ std::size_t mostArguments(std::string_view keyword) {
   if (!isAsciiLower(first) || (kFirstLetters[keyword.size()] >> (first - 'a') & 1u) == 0) {
     return SIZE_MAX;
   }
-  for (const auto& [name, most] : kMost) {
-    if (sameName(keyword, name)) return most;
+  for (const StatementKind* kind : kRestStatements) {
+    if (sameName(keyword, kind->keyword)) return kind->mostArguments;
   }
   return SIZE_MAX;
 }

@@ -26,15 +26,15 @@ bool Compiler::compileActions(const CsfNode& block, ActionPlace place, Index hol
 namespace {
 
 std::optional<SpecialJump> specialJumpNamed(std::string_view keyword) {
-  static constexpr std::array<std::pair<std::string_view, SpecialJump>, 5> kJumps{{
-      {"JumpForward", SpecialJump::kForward},
-      {"JumpBack", SpecialJump::kBack},
-      {"ScrollDown", SpecialJump::kScrollDown},
-      {"ScrollUp", SpecialJump::kScrollUp},
-      {"MouseMode", SpecialJump::kMouseMode},
+  static constexpr std::array<std::pair<Statement, SpecialJump>, 5> kJumps{{
+      {Statement::JumpForward, SpecialJump::kForward},
+      {Statement::JumpBack, SpecialJump::kBack},
+      {Statement::ScrollDown, SpecialJump::kScrollDown},
+      {Statement::ScrollUp, SpecialJump::kScrollUp},
+      {Statement::MouseMode, SpecialJump::kMouseMode},
   }};
   for (const auto& [name, jump] : kJumps) {
-    if (sameName(keyword, name)) return jump;
+    if (isStatement(keyword, name)) return jump;
   }
   return std::nullopt;
 }
@@ -47,38 +47,38 @@ bool Compiler::compileAction(const CsfNode& node, ActionPlace place, Index holde
   const std::string_view keyword = fields.keyword;
   Action made;
   using Kind = PendingReference::Kind;
-  if (sameName(keyword, "IR") || sameName(keyword, "IRCode")) {
+  if (isStatement(keyword, Statement::IR) || isStatement(keyword, Statement::IRCode)) {
     if (!compileIr(node, fields, made)) return false;
   } else if (const std::optional<SpecialJump> jump = specialJumpNamed(keyword)) {
     if (!expectArguments(node, fields, 0, 0)) return false;
     made.type = ActionType::kJump;
     made.special = jump;
-  } else if (sameName(keyword, "Delay")) {
+  } else if (isStatement(keyword, Statement::Delay)) {
     made.type = ActionType::kDelay;
     if (!expectArguments(node, fields, 1, 1) ||
         !numberArgument(node, fields, 0, 0xFFFFFFFFu, made.value)) {
       return false;
     }
-  } else if (sameName(keyword, "Beep")) {
+  } else if (isStatement(keyword, Statement::Beep)) {
     if (!compileBeep(node, fields, made)) return false;
-  } else if (sameName(keyword, "NoAction")) {
+  } else if (isStatement(keyword, Statement::NoAction)) {
     if (!expectArguments(node, fields, 0, 0)) return false;
     made.value = kDummyActionValue;
-  } else if (sameName(keyword, "UnknownAction")) {
+  } else if (isStatement(keyword, Statement::UnknownAction)) {
     warn(node, "an action of a kind the remote does not define is left out");
     return true;
   } else {
     Kind kind = Kind::kDevice;
-    if (sameName(keyword, "AliasDeviceButton")) {
+    if (isStatement(keyword, Statement::AliasDeviceButton)) {
       kind = Kind::kButton, made.type = ActionType::kButtonAlias;
-    } else if (sameName(keyword, "JumpDevicePanel")) {
+    } else if (isStatement(keyword, Statement::JumpDevicePanel)) {
       kind = Kind::kPanel, made.type = ActionType::kJump;
-    } else if (sameName(keyword, "AliasDeviceKey")) {
+    } else if (isStatement(keyword, Statement::AliasDeviceKey)) {
       kind = Kind::kKey, made.type = ActionType::kKeyAlias;
-    } else if (sameName(keyword, "AliasDevice")) {
+    } else if (isStatement(keyword, Statement::AliasDevice)) {
       kind = Kind::kDevice, made.type = ActionType::kDeviceAlias;
       made.value = kDummyActionValue;
-    } else if (sameName(keyword, "SetTimer")) {
+    } else if (isStatement(keyword, Statement::SetTimer)) {
       kind = Kind::kTimer, made.type = ActionType::kTimer;
     } else {
       return fail(node, "unknown action %.*s", size(keyword), keyword.data());

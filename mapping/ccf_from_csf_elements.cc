@@ -39,18 +39,18 @@ bool Compiler::readLook(const CsfNode& node, const StatementFields& fields, Look
                         bool inPanel, bool& handled) const {
   handled = true;
   const std::string_view keyword = fields.keyword;
-  static constexpr std::array<std::string_view, kButtonStateCount> kPairs{
-      "InactiveUnselectedColor", "InactiveSelectedColor", "ActiveUnselectedColor",
-      "ActiveSelectedColor"};
+  static constexpr std::array<Statement, kButtonStateCount> kPairs{
+      Statement::InactiveUnselectedColor, Statement::InactiveSelectedColor,
+      Statement::ActiveUnselectedColor, Statement::ActiveSelectedColor};
   for (std::size_t state = 0; state < kPairs.size(); ++state) {
-    if (!sameName(keyword, kPairs[state])) continue;
+    if (!isStatement(keyword, kPairs[state])) continue;
     ColourPair& pair = look.pairs[state];
     return expectArguments(node, fields, 2, 2) &&
            colourArgument(node, fields.arguments[0], pair.background) &&
            colourArgument(node, fields.arguments[1], pair.foreground);
   }
-  if (sameName(keyword, "TextColor") || sameName(keyword, "BackColor")) {
-    const bool back = sameName(keyword, "BackColor");
+  if (isStatement(keyword, Statement::TextColor) || isStatement(keyword, Statement::BackColor)) {
+    const bool back = isStatement(keyword, Statement::BackColor);
     if (!expectArguments(node, fields, 1, 1) ||
         !colourArgument(node, fields.arguments[0], back ? look.back : look.text)) {
       return false;
@@ -58,7 +58,7 @@ bool Compiler::readLook(const CsfNode& node, const StatementFields& fields, Look
     if (back && inPanel) look.backSet = true;
     return true;
   }
-  if (sameName(keyword, "Font")) {
+  if (isStatement(keyword, Statement::Font)) {
     if (!expectArguments(node, fields, 1, 1)) return false;
     const std::optional<std::uint32_t> number = parseNumber(fields.arguments[0].text);
     const auto* found =
@@ -70,7 +70,7 @@ bool Compiler::readLook(const CsfNode& node, const StatementFields& fields, Look
     look.font = static_cast<std::uint8_t>(found - kFontPoints.begin());
     return true;
   }
-  if (sameName(keyword, "TextAlign")) {
+  if (isStatement(keyword, Statement::TextAlign)) {
     if (!expectArguments(node, fields, 1, 1)) return false;
     const std::string_view align = fields.arguments[0].text;
     std::uint8_t bits = 0;
@@ -85,12 +85,12 @@ bool Compiler::readLook(const CsfNode& node, const StatementFields& fields, Look
     look.textOptions = static_cast<std::uint8_t>((look.textOptions & ~3u) | bits);
     return true;
   }
-  if (sameName(keyword, "WordWrap")) {
+  if (isStatement(keyword, Statement::WordWrap)) {
     look.textOptions |= kWordWrap;
     return expectArguments(node, fields, 0, 0);
   }
-  const bool fontCode = sameName(keyword, "FontCode");
-  if (fontCode || sameName(keyword, "TextOptions")) {
+  const bool fontCode = isStatement(keyword, Statement::FontCode);
+  if (fontCode || isStatement(keyword, Statement::TextOptions)) {
     std::uint32_t value = 0;
     if (!expectArguments(node, fields, 1, 1) || !numberArgument(node, fields, 0, 0xFF, value)) {
       return false;
@@ -106,12 +106,13 @@ namespace {
 
 // The statements of a button's block that stand once.
 bool givenOnceInButton(std::string_view keyword) {
-  return sameName(keyword, "Action") || sameName(keyword, "IdTag") ||
-         sameName(keyword, "InactiveIcons") || sameName(keyword, "ActiveIcons");
+  return isStatement(keyword, Statement::Action) || isStatement(keyword, Statement::IdTag) ||
+         isStatement(keyword, Statement::InactiveIcons) ||
+         isStatement(keyword, Statement::ActiveIcons);
 }
 
 bool isElement(std::string_view keyword) {
-  return sameName(keyword, "Frame") || sameName(keyword, "Button");
+  return isStatement(keyword, Statement::Frame) || isStatement(keyword, Statement::Button);
 }
 
 }  // namespace
@@ -140,7 +141,7 @@ bool Compiler::compilePanel(const CsfNode& node, Index device, Index& index) {
     }
     if (!split(*child, statement)) return false;
     bool handled = false;
-    if (sameName(statement.keyword, "Hidden")) {
+    if (isStatement(statement.keyword, Statement::Hidden)) {
       config_.panels[index].hidden = true;
     } else if (!readLook(*child, statement, look, true, handled)) {
       return false;
@@ -200,7 +201,7 @@ void Compiler::checkOnScreen(const CsfNode& node, const char* kind, std::int64_t
 bool Compiler::compileElement(const ElementTask& task, Index device, Index panel,
                               const Look& defaults, std::vector<ElementTask>& stack) {
   const std::string_view keyword = statementKeyword(statementText(*task.node));
-  const bool frame = sameName(keyword, "Frame");
+  const bool frame = isStatement(keyword, Statement::Frame);
   if (task.depth > kMaxFrameDepth) {
     return fail(*task.node,
                 "the %s is nested %zu levels deep; frames nest at most %zu levels (a frame on "
@@ -244,7 +245,7 @@ bool Compiler::compileFrame(const ElementTask& task, const Look& defaults,
     }
     if (!split(*child, fields)) return false;
     bool handled = false;
-    if (sameName(fields.keyword, "Icon")) {
+    if (isStatement(fields.keyword, Statement::Icon)) {
       Index icon = kNone;
       if (!givenOnce(once, fields.keyword, *child, [&] { return quoted("frame", header->name); }) ||
           !expectArguments(*child, fields, 1, 1) ||
@@ -325,15 +326,15 @@ bool Compiler::compileButton(const ElementTask& task, Index device, Index panel,
 bool Compiler::compileButtonStatement(const CsfNode& node, const StatementFields& fields,
                                       Index index, Index device) {
   const std::string_view keyword = fields.keyword;
-  if (sameName(keyword, "IdTag")) {
+  if (isStatement(keyword, Statement::IdTag)) {
     if (!expectArguments(node, fields, 1, 1)) return false;
     std::string tag;
     if (!storeText(node, fields.arguments[0].text, tag)) return false;
     config_.buttons[index].idTag = std::move(tag);
     return true;
   }
-  const bool inactive = sameName(keyword, "InactiveIcons");
-  if (inactive || sameName(keyword, "ActiveIcons")) {
+  const bool inactive = isStatement(keyword, Statement::InactiveIcons);
+  if (inactive || isStatement(keyword, Statement::ActiveIcons)) {
     if (!expectArguments(node, fields, 1, 2)) return false;
     Index unselected = kNone;
     Index selected = kNone;
@@ -346,7 +347,7 @@ bool Compiler::compileButtonStatement(const CsfNode& node, const StatementFields
     config_.buttons[index].icons[first + 1] = selected;
     return true;
   }
-  if (sameName(keyword, "Action")) {
+  if (isStatement(keyword, Statement::Action)) {
     ActionList list;
     const ActionPlace place{ActionPlace::Owner::kButton, index, 0, 0};
     if (!expectArguments(node, fields, 0, 0) || !compileActions(node, place, device, list)) {

@@ -24,10 +24,10 @@ bool Compiler::readHeader(const CsfNode& root) {
   std::optional<std::uint32_t> capability;
   for (const CsfNode* node : root.children()) {
     const std::string_view keyword = statementKeyword(statementText(*node));
-    if (sameName(keyword, "Model") || sameName(keyword, "Capability")) {
+    if (isStatement(keyword, Statement::Model) || isStatement(keyword, Statement::Capability)) {
       StatementFields statement;
       if (!split(*node, statement) || !expectArguments(*node, statement, 1, 1)) return false;
-      if (sameName(keyword, "Capability")) {
+      if (isStatement(keyword, Statement::Capability)) {
         std::uint32_t value = 0;
         if (!numberArgument(*node, statement, 0, 0xFFFFFFFFu, value)) return false;
         capability = value;
@@ -107,13 +107,14 @@ bool Compiler::readHeaderStatement(const CsfNode& node, const StatementFields& f
   const std::string_view keyword = fields.keyword;
   Header& header = config_.header;
   std::uint32_t value = 0;
-  if (sameName(keyword, "Model") || sameName(keyword, "Capability")) return true;
-  if (sameName(keyword, "Date")) return readDate(node, fields);
-  if (sameName(keyword, "NoTimersHeader")) {
+  if (isStatement(keyword, Statement::Model) || isStatement(keyword, Statement::Capability))
+    return true;
+  if (isStatement(keyword, Statement::Date)) return readDate(node, fields);
+  if (isStatement(keyword, Statement::NoTimersHeader)) {
     // The timers header is always written: editors and remotes read it for every model.
     return expectArguments(node, fields, 0, 0);
   }
-  if (sameName(keyword, "Screen")) {
+  if (isStatement(keyword, Statement::Screen)) {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     if (!expectArguments(node, fields, 2, 2) ||
@@ -125,18 +126,19 @@ bool Compiler::readHeaderStatement(const CsfNode& node, const StatementFields& f
     return true;
   }
   // The header attributes have three bits: factory, read-only, home read-only.
-  const std::uint32_t most = sameName(keyword, "Attributes") ? 0x7 : 0xFF;
-  if (!sameName(keyword, "Attributes") && !sameName(keyword, "ChannelId") &&
-      !sameName(keyword, "TransparentColour")) {
+  const std::uint32_t most = isStatement(keyword, Statement::Attributes) ? 0x7 : 0xFF;
+  if (!isStatement(keyword, Statement::Attributes) && !isStatement(keyword, Statement::ChannelId) &&
+      !isStatement(keyword, Statement::TransparentColour)) {
     handled = false;
     return true;
   }
   if (!expectArguments(node, fields, 1, 1) || !numberArgument(node, fields, 0, most, value)) {
     return false;
   }
-  if (sameName(keyword, "Attributes")) header.attributes = value;
-  if (sameName(keyword, "ChannelId")) header.channelId = static_cast<std::uint8_t>(value);
-  if (sameName(keyword, "TransparentColour")) {
+  if (isStatement(keyword, Statement::Attributes)) header.attributes = value;
+  if (isStatement(keyword, Statement::ChannelId))
+    header.channelId = static_cast<std::uint8_t>(value);
+  if (isStatement(keyword, Statement::TransparentColour)) {
     header.transparentColour = static_cast<std::uint8_t>(value);
   }
   return true;

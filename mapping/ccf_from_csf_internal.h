@@ -20,11 +20,12 @@
 #include "ccf/ccf_model.h"
 #include "ccf/ccf_models.h"
 #include "csf/csf_node.h"
+#include "csf/csf_statements.h"
+#include "csf/statement_fields.h"
 #include "mapping/ccf_from_csf.h"
 #include "mapping/ccf_palette.h"
 #include "mapping/csf_pictures.h"
 #include "mapping/csf_source_lines.h"
-#include "mapping/statement_fields.h"
 #include "mapping/text_encoding.h"
 #include "text/ascii.h"
 #include "text/report.h"
@@ -93,6 +94,11 @@ inline int size(std::string_view text) { return static_cast<int>(text.size()); }
 // spell them as the editor writes them, which a plain comparison settles at once.
 [[gnu::always_inline]] inline bool sameName(std::string_view text, std::string_view name) {
   return text.size() == name.size() && (text == name || equalsFolded(text, name));
+}
+
+// Whether `keyword` names `statement`.
+[[gnu::always_inline]] inline bool isStatement(std::string_view keyword, Statement statement) {
+  return sameName(keyword, keywordOf(statement));
 }
 
 // The look of the elements: a panel's statements give the defaults of its frames and buttons.

@@ -51,16 +51,16 @@ bool Compiler::compileRootStatement(const CsfNode& node) {
   bool handled = false;
   if (!readHeaderStatement(node, fields, handled)) return false;
   if (handled) return true;
-  if (sameName(keyword, "Device")) {
+  if (isStatement(keyword, Statement::Device)) {
     Index device = kNone;
     if (!compileDevice(node, device)) return false;
     config_.deviceList.push_back(device);
     return true;
   }
-  if (sameName(keyword, "Home")) return compileDeviceList(node, config_.home);
-  if (sameName(keyword, "Macros")) return compileDeviceList(node, config_.macros);
-  if (sameName(keyword, "Timer")) return compileTimer(node);
-  if (sameName(keyword, "TemplatePanel")) {
+  if (isStatement(keyword, Statement::Home)) return compileDeviceList(node, config_.home);
+  if (isStatement(keyword, Statement::Macros)) return compileDeviceList(node, config_.macros);
+  if (isStatement(keyword, Statement::Timer)) return compileTimer(node);
+  if (isStatement(keyword, Statement::TemplatePanel)) {
     Index panel = kNone;
     if (!compilePanel(node, kNone, panel)) return false;
     config_.templatePanels.push_back(panel);
@@ -71,7 +71,7 @@ bool Compiler::compileRootStatement(const CsfNode& node) {
 
 bool Compiler::compileDeviceList(const CsfNode& node, std::vector<Index>& list) {
   for (const CsfNode* child : node.children()) {
-    if (!sameName(statementKeyword(statementText(*child)), "Device")) {
+    if (!isStatement(statementKeyword(statementText(*child)), Statement::Device)) {
       return fail(*child, "only Device statements stand in %.*s()",
                   size(statementKeyword(statementText(node))),
                   statementKeyword(statementText(node)).data());
@@ -107,35 +107,35 @@ bool Compiler::compileDeviceStatement(const CsfNode& node, Index index, GivenOnc
   if (!split(node, fields)) return false;
   const std::string_view keyword = fields.keyword;
   const std::optional<HardKey> key = hardKeyByName(keyword);
-  if (key || sameName(keyword, "OnSelect") || sameName(keyword, "DeviceIcons") ||
-      sameName(keyword, "RfExtender")) {
+  if (key || isStatement(keyword, Statement::OnSelect) ||
+      isStatement(keyword, Statement::DeviceIcons) || isStatement(keyword, Statement::RfExtender)) {
     const std::string_view name = key ? hardKeyName(*key) : keyword;
     if (!givenOnce(once, name, node, [&] { return quoted("device", deviceNames_[index]); })) {
       return false;
     }
   }
-  static constexpr std::array<std::pair<std::string_view, std::uint8_t>, 5> kFlags{{
-      {"ReadOnly", kDeviceReadOnly},
-      {"TimerGroup", kDeviceTimerGroup},
-      {"NeedsProgramming", kDeviceNeedsProgramming},
-      {"Separator", kDeviceHasSeparator},
-      {"Template", kDeviceTemplate},
+  static constexpr std::array<std::pair<Statement, std::uint8_t>, 5> kFlags{{
+      {Statement::ReadOnly, kDeviceReadOnly},
+      {Statement::TimerGroup, kDeviceTimerGroup},
+      {Statement::NeedsProgramming, kDeviceNeedsProgramming},
+      {Statement::Separator, kDeviceHasSeparator},
+      {Statement::Template, kDeviceTemplate},
   }};
   for (const auto& [flag, bit] : kFlags) {
-    if (!sameName(keyword, flag)) continue;
+    if (!isStatement(keyword, flag)) continue;
     if (!expectArguments(node, fields, 0, 0)) return false;
     config_.devices[index].attributes |= bit;
     return true;
   }
   std::uint32_t value = 0;
-  if (sameName(keyword, "DeviceAttributes")) {
+  if (isStatement(keyword, Statement::DeviceAttributes)) {
     if (!expectArguments(node, fields, 1, 1) || !numberArgument(node, fields, 0, 0xFF, value)) {
       return false;
     }
     config_.devices[index].attributes |= static_cast<std::uint8_t>(value);
     return true;
   }
-  if (sameName(keyword, "RfExtender")) {
+  if (isStatement(keyword, Statement::RfExtender)) {
     if (!expectArguments(node, fields, 1, 1) || !numberArgument(node, fields, 0, 0xFF, value)) {
       return false;
     }
@@ -143,7 +143,7 @@ bool Compiler::compileDeviceStatement(const CsfNode& node, Index index, GivenOnc
     config_.devices[index].rfExtender = static_cast<std::uint8_t>(value);
     return true;
   }
-  if (sameName(keyword, "DeviceIcons")) {
+  if (isStatement(keyword, Statement::DeviceIcons)) {
     if (!expectArguments(node, fields, 1, 2)) return false;
     const std::string_view selected = fields.arguments.back().text;
     Index unselectedIcon = kNone;
@@ -156,7 +156,7 @@ bool Compiler::compileDeviceStatement(const CsfNode& node, Index index, GivenOnc
     config_.devices[index].iconSelected = selectedIcon;
     return true;
   }
-  if (sameName(keyword, "OnSelect")) {
+  if (isStatement(keyword, Statement::OnSelect)) {
     ActionList list;
     const ActionPlace place{ActionPlace::Owner::kOnSelect, index, 0, 0};
     if (!expectArguments(node, fields, 0, 0) || !compileActions(node, place, index, list)) {
@@ -165,7 +165,7 @@ bool Compiler::compileDeviceStatement(const CsfNode& node, Index index, GivenOnc
     config_.devices[index].onSelect = std::move(list);
     return true;
   }
-  if (sameName(keyword, "Panel")) {
+  if (isStatement(keyword, Statement::Panel)) {
     Index panel = kNone;
     if (!compilePanel(node, index, panel)) return false;
     config_.devices[index].panels.push_back(panel);
@@ -235,11 +235,11 @@ bool Compiler::compileTimer(const CsfNode& node) {
   const auto timer = [&] { return "timer " + std::to_string(number); };
   for (const CsfNode* child : node.children()) {
     const std::string_view keyword = statementKeyword(statementText(*child));
-    if (sameName(keyword, "Hidden")) {
+    if (isStatement(keyword, Statement::Hidden)) {
       hidden = true;
-    } else if (sameName(keyword, "Start") || sameName(keyword, "End")) {
+    } else if (isStatement(keyword, Statement::Start) || isStatement(keyword, Statement::End)) {
       if (!givenOnce(once, keyword, *child, timer) ||
-          !compileTimerAction(*child, index, sameName(keyword, "Start"))) {
+          !compileTimerAction(*child, index, isStatement(keyword, Statement::Start))) {
         return false;
       }
     } else {

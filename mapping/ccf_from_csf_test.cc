@@ -15,7 +15,6 @@
 #include "ccf/configuration_equal.h"
 #include "csf/csf_node.h"
 #include "mapping/csf_from_ccf.h"
-#include "mapping/statement_fields.h"
 #include "picture/bmp_writer.h"
 #include "tests/support/test_support.h"
 #include "text/text_format.h"
@@ -666,77 +665,6 @@ TEST(CompilePictures, PicturesHeldInMemoryResolveAsFilesDo) {
             "ERROR: home.csf:3: picture \"BMP\\none.bmp\" not found\n"
             "ERROR: home.csf:3: picture \"BMP\\..\\BMP\\Play.bmp\" leaves the CSF's folder "
             "(\"..\")\n");
-}
-
-}  // namespace
-}  // namespace carousix::mapping
-
-namespace carousix::mapping {
-namespace {
-
-TEST(StatementFields, StringsWithoutEscapesCommentsAndNamesFromTheRight) {
-  struct Case {
-    std::string_view statement;
-    std::size_t most;
-    std::vector<std::string_view> arguments;
-  };
-  const std::vector<Case> cases{
-      {"Font(8)", SIZE_MAX, {"8"}},
-      {"TextColor(Black)  ", SIZE_MAX, {"Black"}},
-      {"AliasDeviceButton(\"CD\",\"Main\",\"Disc\",1); /* Reference to Button 1 */",
-       SIZE_MAX,
-       {"CD", "Main", "Disc", "1"}},
-      {"JumpDevicePanel(\"this\", \"A0\");", 2, {"this", "A0"}},
-      {"IR(\"0000 006D\",\"say \"hi\", twice\");", 2, {"0000 006D", "say \"hi\", twice"}},
-      {"Device(\"a\",b)\")", 1, {"a\",b)"}},
-      {"Pronto()", 1, {}},
-      {"Chan+()", SIZE_MAX, {}},
-      {"Font(8); /* a*b */", SIZE_MAX, {"8"}},
-      {"Font(10) /**/", SIZE_MAX, {"10"}},
-      {"Delay( 5 ,\t6 ) ;", SIZE_MAX, {"5", "6"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.statement);
-    const char* why = "";
-    const std::optional<StatementFields> fields = splitStatement(c.statement, why, c.most);
-    ASSERT_TRUE(fields) << why;
-    std::vector<std::string_view> arguments;
-    for (const Argument& argument : fields->arguments) arguments.push_back(argument.text);
-    EXPECT_EQ(arguments, c.arguments);
-  }
-  const char* why = "";
-  EXPECT_FALSE(splitStatement("IR(\"0000, 006D)", why));
-  EXPECT_STREQ(why, "has a string without its closing quote");
-  EXPECT_FALSE(splitStatement("Hidden", why));
-
-  const std::optional<HeaderFields> header =
-      splitHeader("Button(\"say \"hi\", (twice)\",1,2,3,4,5) /* Button 5 */", 5);
-  ASSERT_TRUE(header);
-  EXPECT_EQ(header->name, "say \"hi\", (twice)");
-  EXPECT_EQ(header->numbers, (std::vector<std::uint64_t>{1, 2, 3, 4, 5}));
-  EXPECT_FALSE(splitHeader("Button(\"a\",1,2,3,4)", 5));
-}
-
-TEST(StatementFields, LineCommentsAfterTheStatementAndNotInItsStrings) {
-  const std::vector<std::pair<std::string_view, std::string_view>> cases{
-      {"Frame(\"Model\",0,0,240,20)  // model name on top", "Frame(\"Model\",0,0,240,20)"},
-      {"Frame(\"Logo\",0,20,240,20) // a logo (small)", "Frame(\"Logo\",0,20,240,20)"},
-      {"Frame(\"M\",0,0,1,1) // the \"model\" frame", "Frame(\"M\",0,0,1,1)"},
-      {"Font(8); // small", "Font(8);"},
-      {"Button(\"On\",0,0,8,3,1) /* Button 1 */ // on", "Button(\"On\",0,0,8,3,1) /* Button 1 */"},
-      {"Device(\"TV\")//tv", "Device(\"TV\")"},
-      // In a string: behind an odd number of quotes, or before a quote of a statement that
-      // ends as one.
-      {"IR(\"0000 006D\",\"Power) // on\");", "IR(\"0000 006D\",\"Power) // on\");"},
-      {"IR(\"0000 006D\",\"a\") // b\");", "IR(\"0000 006D\",\"a\") // b\");"},
-      {"Button(\"a) //b\",0,0,1,1,2) /* Button 2 */",
-       "Button(\"a) //b\",0,0,1,1,2) /* Button 2 */"},
-      {"Icon(\"BMP//a.bmp\");", "Icon(\"BMP//a.bmp\");"},
-      {"Hidden // not after a \")\"", "Hidden // not after a \")\""},
-  };
-  for (const auto& [statement, kept] : cases) {
-    EXPECT_EQ(withoutLineComment(statement), kept) << statement;
-  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ccf/ccf_models.h"
+#include "csf/csf_statements.h"
 #include "csf/gray_names.h"
 #include "mapping/ccf_palette.h"
 #include "mapping/known_pictures.h"
@@ -68,10 +69,11 @@ constexpr std::array<std::string_view, 26> kReservedNames{
     "COM5", "COM6", "COM7", "COM8", "COM9", "LPT0", "LPT1",   "LPT2",   "LPT3",
     "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "CONIN$", "CONOUT$"};
 constexpr std::array<unsigned, 7> kFontPoints{0, 8, 10, 12, 14, 16, 18};
-constexpr std::array<std::string_view, 2> kStateIconStatements{"InactiveIcons", "ActiveIcons"};
-constexpr std::array<std::string_view, kButtonStateCount> kStateColourStatements{
-    "InactiveUnselectedColor", "InactiveSelectedColor", "ActiveUnselectedColor",
-    "ActiveSelectedColor"};
+constexpr std::array<Statement, 2> kStateIconStatements{Statement::InactiveIcons,
+                                                        Statement::ActiveIcons};
+constexpr std::array<Statement, kButtonStateCount> kStateColourStatements{
+    Statement::InactiveUnselectedColor, Statement::InactiveSelectedColor,
+    Statement::ActiveUnselectedColor, Statement::ActiveSelectedColor};
 
 std::string foldedLower(std::string_view text) {
   std::string folded(text);
@@ -130,20 +132,20 @@ std::string clockText(std::uint16_t minutes) {
                     static_cast<unsigned>(minutes % 60));
 }
 
-std::string_view specialJumpStatement(SpecialJump jump) {
+Statement specialJumpStatement(SpecialJump jump) {
   switch (jump) {
     case SpecialJump::kForward:
-      return "JumpForward();";
+      return Statement::JumpForward;
     case SpecialJump::kBack:
-      return "JumpBack();";
+      return Statement::JumpBack;
     case SpecialJump::kScrollDown:
-      return "ScrollDown();";
+      return Statement::ScrollDown;
     case SpecialJump::kScrollUp:
-      return "ScrollUp();";
+      return Statement::ScrollUp;
     case SpecialJump::kMouseMode:
-      return "MouseMode();";
+      return Statement::MouseMode;
   }
-  return "MouseMode();";
+  return Statement::MouseMode;
 }
 
 // Gives `node` an empty block: a block whose statements were all removed stays a block.
@@ -190,7 +192,7 @@ class CsfBuilder {
   void addDevice(CsfNode& parent, Index device);
   void addDeviceFlags(CsfNode& node, const Device& device);
   void addHardKey(CsfNode& node, const Device& device, HardKey key);
-  void addPanel(CsfNode& parent, Index panel, std::string_view statement);
+  void addPanel(CsfNode& parent, Index panel, Statement statement);
   void addElements(CsfNode& panelNode, const Panel& panel, std::size_t first);
   CsfNode& addFrame(CsfNode& parent, const Child& child);
   void addButton(CsfNode& parent, const Child& child);
@@ -245,11 +247,13 @@ class CsfBuilder {
 std::vector<PictureFile> CsfBuilder::build(CsfNode& root) {
   findKnownPictures();
   numberTimers();
-  root.setText("Pronto(" + quotedOrNone(config_.header.version) + ")");
+  root.setText(statementCall(Statement::Pronto, quotedOrNone(config_.header.version)));
   addHeader(root);
-  for (const Index panel : config_.templatePanels) addPanel(root, panel, "TemplatePanel");
-  if (!config_.home.empty()) addDeviceList(root.addChildText("Home()"), config_.home);
-  if (!config_.macros.empty()) addDeviceList(root.addChildText("Macros()"), config_.macros);
+  for (const Index panel : config_.templatePanels) addPanel(root, panel, Statement::TemplatePanel);
+  if (!config_.home.empty())
+    addDeviceList(root.addChildText(statementCall(Statement::Home)), config_.home);
+  if (!config_.macros.empty())
+    addDeviceList(root.addChildText(statementCall(Statement::Macros)), config_.macros);
   for (const Index timer : config_.timerChain) addTimer(root, timer);
   for (Index timer = 0; timer < config_.timers.size(); ++timer) {
     if (!inTimerChain_[timer]) addTimer(root, timer);
@@ -282,7 +286,7 @@ void CsfBuilder::numberTimers() {
 void CsfBuilder::addHeader(CsfNode& root) {
   const Header& header = config_.header;
   if (const RemoteModel* model = modelForCapability(header.capability)) {
-    std::string text = "Model(\"" + std::string(model->name) + "\");";
+    std::string text = statementLine(Statement::Model, "\"" + std::string(model->name) + "\"");
     std::string others;
     for (const RemoteModel& other : remoteModels()) {
       if (other.capability == header.capability && &other != model) {
@@ -292,18 +296,23 @@ void CsfBuilder::addHeader(CsfNode& root) {
     if (!others.empty()) text += " /* or" + others + ": the file does not tell */";
     root.addChildText(text);
   } else {
-    root.addChildFormatted("Capability(0x%08X);", header.capability);
+    root.addChildText(
+        statementLine(Statement::Capability, formatText("0x%08X", header.capability)));
   }
-  root.addChildFormatted("Date(%u,%u,%u,%u,%u,%u);", header.year, header.month, header.day,
-                         header.hour, header.minute, header.second);
-  root.addChildFormatted("Attributes(0x%X);", header.attributes);
-  if (colour_ || header.channelId != 0) root.addChildFormatted("ChannelId(%u);", header.channelId);
-  if (!header.timersHeader) root.addChildText("NoTimersHeader();");
+  root.addChildText(statementLine(
+      Statement::Date, formatText("%u,%u,%u,%u,%u,%u", header.year, header.month, header.day,
+                                  header.hour, header.minute, header.second)));
+  root.addChildText(statementLine(Statement::Attributes, formatText("0x%X", header.attributes)));
+  if (colour_ || header.channelId != 0)
+    root.addChildText(statementLine(Statement::ChannelId, formatText("%u", header.channelId)));
+  if (!header.timersHeader) root.addChildText(statementLine(Statement::NoTimersHeader));
   if (layout_ == DeviceLayout::kCustom || header.transparentColour != 0) {
-    root.addChildFormatted("TransparentColour(%u);", header.transparentColour);
+    root.addChildText(
+        statementLine(Statement::TransparentColour, formatText("%u", header.transparentColour)));
   }
   if (layout_ == DeviceLayout::kCustom || header.screenSize != 0) {
-    root.addChildFormatted("Screen(%u,%u);", header.screenSize >> 16, header.screenSize & 0xFFFFu);
+    root.addChildText(statementLine(Statement::Screen, formatText("%u,%u", header.screenSize >> 16,
+                                                                  header.screenSize & 0xFFFFu)));
   }
 }
 
@@ -314,18 +323,20 @@ void CsfBuilder::addDeviceList(CsfNode& parent, const std::vector<Index>& device
 void CsfBuilder::addDevice(CsfNode& parent, Index index) {
   const Device& device = config_.devices[index];
   device_ = index;
-  CsfNode& node = parent.addChildText("Device(" + quotedOrNone(device.name) + ")");
+  CsfNode& node = parent.addChildText(statementCall(Statement::Device, quotedOrNone(device.name)));
   addDeviceFlags(node, device);
-  if (device.rfExtender != 0) node.addChildFormatted("RfExtender(%u);", device.rfExtender);
+  if (device.rfExtender != 0)
+    node.addChildText(statementLine(Statement::RfExtender, formatText("%u", device.rfExtender)));
   if (device.iconUnselected != kNone || device.iconSelected != kNone) {
     const std::string base = device.name.value_or(std::string());
     const std::string unselected = pictureName(device.iconUnselected, base);
     const std::string selected = pictureName(device.iconSelected, base);
-    node.addChildText("DeviceIcons(" + quoted(unselected) + "," + quoted(selected) + ");");
+    node.addChildText(
+        statementLine(Statement::DeviceIcons, quoted(unselected) + "," + quoted(selected)));
   }
   if (device.onSelect) {
     holder_ = {{ElementKind::kDevice, index}, "OnSelect actions"};
-    addActionList(node.addChildText("OnSelect()"), *device.onSelect);
+    addActionList(node.addChildText(statementCall(Statement::OnSelect)), *device.onSelect);
   }
   const std::span<const HardKey> record = recordKeys(layout_);
   for (const HardKey key : record) addHardKey(node, device, key);
@@ -335,26 +346,28 @@ void CsfBuilder::addDevice(CsfNode& parent, Index index) {
       addHardKey(node, device, key);
     }
   }
-  for (const Index panel : device.panels) addPanel(node, panel, "Panel");
+  for (const Index panel : device.panels) addPanel(node, panel, Statement::Panel);
   device_ = kNone;
 }
 
 void CsfBuilder::addDeviceFlags(CsfNode& node, const Device& device) {
   struct Flag {
     std::uint8_t bit;
-    std::string_view statement;
+    Statement statement;
   };
-  static constexpr std::array<Flag, 5> kFlags{{{kDeviceReadOnly, "ReadOnly();"},
-                                               {kDeviceTimerGroup, "TimerGroup();"},
-                                               {kDeviceNeedsProgramming, "NeedsProgramming();"},
-                                               {kDeviceHasSeparator, "Separator();"},
-                                               {kDeviceTemplate, "Template();"}}};
+  static constexpr std::array<Flag, 5> kFlags{
+      {{kDeviceReadOnly, Statement::ReadOnly},
+       {kDeviceTimerGroup, Statement::TimerGroup},
+       {kDeviceNeedsProgramming, Statement::NeedsProgramming},
+       {kDeviceHasSeparator, Statement::Separator},
+       {kDeviceTemplate, Statement::Template}}};
   std::uint8_t others = device.attributes;
   for (const Flag& flag : kFlags) {
-    if ((device.attributes & flag.bit) != 0) node.addChildText(flag.statement);
+    if ((device.attributes & flag.bit) != 0) node.addChildText(statementLine(flag.statement));
     others = static_cast<std::uint8_t>(others & ~flag.bit);
   }
-  if (others != 0) node.addChildFormatted("DeviceAttributes(0x%02X);", others);
+  if (others != 0)
+    node.addChildText(statementLine(Statement::DeviceAttributes, formatText("0x%02X", others)));
 }
 
 void CsfBuilder::addHardKey(CsfNode& node, const Device& device, HardKey key) {
@@ -376,20 +389,19 @@ void CsfBuilder::addHardKey(CsfNode& node, const Device& device, HardKey key) {
   addActionList(node.addChildText(text), *actions);
 }
 
-void CsfBuilder::addPanel(CsfNode& parent, Index index, std::string_view statement) {
+void CsfBuilder::addPanel(CsfNode& parent, Index index, Statement statement) {
   const Panel& panel = config_.panels[index];
   panel_ = index;
-  CsfNode& node =
-      parent.addChildText(std::string(statement) + "(" + quotedOrNone(panel.name) + ")");
-  if (panel.hidden) node.addChildText("Hidden();");
+  CsfNode& node = parent.addChildText(statementCall(statement, quotedOrNone(panel.name)));
+  if (panel.hidden) node.addChildText(statementLine(Statement::Hidden));
   std::size_t first = 0;
   if (!panel.children.empty() && isBackgroundFrame(panel.children.front())) {
     const Frame& frame = config_.frames[panel.children.front().index];
     // The background frame takes the panel's text colour, Black unless the panel sets one.
     if (frame.colour.foreground != 0) {
-      node.addChildText("TextColor(" + colourText(frame.colour.foreground) + ");");
+      node.addChildText(statementLine(Statement::TextColor, colourText(frame.colour.foreground)));
     }
-    node.addChildText("BackColor(" + colourText(frame.colour.background) + ");");
+    node.addChildText(statementLine(Statement::BackColor, colourText(frame.colour.background)));
     first = 1;
   }
   addElements(node, panel, first);
@@ -438,17 +450,17 @@ void CsfBuilder::addElements(CsfNode& panelNode, const Panel& panel, std::size_t
 CsfNode& CsfBuilder::addFrame(CsfNode& parent, const Child& child) {
   const Frame& frame = config_.frames[child.index];
   // Names are joined as bytes, not formatted: a name may hold a NUL byte.
-  CsfNode& node =
-      parent.addChildText("Frame(" + quotedOrNone(frame.name) +
-                          formatText(",%u,%u,%u,%u)", child.x, child.y, frame.width, frame.height));
-  node.addChildText("TextColor(" + colourText(frame.colour.foreground) + ")");
-  node.addChildText("BackColor(" + colourText(frame.colour.background) + ");");
+  CsfNode& node = parent.addChildText(statementCall(
+      Statement::Frame, quotedOrNone(frame.name) + formatText(",%u,%u,%u,%u", child.x, child.y,
+                                                              frame.width, frame.height)));
+  node.addChildText(statementCall(Statement::TextColor, colourText(frame.colour.foreground)));
+  node.addChildText(statementLine(Statement::BackColor, colourText(frame.colour.background)));
   addFont(node, frame.font);
   addTextOptions(node, frame.textOptions);
   if (frame.icon != kNone) {
     const std::string base = joinNames(config_.panels[panel_].name.value_or(std::string()),
                                        frame.name.value_or(std::string()));
-    node.addChildText("Icon(" + quoted(pictureName(frame.icon, base)) + ");");
+    node.addChildText(statementLine(Statement::Icon, quoted(pictureName(frame.icon, base))));
   }
   return node;
 }
@@ -458,45 +470,49 @@ void CsfBuilder::addButton(CsfNode& parent, const Child& child) {
   const std::uint32_t number = nextButtonNumber_++;
   ButtonPlace& place = buttonPlaces_[child.index];
   if (place.number == 0) place = {number, panel_, device_};
-  CsfNode& node =
-      parent.addChildText("Button(" + quotedOrNone(button.label) +
-                          formatText(",%u,%u,%u,%u,%u) /* Button %u */", child.x, child.y,
-                                     button.width, button.height, number, number));
+  CsfNode& node = parent.addChildText(
+      statementCall(Statement::Button,
+                    quotedOrNone(button.label) + formatText(",%u,%u,%u,%u,%u", child.x, child.y,
+                                                            button.width, button.height, number)) +
+      formatText(" /* Button %u */", number));
   for (std::size_t state = 0; state < kButtonStateCount; ++state) {
     const ColourPair& colours = button.colours[state];
-    node.addChildText(std::string(kStateColourStatements[state]) + "(" +
-                      colourText(colours.background) + "," + colourText(colours.foreground) + ");");
+    node.addChildText(
+        statementLine(kStateColourStatements[state],
+                      colourText(colours.background) + "," + colourText(colours.foreground)));
   }
   addFont(node, button.font);
   addTextOptions(node, button.textOptions);
-  if (button.idTag) node.addChildText("IdTag(" + quoted(*button.idTag) + ");");
+  if (button.idTag) node.addChildText(statementLine(Statement::IdTag, quoted(*button.idTag)));
   const std::string base = joinNames(config_.panels[panel_].name.value_or(std::string()),
                                      button.label.value_or(std::string()));
   for (std::size_t pair = 0; pair < 2; ++pair) {
     const Index unselected = button.icons[2 * pair];
     const Index selected = button.icons[2 * pair + 1];
     if (unselected == kNone && selected == kNone) continue;
-    std::string text =
-        std::string(kStateIconStatements[pair]) + "(" + quoted(pictureName(unselected, base));
-    if (selected != unselected) text += "," + quoted(pictureName(selected, base));
-    node.addChildText(text + ");");
+    std::string icons = quoted(pictureName(unselected, base));
+    if (selected != unselected) icons += "," + quoted(pictureName(selected, base));
+    node.addChildText(statementLine(kStateIconStatements[pair], icons));
   }
   if (button.actions) {
     holder_ = {{ElementKind::kButton, child.index}, {}};
-    addActionList(node.addChildText("Action()"), *button.actions);
+    addActionList(node.addChildText(statementCall(Statement::Action)), *button.actions);
   }
 }
 
 void CsfBuilder::addTimer(CsfNode& root, Index index) {
   const Timer& timer = config_.timers[index];
-  CsfNode& node = root.addChildFormatted("Timer(%u)", timerNumbers_[index]);
-  if (!inTimerChain_[index]) node.addChildText("Hidden();");
-  CsfNode& start = node.addChildFormatted("Start(0x%02X,\"%s\")", timer.startDays,
-                                          clockText(timer.startMinutes).c_str());
+  CsfNode& node =
+      root.addChildText(statementCall(Statement::Timer, formatText("%u", timerNumbers_[index])));
+  if (!inTimerChain_[index]) node.addChildText(statementLine(Statement::Hidden));
+  CsfNode& start = node.addChildText(statementCall(
+      Statement::Start,
+      formatText("0x%02X,\"%s\"", timer.startDays, clockText(timer.startMinutes).c_str())));
   holder_ = {{ElementKind::kTimer, index}, "start action"};
   addAction(start, timer.startAction);
-  CsfNode& end = node.addChildFormatted("End(0x%02X,\"%s\")", timer.endDays,
-                                        clockText(timer.endMinutes).c_str());
+  CsfNode& end = node.addChildText(statementCall(
+      Statement::End,
+      formatText("0x%02X,\"%s\"", timer.endDays, clockText(timer.endMinutes).c_str())));
   holder_ = {{ElementKind::kTimer, index}, "end action"};
   addAction(end, timer.endAction);
 }
@@ -509,17 +525,17 @@ void CsfBuilder::addActionList(CsfNode& node, const ActionList& actions) {
 void CsfBuilder::addAction(CsfNode& list, const Action& action) {
   switch (action.type) {
     case ActionType::kNoAction:
-      list.addChildText("NoAction();");
+      list.addChildText(statementLine(Statement::NoAction));
       return;
     case ActionType::kIr: {
       if (action.irCode == kNone) {
-        list.addChildText("IR(\"\");");
+        list.addChildText(statementLine(Statement::IR, "\"\""));
         return;
       }
       const IrCode& code = config_.irCodes[action.irCode];
-      std::string text = "IR(\"" + hexOfIrData(code.data) + "\"";
-      if (code.name) text += "," + quoted(*code.name);
-      list.addChildText(text + ");");
+      std::string arguments = "\"" + hexOfIrData(code.data) + "\"";
+      if (code.name) arguments += "," + quoted(*code.name);
+      list.addChildText(statementLine(Statement::IR, arguments));
       return;
     }
     case ActionType::kButtonAlias:
@@ -528,16 +544,17 @@ void CsfBuilder::addAction(CsfNode& list, const Action& action) {
     case ActionType::kJump:
     case ActionType::kMarantzJump:
       if (action.special) {
-        list.addChildText(specialJumpStatement(*action.special));
+        list.addChildText(statementLine(specialJumpStatement(*action.special)));
         return;
       }
       names_.checkJump(holder_, action.device, action.panel, action.device == device_);
-      list.addChildText(
-          "JumpDevicePanel(" + deviceReference(action.device) + ", " +
-          nameOf(action.panel == kNone ? std::nullopt : config_.panels[action.panel].name) + ");");
+      list.addChildText(statementLine(
+          Statement::JumpDevicePanel,
+          deviceReference(action.device) + ", " +
+              nameOf(action.panel == kNone ? std::nullopt : config_.panels[action.panel].name)));
       return;
     case ActionType::kDelay:
-      list.addChildFormatted("Delay(%u);", action.value);
+      list.addChildText(statementLine(Statement::Delay, formatText("%u", action.value)));
       return;
     case ActionType::kKeyAlias: {
       names_.checkDevice(holder_, "key alias", action.device, action.device == device_);
@@ -545,24 +562,28 @@ void CsfBuilder::addAction(CsfNode& list, const Action& action) {
       const std::string key = action.value < codes.size()
                                   ? "\"" + std::string(hardKeyName(codes[action.value])) + "\""
                                   : formatText("%u", action.value);
-      list.addChildText("AliasDeviceKey(" + deviceReference(action.device) + "," + key + ");");
+      list.addChildText(
+          statementLine(Statement::AliasDeviceKey, deviceReference(action.device) + "," + key));
       return;
     }
     case ActionType::kDeviceAlias:
       names_.checkDevice(holder_, "device alias", action.device, action.device == device_);
-      list.addChildText("AliasDevice(" + deviceReference(action.device) + ");");
+      list.addChildText(statementLine(Statement::AliasDevice, deviceReference(action.device)));
       return;
     case ActionType::kTimer:
-      list.addChildFormatted("SetTimer(%u);",
-                             action.timer == kNone ? 0U : timerNumbers_[action.timer]);
+      list.addChildText(statementLine(
+          Statement::SetTimer,
+          formatText("%u", action.timer == kNone ? 0U : timerNumbers_[action.timer])));
       return;
     case ActionType::kBeep:
-      list.addChildFormatted("Beep(%u,%u,%u);", (action.value >> 24) * 10,
-                             (action.value >> 8) & 0xFFFFu, action.value & 0xFFu);
+      list.addChildText(statementLine(
+          Statement::Beep, formatText("%u,%u,%u", (action.value >> 24) * 10,
+                                      (action.value >> 8) & 0xFFFFu, action.value & 0xFFu)));
       return;
     case ActionType::kUnknown:
-      list.addChildFormatted("UnknownAction(%u,0x%X,0x%X);", action.rawType, action.rawP1,
-                             action.rawP2);
+      list.addChildText(
+          statementLine(Statement::UnknownAction,
+                        formatText("%u,0x%X,0x%X", action.rawType, action.rawP1, action.rawP2)));
       return;
   }
 }
@@ -588,17 +609,18 @@ void CsfBuilder::resolveAliases() {
           "a button alias names button %s, which stands on no panel: written with number 0",
           shown.c_str());
     }
-    alias.node->setText(
-        "AliasDeviceButton(" + deviceText + "," + panelText + "," + buttonText +
-        formatText(",%u); /* Reference to Button %u */", place.number, place.number));
+    alias.node->setText(statementLine(Statement::AliasDeviceButton,
+                                      deviceText + "," + panelText + "," + buttonText +
+                                          formatText(",%u", place.number)) +
+                        formatText(" /* Reference to Button %u */", place.number));
   }
 }
 
 void CsfBuilder::addFont(CsfNode& node, std::uint8_t font) {
   if (font < kFontPoints.size()) {
-    node.addChildFormatted("Font(%u);", kFontPoints[font]);
+    node.addChildText(statementLine(Statement::Font, formatText("%u", kFontPoints[font])));
   } else {
-    node.addChildFormatted("FontCode(%u);", font);
+    node.addChildText(statementLine(Statement::FontCode, formatText("%u", font)));
   }
 }
 
@@ -607,12 +629,12 @@ void CsfBuilder::addTextOptions(CsfNode& node, TextOptions options) {
   constexpr std::uint8_t kWordWrap = 0x80;
   const unsigned alignment = options.bits & kAlignment;
   if ((options.bits & ~(kAlignment | kWordWrap)) != 0 || alignment == 3) {
-    node.addChildFormatted("TextOptions(0x%02X);", options.bits);
+    node.addChildText(statementLine(Statement::TextOptions, formatText("0x%02X", options.bits)));
     return;
   }
-  if (alignment == 1) node.addChildText("TextAlign(Left);");
-  if (alignment == 2) node.addChildText("TextAlign(Right);");
-  if ((options.bits & kWordWrap) != 0) node.addChildText("WordWrap();");
+  if (alignment == 1) node.addChildText(statementLine(Statement::TextAlign, "Left"));
+  if (alignment == 2) node.addChildText(statementLine(Statement::TextAlign, "Right"));
+  if ((options.bits & kWordWrap) != 0) node.addChildText(statementLine(Statement::WordWrap));
 }
 
 // Notes the icons that show a known picture, and keeps those pictures' names from the others.

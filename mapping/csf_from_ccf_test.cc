@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "ccf/ccf_models.h"
 #include "ccf/ccf_reader.h"
 #include "ccf/test_actions.h"
+#include "csf/csf_statements.h"
 #include "tests/support/test_support.h"
 #include "text/console.h"
 
@@ -805,6 +807,21 @@ TEST(CsfFromCcf, TheIconSamplesGiveTheirPicturesPixelForPixel) {
   const DecompiledSample colour = decompileSample("color");
   const std::string& black = colour.picture("Colours RGB 2.bmp");
   for (std::uint32_t i = 0; i < 800; ++i) ASSERT_EQ(bmpIndexAt(black, i % 40, i / 40), 0U) << i;
+}
+
+// The hard keys a device's block may hold are statements of the table, by the names the key
+// layouts give them; the four Marantz alias names without a slot are no statement.
+TEST(HardKeyStatementTest, EveryKeyWithASlotIsAStatementOfTheTable) {
+  for (std::size_t k = 0; k <= static_cast<std::size_t>(HardKey::kDown); ++k) {
+    const std::string_view name = ccf::hardKeyName(static_cast<HardKey>(k));
+    const std::optional<Statement> statement = findStatement(name);
+    ASSERT_TRUE(statement.has_value()) << name;
+    EXPECT_TRUE(statementKind(*statement).hardKey) << name;
+    EXPECT_EQ(keywordOf(*statement), name);
+  }
+  for (const StatementKind& kind : kStatements) {
+    EXPECT_TRUE(!kind.hardKey || ccf::hardKeyByName(kind.keyword).has_value()) << kind.keyword;
+  }
 }
 
 }  // namespace

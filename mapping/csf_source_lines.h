@@ -31,10 +31,6 @@ class CsfSourceLines {
   }
   // The line (from 1) of a statement of the attached tree; 0 for a node it does not know.
   std::uint32_t lineOf(const CsfNode& node) const;
-  std::size_t statementCount() const {
-    if (written_ && lines_.empty()) countWrittenLines();
-    return lines_.size();
-  }
 
   // A brace the reader would refuse, found while counting: the line to name and what is wrong;
   // line 0 when the braces are sound.

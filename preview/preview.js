@@ -1,12 +1,19 @@
 // Carousix preview: draws the panels of a Pronto configuration at the remote's 240 x 220 and
-// plays the buttons' actions, logging every step. The data is what carousix-preview wrote: a
+// plays the buttons' actions, logging every step. The data is what carousix-preview writes: a
 // head line (devices, panel names, hard keys, pictures) and one line per panel, parsed when the
 // panel is first shown, with every jump and alias already resolved. Every text from it reaches
 // the page through textContent or an attribute setter, never as markup; the page's content
 // policy refuses markup made from strings outright.
+//
+// A preview page holds its data in the element carousix-data and is drawn whole, its address
+// naming the panel shown. Another page draws a configuration into one of its own elements with
+// drawCarousixPreview(root, data, {start: device name}): the panel list then works by clicks,
+// the address is left alone, and the view opens on the first panel of the named device.
 'use strict';
 
-(() => {
+// Draws the configuration of `data` into `root` and returns nothing; `root` holds the state of
+// what is shown in its data attributes (device, panel, and busy while a press plays).
+function drawCarousixPreview(root, data, {page = false, start = null} = {}) {
   const GRAYS = ['#000000', '#505050', '#b0b0b0', '#ffffff'];
   const BLACK = GRAYS[0];
   const WHITE = GRAYS[3];
@@ -26,7 +33,7 @@
   const CODE_WORDS_SHOWN = 6;
   const PANEL_GROUP = 200;
 
-  const lines = document.getElementById('carousix-data').textContent.split('\n');
+  const lines = data.split('\n');
   const head = JSON.parse(lines[0]);
   const pictures = head.pictures.map(([name, uri, problem]) => ({
     name, problem, uri: typeof uri === 'string' && uri.startsWith('data:image/') ? uri : null}));
@@ -85,9 +92,11 @@
 
   const ui = {};
   function buildPage() {
-    document.title = `${head.title} – Carousix preview`;
     const header = make('header', 'page-header');
-    header.append(make('h1', '', 'Carousix preview'), make('p', 'file-name', head.title));
+    if (page) {
+      document.title = `${head.title} – Carousix preview`;
+      header.append(make('h1', '', 'Carousix preview'), make('p', 'file-name', head.title));
+    }
     const nav = make('nav', 'devices');
     nav.setAttribute('aria-label', 'Devices');
     for (const [group, title] of DEVICE_LISTS) {
@@ -129,9 +138,13 @@
     ui.log.id = 'log';
     logSection.append(logHeader, ui.log);
 
-    const layout = make('main', 'layout');
+    const layout = make(page ? 'main' : 'div', 'layout');
     layout.append(nav, remote, logSection);
-    document.body.append(header, layout);
+    if (page) {
+      root.append(header, layout);
+    } else {
+      root.replaceChildren(layout);
+    }
   }
 
   function deviceEntry(device) {
@@ -184,6 +197,12 @@
     for (let panel = group.start; panel < group.end; panel++) {
       const link = make('a', '', device.panelNames[panel]);
       link.href = hashFor(device, panel);
+      if (!page) {
+        link.addEventListener('click', (event) => {
+          event.preventDefault();
+          show(device, panel);
+        });
+      }
       const entry = make('li');
       entry.append(link);
       group.list.append(entry);
@@ -325,14 +344,14 @@
     ui.deviceName.textContent = device?.name ?? '';
     ui.panelName.textContent = panel?.name ?? '';
     ui.position.textContent = panel ? ` (${panelIndex + 1} of ${device.panelNames.length})` : '';
-    document.body.dataset.device = device?.name ?? '';
-    document.body.dataset.panel = panel?.name ?? '';
+    root.dataset.device = device?.name ?? '';
+    root.dataset.panel = panel?.name ?? '';
     if (state.keysOf !== device) {
       renderKeys(device);
       state.keysOf = device;
     }
     markCurrent(device, panelIndex);
-    if (updateAddress && device && location.hash !== hashFor(device, panelIndex)) {
+    if (page && updateAddress && device && location.hash !== hashFor(device, panelIndex)) {
       history.pushState(null, '', hashFor(device, panelIndex));
     }
   }
@@ -388,14 +407,14 @@
   let running = 0;
   function enqueue(job) {
     running++;
-    document.body.dataset.busy = 'true';
+    root.dataset.busy = 'true';
     queue = queue.then(job)
                 .catch((error) => {
                   console.error(error);
                   log(0, 'error', `Stopped: ${error}`);
                 })
                 .finally(() => {
-                  if (--running === 0) delete document.body.dataset.busy;
+                  if (--running === 0) delete root.dataset.busy;
                 });
   }
 
@@ -566,9 +585,23 @@
   }
 
   buildPage();
+  if (!page) {
+    const device = start === null ? null : findDevice(start);
+    if (device) {
+      show(device, 0, false);
+    } else {
+      showDefault();
+    }
+    return;
+  }
   if (!showAddressedPanel()) showDefault();
   window.addEventListener('hashchange', () => {
     ui.note.textContent = '';
     showAddressedPanel();
   });
-})();
+}
+
+{
+  const data = document.getElementById('carousix-data');
+  if (data) drawCarousixPreview(document.body, data.textContent, {page: true});
+}

@@ -62,13 +62,13 @@ struct Look {
     const auto argument = [&statement](std::size_t i) -> std::string_view {
       return i < statement.arguments.size() ? std::string_view(statement.arguments[i]) : "";
     };
-    if (equalsFolded(statement.keyword, "Font")) {
+    if (isKeywordOf(statement.keyword, Statement::Font)) {
       font = leadingNumber(argument(0));
-    } else if (equalsFolded(statement.keyword, "BackColor")) {
+    } else if (isKeywordOf(statement.keyword, Statement::BackColor)) {
       backColor = grayLevel(argument(0));
-    } else if (equalsFolded(statement.keyword, "TextColor")) {
+    } else if (isKeywordOf(statement.keyword, Statement::TextColor)) {
       textColor = grayLevel(argument(0));
-    } else if (equalsFolded(statement.keyword, "ActiveUnselectedColor")) {
+    } else if (isKeywordOf(statement.keyword, Statement::ActiveUnselectedColor)) {
       background = grayLevel(argument(0));
       buttonText = grayLevel(argument(1));
     } else {
@@ -175,8 +175,8 @@ void DocumentWriter::writeDevice(std::uint32_t device, std::string& head, std::s
     ArrayWriter keys(head);
     for (const CsfNode* child : entry.node->children()) {
       if (!child->hasBlock() || !child->text() || readElementHeader(*child->text())) continue;
-      if (readNamedHeader(*child, "Panel", nullptr)) continue;
-      const StatementParts statement = splitStatement(*child->text());
+      if (readNamedHeader(*child, Statement::Panel, nullptr)) continue;
+      const StatementParts statement = splitStatementLeniently(*child->text());
       ArrayWriter key(keys.next());
       key.string(statement.keyword);
       key.string(statement.arguments.empty() ? "" : statement.arguments.front());
@@ -195,7 +195,7 @@ void DocumentWriter::writePanel(std::uint32_t device, const ReferenceIndex::Pane
   std::string elementsText;
   for (const CsfNode* child : panel.node->children()) {
     if (child->text() && !readElementHeader(*child->text())) {
-      look.apply(splitStatement(*child->text()));
+      look.apply(splitStatementLeniently(*child->text()));
     }
   }
   {
@@ -236,8 +236,8 @@ void DocumentWriter::writeElement(std::uint32_t device, const std::string& panel
   const CsfNode* action = nullptr;
   for (const CsfNode* child : node.children()) {
     if (!child->text()) continue;
-    const StatementParts statement = splitStatement(*child->text());
-    if (equalsFolded(statement.keyword, "Action")) {
+    const StatementParts statement = splitStatementLeniently(*child->text());
+    if (isKeywordOf(statement.keyword, Statement::Action)) {
       if (action == nullptr) action = child;
       continue;
     }
@@ -271,23 +271,23 @@ void DocumentWriter::writeActions(const CsfNode& block, std::uint32_t device,
 
 void DocumentWriter::writeAction(std::string_view text, std::uint32_t device,
                                  const std::string& place, ArrayWriter& actions) {
-  const StatementParts statement = splitStatement(text);
+  const StatementParts statement = splitStatementLeniently(text);
   const std::string_view keyword = statement.keyword;
-  const bool isAlias = equalsFolded(keyword, "AliasDeviceButton");
-  if (isAlias || equalsFolded(keyword, "JumpDevicePanel")) {
+  const bool isAlias = isKeywordOf(keyword, Statement::AliasDeviceButton);
+  if (isAlias || isKeywordOf(keyword, Statement::JumpDevicePanel)) {
     writeReference(text, statement, isAlias, device, place, actions);
     return;
   }
   ArrayWriter action(actions.next());
-  if (equalsFolded(keyword, "Delay")) {
+  if (isKeywordOf(keyword, Statement::Delay)) {
     action.string("w");
     action.number(static_cast<std::uint64_t>(
         leadingNumber(statement.arguments.empty() ? "" : statement.arguments.front()).value_or(0)));
-  } else if (equalsFolded(keyword, "ScrollUp")) {
+  } else if (isKeywordOf(keyword, Statement::ScrollUp)) {
     action.string("u");
-  } else if (equalsFolded(keyword, "ScrollDown")) {
+  } else if (isKeywordOf(keyword, Statement::ScrollDown)) {
     action.string("n");
-  } else if (equalsFolded(keyword, "IR") || equalsFolded(keyword, "IRCode")) {
+  } else if (isKeywordOf(keyword, Statement::IR) || isKeywordOf(keyword, Statement::IRCode)) {
     action.string("i");
     action.string(statement.arguments.empty() ? "" : statement.arguments.front());
   } else {

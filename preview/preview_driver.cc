@@ -17,6 +17,7 @@
 #include "io/output_file.h"
 #include "mapping/csf_from_ccf.h"
 #include "preview/picture_source.h"
+#include "preview/preview_data.h"
 #include "preview/preview_document.h"
 #include "preview/preview_page.h"
 #include "text/console.h"
@@ -123,14 +124,8 @@ bool readCcf(std::string_view bytes, const char* path, const ccf::ReadOptions& o
              ShownConfiguration& shown) {
   const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                            bytes.size());
-  const std::optional<ccf::Configuration> configuration = ccf::readCcf(data, path, options);
-  if (!configuration) return false;
-  auto pictures = std::make_unique<MemoryPictures>();
-  for (mapping::PictureFile& picture : mapping::csfFromCcf(*configuration, shown.root)) {
-    pictures->add(mapping::csfPictureName(picture.name), std::move(picture.bytes));
-  }
-  shown.pictures = std::move(pictures);
-  return true;
+  shown.pictures = decompileForPreview(data, path, options, shown.root);
+  return shown.pictures != nullptr;
 }
 
 // Reads the configuration at `path`, a CCF file when its header says so, else a CSF file,

@@ -21,8 +21,8 @@
 #include "preview/reference_index.h"
 #include "preview/statement_text.h"
 #include "tests/support/test_support.h"
-#include "version/program_version.h"
 #include "text/text_format.h"
+#include "version/program_version.h"
 
 namespace carousix {
 namespace {
@@ -203,36 +203,6 @@ TEST(PictureFileTest, PicturesInMemoryAreFoundByTheNameTheTreeGivesThem) {
     const PictureFile picture = pictures.load(c.name);
     EXPECT_EQ(picture.problem, c.problem);
     EXPECT_EQ(picture.dataUri, c.uri);
-  }
-}
-
-TEST(StatementTextTest, ArgumentsSplitOutsideQuotes) {
-  struct Case {
-    std::string text;
-    std::string keyword;
-    std::vector<std::string> arguments;
-  };
-  const std::vector<Case> cases = {
-      {R"(AliasDeviceButton("CD","Main","Disc",12); /* Reference to Button 12 */)",
-       "AliasDeviceButton",
-       {"CD", "Main", "Disc", "12"}},
-      {R"(JumpDevicePanel("this", "A3");)", "JumpDevicePanel", {"this", "A3"}},
-      {R"(  IRCode ( "0000 006D" ) ;)", "IRCode", {"0000 006D"}},
-      {R"(Jump("Say "Hi", there", "a)b"))", "Jump", {R"(Say "Hi)", R"(there")", "a)b"}},
-      {R"(Jump("Say "Hi" now", x))", "Jump", {R"(Say "Hi" now)", "x"}},
-      {"ScrollUp();", "ScrollUp", {}},
-      {"Delay( 200 );", "Delay", {"200"}},
-      {"Pair(, )", "Pair", {"", ""}},
-      {"Chan+()", "Chan+", {}},
-      {R"(Left("CD"))", "Left", {"CD"}},
-      {"  Beep ", "Beep", {}},
-      {"(x)", "(x)", {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    const StatementParts parts = splitStatement(c.text);
-    EXPECT_EQ(parts.keyword, c.keyword);
-    EXPECT_EQ(parts.arguments, c.arguments);
   }
 }
 

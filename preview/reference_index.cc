@@ -23,14 +23,14 @@ std::optional<std::uint32_t> buttonNumber(std::string_view text) {
   return number;
 }
 
-bool isStatement(const CsfNode& node, std::string_view keyword) {
-  return node.text() && equalsFolded(splitStatement(*node.text()).keyword, keyword);
+bool isStatement(const CsfNode& node, Statement keyword) {
+  return node.text() && isKeywordOf(splitStatementLeniently(*node.text()).keyword, keyword);
 }
 
 ReferenceIndex::Panel indexPanel(const CsfNode& node, std::string name) {
   ReferenceIndex::Panel panel{std::move(name), &node, {}};
   for (const CsfNode* child : node.children()) {
-    if (isStatement(*child, "Hidden")) panel.hidden = true;
+    if (isStatement(*child, Statement::Hidden)) panel.hidden = true;
   }
   std::uint32_t element = 0;
   forEachElement(node, [&panel, &element](const CsfNode&, const ElementHeader& header,
@@ -45,10 +45,10 @@ ReferenceIndex::Panel indexPanel(const CsfNode& node, std::string name) {
 
 }  // namespace
 
-bool readNamedHeader(const CsfNode& node, std::string_view keyword, std::string* name) {
+bool readNamedHeader(const CsfNode& node, Statement keyword, std::string* name) {
   if (!node.text()) return false;
-  StatementParts statement = splitStatement(*node.text());
-  if (!equalsFolded(statement.keyword, keyword) || statement.arguments.empty()) return false;
+  StatementParts statement = splitStatementLeniently(*node.text());
+  if (!isKeywordOf(statement.keyword, keyword) || statement.arguments.empty()) return false;
   if (name != nullptr) *name = std::move(statement.arguments.front());
   return true;
 }
@@ -84,13 +84,14 @@ void forEachElement(const CsfNode& panel, const ElementVisitor& visit) {
 
 ReferenceIndex::ReferenceIndex(const CsfNode& root) {
   std::string name;
-  if (readNamedHeader(root, "Device", &name)) addDevice(root, std::move(name), List::kDevices);
+  if (readNamedHeader(root, Statement::Device, &name))
+    addDevice(root, std::move(name), List::kDevices);
   for (const CsfNode* child : root.children()) {
-    if (readNamedHeader(*child, "Device", &name)) {
+    if (readNamedHeader(*child, Statement::Device, &name)) {
       addDevice(*child, std::move(name), List::kDevices);
-    } else if (isStatement(*child, "Home")) {
+    } else if (isStatement(*child, Statement::Home)) {
       addDevices(*child, List::kHome);
-    } else if (isStatement(*child, "Macros")) {
+    } else if (isStatement(*child, Statement::Macros)) {
       addDevices(*child, List::kMacros);
     }
   }
@@ -99,7 +100,7 @@ ReferenceIndex::ReferenceIndex(const CsfNode& root) {
 void ReferenceIndex::addDevices(const CsfNode& block, List list) {
   std::string name;
   for (const CsfNode* child : block.children()) {
-    if (readNamedHeader(*child, "Device", &name)) addDevice(*child, std::move(name), list);
+    if (readNamedHeader(*child, Statement::Device, &name)) addDevice(*child, std::move(name), list);
   }
 }
 
@@ -109,7 +110,7 @@ void ReferenceIndex::addDevice(const CsfNode& node, std::string name, List list)
   Device& device = devices_.emplace_back(Device{std::move(name), &node, list, {}, {}});
   std::string panelName;
   for (const CsfNode* child : node.children()) {
-    if (!readNamedHeader(*child, "Panel", &panelName)) continue;
+    if (!readNamedHeader(*child, Statement::Panel, &panelName)) continue;
     device.panelsByName.try_emplace(folded(panelName),
                                     static_cast<std::uint32_t>(device.panels.size()));
     device.panels.push_back(indexPanel(*child, std::move(panelName)));

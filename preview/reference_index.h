@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "csf/csf_node.h"
+#include "csf/csf_statements.h"
 #include "preview/statement_text.h"
 
 namespace carousix {
@@ -28,8 +29,9 @@ struct ReferenceTarget {
 };
 
 // Whether the node is a `keyword`("name", ...) statement (Device, Panel), keyword letter case
-// ignored, its arguments read as splitStatement reads them; the name is the first argument.
-bool readNamedHeader(const CsfNode& node, std::string_view keyword, std::string* name);
+// ignored, its arguments read as splitStatementLeniently reads them; the name is the first
+// argument.
+bool readNamedHeader(const CsfNode& node, Statement keyword, std::string* name);
 
 // Calls `visit` for every Frame and Button of a panel in drawing order: each element, then the
 // elements inside it when it is a frame. `x` and `y` place the element on the screen: its own

@@ -13,14 +13,6 @@ namespace {
 
 bool isBlank(char c) { return isCSpace(static_cast<unsigned char>(c)); }
 
-// Whether a quote at `at` closes the argument: only blanks lie between it and a comma, a ")" or
-// the end of the text.
-bool quoteCloses(std::string_view text, std::size_t at) {
-  std::size_t next = at + 1;
-  while (next < text.size() && isBlank(text[next])) ++next;
-  return next == text.size() || text[next] == ',' || text[next] == ')';
-}
-
 // Reads "<blanks><digits><blanks>" that ends just before `end`, going left; gives the position
 // of its first byte, or none.
 std::optional<std::size_t> numberEndingAt(std::string_view text, std::size_t end,
@@ -58,50 +50,6 @@ std::string unquoteLabel(std::string_view label) {
 }
 
 }  // namespace
-
-StatementParts splitStatement(std::string_view text) {
-  StatementParts parts;
-  std::size_t at = 0;
-  while (at < text.size() && isBlank(text[at])) ++at;
-  const std::size_t keywordStart = at;
-  while (at < text.size() && !isBlank(text[at]) && text[at] != '(') ++at;
-  const std::size_t keywordEnd = at;
-  while (at < text.size() && isBlank(text[at])) ++at;
-  if (keywordEnd == keywordStart || at == text.size() || text[at] != '(') {
-    parts.keyword = std::string(trimSpaces(text));
-    return parts;
-  }
-  parts.keyword = std::string(text.substr(keywordStart, keywordEnd - keywordStart));
-  std::string current;
-  bool quoted = false;
-  bool inQuotes = false;
-  for (++at; at < text.size(); ++at) {
-    const char c = text[at];
-    if (inQuotes) {
-      if (c == '"' && quoteCloses(text, at)) {
-        inQuotes = false;
-      } else {
-        current += c;
-      }
-    } else if (c == '"' && !quoted && trimSpaces(current).empty()) {
-      inQuotes = quoted = true;
-      current.clear();
-    } else if (quoted && isBlank(c)) {
-      continue;  // between a closing quote and its comma
-    } else if (c == ',' || c == ')') {
-      parts.arguments.push_back(quoted ? current : std::string(trimSpaces(current)));
-      const bool noArguments =
-          c == ')' && parts.arguments.size() == 1 && !quoted && parts.arguments.front().empty();
-      if (noArguments) parts.arguments.clear();
-      current.clear();
-      quoted = false;
-      if (c == ')') break;
-    } else {
-      current += c;
-    }
-  }
-  return parts;
-}
 
 std::optional<ElementHeader> readElementHeader(std::string_view text) {
   const std::string_view trimmed = trimSpaces(text);

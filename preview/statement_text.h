@@ -1,5 +1,6 @@
-// Reading the statements the preview draws and plays: a statement's keyword and arguments, the
-// header of a Frame or Button, and the look statements (fonts and the remote's four grays).
+// Reading the statements the preview draws and plays: the header of a Frame or Button, and the
+// look statements (fonts and the remote's four grays). A statement's keyword and arguments are
+// read with splitStatementLeniently.
 #pragma once
 
 #include <cstdint>
@@ -8,17 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace carousix {
+#include "csf/statement_fields.h"
 
-// "Keyword(arguments) anything": the keyword and the arguments split at the commas outside
-// double quotes, each quoted argument without its quotes and kept as written, every other
-// trimmed. A quote closes only before a comma or ")", so a quoted name may hold quotes, commas
-// and ")". A text without "(" is all keyword, with no arguments; "Keyword()" has none either.
-struct StatementParts {
-  std::string keyword;
-  std::vector<std::string> arguments;
-};
-StatementParts splitStatement(std::string_view text);
+namespace carousix {
 
 // A Frame(<label>, x, y, width, height) or Button(<label>, x, y, width, height, number) header,
 // keyword letter case ignored. The numbers are read from the right, so a label may hold commas;

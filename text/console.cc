@@ -10,7 +10,7 @@
 namespace carousix {
 namespace {
 
-std::string* g_capture = nullptr;
+ConsoleSink* g_sink = nullptr;
 ConsoleRouting g_routing = ConsoleRouting::AllToStandardOutput;
 
 bool isProblem(std::string_view text) {
@@ -24,8 +24,8 @@ bool isProblem(std::string_view text) {
 
 // Each message goes out at once, so that the log of a run that is stopped shows how far it got.
 void emit(const std::string& text, bool problem) {
-  if (g_capture != nullptr) {
-    g_capture->append(text);
+  if (g_sink != nullptr) {
+    g_sink->receive(text, problem);
     return;
   }
   std::FILE* stream =
@@ -52,9 +52,9 @@ void consolePrintAfterProblem(const char* format, ...) {
   emit(text, true);
 }
 
-std::string* setConsoleCapture(std::string* capture) {
-  std::string* previous = g_capture;
-  g_capture = capture;
+ConsoleSink* setConsoleSink(ConsoleSink* sink) {
+  ConsoleSink* previous = g_sink;
+  g_sink = sink;
   return previous;
 }
 

@@ -1,13 +1,13 @@
-#include "bridge/default_artwork.h"
+#include "job/default_artwork.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "bridge/default_artwork_grids.h"
+#include "job/default_artwork_grids.h"
 #include "picture/bmp_writer.h"
 
-namespace carousix::bridge {
+namespace carousix::job {
 namespace {
 
 // The grid characters by gray level, darkest first; the build checked every grid against them.
@@ -33,4 +33,4 @@ std::vector<mapping::PictureFile> defaultArtwork() {
   return pictures;
 }
 
-}  // namespace carousix::bridge
+}  // namespace carousix::job

@@ -1,8 +1,8 @@
-#include "mapping/statement_fields.h"
+#include "csf/statement_fields.h"
 
 #include "text/ascii.h"
 
-namespace carousix::mapping {
+namespace carousix {
 namespace {
 
 // White space is trimmed here in line: this runs for every statement of a configuration.
@@ -64,16 +64,24 @@ bool endsAfterArguments(std::string_view text) {
   return text.ends_with(')') || text.ends_with(';') || text.ends_with("*/");
 }
 
+// Whether the quote at `at` closes a string: white space and then a comma, the end, or (where
+// the list's end is not known yet) a ")".
+bool quoteCloses(std::string_view text, std::size_t at, bool beforeParenthesis) {
+  const std::string_view after = withoutLeadingSpaces(text.substr(at + 1));
+  return after.empty() || after.front() == ',' || (beforeParenthesis && after.front() == ')');
+}
+
 // Where the quoted argument starting at `list[0]` ends: the first quote followed by white space
 // and then a comma or the end.
 std::optional<std::size_t> closingQuote(std::string_view list) {
   for (std::size_t at = list.find('"', 1); at != std::string_view::npos;
        at = list.find('"', at + 1)) {
-    const std::string_view after = withoutLeadingSpaces(list.substr(at + 1));
-    if (after.empty() || after.front() == ',') return at;
+    if (quoteCloses(list, at, false)) return at;
   }
   return std::nullopt;
 }
+
+bool isBlank(char c) { return isCSpace(static_cast<unsigned char>(c)); }
 
 std::string_view keywordBefore(std::string_view statement, std::size_t open) {
   return trimmed(statement.substr(0, open));
@@ -157,6 +165,50 @@ bool splitStatementInto(std::string_view statement, MostArguments mostArguments,
   return splitAt(statement, open, mostArguments(fields.keyword), fields, why);
 }
 
+StatementParts splitStatementLeniently(std::string_view text) {
+  StatementParts parts;
+  std::size_t at = 0;
+  while (at < text.size() && isBlank(text[at])) ++at;
+  const std::size_t keywordStart = at;
+  while (at < text.size() && !isBlank(text[at]) && text[at] != '(') ++at;
+  const std::size_t keywordEnd = at;
+  while (at < text.size() && isBlank(text[at])) ++at;
+  if (keywordEnd == keywordStart || at == text.size() || text[at] != '(') {
+    parts.keyword = std::string(trimmed(text));
+    return parts;
+  }
+  parts.keyword = std::string(text.substr(keywordStart, keywordEnd - keywordStart));
+  std::string current;
+  bool quoted = false;
+  bool inQuotes = false;
+  for (++at; at < text.size(); ++at) {
+    const char c = text[at];
+    if (inQuotes) {
+      if (c == '"' && quoteCloses(text, at, true)) {
+        inQuotes = false;
+      } else {
+        current += c;
+      }
+    } else if (c == '"' && !quoted && trimmed(current).empty()) {
+      inQuotes = quoted = true;
+      current.clear();
+    } else if (quoted && isBlank(c)) {
+      continue;  // between a closing quote and its comma
+    } else if (c == ',' || c == ')') {
+      parts.arguments.push_back(quoted ? current : std::string(trimmed(current)));
+      const bool noArguments =
+          c == ')' && parts.arguments.size() == 1 && !quoted && parts.arguments.front().empty();
+      if (noArguments) parts.arguments.clear();
+      current.clear();
+      quoted = false;
+      if (c == ')') break;
+    } else {
+      current += c;
+    }
+  }
+  return parts;
+}
+
 std::optional<HeaderFields> splitHeader(std::string_view statement, std::size_t count) {
   const std::optional<std::string_view> list = argumentList(statement, statement.find('('));
   if (!list) return std::nullopt;
@@ -204,4 +256,4 @@ std::optional<std::uint32_t> parseNumber(std::string_view text) {
   return static_cast<std::uint32_t>(value);
 }
 
-}  // namespace carousix::mapping
+}  // namespace carousix

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-namespace carousix::bridge {
+namespace carousix::job {
 
 // The file's bytes with the first `discs` discs of the list; none when that run fails.
 using BytesWithDiscs = std::function<std::optional<std::size_t>(std::size_t discs)>;
@@ -19,4 +19,4 @@ using BytesWithDiscs = std::function<std::optional<std::size_t>(std::size_t disc
 std::optional<std::size_t> firstDiscsThatFit(std::size_t total, std::size_t bytesOfAll,
                                              std::size_t memory, const BytesWithDiscs& bytesWith);
 
-}  // namespace carousix::bridge
+}  // namespace carousix::job

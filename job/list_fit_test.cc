@@ -1,11 +1,11 @@
-#include "bridge/list_fit.h"
+#include "job/list_fit.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
-namespace carousix::bridge {
+namespace carousix::job {
 namespace {
 
 // A file that grows by `perDisc` bytes a disc, and by `perPage` more every `discsPerPage`
@@ -62,4 +62,4 @@ TEST(FirstDiscsThatFitTest, NoneWhenNotEvenAnEmptyListFitsOrATrialFails) {
 }
 
 }  // namespace
-}  // namespace carousix::bridge
+}  // namespace carousix::job

@@ -1,8 +1,8 @@
-#include "bridge/list_fit.h"
+#include "job/list_fit.h"
 
 #include <algorithm>
 
-namespace carousix::bridge {
+namespace carousix::job {
 namespace {
 
 // One end of the interval searched: a count of discs and the bytes the file takes with them.
@@ -38,4 +38,4 @@ std::optional<std::size_t> firstDiscsThatFit(std::size_t total, std::size_t byte
   return fits.discs;
 }
 
-}  // namespace carousix::bridge
+}  // namespace carousix::job

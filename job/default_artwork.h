@@ -6,10 +6,10 @@
 
 #include "mapping/csf_from_ccf.h"
 
-namespace carousix::bridge {
+namespace carousix::job {
 
 // Every default picture under its file name in the picture folder (e.g. "ArtistHeader.bmp"), in
 // the order of artwork/sizes.txt.
 std::vector<mapping::PictureFile> defaultArtwork();
 
-}  // namespace carousix::bridge
+}  // namespace carousix::job

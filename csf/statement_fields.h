@@ -8,10 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
-namespace carousix::mapping {
+namespace carousix {
 
 struct Argument {
   std::string_view text;  // without its quotes
@@ -46,6 +47,18 @@ using MostArguments = std::size_t (*)(std::string_view keyword);
 [[nodiscard]] bool splitStatementInto(std::string_view statement, MostArguments mostArguments,
                                       StatementFields& fields, const char*& why);
 
+// The same statement read leniently, as a page that draws any file reads it, refusing nothing:
+// "Keyword(arguments) anything". The keyword ends at the first blank or "(" (a text without "("
+// after its keyword is all keyword, with no arguments); the list ends at the first ")" outside
+// a string, whatever follows it; a quote closes a string before a comma or a ")" as well as at
+// the end; a text after a string's closing quote joins it; no argument takes the rest of the
+// list. Each quoted argument is kept as written, every other trimmed; "Keyword()" has none.
+struct StatementParts {
+  std::string keyword;
+  std::vector<std::string> arguments;
+};
+StatementParts splitStatementLeniently(std::string_view text);
+
 // A Frame or Button header: the name (its quotes removed when it has them; none when the field
 // is empty) and `count` numbers from the right. None when those fields are not numbers.
 struct HeaderFields {
@@ -57,4 +70,4 @@ std::optional<HeaderFields> splitHeader(std::string_view statement, std::size_t 
 // A decimal number, or hexadecimal after "0x"; none for anything else or above 2^32 - 1.
 std::optional<std::uint32_t> parseNumber(std::string_view text);
 
-}  // namespace carousix::mapping
+}  // namespace carousix

@@ -1,4 +1,4 @@
-#include "bridge/compiled_ccf.h"
+#include "job/compiled_ccf.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "ccf/ccf_models.h"
-#include "mapping/statement_fields.h"
-#include "text/ascii.h"
+#include "csf/csf_statements.h"
+#include "csf/statement_fields.h"
 #include "text/console.h"
 #include "text/report.h"
 #include "text/text_format.h"
 
-namespace carousix::bridge {
+namespace carousix::job {
 namespace {
 
 // The share of the model's memory the generated CD List device takes, when there is one.
@@ -61,25 +61,6 @@ std::string hold(std::string lines, const mapping::LineSample& sample) {
   return lines + (sample.count == 1 ? " holds" : " hold");
 }
 
-// The capability word the root's Model(...) or Capability(...) statement names.
-std::optional<std::uint32_t> ownCapability(const CsfNode& root) {
-  for (const CsfNode* child : root.children()) {
-    const std::string_view text = child->text().value_or(std::string_view());
-    const std::string_view keyword = mapping::statementKeyword(text);
-    const bool model = equalsFolded(keyword, "Model");
-    if (!model && !equalsFolded(keyword, "Capability")) continue;
-    const char* why = "";
-    const std::optional<mapping::StatementFields> fields = mapping::splitStatement(text, why);
-    if (!fields || fields->arguments.size() != 1) return std::nullopt;
-    const std::string_view argument = fields->arguments[0].text;
-    if (!model) return mapping::parseNumber(argument);
-    const ccf::RemoteModel* found = ccf::findModel(argument);
-    if (!found) return std::nullopt;
-    return found->capability;
-  }
-  return std::nullopt;
-}
-
 // " (TSU2000, RAV2000, RAV2000Z)": the models of that capability word, if any.
 std::string modelsOfKind(std::uint32_t capability) {
   std::string names;
@@ -101,6 +82,26 @@ ccf::WriterOptions writerOptionsFor(const mapping::CompiledCsf& compiled) {
 }
 
 }  // namespace
+
+OwnKind ownKind(const CsfNode& root) {
+  for (const CsfNode* child : root.children()) {
+    const std::string_view text = child->text().value_or(std::string_view());
+    const std::optional<Statement> statement = findStatement(statementKeyword(text));
+    const bool model = statement == Statement::Model;
+    if (!model && statement != Statement::Capability) continue;
+    const char* why = "";
+    const std::optional<StatementFields> fields = splitStatement(text, why);
+    if (!fields || fields->arguments.size() != 1) return {};
+    const std::string_view argument = fields->arguments[0].text;
+    if (!model) return {parseNumber(argument), nullptr};
+    const ccf::RemoteModel* found = ccf::findModel(argument);
+    if (!found) return {};
+    return {found->capability, found};
+  }
+  return {};
+}
+
+std::optional<std::uint32_t> ownCapability(const CsfNode& root) { return ownKind(root).capability; }
 
 std::string grouped(std::size_t value) {
   const std::string digits = std::to_string(value);
@@ -153,12 +154,14 @@ void noteOtherKind(const mapping::CompiledCsf& compiled, const mapping::CompileO
 }
 
 bool layOutCompiled(const mapping::CompiledCsf& compiled, std::string_view outputName, bool force,
-                    ccf::CcfImage& image, const TooLargeAdvice& advise) {
+                    ccf::CcfImage& image, const TooLargeAdvice& advise, std::string* report) {
   if (!ccf::writeCcf(compiled.configuration, writerOptionsFor(compiled), image)) return false;
   const ccf::MemoryReport& memory = image.memory;
   if (memory.fits()) return true;
   // One message, so that all its lines go where its first goes.
-  std::string message = ccf::formatMemoryReport(memory, outputName) +
+  const std::string memoryReport = ccf::formatMemoryReport(memory, outputName);
+  if (report != nullptr) *report = memoryReport;
+  std::string message = memoryReport +
                         whenNoRemoteHoldsIt(memory, compiled.configuration.header.capability) +
                         cdListShare(memory, compiled);
   if (advise) message += advise(memory);
@@ -180,12 +183,16 @@ std::optional<ccf::MemoryReport> memoryReportOf(const mapping::CompiledCsf& comp
   return image.memory;
 }
 
-void printWritten(const ccf::CcfImage& image, std::string_view outputName) {
+std::string writtenLine(const ccf::CcfImage& image, std::string_view outputName) {
   const ccf::MemoryReport& memory = image.memory;
-  consolePrint("Wrote %.*s: %s bytes, %.1f%% of the %s bytes of a %s%s\n", size(outputName),
-               outputName.data(), grouped(memory.fileBytes).c_str(), memory.percentOfModel(),
-               grouped(memory.modelBytes).c_str(), std::string(memory.modelName).c_str(),
-               memory.fits() ? "" : " (forced: it does not fit)");
+  return formatText("Wrote %.*s: %s bytes, %.1f%% of the %s bytes of a %s%s\n", size(outputName),
+                    outputName.data(), grouped(memory.fileBytes).c_str(), memory.percentOfModel(),
+                    grouped(memory.modelBytes).c_str(), std::string(memory.modelName).c_str(),
+                    memory.fits() ? "" : " (forced: it does not fit)");
 }
 
-}  // namespace carousix::bridge
+void printWritten(const ccf::CcfImage& image, std::string_view outputName) {
+  consolePrint("%s", writtenLine(image, outputName).c_str());
+}
+
+}  // namespace carousix::job
