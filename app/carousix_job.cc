@@ -15,6 +15,7 @@
 #include "text/console.h"
 #include "text/file.h"
 #include "text/file_signature.h"
+#include "text/report.h"
 
 namespace carousix {
 namespace {
@@ -95,9 +96,9 @@ File memoryStream(std::string_view bytes) {
 
 int runCarousixJob(const CarousixJob& job, JobOutput& output) {
   if (isCcfFile(job.baseCsf)) {
-    consolePrint(
-        "ERROR: %.*s is a CCF file, not CSF: run carousix-ccf cdlist, or carousix-ccf decompile "
-        "first\n",
+    reportError(
+        "%.*s is a CCF file, not CSF: run carousix-ccf cdlist, or carousix-ccf decompile "
+        "first",
         static_cast<int>(job.baseCsfName.size()), job.baseCsfName.data());
     return kExitFailure;
   }
@@ -113,7 +114,7 @@ int runCarousixJob(std::string_view cdList, std::string_view baseCsf, std::strin
   const File cdListStream = memoryStream(cdList);
   const File baseStream = memoryStream(baseCsf);
   if (!cdListStream || !baseStream) {
-    consolePrint("ERROR: Out of memory\n");
+    reportError("Out of memory");
     return kExitFailure;
   }
   return runCarousixJob(CarousixJob{cdListStream.get(), baseStream.get(), baseCsfName}, output);

@@ -12,6 +12,7 @@
 #include "io/job_output.h"
 #include "text/console.h"
 #include "text/file.h"
+#include "text/report.h"
 #include "version/program_version.h"
 
 namespace carousix {
@@ -46,8 +47,8 @@ bool loadBaseCsf(std::FILE* baseCsf, CsfNode& root, ButtonNumbers* numbers) {
   if (numbers != nullptr) numbers->noteLines(std::span(lines.lines()).first(cursor));
   const std::size_t ignored = lines.size() - cursor;
   if (ignored > 0) {
-    consolePrint("WARNING: %zu line%s after the end of the root statement ignored\n", ignored,
-                 ignored == 1 ? "" : "s");
+    reportWarning("%zu line%s after the end of the root statement ignored", ignored,
+                  ignored == 1 ? "" : "s");
   }
   return true;
 }

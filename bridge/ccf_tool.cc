@@ -10,6 +10,7 @@
 #include "bridge/commands.h"
 #include "job/job_options.h"
 #include "text/console.h"
+#include "text/report.h"
 #include "version/program_version.h"
 
 namespace carousix::bridge {
@@ -165,7 +166,7 @@ const Command* findCommand(std::string_view name) {
 }
 
 int unknownCommand(const char* name) {
-  consolePrint("ERROR: Unknown command %s\n", name);
+  reportError("Unknown command %s", name);
   printUsage();
   return kExitUsage;
 }

@@ -2,12 +2,9 @@
 // which gets the remaining arguments. --help, -h and --version stand alone.
 #pragma once
 
-namespace carousix::bridge {
+#include "io/exit_status.h"
 
-// Exit statuses, as carousix's own.
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1;
-inline constexpr int kExitUsage = 2;
+namespace carousix::bridge {
 
 // Runs the tool as its main() would, printing to the console; returns the exit status.
 int runCarousixCcf(int argc, const char* const* argv);

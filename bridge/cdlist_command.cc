@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/ccf_file.h"
 #include "bridge/command_line.h"
 #include "bridge/commands.h"
 #include "io/exit_status.h"
@@ -36,7 +35,7 @@ std::optional<job::CdListJob> parseArguments(Arguments arguments) {
 // `bytes`.
 void readFromFile(job::JobInput& input, std::optional<std::vector<std::uint8_t>>& bytes) {
   input.read = [&input, &bytes]() -> std::optional<std::string_view> {
-    bytes = readWholeInput(input.name.c_str());
+    bytes = readWholeInput(input.name.c_str(), FileMessages::WithReason);
     if (!bytes) return std::nullopt;
     return std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   };

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "job/job_options.h"
-#include "text/console.h"
+#include "text/report.h"
 
 namespace carousix::bridge {
 namespace {
@@ -46,7 +46,7 @@ std::optional<CommandLine> parseCommandLine(Arguments arguments, unsigned accept
     const bool model = argument == "--model" && (accepted & kModelOption) != 0;
     const bool encoding = argument == "--encoding" && (accepted & kEncodingOption) != 0;
     if ((model || encoding) && i + 1 == arguments.size()) {
-      consolePrint("ERROR: %.*s needs a value\n", size(argument), argument.data());
+      reportError("%.*s needs a value", size(argument), argument.data());
       return std::nullopt;
     }
     if (model || encoding) {
@@ -56,7 +56,7 @@ std::optional<CommandLine> parseCommandLine(Arguments arguments, unsigned accept
       if (!set) return std::nullopt;
     } else if (isOption(argument)) {
       if (!setFlag(argument, accepted, line)) {
-        consolePrint("ERROR: Unknown option %.*s\n", size(argument), argument.data());
+        reportError("Unknown option %.*s", size(argument), argument.data());
         return std::nullopt;
       }
     } else {

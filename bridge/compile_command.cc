@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/ccf_file.h"
 #include "bridge/ccf_tool.h"
 #include "bridge/command_line.h"
 #include "bridge/commands.h"
@@ -100,7 +99,7 @@ int runCompileCommand(Arguments arguments) {
   job::CompileJob compile;
   compile.csf.name = parsed->input;
   compile.csf.read = [&bytes, &parsed]() -> std::optional<std::string_view> {
-    bytes = readWholeInput(parsed->input.c_str());
+    bytes = readWholeInput(parsed->input.c_str(), FileMessages::WithReason);
     if (!bytes) return std::nullopt;
     return std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   };

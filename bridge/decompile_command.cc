@@ -10,7 +10,6 @@
 #include <system_error>
 #include <vector>
 
-#include "bridge/ccf_file.h"
 #include "bridge/ccf_tool.h"
 #include "bridge/command_line.h"
 #include "bridge/commands.h"
@@ -23,6 +22,7 @@
 #include "mapping/csf_from_ccf.h"
 #include "text/ascii.h"
 #include "text/console.h"
+#include "text/report.h"
 
 namespace carousix::bridge {
 namespace {
@@ -57,9 +57,9 @@ Entry entryAt(const std::filesystem::path& path) {
 // lie anywhere, unless `force` replaces the link itself.
 [[nodiscard]] bool linkMayBeReplaced(const std::filesystem::path& path, bool force) {
   if (force) return true;
-  consolePrint(
-      "ERROR: %s is a symbolic link: pictures are never written through one; use --force to "
-      "replace the link itself\n",
+  reportError(
+      "%s is a symbolic link: pictures are never written through one; use --force to "
+      "replace the link itself",
       path.c_str());
   return false;
 }
@@ -76,19 +76,20 @@ std::optional<bool> mustWrite(const mapping::PictureFile& picture,
       return true;
     case Entry::Folder:
     case Entry::Other:
-      consolePrint("ERROR: %s is not a regular file\n", path.c_str());
+      reportError("%s is not a regular file", path.c_str());
       return std::nullopt;
     case Entry::File:
       break;
   }
-  const std::optional<std::vector<std::uint8_t>> existing = readWholeInput(path.c_str());
+  const std::optional<std::vector<std::uint8_t>> existing =
+      readWholeInput(path.c_str(), FileMessages::WithReason);
   if (!existing) return std::nullopt;
   if (std::string_view(reinterpret_cast<const char*>(existing->data()), existing->size()) ==
       picture.bytes) {
     return false;
   }
   if (force) return true;
-  consolePrint("ERROR: %s holds another picture: use --force to replace it\n", path.c_str());
+  reportError("%s holds another picture: use --force to replace it", path.c_str());
   return std::nullopt;
 }
 
@@ -134,7 +135,7 @@ std::optional<std::vector<const mapping::PictureFile*>> picturesToWrite(
   if (!makeFolder(folder)) return false;
   for (const mapping::PictureFile* picture : pictures) {
     if (!writeWholeOutput((folder / picture->name).c_str(), picture->bytes,
-                          OutputFile::Links::Replace)) {
+                          FileMessages::WithReason, OutputFile::Links::Replace)) {
       return false;
     }
   }
@@ -155,7 +156,8 @@ std::optional<std::vector<const mapping::PictureFile*>> picturesToWrite(
 }
 
 bool decompile(const DecompileArguments& arguments) {
-  const std::optional<std::vector<std::uint8_t>> bytes = readWholeInput(arguments.input.c_str());
+  const std::optional<std::vector<std::uint8_t>> bytes =
+      readWholeInput(arguments.input.c_str(), FileMessages::WithReason);
   if (!bytes) return false;
   const std::span<const std::uint8_t> data(*bytes);
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
@@ -174,7 +176,8 @@ bool decompile(const DecompileArguments& arguments) {
       std::filesystem::path(arguments.output).parent_path() / mapping::kPictureFolder;
   const auto toWrite = picturesToWrite(pictures, folder, arguments.force, inputs);
   if (!toWrite || !writePictures(*toWrite, folder)) return false;
-  if (!writeWholeOutput(arguments.output.c_str(), root.toText())) return false;
+  if (!writeWholeOutput(arguments.output.c_str(), root.toText(), FileMessages::WithReason))
+    return false;
   consolePrint(
       "%s", job::decompiledLine(arguments.output, pictures.size(), folder.string(), toWrite->size())
                 .c_str());

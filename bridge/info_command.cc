@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/ccf_file.h"
 #include "bridge/ccf_tool.h"
 #include "bridge/command_line.h"
 #include "bridge/commands.h"
@@ -14,9 +13,11 @@
 #include "ccf/ccf_model.h"
 #include "ccf/ccf_models.h"
 #include "ccf/ccf_reader.h"
+#include "io/input_file.h"
 #include "job/file_kind.h"
 #include "text/console.h"
 #include "text/file_signature.h"
+#include "text/report.h"
 
 namespace carousix::bridge {
 namespace {
@@ -189,12 +190,13 @@ int runInfoCommand(Arguments arguments) {
   if (!line || line->files.size() != 1) return kExitUsage;
   const ccf::ReadOptions options = line->read;
   const std::string path(line->files[0]);
-  const std::optional<std::vector<std::uint8_t>> bytes = readWholeInput(path.c_str());
+  const std::optional<std::vector<std::uint8_t>> bytes =
+      readWholeInput(path.c_str(), FileMessages::WithReason);
   if (!bytes) return kExitFailure;
   if (!beginsLikeCcf(*bytes) && job::looksLikeCsf(std::string_view(
                                     reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
-    consolePrint("ERROR: %s is a CSF file, not CCF: run carousix-ccf compile to make a CCF of it\n",
-                 path.c_str());
+    reportError("%s is a CSF file, not CCF: run carousix-ccf compile to make a CCF of it",
+                path.c_str());
     return kExitFailure;
   }
   ReadStatistics statistics;

@@ -8,9 +8,9 @@
 
 #include "catalogue/artist_catalogue.h"
 #include "text/ascii.h"
-#include "text/console.h"
 #include "text/decimal.h"
 #include "text/line_reader.h"
+#include "text/report.h"
 #include "text/stream_text.h"
 
 namespace carousix {
@@ -154,8 +154,8 @@ bool CdListEntry::parse(std::int32_t previousNumber, std::string_view previousAr
 
   const CdListColumn number = columns.kind(0);
   if (number == CdListColumn::Missing) {
-    consolePrint("ERROR: Invalid line in input file (no disc number column):\n%s\n",
-                 std::string(line).c_str());
+    reportError("Invalid line in input file (no disc number column):\n%s",
+                std::string(line).c_str());
     return false;
   }
   discNumber_ = number == CdListColumn::Empty
@@ -164,8 +164,7 @@ bool CdListEntry::parse(std::int32_t previousNumber, std::string_view previousAr
 
   const CdListColumn artist = columns.kind(1);
   if (artist == CdListColumn::Missing) {
-    consolePrint("ERROR: Invalid line in input file (no artist column):\n%s\n",
-                 std::string(line).c_str());
+    reportError("Invalid line in input file (no artist column):\n%s", std::string(line).c_str());
     return false;
   }
   if (artist == CdListColumn::Present) {
@@ -177,18 +176,18 @@ bool CdListEntry::parse(std::int32_t previousNumber, std::string_view previousAr
 
   const CdListColumn shortArtist = columns.kind(2);
   if (shortArtist == CdListColumn::Missing) {
-    consolePrint("ERROR: invalid line in input file (no short artist column):\n%s\n",
-                 std::string(line).c_str());
+    reportError("invalid line in input file (no short artist column):\n%s",
+                std::string(line).c_str());
     return false;
   }
   if (shortArtist == CdListColumn::Present) shortArtist_ = columns.texts[2];
 
   const CdListColumn title = columns.kind(3);
   if (title != CdListColumn::Present) {
-    consolePrint(title == CdListColumn::Missing
-                     ? "ERROR: Invalid line in input file (no title column):\n%s\n"
-                     : "ERROR: Invalid line in input file (empty title column):\n%s\n",
-                 std::string(line).c_str());
+    reportError(title == CdListColumn::Missing
+                    ? "Invalid line in input file (no title column):\n%s"
+                    : "Invalid line in input file (empty title column):\n%s",
+                std::string(line).c_str());
     return false;
   }
   title_ = columns.texts[3];
@@ -233,7 +232,7 @@ bool loadCdList(std::FILE* stream, ArtistCatalogue& catalogue) {
   // they lie in it.
   std::string_view text;
   if (!readWholeStream(stream, catalogue.texts(), text)) {
-    consolePrint("ERROR: Cannot read input file\n");
+    reportError("Cannot read input file");
     return false;
   }
   LineDefaults defaults;

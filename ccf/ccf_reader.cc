@@ -10,8 +10,8 @@
 #include "ccf/ccf_models.h"
 #include "ccf/crc16.h"
 #include "ccf/icon_decoder.h"
-#include "text/console.h"
 #include "text/file_signature.h"
+#include "text/report.h"
 #include "text/text_format.h"
 
 namespace carousix::ccf {
@@ -89,8 +89,7 @@ class Reader {
     va_start(args, format);
     const std::string what = formatTextV(format, args);
     va_end(args);
-    consolePrint("ERROR: %.*s: %s at offset 0x%llX\n", static_cast<int>(fileName_.size()),
-                 fileName_.data(), what.c_str(), static_cast<unsigned long long>(offset));
+    reportErrorAt(Location::atOffset(fileName_, offset), "%s", what.c_str());
     return false;
   }
 
@@ -99,8 +98,7 @@ class Reader {
     va_start(args, format);
     const std::string what = formatTextV(format, args);
     va_end(args);
-    consolePrint("WARNING: %.*s: %s at offset 0x%llX\n", static_cast<int>(fileName_.size()),
-                 fileName_.data(), what.c_str(), static_cast<unsigned long long>(offset));
+    reportWarningAt(Location::atOffset(fileName_, offset), "%s", what.c_str());
   }
 
   // Field readers; the caller has checked that the bytes are there.

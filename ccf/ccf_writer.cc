@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "ccf/ccf_writer_internal.h"
-#include "text/console.h"
+#include "text/report.h"
 #include "text/text_format.h"
 
 namespace carousix::ccf {
@@ -76,7 +76,7 @@ bool CcfWriter::error(ElementRef element, const char* format, ...) {
   va_start(args, format);
   const std::string what = formatTextV(format, args);
   va_end(args);
-  consolePrint("ERROR: %s: %s\n", describe(element).c_str(), what.c_str());
+  reportError("%s: %s", describe(element).c_str(), what.c_str());
   return false;
 }
 
@@ -85,7 +85,7 @@ void CcfWriter::warning(ElementRef element, const char* format, ...) {
   va_start(args, format);
   const std::string what = formatTextV(format, args);
   va_end(args);
-  consolePrint("WARNING: %s: %s\n", describe(element).c_str(), what.c_str());
+  reportWarning("%s: %s", describe(element).c_str(), what.c_str());
 }
 
 const Device& CcfWriter::deviceAt(Index id) const {

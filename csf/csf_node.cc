@@ -10,7 +10,7 @@
 #include <new>
 
 #include "text/arena.h"
-#include "text/console.h"
+#include "text/report.h"
 #include "text/text_format.h"
 
 namespace carousix {
@@ -209,7 +209,7 @@ bool CsfNode::parse(CsfLineList& lines, std::size_t& cursor) {
 
 bool CsfNode::parseLines(std::vector<CsfLine>& lines, std::size_t& cursor, CsfText copyTexts) {
   if (cursor >= lines.size()) {
-    consolePrint("ERROR: End of input CSF file reached unexpectedly\n");
+    reportError("End of input CSF file reached unexpectedly");
     return false;
   }
   CsfDocument& document = this->document();
@@ -224,11 +224,11 @@ bool CsfNode::parseLines(std::vector<CsfLine>& lines, std::size_t& cursor, CsfTe
   bool result = true;
   while (!open.empty()) {
     if (cursor >= lines.size()) {
-      consolePrint("ERROR: End of input CSF file reached unexpectedly\n");
+      reportError("End of input CSF file reached unexpectedly");
       result = false;
       open.pop_back();
     } else if (opensBlock(lines[cursor])) {
-      consolePrint("ERROR: Unexpected '{' in input CSF file\n");
+      reportError("Unexpected '{' in input CSF file");
       result = false;
       open.pop_back();
     } else if (closesBlock(lines[cursor])) {

@@ -5,8 +5,8 @@
 
 #include "text/ascii.h"
 #include "text/byte_text.h"
-#include "text/console.h"
 #include "text/decimal.h"
+#include "text/report.h"
 
 namespace carousix {
 namespace {
@@ -192,7 +192,7 @@ bool buttonQualifies(const CsfNode& button, ButtonSearchType type) {
       return action != nullptr && findChildByPrefix(*action, "AliasDeviceButton(") == nullptr;
     }
   }
-  consolePrint("WARNING: Internal error, unknown button search type\n");
+  reportWarning("Internal error, unknown button search type");
   return false;
 }
 

@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "text/console.h"
+#include "text/report.h"
 
 namespace carousix {
 
 void printFileError(const char* what, const char* path, int error, FileMessages messages) {
   if (messages == FileMessages::WithReason) {
-    consolePrint("ERROR: %s %s: %s\n", what, path, std::strerror(error));
+    reportError("%s %s: %s", what, path, std::strerror(error));
   } else {
-    consolePrint("ERROR: %s %s\n", what, path);
+    reportError("%s %s", what, path);
   }
 }
 

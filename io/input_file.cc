@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "text/console.h"
+#include "text/report.h"
+#include "text/stream_text.h"
 
 namespace carousix {
 
@@ -19,6 +20,34 @@ File openInput(const char* path, FileMessages messages) {
   }
   if (!file) printFileError("Cannot read from", path, error, messages);
   return file;
+}
+
+std::optional<std::vector<std::uint8_t>> readWholeInput(const char* path, FileMessages messages) {
+  const File file = openInput(path, messages);
+  if (!file) return std::nullopt;
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t chunk[1 << 16];
+  std::size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  if (std::ferror(file.get())) {
+    printFileError("Cannot read from", path, errno, messages);
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+std::optional<std::string_view> readWholeInput(const char* path, Arena& arena,
+                                               FileMessages messages) {
+  const File file = openInput(path, messages);
+  if (!file) return std::nullopt;
+  std::string_view text;
+  if (!readWholeStream(file.get(), arena, text)) {
+    printFileError("Cannot read from", path, errno, messages);
+    return std::nullopt;
+  }
+  return text;
 }
 
 RunInputs::RunInputs(std::initializer_list<const char*> paths) {
@@ -46,7 +75,7 @@ bool RunInputs::holds(dev_t device, ino_t inode) const {
 bool outputIsAnInput(const char* output, const RunInputs& inputs) {
   struct stat info {};
   if (stat(output, &info) != 0 || !inputs.holds(info.st_dev, info.st_ino)) return false;
-  consolePrint("ERROR: Output file %s is also an input file\n", output);
+  reportError("Output file %s is also an input file", output);
   return true;
 }
 

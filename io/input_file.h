@@ -4,12 +4,16 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "io/file_message.h"
+#include "text/arena.h"
 #include "text/file.h"
 
 namespace carousix {
@@ -18,6 +22,15 @@ namespace carousix {
 // "ERROR: Cannot read from <path>" (with the reason, when `messages` asks for it) and gives no
 // file when it cannot be read.
 File openInput(const char* path, FileMessages messages = FileMessages::PathOnly);
+
+// The whole file at `path`, as its own bytes; none, after "ERROR: Cannot read from <path>" (with
+// the reason, when `messages` asks for it), when it cannot be opened or read, or is a folder.
+std::optional<std::vector<std::uint8_t>> readWholeInput(
+    const char* path, FileMessages messages = FileMessages::PathOnly);
+
+// The same, in one block that `arena` keeps: the text is viewed there, with no copy of its own.
+std::optional<std::string_view> readWholeInput(const char* path, Arena& arena,
+                                               FileMessages messages = FileMessages::PathOnly);
 
 // The files a run reads: the files its arguments name and every further file it opens, such as
 // the pictures a CSF names. Each is known by its device and inode, so that an output is

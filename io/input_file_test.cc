@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tests/support/test_support.h"
 
@@ -66,6 +70,48 @@ TEST(OpenInput, GivesTheReasonWhereTheMessagesAskForIt) {
     ConsoleCapture console;
     EXPECT_FALSE(openInput(c.path.c_str(), c.messages));
     EXPECT_EQ(console.text(), c.message);
+  }
+}
+
+// Both forms give every byte of the file, NUL bytes and pieces beyond the first 64 KiB included,
+// and refuse what openInput refuses, with its message.
+TEST(ReadWholeInput, GivesEveryByteOrTheMessage) {
+  TempDir dir;
+  std::string large(200'000, 'x');
+  large[0] = '\0';
+  large[65'536] = '\xEF';
+  large.back() = '\n';
+  const std::string missing = (dir.path() / "missing.txt").string();
+  struct Case {
+    std::string path;
+    std::optional<std::string> bytes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {dir.write("large.bin", large).string(), large, ""},
+      {dir.write("empty.txt", "").string(), "", ""},
+      {missing, std::nullopt,
+       "ERROR: Cannot read from " + missing + ": No such file or directory\n"},
+      {dir.path().string(), std::nullopt,
+       "ERROR: Cannot read from " + dir.path().string() + ": Is a directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ConsoleCapture console;
+    const std::optional<std::vector<std::uint8_t>> own =
+        readWholeInput(c.path.c_str(), FileMessages::WithReason);
+    ASSERT_EQ(own.has_value(), c.bytes.has_value());
+    if (own) {
+      EXPECT_EQ(std::string(own->begin(), own->end()), *c.bytes);
+    }
+    Arena arena;
+    const std::optional<std::string_view> kept =
+        readWholeInput(c.path.c_str(), arena, FileMessages::WithReason);
+    ASSERT_EQ(kept.has_value(), c.bytes.has_value());
+    if (kept) {
+      EXPECT_EQ(*kept, *c.bytes);
+    }
+    EXPECT_EQ(console.text(), c.message + c.message);
   }
 }
 

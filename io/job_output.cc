@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "text/console.h"
+#include "text/report.h"
 
 namespace carousix {
 
@@ -21,7 +21,7 @@ bool MemoryJobOutput::open() {
   bytes_.clear();
   stream_ = open_memstream(&buffer_, &size_);
   if (stream_ == nullptr) {
-    consolePrint("ERROR: Out of memory\n");
+    reportError("Out of memory");
     return false;
   }
   return true;
@@ -35,7 +35,7 @@ bool MemoryJobOutput::commit() {
   const bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
   if (written) bytes_.assign(buffer_, size_);
   closeStream();
-  if (!written) consolePrint("ERROR: Out of memory\n");
+  if (!written) reportError("Out of memory");
   return written;
 }
 

@@ -300,4 +300,12 @@ bool OutputFile::cannotCreate(int error) {
   return false;
 }
 
+bool writeWholeOutput(const char* path, std::string_view bytes, FileMessages messages,
+                      OutputFile::Links links) {
+  OutputFile file(messages, links);
+  if (!file.open(path)) return false;
+  const bool written = file.write(bytes);
+  return file.commit() && written;
+}
+
 }  // namespace carousix

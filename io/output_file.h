@@ -117,4 +117,11 @@ class OutputFile {
   int writeError_ = 0;
 };
 
+// Writes `bytes` as the whole new content of `path` through an OutputFile: the file is replaced
+// whole or not at all, with its messages (see open and commit). `links` says what a symbolic
+// link at `path` stands for.
+[[nodiscard]] bool writeWholeOutput(const char* path, std::string_view bytes,
+                                    FileMessages messages = FileMessages::PathOnly,
+                                    OutputFile::Links links = OutputFile::Links::Follow);
+
 }  // namespace carousix

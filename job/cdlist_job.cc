@@ -30,6 +30,7 @@
 #include "text/console.h"
 #include "text/file.h"
 #include "text/line_reader.h"
+#include "text/report.h"
 #include "text/text_format.h"
 
 namespace carousix::job {
@@ -122,12 +123,6 @@ mapping::LineSample linesWithMissingCharacters(std::string_view text) {
   return lines;
 }
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-std::string_view withoutByteOrderMark(std::string_view text) {
-  return text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
-}
-
 // The CD list in the remote's character set, Windows-1252, in which the CCF file's texts already
 // are: a list that is valid UTF-8 holding more than ASCII (or any list, with --encoding utf-8) is
 // converted, after its byte order mark; characters Windows-1252 lacks are an error, or "?" with
@@ -147,8 +142,7 @@ std::optional<std::string> cdListForTheRemote(std::string bytes, std::string_vie
   std::vector<char32_t> missing;
   std::optional<std::string> converted = mapping::utf8ToCp1252(text, missing);
   if (!converted) {
-    consolePrint("ERROR: %s is not valid UTF-8: --encoding cp1252 takes it as Windows-1252\n",
-                 path.c_str());
+    reportError("%s is not valid UTF-8: --encoding cp1252 takes it as Windows-1252", path.c_str());
     return std::nullopt;
   }
   if (missing.empty()) return converted;
@@ -158,15 +152,14 @@ std::optional<std::string> cdListForTheRemote(std::string bytes, std::string_vie
   }
   const std::string lines = linesText(linesWithMissingCharacters(withoutByteOrderMark(given)));
   if (!options.lossy) {
-    consolePrint(
-        "ERROR: %s holds characters the remote cannot show (not in Windows-1252): %s, on %s; "
-        "--lossy puts \"?\" in their place\n",
+    reportError(
+        "%s holds characters the remote cannot show (not in Windows-1252): %s, on %s; "
+        "--lossy puts \"?\" in their place",
         path.c_str(), list.c_str(), lines.c_str());
     return std::nullopt;
   }
-  consolePrint(
-      "WARNING: %s holds characters the remote cannot show: %s, on %s, each stored as \"?\"\n",
-      path.c_str(), list.c_str(), lines.c_str());
+  reportWarning("%s holds characters the remote cannot show: %s, on %s, each stored as \"?\"",
+                path.c_str(), list.c_str(), lines.c_str());
   return converted;
 }
 
@@ -184,7 +177,7 @@ struct ReadInputs {
   const std::vector<mapping::PictureFile>& artwork;
   mapping::PictureFiles& pictures;  // the CCF file's icons, filled by the decompile, and the
                                     // default pictures
-  std::string_view list;  // the CD list in Windows-1252
+  std::string_view list;            // the CD list in Windows-1252
 };
 
 // The text of the list up to the end of its first `discs` disc lines.

@@ -9,6 +9,7 @@
 #include "job/compiled_ccf.h"
 #include "text/console.h"
 #include "text/file_signature.h"
+#include "text/report.h"
 
 namespace carousix::job {
 namespace {
@@ -21,8 +22,8 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
 
 [[nodiscard]] bool checkIsNotCcf(std::string_view bytes, std::string_view name) {
   if (!beginsLikeCcf(bytesOf(bytes))) return true;
-  consolePrint("ERROR: %.*s is a CCF file, not CSF: run carousix-ccf decompile first\n", size(name),
-               name.data());
+  reportError("%.*s is a CCF file, not CSF: run carousix-ccf decompile first", size(name),
+              name.data());
   return false;
 }
 

@@ -11,6 +11,7 @@
 #include "csf/csf_statements.h"
 #include "csf/statement_fields.h"
 #include "text/console.h"
+#include "text/report.h"
 #include "text/text_format.h"
 
 namespace carousix::job {
@@ -129,11 +130,11 @@ bool checkOneEncoding(std::string_view text, std::string_view fileName,
   if (options.encoding != mapping::TextEncoding::kAuto || mapping::isValidUtf8(text)) return true;
   const mapping::LinesByEncoding lines = mapping::linesByEncoding(text);
   if (lines.utf8.count == 0) return true;
-  consolePrint(
-      "ERROR: %.*s mixes two character sets: %s UTF-8, %s other bytes (Windows-1252, it "
+  reportError(
+      "%.*s mixes two character sets: %s UTF-8, %s other bytes (Windows-1252, it "
       "seems), and no one reading shows them all right; convert the file the UTF-8 texts came "
       "from (a CD list?) to Windows-1252 and make this one again, or say how to read it with "
-      "--encoding cp1252 or --encoding utf-8\n",
+      "--encoding cp1252 or --encoding utf-8",
       size(fileName), fileName.data(), hold(linesText(lines.utf8), lines.utf8).c_str(),
       hold(linesText(lines.other), lines.other).c_str());
   return false;
@@ -165,7 +166,12 @@ bool layOutCompiled(const mapping::CompiledCsf& compiled, std::string_view outpu
                         cdListShare(memory, compiled);
   if (advise) message += advise(memory);
   if (!force) message += "Nothing written: --force writes it anyway\n";
-  consolePrint("%s: %s", force ? "WARNING" : "ERROR", message.c_str());
+  if (message.ends_with('\n')) message.pop_back();
+  if (force) {
+    reportWarning("%s", message.c_str());
+  } else {
+    reportError("%s", message.c_str());
+  }
   return force;
 }
 

@@ -6,8 +6,8 @@
 #include "csf/csf_node.h"
 #include "job/default_artwork.h"
 #include "job/file_kind.h"
-#include "text/console.h"
 #include "text/file_signature.h"
+#include "text/report.h"
 #include "text/text_format.h"
 
 namespace carousix::job {
@@ -24,11 +24,10 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
 bool checkIsCcf(std::string_view bytes, std::string_view name) {
   if (beginsLikeCcf(bytesOf(bytes))) return true;
   if (looksLikeCsf(bytes)) {
-    consolePrint(
-        "ERROR: %.*s is a CSF file, not CCF: run carousix-ccf compile to make a CCF of it\n",
-        size(name), name.data());
+    reportError("%.*s is a CSF file, not CCF: run carousix-ccf compile to make a CCF of it",
+                size(name), name.data());
   } else {
-    consolePrint("ERROR: %.*s is not a CCF file\n", size(name), name.data());
+    reportError("%.*s is not a CCF file", size(name), name.data());
   }
   return false;
 }

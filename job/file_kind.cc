@@ -14,6 +14,7 @@
 #include "text/console.h"
 #include "text/file_signature.h"
 #include "text/line_reader.h"
+#include "text/report.h"
 
 namespace carousix::job {
 namespace {
@@ -87,10 +88,7 @@ std::vector<std::string> modelsOfKindFirst(const OwnKind& own) {
 }  // namespace
 
 bool looksLikeCsf(std::string_view bytes) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    bytes.remove_prefix(kByteOrderMark.size());
-  }
+  bytes = withoutByteOrderMark(bytes);
   while (!bytes.empty()) {
     const std::size_t end = bytes.find('\n');
     std::string_view line = bytes.substr(0, end);
@@ -158,18 +156,17 @@ bool checkIsDiscList(std::string_view bytes, std::string_view name) {
     kind = "CSF";
   }
   if (kind == nullptr) return true;
-  consolePrint(
-      "ERROR: %.*s is a %s file, not a CD list: the CD list comes first, then the CCF file "
-      "(carousix-ccf cdlist CDS.txt HOME.ccf OUT.ccf)\n",
+  reportError(
+      "%.*s is a %s file, not a CD list: the CD list comes first, then the CCF file "
+      "(carousix-ccf cdlist CDS.txt HOME.ccf OUT.ccf)",
       size(name), name.data(), kind);
   return false;
 }
 
 bool checkIsNotCsf(std::string_view bytes, std::string_view name) {
   if (beginsLikeCcf(bytesOf(bytes)) || !looksLikeCsf(bytes)) return true;
-  consolePrint(
-      "ERROR: %.*s is a CSF file, not CCF: run carousix on it, or carousix-ccf compile first\n",
-      size(name), name.data());
+  reportError("%.*s is a CSF file, not CCF: run carousix on it, or carousix-ccf compile first",
+              size(name), name.data());
   return false;
 }
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "ccf/ccf_models.h"
-#include "text/console.h"
+#include "text/report.h"
 
 namespace carousix::job {
 namespace {
@@ -14,8 +14,8 @@ int size(std::string_view text) { return static_cast<int>(text.size()); }
 
 bool setModelOption(std::string_view name, mapping::CompileOptions& options) {
   if (!ccf::findModel(name)) {
-    consolePrint("ERROR: Unknown model %.*s: the models are %s (letter case ignored)\n", size(name),
-                 name.data(), modelNames().c_str());
+    reportError("Unknown model %.*s: the models are %s (letter case ignored)", size(name),
+                name.data(), modelNames().c_str());
     return false;
   }
   options.model = std::string(name);
@@ -25,7 +25,7 @@ bool setModelOption(std::string_view name, mapping::CompileOptions& options) {
 bool setEncodingOption(std::string_view name, mapping::CompileOptions& options) {
   const std::optional<mapping::TextEncoding> encoding = mapping::textEncodingByName(name);
   if (!encoding) {
-    consolePrint("ERROR: Unknown encoding %.*s: utf-8 or cp1252\n", size(name), name.data());
+    reportError("Unknown encoding %.*s: utf-8 or cp1252", size(name), name.data());
     return false;
   }
   options.encoding = *encoding;

@@ -5,7 +5,7 @@
 
 #include "csf/csf_elements.h"
 #include "layout/cd_list_pages.h"
-#include "text/console.h"
+#include "text/report.h"
 
 namespace carousix {
 namespace {
@@ -92,7 +92,7 @@ std::optional<std::string> FooterLabel::text() const {
 
 void ListPage::addRow(const PageRow& row) {
   if (rowCount_ == kRowsPerPage) {
-    consolePrint("WARNING: Internal error. Line added to full panel ignored.\n");
+    reportWarning("Internal error. Line added to full panel ignored.");
     return;
   }
   rows_[rowCount_++] = row;

@@ -5,7 +5,7 @@
 #include "list/list_check.h"
 #include "list/table_import.h"
 #include "text/ascii.h"
-#include "text/console.h"
+#include "text/report.h"
 
 namespace carousix::list {
 namespace {
@@ -36,7 +36,7 @@ std::optional<std::string> discListFromInput(std::string bytes, std::string_view
     };
   }
   for (const Finding& finding : checkDiscList(list).findings) {
-    consolePrint("WARNING: %s\n", findingText(finding, path, place).c_str());
+    reportWarning("%s", findingText(finding, path, place).c_str());
   }
   return list;
 }

@@ -15,7 +15,7 @@
 #include "text/arena.h"
 #include "text/console.h"
 #include "text/decimal.h"
-#include "text/stream_text.h"
+#include "text/report.h"
 #include "version/program_version.h"
 
 namespace carousix::list {
@@ -51,31 +51,12 @@ void printHelp() {
       "(default 1)\n");
 }
 
-// The whole file at `path`, kept by `arena`; none after the message.
-std::optional<std::string_view> readInput(const char* path, Arena& arena) {
-  const File file = openInput(path);
-  if (!file) return std::nullopt;
-  std::string_view text;
-  if (!readWholeStream(file.get(), arena, text)) {
-    consolePrint("ERROR: Cannot read from %s\n", path);
-    return std::nullopt;
-  }
-  return text;
-}
-
-bool writeList(const char* path, std::string_view text) {
-  OutputFile file;
-  if (!file.open(path)) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file.stream()) == text.size();
-  return file.commit() && written;
-}
-
 void printFindingsAsWarnings(const ImportedList& list, const char* path) {
   const PlaceName row = [&list](std::size_t line) {
     return "row " + std::to_string(list.rowOfLine[line - 1]);
   };
   for (const Finding& finding : checkDiscList(list.text).findings) {
-    consolePrint("WARNING: %s\n", findingText(finding, path, row).c_str());
+    reportWarning("%s", findingText(finding, path, row).c_str());
   }
 }
 
@@ -98,7 +79,7 @@ std::optional<ImportArguments> parseImportArguments(const std::vector<std::strin
                                              : std::nullopt;
     const bool whole = first && args[i + 1].find_first_not_of("0123456789") == std::string::npos;
     if (!whole || first->beyondLimit || first->magnitude == 0) {
-      consolePrint("ERROR: --first takes a disc number from 1 to 2147483647\n");
+      reportError("--first takes a disc number from 1 to 2147483647");
       return std::nullopt;
     }
     parsed.options.firstNumber = static_cast<std::int32_t>(first->magnitude);
@@ -115,14 +96,14 @@ int runImport(const std::vector<std::string_view>& args) {
   const char* tablePath = parsed->files[0];
   const char* outputPath = parsed->files[1];
   Arena arena;
-  const std::optional<std::string_view> table = readInput(tablePath, arena);
+  const std::optional<std::string_view> table = readWholeInput(tablePath, arena);
   if (!table) return kExitFailure;
   if (outputIsAnInput(outputPath, {tablePath})) return kExitFailure;
   const std::optional<ImportedList> list = importTable(*table, tablePath, parsed->options);
   if (!list) return kExitFailure;
   printImportSummary(*list, tablePath, parsed->options);
   printFindingsAsWarnings(*list, tablePath);
-  if (!writeList(outputPath, list->text)) return kExitFailure;
+  if (!writeWholeOutput(outputPath, list->text)) return kExitFailure;
   consolePrint("Wrote %zu disc%s to %s\n", list->discs, list->discs == 1 ? "" : "s", outputPath);
   return kExitSuccess;
 }
@@ -131,12 +112,11 @@ int runCheck(const std::vector<std::string_view>& args) {
   if (args.size() != 1) return kExitUsage;
   const char* path = args[0].data();
   Arena arena;
-  const std::optional<std::string_view> text = readInput(path, arena);
+  const std::optional<std::string_view> text = readWholeInput(path, arena);
   if (!text) return kExitFailure;
   if (looksLikeTable(*text)) {
-    consolePrint(
-        "ERROR: %s is a table, not a disc list: carousix-list import %s CDS.txt makes one\n", path,
-        path);
+    reportError("%s is a table, not a disc list: carousix-list import %s CDS.txt makes one", path,
+                path);
     return kExitFailure;
   }
   const CheckReport report = checkDiscList(*text);
@@ -175,7 +155,7 @@ int runCarousixList(int argc, const char* const* argv) {
   } else if (command == "check") {
     status = runCheck(args);
   } else {
-    consolePrint("ERROR: Unknown command %s\n", argv[1]);
+    reportError("Unknown command %s", argv[1]);
   }
   if (status == kExitUsage) printUsage();
   return status;

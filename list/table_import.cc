@@ -8,6 +8,7 @@
 #include "text/byte_text.h"
 #include "text/console.h"
 #include "text/line_reader.h"
+#include "text/report.h"
 
 namespace carousix::list {
 namespace {
@@ -96,14 +97,14 @@ class ListBuilder {
     if (duplicate) return refuseDuplicate(row, *duplicate);
     for (const ColumnRole role : {ColumnRole::Artist, ColumnRole::Title}) {
       if (list_.header[role]) continue;
-      consolePrint("ERROR: %s: row %zu: no %s column (%s) in the header row\n", path_.c_str(),
-                   row.number, namesOf(role).what, alternatives(role).c_str());
+      reportError("%s: row %zu: no %s column (%s) in the header row", path_.c_str(), row.number,
+                  namesOf(role).what, alternatives(role).c_str());
       return false;
     }
     if (options_.firstNumberGiven && list_.header[ColumnRole::Number]) {
-      consolePrint(
-          "ERROR: %s: row %zu: the table numbers its discs (column %zu, %s): --first is "
-          "for a table without a disc number column\n",
+      reportError(
+          "%s: row %zu: the table numbers its discs (column %zu, %s): --first is "
+          "for a table without a disc number column",
           path_.c_str(), row.number, list_.header[ColumnRole::Number]->index + 1,
           list_.header[ColumnRole::Number]->name.c_str());
       return false;
@@ -133,9 +134,9 @@ class ListBuilder {
   bool refuseDuplicate(const TableRow& row, std::size_t second) {
     const std::optional<ColumnRole> role = roleNamed(trimSpaces(row.field(second)));
     const TableHeader::Column& first = *list_.header[*role];
-    consolePrint("ERROR: %s: row %zu: columns %zu (%s) and %zu (%s) both name the %s\n",
-                 path_.c_str(), row.number, first.index + 1, first.name.c_str(), second + 1,
-                 std::string(trimSpaces(row.field(second))).c_str(), namesOf(*role).what);
+    reportError("%s: row %zu: columns %zu (%s) and %zu (%s) both name the %s", path_.c_str(),
+                row.number, first.index + 1, first.name.c_str(), second + 1,
+                std::string(trimSpaces(row.field(second))).c_str(), namesOf(*role).what);
     return false;
   }
 
@@ -144,14 +145,14 @@ class ListBuilder {
     if (!column) return addCountedNumber(row);
     const std::string_view number = trimSpaces(row.field(column->index));
     if (number.empty()) {
-      consolePrint("ERROR: %s: row %zu: no disc number (column %zu, %s, is empty)\n", path_.c_str(),
-                   row.number, column->index + 1, column->name.c_str());
+      reportError("%s: row %zu: no disc number (column %zu, %s, is empty)", path_.c_str(),
+                  row.number, column->index + 1, column->name.c_str());
       return false;
     }
     for (const char c : number) {
       if (isAsciiDigit(static_cast<unsigned char>(c))) continue;
-      consolePrint("ERROR: %s: row %zu, column %zu (%s): %s is not a disc number\n", path_.c_str(),
-                   row.number, column->index + 1, column->name.c_str(), shown(number).c_str());
+      reportError("%s: row %zu, column %zu (%s): %s is not a disc number", path_.c_str(),
+                  row.number, column->index + 1, column->name.c_str(), shown(number).c_str());
       return false;
     }
     line_ += number;
@@ -161,10 +162,8 @@ class ListBuilder {
   bool addCountedNumber(const TableRow& row) {
     const std::int64_t number = options_.firstNumber + static_cast<std::int64_t>(list_.discs);
     if (number > kMaxDisc) {
-      consolePrint(
-          "ERROR: %s: row %zu: its disc number, counted in row order, would be beyond "
-          "2147483647\n",
-          path_.c_str(), row.number);
+      reportError("%s: row %zu: its disc number, counted in row order, would be beyond 2147483647",
+                  path_.c_str(), row.number);
       return false;
     }
     line_ += std::to_string(number);
@@ -191,8 +190,8 @@ class ListBuilder {
   }
 
   void refuseText(const TableRow& row, const TableHeader::Column& column, const std::string& what) {
-    consolePrint("ERROR: %s: row %zu, column %zu (%s): %s, which a disc list cannot hold\n",
-                 path_.c_str(), row.number, column.index + 1, column.name.c_str(), what.c_str());
+    reportError("%s: row %zu, column %zu (%s): %s, which a disc list cannot hold", path_.c_str(),
+                row.number, column.index + 1, column.name.c_str(), what.c_str());
   }
 
   void appendOnOneLine(std::string_view text, const TableRow& row,
@@ -201,8 +200,8 @@ class ListBuilder {
       line_ += text;
       return;
     }
-    consolePrint("WARNING: %s: row %zu, column %zu (%s): a line break, written as a space\n",
-                 path_.c_str(), row.number, column.index + 1, column.name.c_str());
+    reportWarning("%s: row %zu, column %zu (%s): a line break, written as a space", path_.c_str(),
+                  row.number, column.index + 1, column.name.c_str());
     for (std::size_t i = 0; i < text.size(); ++i) {
       if (text[i] != '\r' && text[i] != '\n') {
         line_ += text[i];
@@ -215,8 +214,8 @@ class ListBuilder {
   bool needsTitle(const TableRow& row) {
     const TableHeader::Column& column = *list_.header[ColumnRole::Title];
     if (!trimSpaces(row.field(column.index)).empty()) return true;
-    consolePrint("ERROR: %s: row %zu: no title (column %zu, %s, is empty)\n", path_.c_str(),
-                 row.number, column.index + 1, column.name.c_str());
+    reportError("%s: row %zu: no title (column %zu, %s, is empty)", path_.c_str(), row.number,
+                column.index + 1, column.name.c_str());
     return false;
   }
 
@@ -243,8 +242,8 @@ void refuseRead(TableReader::Result result, const TableReader& reader, const Tab
   const char* what = result == TableReader::Result::UnclosedQuote
                          ? "its quote is not closed before the end of the table"
                          : "text after its closing quote";
-  consolePrint("ERROR: %.*s: row %zu, column %zu: %s\n", static_cast<int>(path.size()), path.data(),
-               row.number, reader.problemField(), what);
+  reportError("%.*s: row %zu, column %zu: %s", static_cast<int>(path.size()), path.data(),
+              row.number, reader.problemField(), what);
 }
 
 }  // namespace
@@ -279,8 +278,7 @@ std::optional<ImportedList> importTable(std::string_view bytes, std::string_view
   TableReader::Result result = reader.next(row);
   while (result == TableReader::Result::Row && isBlank(row)) result = reader.next(row);
   if (result == TableReader::Result::End) {
-    consolePrint("ERROR: %s: the table is empty: its first row must name the columns\n",
-                 file.c_str());
+    reportError("%s: the table is empty: its first row must name the columns", file.c_str());
     return std::nullopt;
   }
   if (result != TableReader::Result::Row) {
@@ -288,9 +286,9 @@ std::optional<ImportedList> importTable(std::string_view bytes, std::string_view
     return std::nullopt;
   }
   if (!separator) {
-    consolePrint(
-        "ERROR: %s: row %zu: no comma, semicolon or tab: the first row must name the "
-        "columns, an artist and a title at least\n",
+    reportError(
+        "%s: row %zu: no comma, semicolon or tab: the first row must name the "
+        "columns, an artist and a title at least",
         file.c_str(), row.number);
     return std::nullopt;
   }
@@ -305,8 +303,7 @@ std::optional<ImportedList> importTable(std::string_view bytes, std::string_view
   }
   if (builder.refused() > 0) return std::nullopt;
   if (list.discs == 0) {
-    consolePrint("ERROR: %s: no disc: the table has its header row and no row below it\n",
-                 file.c_str());
+    reportError("%s: no disc: the table has its header row and no row below it", file.c_str());
     return std::nullopt;
   }
   return list;

@@ -15,6 +15,9 @@
 #include "mapping/text_encoding.h"
 #include "text/console.h"
 #include "text/file.h"
+#include "text/report.h"
+#include "text/stream_text.h"
+#include "text/text_format.h"
 
 namespace carousix::mapping {
 namespace compiler {
@@ -22,22 +25,20 @@ namespace compiler {
 // ---- Messages, statements and their arguments ----
 
 bool Compiler::fail(const CsfNode& node, const char* format, ...) const {
-  char message[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(message, sizeof message, format, args);
+  const std::string message = formatTextV(format, args);
   va_end(args);
-  consolePrint("ERROR: %s: %s\n", where(node).c_str(), message);
+  reportErrorAt(location(node), "%s", message.c_str());
   return false;
 }
 
 void Compiler::warn(const CsfNode& node, const char* format, ...) const {
-  char message[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(message, sizeof message, format, args);
+  const std::string message = formatTextV(format, args);
   va_end(args);
-  consolePrint("WARNING: %s: %s\n", where(node).c_str(), message);
+  reportWarningAt(location(node), "%s", message.c_str());
 }
 
 namespace {
@@ -231,20 +232,20 @@ bool compileCsf(const CsfSource& source, const CompileOptions& options, Compiled
   CsfLineList lines;
   lines.addText(source.text);
   if (lines.size() == 0) {
-    consolePrint("ERROR: %s: no statements\n", source.fileName.c_str());
+    reportErrorAt(Location::inFile(source.fileName), "no statements");
     return false;
   }
   out.sourceLines = std::make_unique<CsfSourceLines>(source.text);
   const CsfSourceLines& sourceLines = *out.sourceLines;
   if (sourceLines.structureErrorLine() != 0) {
-    consolePrint("ERROR: %s:%u: %s\n", source.fileName.c_str(), sourceLines.structureErrorLine(),
-                 sourceLines.structureError());
+    reportErrorAt(Location::atLine(source.fileName, sourceLines.structureErrorLine()), "%s",
+                  sourceLines.structureError());
     return false;
   }
   if (sourceLines.ignoredLines() > 0) {
-    consolePrint("WARNING: %s:%u: %zu line%s after the end of the root statement ignored\n",
-                 source.fileName.c_str(), sourceLines.firstIgnoredLine(),
-                 sourceLines.ignoredLines(), sourceLines.ignoredLines() == 1 ? "" : "s");
+    reportWarningAt(Location::atLine(source.fileName, sourceLines.firstIgnoredLine()),
+                    "%zu line%s after the end of the root statement ignored",
+                    sourceLines.ignoredLines(), sourceLines.ignoredLines() == 1 ? "" : "s");
   }
   out.tree = std::make_unique<CsfNode>();
   std::size_t cursor = 0;
@@ -311,15 +312,13 @@ bool compileCsfFile(const std::filesystem::path& path, const CompileOptions& opt
                     CompiledCsf& out) {
   const File file(std::fopen(path.c_str(), "rb"));
   if (!file) {
-    consolePrint("ERROR: Cannot open input file %s\n", path.c_str());
+    reportError("Cannot open input file %s", path.c_str());
     return false;
   }
-  std::string text;
-  char buffer[1 << 16];
-  std::size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, count);
-  if (std::ferror(file.get())) {
-    consolePrint("ERROR: Cannot read input file %s\n", path.c_str());
+  Arena arena;
+  std::string_view text;
+  if (!readWholeStream(file.get(), arena, text)) {
+    reportError("Cannot read input file %s", path.c_str());
     return false;
   }
   CsfSource source;

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "mapping/ccf_from_csf_internal.h"
-#include "text/console.h"
+#include "text/report.h"
 
 namespace carousix::mapping::compiler {
 
@@ -50,8 +50,8 @@ bool Compiler::chooseModel(std::string_view modelName, const CsfNode* modelNode,
       for (const RemoteModel& each : remoteModels())
         known += std::string(known.empty() ? "" : ", ") + std::string(each.name);
       if (!modelNode) {
-        consolePrint("ERROR: unknown model \"%.*s\"; the models are %s\n", size(modelName),
-                     modelName.data(), known.c_str());
+        reportError("unknown model \"%.*s\"; the models are %s", size(modelName), modelName.data(),
+                    known.c_str());
         return false;
       }
       return fail(*modelNode, "unknown model \"%.*s\"; the models are %s", size(modelName),

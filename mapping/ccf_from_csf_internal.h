@@ -28,6 +28,7 @@
 #include "mapping/csf_source_lines.h"
 #include "mapping/text_encoding.h"
 #include "text/ascii.h"
+#include "text/report.h"
 
 namespace carousix::mapping::compiler {
 
@@ -205,6 +206,9 @@ class Compiler {
   // Messages.
   std::string where(const CsfNode& node) const {
     return source_.fileName + ":" + std::to_string(lines_.lineOf(node));
+  }
+  Location location(const CsfNode& node) const {
+    return Location::atLine(source_.fileName, lines_.lineOf(node));
   }
   [[gnu::format(printf, 3, 4)]] bool fail(const CsfNode& node, const char* format, ...) const;
   [[gnu::format(printf, 3, 4)]] void warn(const CsfNode& node, const char* format, ...) const;

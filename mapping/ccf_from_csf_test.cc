@@ -222,6 +222,17 @@ TEST(CompileErrors, ReferencesThatDoNotResolve) {
       folder);
 }
 
+// A message is printed whole, however long the names it quotes: a device name of 3,000 bytes
+// makes a message of three kilobytes, with its line and the name complete.
+TEST(CompileErrors, LongMessagesAreNotCut) {
+  TempDir folder;
+  const std::string name(3000, 'V');
+  const Compiled jump =
+      compileText(csfWith("JumpDevicePanel(\"" + name + "\", \"Main\");"), folder);
+  EXPECT_FALSE(jump.ok);
+  EXPECT_EQ(jump.console, "ERROR: home.csf:11: there is no device \"" + name + "\"\n");
+}
+
 // What would replace a part given before, and with it the targets still to be set in it, is an
 // error naming both lines.
 TEST(CompileErrors, APartGivenTwiceNamesBothLines) {

@@ -14,7 +14,7 @@
 #include "picture/gray_levels.h"
 #include "picture/remote_palette.h"
 #include "text/ascii.h"
-#include "text/console.h"
+#include "text/report.h"
 #include "text/text_format.h"
 
 namespace carousix::mapping {
@@ -271,15 +271,12 @@ std::vector<PictureFile> CsfBuilder::build(CsfNode& root) {
   addDeviceList(root, config_.deviceList);
   resolveAliases();
   if (brokenTexts_ != 0) {
-    consolePrint(
-        "WARNING: %zu texts held line breaks, written as spaces: a CSF statement is one "
-        "line\n",
-        brokenTexts_);
+    reportWarning("%zu texts held line breaks, written as spaces: a CSF statement is one line",
+                  brokenTexts_);
   }
   if (sharedFrames_ != 0) {
-    consolePrint(
-        "WARNING: %zu frames stand in more than one place; their elements are written "
-        "at the first only\n",
+    reportWarning(
+        "%zu frames stand in more than one place; their elements are written at the first only",
         sharedFrames_);
   }
   return std::move(pictures_);
@@ -618,9 +615,8 @@ void CsfBuilder::resolveAliases() {
     if (place.number == 0) {
       std::string shown = buttonText;  // a message is a C string: a NUL byte would end it
       std::replace(shown.begin(), shown.end(), '\0', '?');
-      consolePrint(
-          "WARNING: a button alias names button %s, which stands on no panel: written "
-          "with number 0\n",
+      reportWarning(
+          "a button alias names button %s, which stands on no panel: written with number 0",
           shown.c_str());
     }
     alias.node->setText(statementLine(Statement::AliasDeviceButton,

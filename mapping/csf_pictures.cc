@@ -13,7 +13,7 @@
 
 #include "mapping/ccf_palette.h"
 #include "text/ascii.h"
-#include "text/console.h"
+#include "text/report.h"
 
 namespace carousix::mapping {
 
@@ -31,8 +31,8 @@ constexpr std::size_t kIconHeadSize = 8;
 constexpr std::size_t kMaxIconObject = 0xFFFF;
 
 [[nodiscard]] bool pictureError(const Where& where, std::string_view name, const char* what) {
-  consolePrint("ERROR: %s: picture \"%.*s\" %s\n", where().c_str(), static_cast<int>(name.size()),
-               name.data(), what);
+  reportError("%s: picture \"%.*s\" %s", where().c_str(), static_cast<int>(name.size()),
+              name.data(), what);
   return false;
 }
 
@@ -344,8 +344,8 @@ std::vector<std::filesystem::path> PictureStore::filesRead() const {
 bool PictureStore::load(PictureBytes& bytes, std::string_view name, const Where& where,
                         Index& icon) {
   const auto unusable = [&](const char* why) {
-    consolePrint("ERROR: %s: picture \"%.*s\" is not a usable BMP file: %s\n", where().c_str(),
-                 static_cast<int>(name.size()), name.data(), why);
+    reportError("%s: picture \"%.*s\" is not a usable BMP file: %s", where().c_str(),
+                static_cast<int>(name.size()), name.data(), why);
     return false;
   };
   const char* why = "";
@@ -363,9 +363,8 @@ bool PictureStore::load(PictureBytes& bytes, std::string_view name, const Where&
       iconObjectSize(iconEncodingFor(header->bitsPerPixel, palette, isColour(capability_), custom),
                      header->width, header->height);
   if (!custom && size > kMaxIconObject) {
-    consolePrint(
-        "ERROR: %s: picture \"%.*s\" (%ux%u) is too large: an icon takes at most %zu "
-        "bytes, this one %zu\n",
+    reportError(
+        "%s: picture \"%.*s\" (%ux%u) is too large: an icon takes at most %zu bytes, this one %zu",
         where().c_str(), static_cast<int>(name.size()), name.data(), header->width, header->height,
         kMaxIconObject, size);
     return false;
@@ -377,9 +376,9 @@ bool PictureStore::load(PictureBytes& bytes, std::string_view name, const Where&
   bool otherColours = false;
   Icon converted = iconFromBmp(*picture, isColour(capability_), custom, otherColours);
   if (otherColours) {
-    consolePrint(
-        "WARNING: %s: picture \"%.*s\" holds colours other than the four grays; each is shown "
-        "as the nearest gray\n",
+    reportWarning(
+        "%s: picture \"%.*s\" holds colours other than the four grays; each is shown "
+        "as the nearest gray",
         where().c_str(), static_cast<int>(name.size()), name.data());
   }
   const auto [found, added] =

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "text/console.h"
+#include "text/report.h"
 #include "text/text_format.h"
 
 namespace carousix::mapping {
@@ -152,8 +152,8 @@ void NameReferences::warn(const ActionHolder& holder, std::string_view what,
   const std::string subject = holder.list.empty()
                                   ? "its " + std::string(what)
                                   : "the " + std::string(what) + " of its " + holder.list;
-  consolePrint("WARNING: %s: %s leads to %s; %s\n", tree_->describe(holder.element).c_str(),
-               subject.c_str(), target.c_str(), why);
+  reportWarning("%s: %s leads to %s; %s", tree_->describe(holder.element).c_str(), subject.c_str(),
+                target.c_str(), why);
 }
 
 }  // namespace carousix::mapping

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "text/ascii.h"
+#include "text/line_reader.h"
 
 namespace carousix::mapping {
 namespace {
@@ -106,8 +107,7 @@ bool isValidUtf8(std::string_view text) {
 }
 
 LinesByEncoding linesByEncoding(std::string_view text) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  text = withoutByteOrderMark(text);
   LinesByEncoding lines;
   std::size_t number = 0;
   while (!text.empty()) {

@@ -7,6 +7,7 @@
 #include "csf/csf_statement.h"
 #include "layout/cd_list_pages.h"
 #include "text/console.h"
+#include "text/report.h"
 
 namespace carousix {
 namespace {
@@ -54,7 +55,7 @@ CsfNode* findCdDevice(CsfNode& root) { return findChild(root, kCdDeviceStatement
 void linkListButtons(CsfNode& root) {
   CsfNode* device = findCdDevice(root);
   if (device == nullptr) {
-    consolePrint("WARNING: No \"CD\" device, no button linked to CD list\n");
+    reportWarning("No \"CD\" device, no button linked to CD list");
     return;
   }
   unsigned count = linkInactiveListButtons(*device);
@@ -65,10 +66,10 @@ void linkListButtons(CsfNode& root) {
   stripNonAliasListButtons(*device);
   count = linkInactiveListButtons(*device);
   if (count > 0) {
-    consolePrint("WARNING: Replaced non-alias CD \"List\" button%s action%s\n",
-                 count == 1 ? "'s" : "s'", count == 1 ? "" : "s");
+    reportWarning("Replaced non-alias CD \"List\" button%s action%s", count == 1 ? "'s" : "s'",
+                  count == 1 ? "" : "s");
   } else {
-    consolePrint("WARNING: No inactive or non-alias CD \"List\" buttons, no link to CD List.\n");
+    reportWarning("No inactive or non-alias CD \"List\" buttons, no link to CD List.");
   }
 }
 
@@ -81,9 +82,9 @@ std::unique_ptr<ButtonAlias> resolveAlias(const CsfNode& device, std::string_vie
   const CsfNode* button = findButton(device, buttonName, ButtonSearchType::AliasFreeButton);
   if (button == nullptr) {
     const bool named = !deviceName.empty();
-    consolePrint("ERROR: %s%s%s device has no alias-free \"%s\" button\n", named ? "\"" : "<",
-                 named ? deviceName.c_str() : "unnamed", named ? "\"" : ">",
-                 std::string(buttonName).c_str());
+    reportError("%s%s%s device has no alias-free \"%s\" button", named ? "\"" : "<",
+                named ? deviceName.c_str() : "unnamed", named ? "\"" : ">",
+                std::string(buttonName).c_str());
     return nullptr;
   }
   std::string name;
@@ -111,7 +112,7 @@ std::unique_ptr<ButtonAlias> resolveAlias(const CsfNode& device, std::string_vie
 bool resolveAliases(const CsfNode& root, CdAliases& aliases) {
   const CsfNode* device = findCdDevice(root);
   if (device == nullptr) {
-    consolePrint("ERROR: No \"CD\" device, cannot alias to number buttons\n");
+    reportError("No \"CD\" device, cannot alias to number buttons");
     return false;
   }
   bool success = true;

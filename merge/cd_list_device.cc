@@ -4,7 +4,7 @@
 #include "csf/csf_statement.h"
 #include "layout/cd_list_pages.h"
 #include "merge/cd_device_hookup.h"
-#include "text/console.h"
+#include "text/report.h"
 
 namespace carousix {
 namespace {
@@ -47,7 +47,7 @@ bool CdListDevice::attach(CsfNode& root, const ButtonNumbers* noted) {
   linkListButtons(root);
   if (!resolveAliases(root, aliases_)) return false;
   while (const CsfNode* old = findChild(root, kCdListDeviceStatement.view())) {
-    consolePrint("WARNING: Existing CD List device replaced\n");
+    reportWarning("Existing CD List device replaced");
     root.removeChild(*old);
   }
   statement_ = &root.addChildText(kCdListDeviceStatement.view());
@@ -62,7 +62,7 @@ bool CdListDevice::render(const CdListLayout& layout, CsfSink& block) {
   renderPages(layout.artistPages(), buttons, block);
   renderPages(layout.discPages(), buttons, block);
   if (numbers_.ranOut()) {
-    consolePrint("ERROR: No free button numbers left for the CD List device\n");
+    reportError("No free button numbers left for the CD List device");
     return false;
   }
   return true;

@@ -1,6 +1,5 @@
 #include "preview/preview_driver.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -24,6 +23,8 @@
 #include "text/console.h"
 #include "text/file.h"
 #include "text/file_signature.h"
+#include "text/report.h"
+#include "text/text_format.h"
 #include "version/program_version.h"
 
 namespace carousix {
@@ -71,7 +72,7 @@ std::optional<PreviewArguments> parseArguments(int argc, const char* const* argv
     } else if (argument == "--version") {
       parsed.version = true;
     } else if (argument.size() > 1 && argument.front() == '-') {
-      consolePrint("ERROR: Unknown option %s\n", argv[i]);
+      reportError("Unknown option %s", argv[i]);
       return std::nullopt;
     } else {
       parsed.paths.push_back(argv[i]);
@@ -104,21 +105,6 @@ struct ShownConfiguration {
   std::unique_ptr<PictureSource> pictures;
 };
 
-// The whole file at `path`, read as it is; none after the message.
-std::optional<std::string> readInput(const char* path) {
-  const File file = openInput(path, FileMessages::WithReason);
-  if (!file) return std::nullopt;
-  std::string bytes;
-  char chunk[1 << 16];
-  std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) bytes.append(chunk, got);
-  if (std::ferror(file.get())) {
-    printFileError("Cannot read from", path, errno, FileMessages::WithReason);
-    return std::nullopt;
-  }
-  return bytes;
-}
-
 // A CSF text into the tree; its pictures lie in the CSF file's folder, and each is noted in
 // `inputs`. The reader reports its own errors.
 bool readCsf(std::string_view text, const std::filesystem::path& path, RunInputs& inputs,
@@ -146,39 +132,34 @@ bool readCcf(std::string_view bytes, const char* path, const ccf::ReadOptions& o
 // unless the page would replace it or a picture it names.
 bool readConfiguration(const char* path, const PreviewArguments& arguments,
                        ShownConfiguration& shown) {
-  const std::optional<std::string> bytes = readInput(path);
+  const std::optional<std::vector<std::uint8_t>> bytes =
+      readWholeInput(path, FileMessages::WithReason);
   if (!bytes) return false;
+  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   RunInputs inputs{path};
   if (outputIsAnInput(arguments.paths[1], inputs)) return false;
-  const std::span<const std::uint8_t> head(reinterpret_cast<const std::uint8_t*>(bytes->data()),
-                                           bytes->size());
-  if (beginsLikeCcf(head)) return readCcf(*bytes, path, arguments.read, shown);
-  return readCsf(*bytes, path, inputs, shown) && !outputIsAnInput(arguments.paths[1], inputs);
-}
-
-// The page replaces an older one only once it is written whole.
-bool writePage(const char* path, std::string_view page) {
-  OutputFile file(FileMessages::WithReason);
-  if (!file.open(path)) return false;
-  const bool written = file.write(page);
-  return file.commit() && written;
+  if (beginsLikeCcf(*bytes)) return readCcf(text, path, arguments.read, shown);
+  return readCsf(text, path, inputs, shown) && !outputIsAnInput(arguments.paths[1], inputs);
 }
 
 // Names every broken reference and sums them up; gives whether the page may be written.
 bool reportBrokenReferences(const std::vector<BrokenReference>& broken, bool force) {
   if (broken.empty()) return true;
-  const char* prefix = force ? "WARNING" : "ERROR";
   for (const BrokenReference& reference : broken) {
-    consolePrint("%s: Broken %s in %s: %s\n", prefix, reference.kind.c_str(),
-                 reference.place.c_str(), reference.problem.c_str());
+    const std::string message = formatText("Broken %s in %s: %s", reference.kind.c_str(),
+                                           reference.place.c_str(), reference.problem.c_str());
+    if (force) {
+      reportWarning("%s", message.c_str());
+    } else {
+      reportError("%s", message.c_str());
+    }
   }
   const char* plural = broken.size() == 1 ? "" : "s";
   if (force) {
-    consolePrint("WARNING: %zu broken reference%s, marked in the page's log\n", broken.size(),
-                 plural);
+    reportWarning("%zu broken reference%s, marked in the page's log", broken.size(), plural);
   } else {
-    consolePrint("ERROR: %zu broken reference%s, no page written (--force writes it anyway)\n",
-                 broken.size(), plural);
+    reportError("%zu broken reference%s, no page written (--force writes it anyway)", broken.size(),
+                plural);
   }
   return force;
 }
@@ -206,11 +187,12 @@ int runPreview(int argc, const char* const* argv) {
   const PreviewDocument document = buildPreviewDocument(
       shown.root, *shown.pictures, std::filesystem::path(inputPath).filename().string());
   for (const PictureNote& picture : document.pictureProblems) {
-    consolePrint("WARNING: Picture %s %s, shown as a marked box\n", picture.name.c_str(),
-                 pictureProblemText(picture.problem));
+    reportWarning("Picture %s %s, shown as a marked box", picture.name.c_str(),
+                  pictureProblemText(picture.problem));
   }
   if (!reportBrokenReferences(document.brokenReferences, arguments->force)) return kExitFailure;
-  if (!writePage(htmlPath, previewPage(document.json))) return kExitFailure;
+  if (!writeWholeOutput(htmlPath, previewPage(document.json), FileMessages::WithReason))
+    return kExitFailure;
   consolePrint("Preview written to %s\n", htmlPath);
   return kExitSuccess;
 }

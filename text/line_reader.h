@@ -10,7 +10,7 @@
 
 #include "text/arena.h"
 #include "text/byte_text.h"
-#include "text/console.h"
+#include "text/report.h"
 #include "text/stream_text.h"
 
 namespace carousix {
@@ -89,7 +89,7 @@ template <typename Prepare, typename Visit>
   prepare(text);
   forEachSignificantLine(text, visit);
   if (!read) {
-    consolePrint("ERROR: Cannot read input file\n");
+    reportError("Cannot read input file");
     return false;
   }
   return true;

@@ -67,11 +67,11 @@ std::optional<std::vector<ArtworkSize>> readArtworkList(std::string_view text) {
     if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
     std::optional<ArtworkSize> entry = parseLine(row);
     if (!entry) {
-      reportError("sizes.txt line %u: expected \"name width height\"", line);
+      reportArtworkError("sizes.txt line %u: expected \"name width height\"", line);
       return std::nullopt;
     }
     if (isListed(list, entry->name)) {
-      reportError("sizes.txt line %u: %s is listed twice", line, entry->name.c_str());
+      reportArtworkError("sizes.txt line %u: %s is listed twice", line, entry->name.c_str());
       return std::nullopt;
     }
     list.push_back(std::move(*entry));

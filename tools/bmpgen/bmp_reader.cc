@@ -8,7 +8,7 @@ namespace carousix {
 std::optional<DecodedBmp> decodeBmp(std::string_view bytes) {
   const char* why = "";
   std::optional<DecodedBmp> decoded = readBmp(bytes, why);
-  if (!decoded) reportError("not a usable BMP file: %s", why);
+  if (!decoded) reportArtworkError("not a usable BMP file: %s", why);
   return decoded;
 }
 

@@ -36,15 +36,15 @@ std::string_view nextGridRow(std::string_view& rest) {
                                GrayPicture& picture) {
   const std::string label(name);
   if (row.size() != picture.width()) {
-    reportError("%s line %u: %zu pixels, expected %u", label.c_str(), y + 1, row.size(),
-                picture.width());
+    reportArtworkError("%s line %u: %zu pixels, expected %u", label.c_str(), y + 1, row.size(),
+                       picture.width());
     return false;
   }
   for (std::uint32_t x = 0; x < picture.width(); ++x) {
     const std::optional<Gray> gray = grayOfGridChar(row[x]);
     if (!gray) {
-      reportError("%s line %u column %u: '%c' is not one of # + . -", label.c_str(), y + 1, x + 1,
-                  row[x]);
+      reportArtworkError("%s line %u column %u: '%c' is not one of # + . -", label.c_str(), y + 1,
+                         x + 1, row[x]);
       return false;
     }
     picture.set(x, y, *gray);
@@ -74,7 +74,7 @@ std::optional<GrayPicture> readGrayGrid(std::string_view text, std::string_view 
   }
   if (rows != height) {
     const std::string label(name);
-    reportError("%s: height %u, expected %u", label.c_str(), rows, height);
+    reportArtworkError("%s: height %u, expected %u", label.c_str(), rows, height);
     return std::nullopt;
   }
   return picture;

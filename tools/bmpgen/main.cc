@@ -20,7 +20,7 @@ namespace {
 std::optional<std::string> readFile(const std::filesystem::path& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
-    reportError("cannot open %s", path.c_str());
+    reportArtworkError("cannot open %s", path.c_str());
     return std::nullopt;
   }
   std::string text;
@@ -30,7 +30,7 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) {
-    reportError("cannot read %s", path.c_str());
+    reportArtworkError("cannot read %s", path.c_str());
     return std::nullopt;
   }
   return text;
@@ -39,12 +39,12 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
 [[nodiscard]] bool writeFile(const std::filesystem::path& path, const std::string& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
-    reportError("cannot create %s", path.c_str());
+    reportArtworkError("cannot create %s", path.c_str());
     return false;
   }
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   if (std::fclose(file) != 0 || !written) {
-    reportError("cannot write %s", path.c_str());
+    reportArtworkError("cannot write %s", path.c_str());
     return false;
   }
   return true;
@@ -73,7 +73,7 @@ std::optional<GrayPicture> readPicture(const ArtworkSize& entry,
   std::error_code error;
   std::filesystem::create_directories(to, error);
   if (error) {
-    reportError("cannot make %s: %s", to.c_str(), error.message().c_str());
+    reportArtworkError("cannot make %s: %s", to.c_str(), error.message().c_str());
     return false;
   }
   for (std::size_t i = 0; i < pictures.size(); ++i) {

@@ -5,7 +5,7 @@
 
 namespace carousix {
 
-void reportError(const char* format, ...) {
+void reportArtworkError(const char* format, ...) {
   std::fputs("carousix-bmpgen: ", stderr);
   va_list args;
   va_start(args, format);

@@ -4,6 +4,6 @@
 
 namespace carousix {
 
-[[gnu::format(printf, 1, 2)]] void reportError(const char* format, ...);
+[[gnu::format(printf, 1, 2)]] void reportArtworkError(const char* format, ...);
 
 }  // namespace carousix
