@@ -20,6 +20,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 import {fileURLToPath, pathToFileURL} from 'node:url';
+import {findChromium} from './find_chromium.mjs';
 
 const SKIPPED = 77;
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -32,22 +33,6 @@ if (process.argv.length !== 7) {
 // The programs run in the folders of their files.
 const [pageFile, carousix, carousixCcf, workDir, smallPageFile] =
     process.argv.slice(2).map((arg) => path.resolve(arg));
-
-function findChromium() {
-  if (process.env.CHROMIUM) return fs.existsSync(process.env.CHROMIUM) ? process.env.CHROMIUM : null;
-  for (const folder of (process.env.PATH ?? '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(folder, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch {
-        // not in this folder
-      }
-    }
-  }
-  return null;
-}
 
 let chromium;
 let unzipSync;

@@ -16,6 +16,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 import {fileURLToPath, pathToFileURL} from 'node:url';
+import {findChromium} from './find_chromium.mjs';
 
 const SKIPPED = 77;
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -24,22 +25,6 @@ const [carousix, carousixCcf, preview, buildDir] = process.argv.slice(2);
 if (!buildDir) {
   console.error('usage: node preview.test.mjs <carousix> <carousix-ccf> <carousix-preview> <build dir>');
   process.exit(2);
-}
-
-function findChromium() {
-  if (process.env.CHROMIUM) return fs.existsSync(process.env.CHROMIUM) ? process.env.CHROMIUM : null;
-  for (const folder of (process.env.PATH ?? '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(folder, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch {
-        // not in this folder
-      }
-    }
-  }
-  return null;
 }
 
 let chromium;
