@@ -115,6 +115,17 @@ std::string quietPreviewOfCsf(std::string_view text, const mapping::PictureFiles
   return document ? document->json : std::string();
 }
 
+// What a job that writes a CCF file gives the page: its status and memory report, and when it
+// succeeded the file and the preview's data for it.
+template <class Outcome>
+void takeCompiledCcf(const Outcome& outcome, MemoryJobOutput& output, JobResult& result) {
+  result.status = outcome.status;
+  result.memoryReport = withoutLastLineEnd(outcome.memoryReport);
+  if (outcome.status != kExitSuccess) return;
+  result.output = output.takeBytes();
+  result.preview = quietPreviewOfCcf(result.output, result.outputName);
+}
+
 void runCdList(const JobRequest& request, const mapping::CompileOptions& options,
                JobResult& result) {
   CdListJob job;
@@ -125,12 +136,7 @@ void runCdList(const JobRequest& request, const mapping::CompileOptions& options
   job.options = options;
   job.force = request.force;
   MemoryJobOutput output;
-  const CdListOutcome outcome = runCdListJob(job, output);
-  result.status = outcome.status;
-  result.memoryReport = withoutLastLineEnd(outcome.memoryReport);
-  if (outcome.status != kExitSuccess) return;
-  result.output = output.takeBytes();
-  result.preview = quietPreviewOfCcf(result.output, result.outputName);
+  takeCompiledCcf(runCdListJob(job, output), output, result);
 }
 
 void runCarousix(const JobRequest& request, JobResult& result) {
@@ -157,12 +163,7 @@ void runCompile(const JobRequest& request, const mapping::CompileOptions& option
   job.options = options;
   job.force = request.force;
   MemoryJobOutput output;
-  const CompileOutcome outcome = runCompileJob(job, output);
-  result.status = outcome.status;
-  result.memoryReport = withoutLastLineEnd(outcome.memoryReport);
-  if (outcome.status != kExitSuccess) return;
-  result.output = output.takeBytes();
-  result.preview = quietPreviewOfCcf(result.output, result.outputName);
+  takeCompiledCcf(runCompileJob(job, output), output, result);
 }
 
 // The CSF and its pictures go into a new folder: every picture is new.
