@@ -1,7 +1,6 @@
 // The real carousix-ccf (or carousix) binary run as a user runs it, for the end-to-end tests.
 #pragma once
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,17 +26,10 @@ inline ToolRun runBinary(const std::string& tool, const std::vector<std::string>
   const int errors = mkstemp(errorsPath);
   if (errors < 0) return run;
   close(errors);
-  std::string command = "'" + tool + "'";
-  for (const std::string& argument : arguments) command += " '" + argument + "'";
-  command += " 2>'" + std::string(errorsPath) + "'";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe != nullptr) {
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  const CommandRun command =
+      runShellCommand(shellCommand(tool, arguments) + " 2>'" + std::string(errorsPath) + "'");
+  run.status = command.status;
+  run.out = command.out;
   run.err = readWholeFile(errorsPath);
   std::remove(errorsPath);
   return run;

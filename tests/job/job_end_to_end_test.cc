@@ -3,7 +3,6 @@
 // process on the same bytes. Both must give the same exit status, the same lines on standard
 // output and on standard error in the same order, and the same bytes of the file made.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -32,17 +31,12 @@ struct Seen {
 // Runs `tool` in `folder` on the files there, named as given.
 Seen runTool(const std::filesystem::path& folder, const std::string& tool,
              const std::vector<std::string>& arguments, const std::string& outputName) {
-  std::string command = "cd '" + folder.string() + "' && '" + tool + "'";
-  for (const std::string& argument : arguments) command += " '" + argument + "'";
-  command += " 2>stderr.txt";
+  const testing::CommandRun command =
+      testing::runShellCommand("cd '" + folder.string() + "' && " +
+                               testing::shellCommand(tool, arguments) + " 2>stderr.txt");
   Seen seen;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return seen;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) seen.out.append(buffer, got);
-  const int status = pclose(pipe);
-  seen.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  seen.status = command.status;
+  seen.out = command.out;
   seen.err = readWholeFile(folder / "stderr.txt");
   std::error_code error;
   if (std::filesystem::exists(folder / outputName, error)) {

@@ -2,7 +2,6 @@
 // collection site's export (quoted fields, a line break inside one, columns the list does not
 // need), their standard output and standard error compared whole.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -27,17 +26,12 @@ struct ToolRun {
 ToolRun runTool(const char* tool, const std::vector<std::string>& arguments,
                 const std::filesystem::path& folder) {
   const std::filesystem::path errors = folder / "stderr";
-  std::string command = "cd '" + folder.string() + "' && '" + tool + "'";
-  for (const std::string& argument : arguments) command += " '" + argument + "'";
-  command += " 2>'" + errors.string() + "'";
+  const testing::CommandRun command = testing::runShellCommand(
+      "cd '" + folder.string() + "' && " + testing::shellCommand(tool, arguments) + " 2>'" +
+      errors.string() + "'");
   ToolRun run;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.status = command.status;
+  run.out = command.out;
   run.err = testing::readWholeFile(errors);
   std::filesystem::remove(errors);
   return run;
@@ -97,8 +91,8 @@ TEST_F(ListEndToEnd, CdListOnATableWritesWhatItWritesOnTheImportedList) {
       "Read collection.csv as a comma-separated table: Slot, Artist, Short, Title; 48 discs\n"
       "CD list read\n"))
       << table.out;
-  EXPECT_TRUE(table.err.starts_with("WARNING: collection.csv: row 31" +
-                                    std::string(kCaseWarning) + "row 12"))
+  EXPECT_TRUE(table.err.starts_with("WARNING: collection.csv: row 31" + std::string(kCaseWarning) +
+                                    "row 12"))
       << table.err;
   EXPECT_TRUE(list.err.starts_with(std::string("WARNING: cds.txt: line 31") + kCaseWarning))
       << list.err;

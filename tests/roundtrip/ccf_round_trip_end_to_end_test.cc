@@ -3,7 +3,6 @@
 // configuration read, whatever its fields hold; a file the reader refuses is refused by every
 // command quickly, with the offset of the fault.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -38,17 +37,11 @@ struct ToolRun {
 // Runs `tool` with `arguments` (each single-quoted for the shell), its standard error joined to
 // the console text.
 ToolRun runProgram(const char* tool, const std::vector<std::string>& arguments) {
-  std::string command = std::string("'") + tool + "'";
-  for (const std::string& argument : arguments) command += " '" + argument + "'";
-  command += " 2>&1";
+  const testing::CommandRun command =
+      testing::runShellCommand(testing::shellCommand(tool, arguments) + " 2>&1");
   ToolRun run;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.console.append(buffer, got);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.status = command.status;
+  run.console = command.out;
   return run;
 }
 

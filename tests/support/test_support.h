@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/console.h"
 
@@ -28,5 +29,15 @@ class TempDir {
 };
 
 std::string readWholeFile(const std::filesystem::path& path);
+
+// `program` and then each of `arguments`, single-quoted for the shell.
+std::string shellCommand(const std::string& program, const std::vector<std::string>& arguments);
+
+// What a shell command gave: its exit status (-1 when it did not exit) and standard output.
+struct CommandRun {
+  int status = -1;
+  std::string out;
+};
+CommandRun runShellCommand(const std::string& command);
 
 }  // namespace carousix::testing
