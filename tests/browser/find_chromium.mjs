@@ -1,5 +1,5 @@
-// Where the tests find the browser: the program CHROMIUM names, else chromium or
-// chromium-browser on PATH; null when there is none.
+// Where the tests find the browser (the program CHROMIUM names, else chromium or
+// chromium-browser on PATH; null when there is none), and how they start it.
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -18,3 +18,8 @@ export function findChromium() {
   }
   return null;
 }
+
+// Headless, and without the background connections a closed network refuses.
+export const launchArguments = ['--headless', '--disable-gpu', '--no-first-run',
+                                '--disable-background-networking', '--disable-component-update',
+                                '--disable-sync'];

@@ -16,7 +16,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 import {fileURLToPath, pathToFileURL} from 'node:url';
-import {findChromium} from './find_chromium.mjs';
+import {findChromium, launchArguments} from './find_chromium.mjs';
 
 const SKIPPED = 77;
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -258,8 +258,7 @@ before(async () => {
   browser = await chromium.launch({
     executablePath,
     headless: true,
-    args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
+    args: launchArguments,
   });
 });
 
