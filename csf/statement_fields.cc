@@ -165,8 +165,78 @@ bool splitStatementInto(std::string_view statement, MostArguments mostArguments,
   return splitAt(statement, open, mostArguments(fields.keyword), fields, why);
 }
 
-StatementParts splitStatementLeniently(std::string_view text) {
-  StatementParts parts;
+namespace {
+
+// The lenient reading of one argument list, from just after its "(": each unquoted argument is
+// the text up to its separator, trimmed, and each quoted one the text between its quotes, taken
+// whole rather than a character at a time (a page's worth of statements is read for every
+// drawing); only a text after a closing quote is gathered character by character.
+class LenientArguments {
+ public:
+  LenientArguments(std::string_view text, std::size_t at, std::vector<std::string>& arguments)
+      : text_(text), at_(at), arguments_(arguments) {}
+
+  void read() {
+    while (at_ < text_.size()) {
+      if (!readOne()) return;
+    }
+  }
+
+ private:
+  static constexpr std::string_view kUnquotedStops = "\",)";
+
+  // One argument and its separator; false after the list's ")".
+  bool readOne() {
+    const std::size_t start = at_;
+    for (at_ = text_.find_first_of(kUnquotedStops, at_); at_ != std::string_view::npos;
+         at_ = text_.find_first_of(kUnquotedStops, at_ + 1)) {
+      const std::string_view before = text_.substr(start, at_ - start);
+      if (text_[at_] != '"') return separate(std::string(trimmed(before)), false);
+      if (trimmed(before).empty()) return readQuoted();
+    }
+    at_ = text_.size();
+    return false;
+  }
+
+  // A string from its opening quote at `at_`, up to the quote that closes it, then whatever
+  // follows it up to the separator.
+  bool readQuoted() {
+    const std::size_t start = at_ + 1;
+    for (at_ = text_.find('"', start); at_ != std::string_view::npos;
+         at_ = text_.find('"', at_ + 1)) {
+      if (quoteCloses(text_, at_, true)) return readAfterQuote(text_.substr(start, at_ - start));
+    }
+    at_ = text_.size();
+    return false;
+  }
+
+  bool readAfterQuote(std::string_view quoted) {
+    std::string argument(quoted);
+    for (++at_; at_ < text_.size(); ++at_) {
+      const char c = text_[at_];
+      if (c == ',' || c == ')') return separate(std::move(argument), true);
+      if (!isBlank(c)) argument += c;
+    }
+    return false;
+  }
+
+  // The argument ends at the separator at `at_`; "Keyword()" has none.
+  bool separate(std::string argument, bool quoted) {
+    const bool end = text_[at_] == ')';
+    ++at_;
+    const bool noArguments = end && arguments_.empty() && !quoted && argument.empty();
+    if (!noArguments) arguments_.push_back(std::move(argument));
+    return !end;
+  }
+
+  std::string_view text_;
+  std::size_t at_;
+  std::vector<std::string>& arguments_;
+};
+
+}  // namespace
+
+std::string_view lenientKeyword(std::string_view text, std::size_t* listStart) {
   std::size_t at = 0;
   while (at < text.size() && isBlank(text[at])) ++at;
   const std::size_t keywordStart = at;
@@ -174,37 +244,19 @@ StatementParts splitStatementLeniently(std::string_view text) {
   const std::size_t keywordEnd = at;
   while (at < text.size() && isBlank(text[at])) ++at;
   if (keywordEnd == keywordStart || at == text.size() || text[at] != '(') {
-    parts.keyword = std::string(trimmed(text));
-    return parts;
+    if (listStart != nullptr) *listStart = std::string_view::npos;
+    return trimmed(text);
   }
-  parts.keyword = std::string(text.substr(keywordStart, keywordEnd - keywordStart));
-  std::string current;
-  bool quoted = false;
-  bool inQuotes = false;
-  for (++at; at < text.size(); ++at) {
-    const char c = text[at];
-    if (inQuotes) {
-      if (c == '"' && quoteCloses(text, at, true)) {
-        inQuotes = false;
-      } else {
-        current += c;
-      }
-    } else if (c == '"' && !quoted && trimmed(current).empty()) {
-      inQuotes = quoted = true;
-      current.clear();
-    } else if (quoted && isBlank(c)) {
-      continue;  // between a closing quote and its comma
-    } else if (c == ',' || c == ')') {
-      parts.arguments.push_back(quoted ? current : std::string(trimmed(current)));
-      const bool noArguments =
-          c == ')' && parts.arguments.size() == 1 && !quoted && parts.arguments.front().empty();
-      if (noArguments) parts.arguments.clear();
-      current.clear();
-      quoted = false;
-      if (c == ')') break;
-    } else {
-      current += c;
-    }
+  if (listStart != nullptr) *listStart = at + 1;
+  return text.substr(keywordStart, keywordEnd - keywordStart);
+}
+
+StatementParts splitStatementLeniently(std::string_view text) {
+  StatementParts parts;
+  std::size_t listStart = 0;
+  parts.keyword = std::string(lenientKeyword(text, &listStart));
+  if (listStart != std::string_view::npos) {
+    LenientArguments(text, listStart, parts.arguments).read();
   }
   return parts;
 }

@@ -58,6 +58,9 @@ struct StatementParts {
   std::vector<std::string> arguments;
 };
 StatementParts splitStatementLeniently(std::string_view text);
+// Only its keyword, as splitStatementLeniently reads it; `listStart`, when given, is set to where
+// the argument list starts, after its "(" (npos where there is none).
+std::string_view lenientKeyword(std::string_view text, std::size_t* listStart = nullptr);
 
 // A Frame or Button header: the name (its quotes removed when it has them; none when the field
 // is empty) and `count` numbers from the right. None when those fields are not numbers.

@@ -140,5 +140,87 @@ TEST(StatementFields, BothReadingsAgreeOnWrittenStatements) {
   EXPECT_GT(compared, 500u);  // the samples were found
 }
 
+// The lenient reading a character at a time, as its rules say it: the reading the splitter
+// must give, however it finds its arguments.
+StatementParts lenientReadingByCharacter(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  const auto trim = [&blank](std::string_view t) {
+    while (!t.empty() && blank(t.front())) t.remove_prefix(1);
+    while (!t.empty() && blank(t.back())) t.remove_suffix(1);
+    return std::string(t);
+  };
+  StatementParts parts;
+  std::size_t at = 0;
+  while (at < text.size() && blank(text[at])) ++at;
+  const std::size_t keywordStart = at;
+  while (at < text.size() && !blank(text[at]) && text[at] != '(') ++at;
+  const std::size_t keywordEnd = at;
+  while (at < text.size() && blank(text[at])) ++at;
+  if (keywordEnd == keywordStart || at == text.size() || text[at] != '(') {
+    parts.keyword = trim(text);
+    return parts;
+  }
+  parts.keyword = std::string(text.substr(keywordStart, keywordEnd - keywordStart));
+  const auto closes = [&](std::size_t quote) {
+    std::size_t next = quote + 1;
+    while (next < text.size() && blank(text[next])) ++next;
+    return next == text.size() || text[next] == ',' || text[next] == ')';
+  };
+  std::string current;
+  bool quoted = false;
+  bool inQuotes = false;
+  for (++at; at < text.size(); ++at) {
+    const char c = text[at];
+    if (inQuotes) {
+      if (c == '"' && closes(at)) {
+        inQuotes = false;
+      } else {
+        current += c;
+      }
+    } else if (c == '"' && !quoted && trim(current).empty()) {
+      inQuotes = quoted = true;
+      current.clear();
+    } else if (quoted && blank(c)) {
+      continue;
+    } else if (c == ',' || c == ')') {
+      parts.arguments.push_back(quoted ? current : trim(current));
+      if (c == ')' && parts.arguments.size() == 1 && !quoted && parts.arguments[0].empty()) {
+        parts.arguments.clear();
+      }
+      current.clear();
+      quoted = false;
+      if (c == ')') break;
+    } else {
+      current += c;
+    }
+  }
+  return parts;
+}
+
+// Every text of up to six of the characters that matter, alone and after a keyword: the
+// splitter and the keyword alone read each as the reading a character at a time does.
+TEST(StatementFields, LenientlyEveryShortTextReadsAsCharacterByCharacter) {
+  constexpr std::string_view kAlphabet = "a \t\",)(";
+  constexpr std::size_t kLongest = 6;
+  std::vector<std::size_t> digits;
+  for (std::size_t length = 0; length <= kLongest; ++length) {
+    digits.assign(length, 0);
+    for (;;) {
+      std::string text;
+      for (const std::size_t digit : digits) text += kAlphabet[digit];
+      for (const std::string& statement : {text, "Key(" + text, " Key (" + text}) {
+        const StatementParts expected = lenientReadingByCharacter(statement);
+        const StatementParts parts = splitStatementLeniently(statement);
+        ASSERT_EQ(parts.keyword, expected.keyword) << "[" << statement << "]";
+        ASSERT_EQ(parts.arguments, expected.arguments) << "[" << statement << "]";
+        ASSERT_EQ(lenientKeyword(statement), expected.keyword) << "[" << statement << "]";
+      }
+      std::size_t place = 0;
+      while (place < length && ++digits[place] == kAlphabet.size()) digits[place++] = 0;
+      if (place == length) break;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace carousix

@@ -57,6 +57,17 @@ struct Look {
   std::optional<int> background;
   std::optional<int> buttonText;
 
+  // Whether a statement of this keyword is one apply takes in.
+  static bool takes(std::string_view keyword) {
+    return isKeywordOf(keyword, Statement::Font) || isKeywordOf(keyword, Statement::BackColor) ||
+           isKeywordOf(keyword, Statement::TextColor) ||
+           isKeywordOf(keyword, Statement::ActiveUnselectedColor);
+  }
+  // Takes in the statement when its keyword is one of those; false for others. Only those are
+  // split into their arguments: a panel's and an element's other statements are many.
+  bool applyIfLook(std::string_view text) {
+    return takes(lenientKeyword(text)) && apply(splitStatementLeniently(text));
+  }
   // Takes in a Font, BackColor, TextColor or ActiveUnselectedColor statement; false for others.
   bool apply(const StatementParts& statement) {
     const auto argument = [&statement](std::size_t i) -> std::string_view {
@@ -194,9 +205,7 @@ void DocumentWriter::writePanel(std::uint32_t device, const ReferenceIndex::Pane
   Look look;
   std::string elementsText;
   for (const CsfNode* child : panel.node->children()) {
-    if (child->text() && !readElementHeader(*child->text())) {
-      look.apply(splitStatementLeniently(*child->text()));
-    }
+    if (child->text() && !readElementHeader(*child->text())) look.applyIfLook(*child->text());
   }
   {
     ArrayWriter elements(elementsText);
@@ -236,8 +245,7 @@ void DocumentWriter::writeElement(std::uint32_t device, const std::string& panel
   const CsfNode* action = nullptr;
   for (const CsfNode* child : node.children()) {
     if (!child->text()) continue;
-    const StatementParts statement = splitStatementLeniently(*child->text());
-    if (isKeywordOf(statement.keyword, Statement::Action)) {
+    if (isKeywordOf(lenientKeyword(*child->text()), Statement::Action)) {
       if (action == nullptr) action = child;
       continue;
     }
@@ -245,7 +253,7 @@ void DocumentWriter::writeElement(std::uint32_t device, const std::string& panel
     if (!names.empty()) {
       if (!picture) picture = static_cast<int>(pictureIndex(names.front()));
     } else {
-      look.apply(statement);
+      look.applyIfLook(*child->text());
     }
   }
   if (header.isButton && action != nullptr) {

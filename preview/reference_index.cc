@@ -24,7 +24,7 @@ std::optional<std::uint32_t> buttonNumber(std::string_view text) {
 }
 
 bool isStatement(const CsfNode& node, Statement keyword) {
-  return node.text() && isKeywordOf(splitStatementLeniently(*node.text()).keyword, keyword);
+  return node.text() && isKeywordOf(lenientKeyword(*node.text()), keyword);
 }
 
 ReferenceIndex::Panel indexPanel(const CsfNode& node, std::string name) {
