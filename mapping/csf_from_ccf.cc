@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <initializer_list>
 #include <optional>
 
 #include "ccf/ccf_models.h"
@@ -70,6 +72,19 @@ std::string inQuotes(std::string_view text) {
   result.append(text);
   result.push_back('"');
   return result;
+}
+
+// ",12,40,100": each number after a comma, in decimal; a panel's every frame and button has
+// such a header, so it is written without a formatting call.
+std::string commaNumbers(std::initializer_list<std::uint32_t> numbers) {
+  std::string text;
+  std::array<char, 10> digits{};
+  for (const std::uint32_t number : numbers) {
+    text += ',';
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), number);
+    text.append(digits.data(), written.ptr);
+  }
+  return text;
 }
 
 constexpr std::size_t kMaxStem = 64;
@@ -461,8 +476,8 @@ CsfNode& CsfBuilder::addFrame(CsfNode& parent, const Child& child) {
   const Frame& frame = config_.frames[child.index];
   // Names are joined as bytes, not formatted: a name may hold a NUL byte.
   CsfNode& node = parent.addChildText(statementCall(
-      Statement::Frame, quotedOrNone(frame.name) + formatText(",%u,%u,%u,%u", child.x, child.y,
-                                                              frame.width, frame.height)));
+      Statement::Frame,
+      quotedOrNone(frame.name) + commaNumbers({child.x, child.y, frame.width, frame.height})));
   node.addChildText(statementCall(Statement::TextColor, colourText(frame.colour.foreground)));
   node.addChildText(statementLine(Statement::BackColor, colourText(frame.colour.background)));
   addFont(node, frame.font);
@@ -482,9 +497,9 @@ void CsfBuilder::addButton(CsfNode& parent, const Child& child) {
   if (place.number == 0) place = {number, panel_, device_};
   CsfNode& node = parent.addChildText(
       statementCall(Statement::Button,
-                    quotedOrNone(button.label) + formatText(",%u,%u,%u,%u,%u", child.x, child.y,
-                                                            button.width, button.height, number)) +
-      formatText(" /* Button %u */", number));
+                    quotedOrNone(button.label) +
+                        commaNumbers({child.x, child.y, button.width, button.height, number})) +
+      " /* Button " + std::to_string(number) + " */");
   for (std::size_t state = 0; state < kButtonStateCount; ++state) {
     const ColourPair& colours = button.colours[state];
     node.addChildText(
@@ -564,7 +579,7 @@ void CsfBuilder::addAction(CsfNode& list, const Action& action) {
               nameOf(action.panel == kNone ? std::nullopt : config_.panels[action.panel].name)));
       return;
     case ActionType::kDelay:
-      list.addChildText(statementLine(Statement::Delay, formatText("%u", action.value)));
+      list.addChildText(statementLine(Statement::Delay, std::to_string(action.value)));
       return;
     case ActionType::kKeyAlias: {
       names_.checkDevice(holder_, "key alias", action.device, action.device == device_);
@@ -619,16 +634,16 @@ void CsfBuilder::resolveAliases() {
           "a button alias names button %s, which stands on no panel: written with number 0",
           shown.c_str());
     }
-    alias.node->setText(statementLine(Statement::AliasDeviceButton,
-                                      deviceText + "," + panelText + "," + buttonText +
-                                          formatText(",%u", place.number)) +
-                        formatText(" /* Reference to Button %u */", place.number));
+    alias.node->setText(
+        statementLine(Statement::AliasDeviceButton, deviceText + "," + panelText + "," +
+                                                        buttonText + commaNumbers({place.number})) +
+        " /* Reference to Button " + std::to_string(place.number) + " */");
   }
 }
 
 void CsfBuilder::addFont(CsfNode& node, std::uint8_t font) {
   if (font < kFontPoints.size()) {
-    node.addChildText(statementLine(Statement::Font, formatText("%u", kFontPoints[font])));
+    node.addChildText(statementLine(Statement::Font, std::to_string(kFontPoints[font])));
   } else {
     node.addChildText(statementLine(Statement::FontCode, formatText("%u", font)));
   }
