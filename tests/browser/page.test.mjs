@@ -265,6 +265,10 @@ test('a 400-disc list and the example\'s CCF file give carousix-ccf cdlist\'s by
     assert.ok(fs.readFileSync(path.join(folder, name)).equals(await download(page, name)),
               'the downloaded file is carousix-ccf cdlist\'s');
     assert.match(await page.locator('#memory').textContent(), /of the 454,656 bytes of a RAV2000/);
+    // The download gives its size as the memory report does, in thousands grouped by commas.
+    const size = (await page.locator('#memory').textContent()).match(/: ([\d,]+) bytes, /)?.[1];
+    assert.match(size ?? '', /^\d{1,3}(,\d{3})+$/);
+    assert.equal(await page.locator('#downloads .download-note').textContent(), ` ${size} bytes`);
 
     // The result, drawn: it opens on the device made, and a disc press says which disc it plays.
     assert.equal((await where(page)).device, 'CD List');

@@ -28,7 +28,9 @@
   };
   const stem = (name) => name.replace(/\.[^./]*$/, '');
   const baseName = (path) => path.slice(path.lastIndexOf('/') + 1);
-  const bytesText = (count) => `${count.toLocaleString('en-US')} bytes`;
+  // "28,088 bytes", grouped as the command line groups it. Not with toLocaleString: the browser
+  // loads its locale data at the first call, which took a run's drawing 16 ms.
+  const bytesText = (count) => `${String(count).replace(/\B(?=(\d{3})+$)/g, ',')} bytes`;
 
   const ui = {
     form: $('inputs'), run: $('run'), cancel: $('cancel'), what: $('what'), model: $('model'),
