@@ -498,6 +498,55 @@ test('the content policy refuses a script put into the page', async () => {
   }, {quiet: false});
 });
 
+// The policy names the page's own style and its two running scripts by their digests, lets the
+// module compile and the worker start from a blob: address, and allows nothing else: no other
+// Trusted Types policy, and no worker but the page's own (the one policy admits only its
+// address).
+test('the content policy admits the page\'s own style, scripts, module and worker, nothing more',
+     async () => {
+  await withPage(async (page) => {
+    const seen = await page.evaluate(async () => {
+      const digest = async (text) => `'sha256-${btoa(String.fromCharCode(...new Uint8Array(
+          await crypto.subtle.digest('SHA-256', new TextEncoder().encode(text)))))}'`;
+      const attempt = (make) => {
+        try {
+          make();
+          return 'allowed';
+        } catch {
+          return 'refused';
+        }
+      };
+      const otherWorker = URL.createObjectURL(new Blob(['postMessage(1);'], {type: 'text/javascript'}));
+      return {
+        policy: document.querySelector('meta[http-equiv="Content-Security-Policy"]').content,
+        style: await digest(document.querySelector('style').textContent),
+        scripts: await Promise.all([...document.querySelectorAll('script:not([type])')].map(
+            (script) => digest(script.textContent))),
+        attempts: {
+          anotherPolicy: attempt(() => trustedTypes.createPolicy('another', {createScriptURL: String})),
+          samePolicyAgain: attempt(() => trustedTypes.createPolicy('carousix-worker',
+                                                                   {createScriptURL: String})),
+          anotherWorker: attempt(() => new Worker(otherWorker)),
+        },
+      };
+    });
+    assert.equal(seen.scripts.length, 2, 'the drawing script and the page\'s own');
+    assert.deepEqual(seen.policy.split('; '), [
+      "default-src 'none'",
+      'img-src data:',
+      `style-src ${seen.style}`,
+      `script-src ${seen.scripts.join(' ')} 'wasm-unsafe-eval'`,
+      'worker-src blob:',
+      "require-trusted-types-for 'script'",
+      'trusted-types carousix-worker',
+      "base-uri 'none'",
+      "form-action 'none'",
+    ]);
+    assert.deepEqual(seen.attempts,
+                     {anotherPolicy: 'refused', samePolicyAgain: 'refused', anotherWorker: 'refused'});
+  }, {quiet: false});
+});
+
 test('after a run the page fits a phone 412 pixels wide without sideways scrolling', async () => {
   const folder = folderWith('phone', {'discs.txt': Buffer.from(list400.text), 'base.ccf': path.join(examples, 'base.ccf')});
   await withPage(async (page) => {
