@@ -447,6 +447,54 @@ test('every bad input gets the command line\'s message beside its file, and the 
   });
 });
 
+// The command line's options beside the model and --force, each on a file that needs it: a CCF
+// file whose checksum is wrong, a character the remote cannot show, a list of two character
+// sets.
+// Without the option the command fails; with it, the page gives its bytes and lines, and shows
+// the command with it.
+test('--ignore-crc, --lossy and --encoding, chosen in the page, do what they do on the command line',
+     async () => {
+  const badChecksum = fs.readFileSync(path.join(examples, 'base.ccf'));
+  badChecksum[badChecksum.length - 1] ^= 0xff;
+  const folder = folderWith('options', {
+    'cds.txt': path.join(examples, 'cdlist.txt'),
+    'base.ccf': path.join(examples, 'base.ccf'),
+    'bad-checksum.ccf': badChecksum,
+    'kanji.txt': Buffer.from('1~Café 日本~~Tides\n'),
+    // A line of UTF-8 and one of Windows-1252: read as the one or the other only when told.
+    'mixed.txt': Buffer.from('1~J\xc3\xb6rg Brandt~~Tides\n2~Caf\xe9 Noir~~Gold\n', 'latin1'),
+  });
+  // [disc list, configuration, the options, how the page is given them]
+  const cases = [
+    ['cds.txt', 'bad-checksum.ccf', ['--ignore-crc'], (page) => page.check('#ignore-crc')],
+    ['kanji.txt', 'base.ccf', ['--lossy'], (page) => page.check('#lossy')],
+    ['mixed.txt', 'base.ccf', ['--encoding', 'cp1252'],
+     (page) => page.selectOption('#encoding', 'cp1252')],
+  ];
+  await withPage(async (page) => {
+    for (const [list, configuration, options, setOption] of cases) {
+      const what = options.join(' ');
+      const output = `${configuration.replace(/\.[^.]*$/, '')}-with-cds.ccf`;
+      const without = run(carousixCcf, ['cdlist', list, configuration, output], folder);
+      assert.equal(without.status, 1, `${what}: the file needs it`);
+      const expected = run(carousixCcf, ['cdlist', ...options, list, configuration, output], folder);
+      assert.equal(expected.status, 0, `${what}: ${expected.stderr.join('\n')}`);
+
+      await choose(page, {list: path.join(folder, list), files: path.join(folder, configuration)});
+      await setOption(page);
+      assert.equal(await runJob(page), 'done', what);
+      const commands = (await consoleLines(page)).filter((line) => line.stream === null);
+      assert.deepEqual(commands.map((line) => line.text),
+                       [`$ carousix-ccf cdlist ${what} ${list} ${configuration}`]);
+      assert.deepEqual(await streams(page), {stdout: expected.stdout, stderr: expected.stderr}, what);
+      assert.ok(fs.readFileSync(path.join(folder, output)).equals(await download(page, output)), what);
+      await page.uncheck('#ignore-crc');
+      await page.uncheck('#lossy');
+      await page.selectOption('#encoding', '');
+    }
+  });
+});
+
 test('Cancel stops a long run and a fresh worker takes over; a second run replaces the first',
      async () => {
   const folder = folderWith('cancel', {'big.txt': Buffer.from(discList(20000).text),

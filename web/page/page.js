@@ -34,7 +34,8 @@
 
   const ui = {
     form: $('inputs'), run: $('run'), cancel: $('cancel'), what: $('what'), model: $('model'),
-    force: $('force'), memoryTitle: $('memory-title'),
+    force: $('force'), lossy: $('lossy'), ignoreCrc: $('ignore-crc'), encoding: $('encoding'),
+    memoryTitle: $('memory-title'),
     report: $('report'), progress: $('progress'), console: $('console'), memory: $('memory'),
     downloads: $('downloads'), resultSection: $('result-section'), resultName: $('result-name'),
     result: $('result'),
@@ -395,10 +396,15 @@
     const model = ui.model.value === own ? '' : ui.model.value;
     const forModel = ui.model.value ? ` for a ${ui.model.value}` : '';
     const force = ui.force.checked;
+    const lossy = ui.lossy.checked;
+    const ignoreCrc = ui.ignoreCrc.checked;
+    const encoding = ui.encoding.value;
     const base = {configuration: configuration.bytes, configurationName: configuration.name,
-                  pictures: configuration.pictures, model, force, ignoreCrc: false, lossy: false,
-                  encoding: ''};
-    const optionWords = `${model ? ` --model ${model}` : ''}${force ? ' --force' : ''}`;
+                  pictures: configuration.pictures, model, force, ignoreCrc, lossy, encoding};
+    // The options as the command line takes them: a compile's, and a reader's of a CCF file.
+    const optionWords = `${model ? ` --model ${model}` : ''}${force ? ' --force' : ''}` +
+        `${encoding ? ` --encoding ${encoding}` : ''}${lossy ? ' --lossy' : ''}`;
+    const readWords = ignoreCrc ? ' --ignore-crc' : '';
     // Anything but a CSF file goes to the CCF reader, which says what is wrong with it.
     const isCcf = configuration.description.kind !== 'csf';
     if (list) {
@@ -407,7 +413,7 @@
         return {label: 'Add my discs', why: `Adds your discs to ${configuration.name}${forModel}.`,
                 start: GENERATED_DEVICE,
                 steps: [{request: {...job, command: 'cdlist'}, download: 'file',
-                         words: `carousix-ccf cdlist${optionWords} ${list.name} ${configuration.name}`}]};
+                         words: `carousix-ccf cdlist${readWords}${optionWords} ${list.name} ${configuration.name}`}]};
       }
       return {label: 'Add my discs', why: `Adds your discs to ${configuration.name}, then compiles it${forModel}.`,
               start: GENERATED_DEVICE,
@@ -419,9 +425,9 @@
     if (isCcf) {
       return {label: 'Show it and decompile it', why: `Draws ${configuration.name} and decompiles it into a .csf file and its pictures.`,
               start: null,
-              steps: [{request: {...base, command: 'preview'}, words: `carousix-preview ${configuration.name}`},
+              steps: [{request: {...base, command: 'preview'}, words: `carousix-preview${readWords} ${configuration.name}`},
                       {request: {...base, command: 'decompile'}, download: 'zip',
-                       words: `carousix-ccf decompile ${configuration.name}`}]};
+                       words: `carousix-ccf decompile${readWords} ${configuration.name}`}]};
     }
     return {label: 'Show it and compile it', why: `Draws ${configuration.name} and compiles it${forModel}.`,
             start: null,
@@ -633,7 +639,9 @@
   document.addEventListener('dragover', (event) => event.preventDefault());
   document.addEventListener('drop', (event) => event.preventDefault());
   ui.model.addEventListener('change', updateAction);
-  ui.force.addEventListener('change', updateAction);
+  for (const option of [ui.force, ui.lossy, ui.ignoreCrc, ui.encoding]) {
+    option.addEventListener('change', updateAction);
+  }
   ui.form.addEventListener('submit', startRun);
   ui.cancel.addEventListener('click', cancelRun);
 
