@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "tests/support/fd_channel.h"
+#include "tests/support/memory_channel.h"
 #include "tests/support/test_support.h"
+#include "ymodem/block.h"
 #include "ymodem/ymodem.h"
 
 namespace carousix::ymodem {
@@ -135,9 +137,8 @@ File patterned(std::size_t size, const std::string& name) {
   return file;
 }
 
-// Each size is a case of its own, so that the cases run side by side: lrzsz waits a second at
-// a few steps of every session.
-class AgainstLrzsz : public ::testing::TestWithParam<std::size_t> {
+// lrzsz's programs, found on the path; without them the cases are skipped.
+class Lrzsz : public ::testing::Test {
  protected:
   void SetUp() override {
     rb_ = onPath("rb");
@@ -145,11 +146,18 @@ class AgainstLrzsz : public ::testing::TestWithParam<std::size_t> {
     if (!rb_ || !sb_) GTEST_SKIP() << "lrzsz is missing (rb and sb): install Debian's lrzsz";
   }
 
-  File file() const { return patterned(GetParam(), "sent-" + std::to_string(GetParam()) + ".ccf"); }
-
   std::optional<fs::path> rb_;
   std::optional<fs::path> sb_;
 };
+
+// Each size is a case of its own, so that the cases run side by side: lrzsz waits a second at
+// a few steps of every session.
+class AgainstLrzsz : public Lrzsz, public ::testing::WithParamInterface<std::size_t> {
+ protected:
+  File file() const { return patterned(GetParam(), "sent-" + std::to_string(GetParam()) + ".ccf"); }
+};
+
+using AgainstLrzszFaults = Lrzsz;
 
 TEST_P(AgainstLrzsz, RbReceivesWhatWeSend) {
   const testing::TempDir folder;
@@ -197,6 +205,149 @@ INSTANTIATE_TEST_SUITE_P(Sizes, AgainstLrzsz,
                          [](const ::testing::TestParamInfo<std::size_t>& size) {
                            return "bytes" + std::to_string(size.param);
                          });
+
+// The line to lrzsz with a hook on what we write, and a stop the hook can ask for.
+class HookedLine final : public serial::ByteChannel {
+ public:
+  HookedLine(serial::ByteChannel& line, testing::WriteHook hook)
+      : line_(line), hook_(std::move(hook)) {}
+
+  serial::ReadResult read(std::span<unsigned char> buffer, Milliseconds timeout) override {
+    return line_.read(buffer, timeout);
+  }
+  bool write(std::span<const unsigned char> bytes) override {
+    std::vector<unsigned char> copy(bytes.begin(), bytes.end());
+    return !hook_(copy) || line_.write(copy);
+  }
+  void discardInput() override { line_.discardInput(); }
+  bool stopRequested() const override { return stop_; }
+  std::string lastError() const override { return line_.lastError(); }
+  void requestStop() { stop_ = true; }
+
+ private:
+  serial::ByteChannel& line_;
+  testing::WriteHook hook_;
+  bool stop_ = false;
+};
+
+bool isDataBlock(const std::vector<unsigned char>& bytes, unsigned char number) {
+  return bytes.size() == kFrameHead + kLongBlock + kFrameTail && bytes[0] == kStx &&
+         bytes[1] == number;
+}
+
+// lrzsz's own cancel is not among them: it empties the terminal's buffers as it exits, so that
+// its CANs never reach this end of a pseudo-terminal (the in-memory tests cover a cancel).
+enum class Fault { kCorrupt, kLose, kStop };
+
+struct FaultCase {
+  const char* id;
+  const char* name;
+  Fault fault;
+  Outcome outcome;
+  bool peerSucceeds;
+};
+
+const std::vector<FaultCase> kSendFaults{
+    {"corrupt", "a block corrupted once is NAKed and sent again", Fault::kCorrupt, Outcome::kDone,
+     true},
+    {"lose", "a block lost once is asked for again", Fault::kLose, Outcome::kDone, true},
+    {"stop", "our stop cancels rb", Fault::kStop, Outcome::kStopped, false},
+};
+
+void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.name; }
+
+// One case each, side by side: every session with rb takes a few seconds.
+class RbFaults : public Lrzsz, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(RbFaults, RbThroughAFault) {
+  const File sent = patterned(10'000, "faulty.ccf");
+  const FaultCase& c = GetParam();
+  SCOPED_TRACE(c.name);
+  const testing::TempDir folder;
+  const fs::path log = folder.path() / "rb.log";
+  Terminal terminal;
+  ASSERT_TRUE(terminal.open());
+  // rb's shortest timeout, 1 s, for the lost block.
+  Peer rb(*rb_, {"--ymodem", "-b", "-q", "-t", "10"}, terminal, folder.path(), log);
+  testing::FdChannel fd(terminal.ours());
+  int sendsOfBlock3 = 0;
+  HookedLine* self = nullptr;
+  HookedLine line(fd, [&](std::vector<unsigned char>& bytes) {
+    if (!isDataBlock(bytes, 3)) return true;
+    ++sendsOfBlock3;
+    if (sendsOfBlock3 > 1) return true;
+    switch (c.fault) {
+      case Fault::kCorrupt:
+        bytes[100] ^= 0x01;
+        return true;
+      case Fault::kLose:
+        return false;
+      case Fault::kStop:
+        self->requestStop();
+        return true;
+    }
+    return true;
+  });
+  self = &line;
+  const Result result = sendFile(line, sent, quickOptions(), {});
+  const int status = rb.finish();
+  EXPECT_EQ(result.outcome, c.outcome) << result.detail << testing::readWholeFile(log);
+  EXPECT_EQ(status == 0, c.peerSucceeds) << testing::readWholeFile(log);
+  if (c.peerSucceeds) {
+    EXPECT_EQ(sendsOfBlock3, 2);
+    EXPECT_TRUE(testing::readWholeFile(folder.path() / sent.name) ==
+                std::string(sent.bytes.begin(), sent.bytes.end()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RbFaults, ::testing::ValuesIn(kSendFaults),
+                         [](const ::testing::TestParamInfo<FaultCase>& fault) {
+                           return std::string(fault.param.id);
+                         });
+
+const std::vector<FaultCase> kReceiveFaults{
+    {"lose", "our ACK lost: sb sends the block again, kept once", Fault::kLose, Outcome::kDone,
+     true},
+    {"stop", "our stop cancels sb", Fault::kStop, Outcome::kStopped, false},
+};
+
+TEST_F(AgainstLrzszFaults, SbThroughAFault) {
+  const File sent = patterned(10'000, "faulty.ccf");
+  for (const FaultCase& c : kReceiveFaults) {
+    SCOPED_TRACE(c.name);
+    const testing::TempDir folder;
+    const fs::path log = folder.path() / "sb.log";
+    folder.write(sent.name, std::string(sent.bytes.begin(), sent.bytes.end()));
+    Terminal terminal;
+    ASSERT_TRUE(terminal.open());
+    Peer sb(*sb_, {"--ymodem", "-q", "-k", "-t", "10", sent.name}, terminal, folder.path(), log);
+    testing::FdChannel fd(terminal.ours());
+    int acks = 0;
+    HookedLine* self = nullptr;
+    // ACKs: block 0, then blocks 1, 2 and 3.
+    HookedLine line(fd, [&](std::vector<unsigned char>& bytes) {
+      if (bytes.size() != 1 || bytes[0] != kAck || ++acks != 4) return true;
+      switch (c.fault) {
+        case Fault::kStop:
+          self->requestStop();
+          return true;
+        default:
+          return false;
+      }
+    });
+    self = &line;
+    File got;
+    const Result result = receiveFile(line, got, quickOptions(), {});
+    const int status = sb.finish();
+    EXPECT_EQ(result.outcome, c.outcome) << result.detail << testing::readWholeFile(log);
+    EXPECT_EQ(status == 0, c.peerSucceeds) << testing::readWholeFile(log);
+    if (c.peerSucceeds) {
+      EXPECT_TRUE(got.bytes == sent.bytes);
+    } else {
+      EXPECT_EQ(result.bytesDone, 3072U);
+    }
+  }
+}
 
 }  // namespace
 }  // namespace carousix::ymodem
