@@ -27,7 +27,7 @@ class Sender {
   Result run();
 
  private:
-  Answer awaitAnswer(Milliseconds wait);
+  Answer awaitAnswer(Milliseconds wait, bool requestCounts = true);
   Result awaitRequest(Milliseconds wait, Outcome noRequest);
   Result deliver(const std::vector<unsigned char>& frame, bool requestRepeats);
   Result deliverEndOfFile();
@@ -44,9 +44,9 @@ class Sender {
   std::size_t bytesDone_ = 0;
 };
 
-// The receiver's next answer; bytes that are none (line noise, a stray `C` where none is
-// expected is the caller's to judge) are passed over until `wait` has gone.
-Answer Sender::awaitAnswer(Milliseconds wait) {
+// The receiver's next answer; bytes that are none (line noise, and a `C` unless
+// `requestCounts`) are passed over until `wait` has gone.
+Answer Sender::awaitAnswer(Milliseconds wait, bool requestCounts) {
   const Clock::time_point deadline = Clock::now() + wait;
   while (true) {
     const auto left = std::chrono::duration_cast<Milliseconds>(deadline - Clock::now());
@@ -61,7 +61,8 @@ Answer Sender::awaitAnswer(Milliseconds wait) {
       case kNak:
         return Answer::kNak;
       case kCrcRequest:
-        return Answer::kRequest;
+        if (requestCounts) return Answer::kRequest;
+        break;
       case kCan: {
         const Received second = link_.nextByte(std::min(wait, Milliseconds{1'000}));
         if (second.arrival == Arrival::kByte && second.byte == kCan) return Answer::kCancelled;
@@ -112,10 +113,7 @@ Result Sender::awaitRequest(Milliseconds wait, Outcome noRequest) {
 Result Sender::deliver(const std::vector<unsigned char>& frame, bool requestRepeats) {
   for (int attempt = 0; attempt < tries(); ++attempt) {
     if (!link_.send(frame)) return ended(Answer::kFailed, Outcome::kLineFailed, "");
-    Answer answer = awaitAnswer(options_.answerTimeout);
-    while (answer == Answer::kRequest && !requestRepeats) {
-      answer = awaitAnswer(options_.answerTimeout);
-    }
+    const Answer answer = awaitAnswer(options_.answerTimeout, requestRepeats);
     if (answer == Answer::kAck) return {Outcome::kDone, "", bytesDone_};
     if (answer == Answer::kCancelled || answer == Answer::kStopped || answer == Answer::kFailed) {
       return ended(answer, Outcome::kTooManyTries, "");
@@ -145,8 +143,7 @@ Result Sender::endBatch() {
   const std::vector<unsigned char> frame = endOfBatchFrame();
   for (int attempt = 0; attempt < tries(); ++attempt) {
     if (!link_.send(frame)) return ended(Answer::kFailed, Outcome::kLineFailed, "");
-    Answer answer = awaitAnswer(options_.answerTimeout);
-    while (answer == Answer::kRequest) answer = awaitAnswer(options_.answerTimeout);
+    const Answer answer = awaitAnswer(options_.answerTimeout, false);
     if (answer == Answer::kAck || answer == Answer::kTimeout) {
       return {Outcome::kDone, "", bytesDone_};
     }

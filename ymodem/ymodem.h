@@ -26,7 +26,8 @@ struct Options {
   // again, and how many tries a block gets before the transfer is given up.
   serial::Milliseconds answerTimeout{10'000};
   int triesPerBlock = 10;
-  // How long the sender waits for the receiver's first `C` in all.
+  // How long the sender waits for the receiver's first `C` in all, and the receiver (asking with
+  // `C` every 3 s, or every `answerTimeout` when shorter) for block 0.
   serial::Milliseconds startTimeout{60'000};
 };
 

@@ -164,6 +164,10 @@ TEST(Transfer, RecoversFromABrokenBlockOrALostAnswer) {
     bytes.resize(bytes.size() / 2);
     return true;
   };
+  const auto strayRequest = [](std::vector<unsigned char>& bytes) {
+    bytes.insert(bytes.begin(), kCrcRequest);
+    return true;
+  };
   struct Case {
     const char* name;
     testing::WriteHook senderHook;
@@ -182,6 +186,11 @@ TEST(Transfer, RecoversFromABrokenBlockOrALostAnswer) {
       // ACKs: block 0, block 1, block 2.
       {"the ACK of block 2 lost", {}, breakOnce(3, singleByte(kAck), drop), 2, 2},
       {"the first C lost", {}, breakOnce(1, singleByte(kCrcRequest), drop), 1, 2},
+      {"a stray C before the ACK of block 2",
+       {},
+       breakOnce(3, singleByte(kAck), strayRequest),
+       1,
+       2},
       // The receiver asks again before the sender would repeat the EOT by itself.
       {"the NAK of the first EOT lost", {}, breakOnce(1, singleByte(kNak), drop), 1, 2},
       // ACKs: block 0, blocks 1 to 5, the EOT.
