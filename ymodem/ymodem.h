@@ -26,7 +26,8 @@ struct Options {
   // again, and how many tries a block gets before the transfer is given up.
   serial::Milliseconds answerTimeout{10'000};
   int triesPerBlock = 10;
-  // How long the sender waits for the receiver's first `C` in all.
+  // How long the sender waits for the receiver's first `C` in all, and the receiver (asking with
+  // `C` every 3 s, or every `answerTimeout` when shorter) for block 0.
   serial::Milliseconds startTimeout{60'000};
 };
 
@@ -41,7 +42,8 @@ enum class Outcome {
   kStopped,       // the user asked to stop: CAN CAN was sent to the other side
   kTooManyTries,  // a block was refused or unanswered `triesPerBlock` times
   kLineFailed,    // the line itself failed; `detail` holds the system's words
-  kBadBlock0,     // block 0 did not hold a name and a size
+  kBadBlock0,     // block 0 did not hold a name and a size (receiving), or the file ended short
+                  // of that size; the name does not fit block 0 (sending)
 };
 
 struct Result {
