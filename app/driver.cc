@@ -22,14 +22,14 @@ void printBannerAndUsage() {
   consolePrint("\n");
   consolePrint("Carousix CD Megachanger list creator for Pronto\n");
   consolePrint("Copyright (C) 2000 the Carousix authors. Free software under the MIT licence.\n");
-  consolePrint("Version %s\n", kProgramVersion);
+  consolePrint("Version %s\n", version::kProgramVersion);
   consolePrint("\n");
   consolePrint("usage:\n");
   consolePrint("carousix <cd list> <base input csf> <output csf>\n");
   consolePrint("\n");
-  consolePrint("Mail comments and suggestions to %s\n", kContactEmail);
-  consolePrint("Updates appear at %s\n", kHomePage);
-  consolePrint("Updates are also posted at %s\n", kUpdatesSite);
+  consolePrint("Mail comments and suggestions to %s\n", version::kContactEmail);
+  consolePrint("Updates appear at %s\n", version::kHomePage);
+  consolePrint("Updates are also posted at %s\n", version::kUpdatesSite);
 }
 
 bool asksForHelp(std::string_view argument) {

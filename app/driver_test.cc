@@ -52,8 +52,8 @@ std::string banner() {
              "carousix <cd list> <base input csf> <output csf>\n"
              "\n"
              "Mail comments and suggestions to ") +
-         kContactEmail + "\nUpdates appear at " + kHomePage + "\nUpdates are also posted at " +
-         kUpdatesSite + "\n";
+         version::kContactEmail + "\nUpdates appear at " + version::kHomePage +
+         "\nUpdates are also posted at " + version::kUpdatesSite + "\n";
 }
 
 // What a complete run writes: the base with the merged CD List device, tab-indented. What the

@@ -88,7 +88,7 @@ constexpr std::array kCommands{
             kCdListOptions, runCdListCommand},
 };
 
-void printVersion() { consolePrint("carousix-ccf %s\n", kProgramVersion); }
+void printVersion() { consolePrint("carousix-ccf %s\n", version::kProgramVersion); }
 
 void printUsageLine(const Command& command) {
   consolePrint("carousix-ccf %.*s %.*s\n", size(command.name), command.name.data(),

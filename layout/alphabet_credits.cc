@@ -64,7 +64,7 @@ void AlphabetIndex::render(CsfSink& device, PageButtons& buttons) const {
       addFrame(panel, ".", x, y, kKeyWidth, kKeyHeight, emptyKeyLook);
     }
   }
-  const std::string footer = std::string("[Carousix ") + kProgramVersion + "]";
+  const std::string footer = std::string("[Carousix ") + version::kProgramVersion + "]";
   addFrame(panel, footer, 0, kFooterY, kFooterHalfWidth, kFooterHeight,
            FrameLook(kFooterFont, Gray::Black, kFooterBarLeft));
   addButton(buttons, panel, kCreditsPanel, kFooterHalfWidth, kFooterY, kFooterHalfWidth,
@@ -88,8 +88,8 @@ void CreditsPanel::render(CsfSink& device, PageButtons& buttons) const {
   const FrameLook plain(8, Gray::Black, "");
   addFrame(panel, "Carousix by the Carousix authors", 10, 90, 221, 21,
            FrameLook(10, Gray::Black, ""));
-  addFrame(panel, kContactEmail, 100, 115, 131, 16, plain);
-  addFrame(panel, kHomePage, 30, 133, 200, 16, plain);
+  addFrame(panel, version::kContactEmail, 100, 115, 131, 16, plain);
+  addFrame(panel, version::kHomePage, 30, 133, 200, 16, plain);
   addFrame(panel, "Free software under the MIT licence", 10, 165, 221, 16, plain);
   addButton(buttons, panel, kAlphabetPanel, 0, kFooterY, kFooterHalfWidth, kFooterHeight,
             ButtonLook(kFooterFont, Gray::Black, kFooterBarLeft), ActionKind::JumpAlphabet, 0);

@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::string_view kFirst = "--first";
 
-void printVersion() { consolePrint("carousix-list %s\n", kProgramVersion); }
+void printVersion() { consolePrint("carousix-list %s\n", version::kProgramVersion); }
 
 void printUsage() {
   consolePrint("usage:\n");

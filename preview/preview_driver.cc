@@ -173,7 +173,7 @@ int runPreview(int argc, const char* const* argv) {
     return kExitSuccess;
   }
   if (arguments && arguments->version) {
-    consolePrint("carousix-preview %s\n", kProgramVersion);
+    consolePrint("carousix-preview %s\n", version::kProgramVersion);
     return kExitSuccess;
   }
   if (!arguments || arguments->paths.size() != 2) {

@@ -613,7 +613,7 @@ TEST_F(RunPreviewTest, WrongArgumentCountPrintsTheUsage) {
     EXPECT_EQ(console_.text(), usage);
   }
   EXPECT_EQ(run({"--version"}), kExitSuccess);
-  EXPECT_EQ(console_.text(), std::string("carousix-preview ") + kProgramVersion + "\n");
+  EXPECT_EQ(console_.text(), std::string("carousix-preview ") + version::kProgramVersion + "\n");
 }
 
 TEST_F(RunPreviewTest, UnreadableConfigurationFailsWithoutWritingThePage) {

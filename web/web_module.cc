@@ -152,7 +152,7 @@ val run(const val& request) {
 }  // namespace carousix::web
 
 // The program's version, such as 1.1.0.1, as a NUL-terminated text in the module's memory.
-extern "C" const char* carousix_version() { return carousix::kProgramVersion; }
+extern "C" const char* carousix_version() { return carousix::version::kProgramVersion; }
 
 EMSCRIPTEN_BINDINGS(carousix) {
   emscripten::function("describe", &carousix::web::describe);
