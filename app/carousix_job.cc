@@ -18,6 +18,13 @@
 #include "text/report.h"
 
 namespace carousix {
+
+using text::beginsLikeCcf;
+using text::consolePrint;
+using text::File;
+using text::kCcfIdentificationEnd;
+using text::reportError;
+
 namespace {
 
 using HeadBytes = std::array<std::uint8_t, kCcfIdentificationEnd>;

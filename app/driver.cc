@@ -16,6 +16,11 @@
 #include "version/program_version.h"
 
 namespace carousix {
+
+using text::consolePrint;
+using text::File;
+using text::reportWarning;
+
 namespace {
 
 void printBannerAndUsage() {

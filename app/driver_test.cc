@@ -94,7 +94,7 @@ class DriverTest : public ::testing::Test {
   int run() { return run(cdList_, base_, output_); }
 
   TempDir dir_;
-  ConsoleCapture console_;
+  text::ConsoleCapture console_;
   std::filesystem::path cdList_;
   std::filesystem::path base_;
   std::filesystem::path output_;
@@ -109,7 +109,7 @@ TEST_F(DriverTest, CompleteRunWritesTheMergedTree) {
 // The stages on a tree that another reader fills (as carousix-ccf does from a CCF file): the
 // same progress lines and the same merged tree, and a loader that fails ends the stages.
 TEST_F(DriverTest, StagesRunOnTheTreeTheLoaderFills) {
-  const File cdList(std::fopen(cdList_.c_str(), "rb"));
+  const text::File cdList(std::fopen(cdList_.c_str(), "rb"));
   ASSERT_TRUE(cdList);
   const std::string base = testing::typicalBaseCsf();
   const auto loadBase = [&base](CsfNode& root) {

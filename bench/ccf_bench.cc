@@ -122,15 +122,15 @@ std::uint32_t addDevice(FileAssembler& file, int number, std::uint32_t previousN
 
 Bytes assembleFile(std::size_t bytes) {
   FileAssembler file;
-  std::uint32_t nextField = 0x34;
+  std::uint32_t text::nextField = 0x34;
   for (int number = 0; file.size() < bytes; ++number)
-    nextField = addDevice(file, number, nextField);
+    text::nextField = addDevice(file, number, text::nextField);
   return file.finish();
 }
 
 void BM_CcfRead(benchmark::State& state) {
   const Bytes file = assembleFile(static_cast<std::size_t>(state.range(0)));
-  ConsoleCapture quiet;
+  text::ConsoleCapture quiet;
   const std::optional<Configuration> check = readCcf(file, "bench.ccf");
   if (!check || check->buttons.size() != check->devices.size() * kButtonsPerDevice) {
     state.SkipWithError("the assembled file does not read whole");

@@ -16,7 +16,7 @@ namespace {
 void loadCdListOf(benchmark::State& state, std::size_t discs) {
   const std::string& text = benchCdList(discs);
   for (auto _ : state) {
-    const File stream = openMemory(text);
+    const text::File stream = openMemory(text);
     ArtistCatalogue catalogue;
     if (!loadCdList(stream.get(), catalogue)) state.SkipWithError("the CD list did not load");
     benchmark::DoNotOptimize(catalogue.artists().data());

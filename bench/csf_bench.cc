@@ -21,7 +21,7 @@ void setBytes(benchmark::State& state, std::size_t bytes) {
 void BM_CsfRead(benchmark::State& state) {
   const std::string& text = benchBaseCsf(kBaseMegabytes);
   for (auto _ : state) {
-    const File stream = openMemory(text);
+    const text::File stream = openMemory(text);
     auto root = std::make_unique<CsfNode>();
     if (!loadBaseCsf(stream.get(), *root)) state.SkipWithError("the base CSF did not load");
     state.PauseTiming();
@@ -36,11 +36,11 @@ BENCHMARK(BM_CsfRead)->Unit(benchmark::kMillisecond);
 void BM_CsfWrite(benchmark::State& state) {
   const std::string& text = benchBaseCsf(kBaseMegabytes);
   CsfNode root;
-  const File stream = openMemory(text);
+  const text::File stream = openMemory(text);
   if (!loadBaseCsf(stream.get(), root)) state.SkipWithError("the base CSF did not load");
   const std::filesystem::path path = benchScratchDir() / "written.csf";
   for (auto _ : state) {
-    const File output(std::fopen(path.c_str(), "wb"));
+    const text::File output(std::fopen(path.c_str(), "wb"));
     if (!root.write(output.get(), 0)) state.SkipWithError("the CSF was not written");
   }
   setBytes(state, text.size());
@@ -53,8 +53,8 @@ void BM_CsfReadWrite(benchmark::State& state) {
   const std::filesystem::path input = benchFile("base100.csf", text);
   const std::filesystem::path output = benchScratchDir() / "round_trip.csf";
   for (auto _ : state) {
-    const File in(std::fopen(input.c_str(), "rb"));
-    const File out(std::fopen(output.c_str(), "wb"));
+    const text::File in(std::fopen(input.c_str(), "rb"));
+    const text::File out(std::fopen(output.c_str(), "wb"));
     CsfNode root;
     if (!loadBaseCsf(in.get(), root) || !root.write(out.get(), 0)) {
       state.SkipWithError("the round trip failed");

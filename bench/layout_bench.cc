@@ -21,7 +21,7 @@ constexpr std::size_t kDiscs = 100'000;
 const ArtistCatalogue& benchCatalogue() {
   static const std::unique_ptr<ArtistCatalogue> catalogue = [] {
     auto loaded = std::make_unique<ArtistCatalogue>();
-    const File stream = openMemory(benchCdList(kDiscs));
+    const text::File stream = openMemory(benchCdList(kDiscs));
     if (!loadCdList(stream.get(), *loaded)) loaded.reset();
     return loaded;
   }();
@@ -45,11 +45,11 @@ void BM_Render(benchmark::State& state) {
   CdListLayout layout;
   layout.layOut(benchCatalogue());
   const std::string& base = benchBaseCsf(0);
-  const ConsoleCapture quiet;
+  const text::ConsoleCapture quiet;
   for (auto _ : state) {
     state.PauseTiming();
     auto root = std::make_unique<CsfNode>();
-    const File stream = openMemory(base);
+    const text::File stream = openMemory(base);
     if (!loadBaseCsf(stream.get(), *root)) state.SkipWithError("the base CSF did not load");
     state.ResumeTiming();
     if (!mergeCdListDevice(layout, *root)) state.SkipWithError("the merge failed");

@@ -50,7 +50,7 @@ void BM_ListImport(benchmark::State& state) {
   const auto discs = static_cast<std::size_t>(state.range(0));
   const std::string& table = benchTable(discs);
   for (auto _ : state) {
-    const ConsoleCapture quiet;
+    const text::ConsoleCapture quiet;
     const std::optional<list::ImportedList> imported =
         list::importTable(table, "collection.csv", list::ImportOptions{});
     if (!imported || imported->discs != discs) {

@@ -14,6 +14,10 @@
 #include "version/program_version.h"
 
 namespace carousix::bridge {
+
+using text::consolePrint;
+using text::reportError;
+
 namespace {
 
 int size(std::string_view text) { return static_cast<int>(text.size()); }

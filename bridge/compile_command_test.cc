@@ -27,7 +27,7 @@ ToolRun runTool(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "carousix-ccf");
   std::vector<const char*> argv;
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   ToolRun run;
   run.status = runCarousixCcf(static_cast<int>(argv.size()), argv.data());
   run.console = console.text();
@@ -59,7 +59,7 @@ TEST(CompileCommand, WritesTheCarousixExampleAndReadsBackTheSame) {
   ASSERT_TRUE(read);
   mapping::CompiledCsf compiled;
   {
-    ConsoleCapture quiet;
+    text::ConsoleCapture quiet;
     ASSERT_TRUE(mapping::compileCsfFile(csf, {}, compiled));
   }
   std::string difference;

@@ -57,7 +57,7 @@ Entry entryAt(const std::filesystem::path& path) {
 // lie anywhere, unless `force` replaces the link itself.
 [[nodiscard]] bool linkMayBeReplaced(const std::filesystem::path& path, bool force) {
   if (force) return true;
-  reportError(
+  text::reportError(
       "%s is a symbolic link: pictures are never written through one; use --force to "
       "replace the link itself",
       path.c_str());
@@ -76,7 +76,7 @@ std::optional<bool> mustWrite(const mapping::PictureFile& picture,
       return true;
     case Entry::Folder:
     case Entry::Other:
-      reportError("%s is not a regular file", path.c_str());
+      text::reportError("%s is not a regular file", path.c_str());
       return std::nullopt;
     case Entry::File:
       break;
@@ -89,7 +89,7 @@ std::optional<bool> mustWrite(const mapping::PictureFile& picture,
     return false;
   }
   if (force) return true;
-  reportError("%s holds another picture: use --force to replace it", path.c_str());
+  text::reportError("%s holds another picture: use --force to replace it", path.c_str());
   return std::nullopt;
 }
 
@@ -178,7 +178,7 @@ bool decompile(const DecompileArguments& arguments) {
   if (!toWrite || !writePictures(*toWrite, folder)) return false;
   if (!writeWholeOutput(arguments.output.c_str(), root.toText(), FileMessages::WithReason))
     return false;
-  consolePrint(
+  text::consolePrint(
       "%s", job::decompiledLine(arguments.output, pictures.size(), folder.string(), toWrite->size())
                 .c_str());
   return true;

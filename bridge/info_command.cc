@@ -20,6 +20,11 @@
 #include "text/report.h"
 
 namespace carousix::bridge {
+
+using text::beginsLikeCcf;
+using text::consolePrint;
+using text::reportError;
+
 namespace {
 
 using ccf::Configuration;

@@ -12,7 +12,7 @@ namespace carousix {
 
 namespace {
 
-std::string_view keep(Arena& texts, std::string_view text, CatalogueText use) {
+std::string_view keep(text::Arena& texts, std::string_view text, CatalogueText use) {
   switch (use) {
     case CatalogueText::Copy:
       return texts.store(text);
@@ -55,7 +55,7 @@ std::uint64_t sortWord(std::string_view name, std::size_t first) {
   if (first < name.size()) {
     std::memcpy(&word, name.data() + first, std::min<std::size_t>(8, name.size() - first));
   }
-  word = asciiLowerWord(word);
+  word = text::asciiLowerWord(word);
   return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
 }
 
@@ -89,7 +89,7 @@ void ArtistCatalogue::sortByName() {
   }
   std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
     if (a.key != b.key) return a.key < b.key;
-    return compareNamesFolded(a.name, b.name) < 0;
+    return text::compareNamesFolded(a.name, b.name) < 0;
   });
   std::vector<std::uint32_t> order;
   order.reserve(entries.size());

@@ -99,7 +99,7 @@ class ArtistCatalogue {
   // The arena that keeps the names and titles given. A text read into it lives until the
   // catalogue is sorted: its names and titles are given as CatalogueText::Kept, without copies.
   // Requires: not sorted yet.
-  Arena& texts() { return *givenTexts_; }
+  text::Arena& texts() { return *givenTexts_; }
   // Completes the catalogue: the artists ascending by name under compareNamesFolded, the discs
   // of each in the order they were added, and the names and titles laid out in that order too.
   // Artists found before are no longer valid.
@@ -125,10 +125,10 @@ class ArtistCatalogue {
   void layTextsOut();
 
   // The names, short names and titles as given, until sortByName.
-  std::optional<Arena> givenTexts_{std::in_place};
+  std::optional<text::Arena> givenTexts_{std::in_place};
   // The same in name order, once sorted: the layout, which reads them in that order, then
   // reads them straight through memory instead of all over the CD list.
-  Arena texts_;
+  text::Arena texts_;
   // The artists in the order first named, each where the index and the callers of findOrAdd
   // find it, until sortByName.
   std::deque<Artist> added_;

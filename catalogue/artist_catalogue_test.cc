@@ -54,7 +54,7 @@ std::vector<std::string> namesOf(const ArtistCatalogue& catalogue) {
 void groupCdList(const std::string& text, ArtistCatalogue& catalogue) {
   CdList list;
   list.addText(text);
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   ASSERT_TRUE(list.parseAll());
   ASSERT_TRUE(list.groupInto(catalogue));
   EXPECT_EQ(console.text(), "");

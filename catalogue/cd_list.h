@@ -84,7 +84,7 @@ class CdList {
   void makeRoomFor(std::string_view text);
 
   // The texts read, whose lines the entries and their columns view where they lie.
-  Arena lines_;
+  text::Arena lines_;
   std::vector<CdListEntry> entries_;
 };
 

@@ -14,6 +14,9 @@
 #include "tests/support/test_support.h"
 
 namespace carousix {
+
+using text::ConsoleCapture;
+
 namespace {
 
 using testing::ConsoleCapture;

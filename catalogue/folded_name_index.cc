@@ -6,7 +6,7 @@ namespace carousix {
 namespace {
 
 std::uint64_t mixWord(std::uint64_t hash, std::uint64_t word) {
-  hash = (hash ^ asciiLowerWord(word)) * 0x9E3779B97F4A7C15u;
+  hash = (hash ^ text::asciiLowerWord(word)) * 0x9E3779B97F4A7C15u;
   return hash ^ hash >> 29;
 }
 

@@ -73,7 +73,7 @@ class FoldedNameIndex {
       const Slot& slot = slots_[i];
       if (slot.value == nullptr) return i;
       // A name is nearly always written as it was filed: the plain comparison settles most.
-      if (slot.hash == hash && (slot.name == name || equalsFolded(slot.name, name))) return i;
+      if (slot.hash == hash && (slot.name == name || text::equalsFolded(slot.name, name))) return i;
     }
   }
 

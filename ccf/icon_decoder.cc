@@ -7,6 +7,9 @@
 #include "text/text_format.h"
 
 namespace carousix::ccf {
+
+using text::formatText;
+
 namespace {
 
 // The most pixels one data byte can give: a compressed 4-gray run byte gives 35; a compressed

@@ -5,11 +5,13 @@
 namespace carousix {
 
 bool CsfLineList::readLines(std::FILE* stream) {
-  return readSignificantLines(stream, texts_, [this](std::string_view line) { addLine(line); });
+  return text::readSignificantLines(stream, texts_,
+                                    [this](std::string_view line) { addLine(line); });
 }
 
 void CsfLineList::addText(std::string_view text) {
-  forEachSignificantLine(texts_.store(text), [this](std::string_view line) { addLine(line); });
+  text::forEachSignificantLine(texts_.store(text),
+                               [this](std::string_view line) { addLine(line); });
 }
 
 }  // namespace carousix

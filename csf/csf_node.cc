@@ -15,6 +15,10 @@
 
 namespace carousix {
 
+using text::Arena;
+using text::formatTextV;
+using text::reportError;
+
 // The memory every node and text of one tree lives in: one arena for both, so that a node and
 // its text, made together, sit side by side. A text equal to one stored recently shares that
 // copy: the generated panels repeat the same colour, font, icon and alias statements hundreds

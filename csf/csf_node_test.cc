@@ -94,7 +94,7 @@ TEST(CsfReadWriteTest, StructureOfTheText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ConsoleCapture console;
+    text::ConsoleCapture console;
     const ReadDocument document = readCsf(c.input);
     EXPECT_EQ(document.ok, c.ok);
     EXPECT_EQ(console.text(), c.console);
@@ -116,7 +116,7 @@ TEST(CsfReadWriteTest, StructureOfTheText) {
 }
 
 TEST(CsfReadWriteTest, RootAfterItsBlockLeavesTheRestUnread) {
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   const ReadDocument document = readCsf("Root\n{\nA\n}\nLater\n}\n}\n{\nMore\n");
   EXPECT_TRUE(document.ok);
   // The driver counts the lines left over and warns about them.
@@ -132,7 +132,7 @@ TEST(CsfReadWriteTest, ReadsAndWritesStreams) {
   std::fwrite(base.data(), 1, base.size(), input);
   std::rewind(input);
   CsfLineList lines;
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   EXPECT_TRUE(lines.readLines(input));
   std::fclose(input);
   CsfNode root;
@@ -175,7 +175,7 @@ TEST(CsfReadWriteTest, ReportsEachPieceWritten) {
 TEST(CsfReadWriteTest, ReportsStreamErrors) {
   const TempDir dir;
   const auto path = dir.write("base.csf", "Root\n");
-  ConsoleCapture console;
+  text::ConsoleCapture console;
 
   std::FILE* writeOnly = std::fopen(path.c_str(), "w");
   ASSERT_NE(writeOnly, nullptr);
@@ -367,7 +367,7 @@ DeepRun readWriteDestroy(const std::string& text, bool writeOut) {
   lines.addText(text);
   DeepRun run;
   runOnStackOf(kSmallStack, [&] {
-    ConsoleCapture console;
+    text::ConsoleCapture console;
     auto root = std::make_unique<CsfNode>();
     std::size_t cursor = 0;
     run.ok = root->parse(lines.lines(), cursor);

@@ -67,7 +67,7 @@ Device* visitButtonsNamed(Device& device, std::string_view name, Stop stop) {
   for (Device* panel : device.children()) {
     for (Device* candidate : panel->children()) {
       if (parseButtonHeader(*candidate, &candidateName, nullptr) &&
-          equalsFolded(candidateName, name) && stop(*candidate)) {
+          text::equalsFolded(candidateName, name) && stop(*candidate)) {
         return candidate;
       }
     }

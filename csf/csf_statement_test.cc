@@ -270,7 +270,7 @@ TEST(FindButtonTest, SkipsCandidatesThatDoNotQualify) {
 TEST(FindButtonTest, UnknownSearchTypeWarnsPerMatchingCandidate) {
   const ReadDocument document = readCsf(kVisitingOrderBase);
   ASSERT_TRUE(document.ok);
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   EXPECT_EQ(findButton(*document.root, "List", static_cast<ButtonSearchType>(7)), nullptr);
   // Buttons 2, 5, 6 and 7.
   std::string expected;

@@ -62,7 +62,7 @@ std::optional<Statement> findStatement(std::string_view keyword) {
   for (std::size_t at = first; at < last; ++at) {
     const std::uint8_t i = kKeywordIndex.byLength[at];
     const std::string_view name = kStatements[i].keyword;
-    if (keyword == name || equalsFolded(keyword, name)) return static_cast<Statement>(i);
+    if (keyword == name || text::equalsFolded(keyword, name)) return static_cast<Statement>(i);
   }
   return std::nullopt;
 }

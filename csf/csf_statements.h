@@ -244,7 +244,7 @@ constexpr std::string_view keywordOf(Statement statement) {
 
 // Whether `keyword` is the keyword of `statement`, letter case ignored.
 constexpr bool isKeywordOf(std::string_view keyword, Statement statement) {
-  return equalsFolded(keyword, keywordOf(statement));
+  return text::equalsFolded(keyword, keywordOf(statement));
 }
 
 // "Keyword(arguments)", as a statement with a block is written; "Keyword(arguments);" for one

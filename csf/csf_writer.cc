@@ -63,7 +63,7 @@ class StringLines {
 CsfTextWriter::CsfTextWriter(std::FILE* stream, std::function<void()> pieceWritten)
     : stream_(stream),
       pieceWritten_(std::move(pieceWritten)),
-      buffer_(makeUninitializedArray<char>(kPiece + kTabRun)) {
+      buffer_(text::makeUninitializedArray<char>(kPiece + kTabRun)) {
   outerBraced_.reserve(kTypicalDepth);
 }
 

@@ -3,6 +3,11 @@
 #include "text/ascii.h"
 
 namespace carousix {
+
+using text::asciiLower;
+using text::isAsciiDigit;
+using text::isCSpace;
+
 namespace {
 
 // White space is trimmed here in line: this runs for every statement of a configuration.

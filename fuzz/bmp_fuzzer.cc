@@ -37,7 +37,7 @@ std::optional<DecodedBmp> readInSteps(std::string_view bytes, const char*& why) 
 }
 
 void compileFor(std::string_view bytes, const char* model) {
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   const mapping::PictureFiles pictures{{"BMP/fuzz.bmp", std::string(bytes)}};
   const mapping::CsfSource source{kCsf, "fuzz.csf", ".", &pictures};
   mapping::CompileOptions options;

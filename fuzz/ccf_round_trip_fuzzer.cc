@@ -51,7 +51,7 @@ bool iconsFitTheModel(const ccf::Configuration& config) {
 }  // namespace
 
 int fuzzOne(const std::uint8_t* data, std::size_t size) {
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   const std::optional<ccf::Configuration> read = ccf::readCcf(
       std::span<const std::uint8_t>(data, size), "fuzz.ccf", ccf::ReadOptions{.ignoreCrc = true});
   if (!read || !iconsFitTheModel(*read)) return 0;

@@ -35,8 +35,8 @@ void checkStreamReading(std::string_view text, const CdList& fromMemory) {
 
 bool isCleanColumn(std::string_view column) {
   return !column.empty() && column.find_first_of(std::string_view("~\n\0", 3)) == column.npos &&
-         !isCSpace(static_cast<unsigned char>(column.front())) &&
-         !isCSpace(static_cast<unsigned char>(column.back()));
+         !text::isCSpace(static_cast<unsigned char>(column.front())) &&
+         !text::isCSpace(static_cast<unsigned char>(column.back()));
 }
 
 void checkEntry(const CdListEntry& entry) {
@@ -67,9 +67,9 @@ const Artist* findArtist(const ArtistCatalogue& catalogue, std::string_view name
   const auto& artists = catalogue.artists();
   const auto found = std::lower_bound(artists.begin(), artists.end(), name,
                                       [](const auto& artist, std::string_view key) {
-                                        return compareNamesFolded(artist.name(), key) < 0;
+                                        return text::compareNamesFolded(artist.name(), key) < 0;
                                       });
-  if (found == artists.end() || !equalsFolded(found->name(), name)) return nullptr;
+  if (found == artists.end() || !text::equalsFolded(found->name(), name)) return nullptr;
   return &*found;
 }
 
@@ -81,7 +81,7 @@ struct ArtistSeen {
 void checkCatalogue(const CdList& list, const ArtistCatalogue& catalogue) {
   const auto& artists = catalogue.artists();
   for (std::size_t i = 1; i < artists.size(); ++i) {
-    fuzzCheck(compareNamesFolded(artists[i - 1].name(), artists[i].name()) < 0,
+    fuzzCheck(text::compareNamesFolded(artists[i - 1].name(), artists[i].name()) < 0,
               "artists are unique ignoring case and sorted by name");
   }
   std::map<const Artist*, ArtistSeen> seen;
@@ -130,7 +130,7 @@ struct Loaded {
 
 // The list loaded from a stream in one pass, as a run loads it.
 Loaded loadFromStream(std::string_view text, ArtistCatalogue& catalogue) {
-  const ConsoleCapture console;
+  const text::ConsoleCapture console;
   const MemoryStream stream(text);
   Loaded loaded;
   loaded.good = loadCdList(stream.get(), catalogue);
@@ -144,7 +144,7 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   ArtistCatalogue loadedCatalogue;
   const Loaded loaded = loadFromStream(text, loadedCatalogue);
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   CdList list;
   list.addText(text);
   checkStreamReading(text, list);

@@ -37,7 +37,7 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   const mapping::LinesByEncoding lines = mapping::linesByEncoding(text);
   fuzzCheck((lines.other.count == 0) == mapping::isValidUtf8(text),
             "only a text that is not valid UTF-8 has lines of another encoding");
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   const mapping::CsfSource source{text, "fuzz.csf", ".", &pictures()};
   mapping::CompiledCsf compiled;
   if (!mapping::compileCsf(source, {}, compiled)) {

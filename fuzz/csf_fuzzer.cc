@@ -67,7 +67,7 @@ void checkButtonCounter(const CsfNode& root) {
 
 int fuzzOne(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   CsfLineList lines;
   lines.addText(text);
   checkStreamReading(text, lines);
@@ -86,7 +86,7 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   checkStreamWrite(root, written);
   // A text that begins with a byte order mark (here the first statement's own bytes, after a
   // line that was skipped) loses it when read again, as a file's mark: it is no fixed point.
-  if (written.starts_with(kByteOrderMark)) return 0;
+  if (written.starts_with(text::kByteOrderMark)) return 0;
   CsfNode again;
   fuzzCheck(readCsfText(written, again), "the written CSF reads back whole");
   fuzzCheck(console.text().empty(), "reading the written CSF prints nothing");

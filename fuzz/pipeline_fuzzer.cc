@@ -51,7 +51,7 @@ void noteBase(const CsfNode& root, JobResult& result) {
   numbers.noteTree(root);
   result.firstButtonNumber = numbers.next();
   for (const auto& child : root.children()) {
-    if (child->text() && equalsFolded(*child->text(), kCdListDevice)) {
+    if (child->text() && text::equalsFolded(*child->text(), kCdListDevice)) {
       ++result.oldDevices;
     } else {
       result.keptStatements.emplace_back(child->text().value_or(""));
@@ -134,7 +134,7 @@ bool generatedButtonNumber(std::string_view text, std::uint64_t& number) {
   if (digits.empty()) return false;
   number = 0;
   for (const char c : digits) {
-    if (!isAsciiDigit(static_cast<unsigned char>(c))) return false;
+    if (!text::isAsciiDigit(static_cast<unsigned char>(c))) return false;
     number = number * 10 + static_cast<std::uint64_t>(c - '0');
   }
   return true;
@@ -185,7 +185,7 @@ void checkDevice(const CsfNode& device, const JobResult& result) {
 void checkOutput(const JobResult& result, std::string_view console) {
   // An output that begins with a byte order mark (the base's first statement's own bytes, after
   // a line that was skipped) loses it when read again, as a file's mark.
-  if (result.output.starts_with(kByteOrderMark)) return;
+  if (result.output.starts_with(text::kByteOrderMark)) return;
   CsfNode back;
   fuzzCheck(readCsfText(result.output, back), "the output reads back whole");
   fuzzCheck(back.toText() == result.output, "the output writes again byte for byte");
@@ -209,7 +209,7 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   const std::size_t cut = input.find('\0');
   const std::string_view cdList = input.substr(0, cut);
   const std::string_view base = cut == input.npos ? std::string_view() : input.substr(cut + 1);
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   JobResult result;
   if (!runJob(cdList, base, result)) {
     fuzzCheck(hasErrorLine(console.text()), "a failed run says why");

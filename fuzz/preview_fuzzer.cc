@@ -37,8 +37,8 @@ class JsonChecker {
     }
     const std::size_t start = at_;
     if (c == '-') ++at_;
-    while (at_ < text_.size() && isAsciiDigit(static_cast<unsigned char>(text_[at_]))) ++at_;
-    return at_ > start && isAsciiDigit(static_cast<unsigned char>(text_[at_ - 1]));
+    while (at_ < text_.size() && text::isAsciiDigit(static_cast<unsigned char>(text_[at_]))) ++at_;
+    return at_ > start && text::isAsciiDigit(static_cast<unsigned char>(text_[at_ - 1]));
   }
   bool container(char close, bool keyed) {
     ++at_;
@@ -82,7 +82,7 @@ void checkLines(const std::string& json, std::size_t panels) {
 }  // namespace
 
 int fuzzOne(const std::uint8_t* data, std::size_t size) {
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   CsfNode root;
   if (!readCsfText(std::string_view(reinterpret_cast<const char*>(data), size), root)) return 0;
   console.clear();

@@ -8,9 +8,9 @@ namespace carousix {
 
 void printFileError(const char* what, const char* path, int error, FileMessages messages) {
   if (messages == FileMessages::WithReason) {
-    reportError("%s %s: %s", what, path, std::strerror(error));
+    text::reportError("%s %s: %s", what, path, std::strerror(error));
   } else {
-    reportError("%s %s", what, path);
+    text::reportError("%s %s", what, path);
   }
 }
 

@@ -10,6 +10,11 @@
 
 namespace carousix {
 
+using text::Arena;
+using text::File;
+using text::readWholeStream;
+using text::reportError;
+
 File openInput(const char* path, FileMessages messages) {
   File file(std::fopen(path, "rb"));
   int error = errno;

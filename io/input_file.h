@@ -21,7 +21,7 @@ namespace carousix {
 // Opens `path` to read its bytes. A folder cannot be read as a file of lines either. Prints
 // "ERROR: Cannot read from <path>" (with the reason, when `messages` asks for it) and gives no
 // file when it cannot be read.
-File openInput(const char* path, FileMessages messages = FileMessages::PathOnly);
+text::File openInput(const char* path, FileMessages messages = FileMessages::PathOnly);
 
 // The whole file at `path`, as its own bytes; none, after "ERROR: Cannot read from <path>" (with
 // the reason, when `messages` asks for it), when it cannot be opened or read, or is a folder.
@@ -29,7 +29,7 @@ std::optional<std::vector<std::uint8_t>> readWholeInput(
     const char* path, FileMessages messages = FileMessages::PathOnly);
 
 // The same, in one block that `arena` keeps: the text is viewed there, with no copy of its own.
-std::optional<std::string_view> readWholeInput(const char* path, Arena& arena,
+std::optional<std::string_view> readWholeInput(const char* path, text::Arena& arena,
                                                FileMessages messages = FileMessages::PathOnly);
 
 // The files a run reads: the files its arguments name and every further file it opens, such as

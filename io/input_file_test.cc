@@ -42,7 +42,7 @@ TEST(RunInputs, KnowAnOutputUnderAnyName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);
-    ConsoleCapture console;
+    text::ConsoleCapture console;
     EXPECT_EQ(outputIsAnInput(c.output.c_str(), inputs), c.isInput);
     EXPECT_EQ(
         console.text(),
@@ -67,7 +67,7 @@ TEST(OpenInput, GivesTheReasonWhereTheMessagesAskForIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    ConsoleCapture console;
+    text::ConsoleCapture console;
     EXPECT_FALSE(openInput(c.path.c_str(), c.messages));
     EXPECT_EQ(console.text(), c.message);
   }
@@ -97,14 +97,14 @@ TEST(ReadWholeInput, GivesEveryByteOrTheMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    ConsoleCapture console;
+    text::ConsoleCapture console;
     const std::optional<std::vector<std::uint8_t>> own =
         readWholeInput(c.path.c_str(), FileMessages::WithReason);
     ASSERT_EQ(own.has_value(), c.bytes.has_value());
     if (own) {
       EXPECT_EQ(std::string(own->begin(), own->end()), *c.bytes);
     }
-    Arena arena;
+    text::Arena arena;
     const std::optional<std::string_view> kept =
         readWholeInput(c.path.c_str(), arena, FileMessages::WithReason);
     ASSERT_EQ(kept.has_value(), c.bytes.has_value());

@@ -106,7 +106,7 @@ class OutputFile {
   std::string path_;    // as given: the messages name it
   std::string target_;  // the file replaced, symbolic links followed
   std::string hidden_;  // the new file's hidden name, while it has one
-  File stream_;
+  text::File stream_;
   bool inPlace_ = false;
   // How far the file has been handed to the disk by startWriteback.
   off_t writebackFrom_ = 0;

@@ -48,7 +48,7 @@ class OutputFileTest : public ::testing::Test {
   fs::path path(std::string_view name) const { return dir_.path() / name; }
 
   TempDir dir_;
-  ConsoleCapture console_;
+  text::ConsoleCapture console_;
 };
 
 TEST_F(OutputFileTest, ReplacesTheOldFileOnlyOnCommitAndKeepsItsPermissions) {

@@ -15,6 +15,12 @@
 #include "text/text_format.h"
 
 namespace carousix::job {
+
+using text::consolePrint;
+using text::formatText;
+using text::reportError;
+using text::reportWarning;
+
 namespace {
 
 // The share of the model's memory the generated CD List device takes, when there is one.

@@ -32,7 +32,7 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
 std::string_view firstSignificantLine(std::string_view text) {
   std::string_view first;
   bool seen = false;
-  forEachSignificantLine(text, [&](std::string_view line) {
+  text::forEachSignificantLine(text, [&](std::string_view line) {
     if (!seen) first = line;
     seen = true;
   });
@@ -51,7 +51,7 @@ bool isCsfNotDiscList(std::string_view bytes) {
 // capability word, a CSF file's from its Model(...), or by its Capability(...), else the
 // compile's default; and its capability word. Without a word of its own.
 OwnKind kindOf(std::string_view bytes, FileKind kind) {
-  const ConsoleCapture quiet;
+  const text::ConsoleCapture quiet;
   if (kind == FileKind::Ccf) {
     const std::optional<ccf::Configuration> configuration =
         ccf::readCcf(bytesOf(bytes), "", ccf::ReadOptions{.ignoreCrc = true});
@@ -88,19 +88,19 @@ std::vector<std::string> modelsOfKindFirst(const OwnKind& own) {
 }  // namespace
 
 bool looksLikeCsf(std::string_view bytes) {
-  bytes = withoutByteOrderMark(bytes);
+  bytes = text::withoutByteOrderMark(bytes);
   while (!bytes.empty()) {
     const std::size_t end = bytes.find('\n');
     std::string_view line = bytes.substr(0, end);
     bytes = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 1);
-    while (!line.empty() && isCSpace(static_cast<unsigned char>(line.front()))) {
+    while (!line.empty() && text::isCSpace(static_cast<unsigned char>(line.front()))) {
       line.remove_prefix(1);
     }
     if (line.empty() || line.substr(0, 2) == "//") continue;
-    if (!isAsciiLetter(static_cast<unsigned char>(line.front()))) return false;
+    if (!text::isAsciiLetter(static_cast<unsigned char>(line.front()))) return false;
     std::size_t i = 1;
-    while (i < line.size() && (isAsciiLetter(static_cast<unsigned char>(line[i])) ||
-                               isAsciiDigit(static_cast<unsigned char>(line[i])) ||
+    while (i < line.size() && (text::isAsciiLetter(static_cast<unsigned char>(line[i])) ||
+                               text::isAsciiDigit(static_cast<unsigned char>(line[i])) ||
                                line[i] == '+' || line[i] == '-')) {
       ++i;
     }
@@ -126,7 +126,7 @@ std::string_view fileKindName(FileKind kind) {
 }
 
 FileKind fileKindOf(std::string_view bytes, std::string_view name) {
-  if (beginsLikeCcf(bytesOf(bytes))) return FileKind::Ccf;
+  if (text::beginsLikeCcf(bytesOf(bytes))) return FileKind::Ccf;
   if (isCsfNotDiscList(bytes)) return FileKind::Csf;
   if (bytes.find('\0') != std::string_view::npos) return FileKind::Unknown;
   return list::isTableInput(bytes, name) ? FileKind::Table : FileKind::DiscList;
@@ -150,13 +150,13 @@ FileDescription describeFile(std::string_view bytes, std::string_view name) {
 
 bool checkIsDiscList(std::string_view bytes, std::string_view name) {
   const char* kind = nullptr;
-  if (beginsLikeCcf(bytesOf(bytes))) {
+  if (text::beginsLikeCcf(bytesOf(bytes))) {
     kind = "CCF";
   } else if (isCsfNotDiscList(bytes)) {
     kind = "CSF";
   }
   if (kind == nullptr) return true;
-  reportError(
+  text::reportError(
       "%.*s is a %s file, not a CD list: the CD list comes first, then the CCF file "
       "(carousix-ccf cdlist CDS.txt HOME.ccf OUT.ccf)",
       size(name), name.data(), kind);
@@ -164,9 +164,10 @@ bool checkIsDiscList(std::string_view bytes, std::string_view name) {
 }
 
 bool checkIsNotCsf(std::string_view bytes, std::string_view name) {
-  if (beginsLikeCcf(bytesOf(bytes)) || !looksLikeCsf(bytes)) return true;
-  reportError("%.*s is a CSF file, not CCF: run carousix on it, or carousix-ccf compile first",
-              size(name), name.data());
+  if (text::beginsLikeCcf(bytesOf(bytes)) || !looksLikeCsf(bytes)) return true;
+  text::reportError(
+      "%.*s is a CSF file, not CCF: run carousix on it, or carousix-ccf compile first", size(name),
+      name.data());
   return false;
 }
 

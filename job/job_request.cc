@@ -22,6 +22,13 @@
 #include "text/file_signature.h"
 
 namespace carousix::job {
+
+using text::beginsLikeCcf;
+using text::ConsoleCapture;
+using text::consolePrint;
+using text::ConsoleSink;
+using text::setConsoleSink;
+
 namespace {
 
 // The console's messages while a job runs, cut into lines, each on the stream the command line

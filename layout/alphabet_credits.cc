@@ -19,7 +19,7 @@ constexpr char kKeyPicture[] = "BMP\\SmallRoundBlackButton.bmp";
 int slotOf(char letter) {
   const auto c = static_cast<unsigned char>(letter);
   if (letter == '#') return 0;
-  if (isAsciiLetter(c)) return asciiUpper(c) - 'A' + 1;
+  if (text::isAsciiLetter(c)) return text::asciiUpper(c) - 'A' + 1;
   return -1;
 }
 

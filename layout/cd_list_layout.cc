@@ -14,8 +14,8 @@ constexpr auto kJumpDiscPage = ActionKind::JumpDiscPage;
 char indexLetter(std::string_view name) {
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
-    if (isAsciiDigit(byte)) return '#';
-    if (isAsciiLetter(byte)) return static_cast<char>(asciiUpper(byte));
+    if (text::isAsciiDigit(byte)) return '#';
+    if (text::isAsciiLetter(byte)) return static_cast<char>(text::asciiUpper(byte));
   }
   return '\0';
 }

@@ -48,7 +48,8 @@ std::string caseVariant(std::mt19937& random, std::string name) {
   for (char& c : name) {
     const auto byte = static_cast<unsigned char>(c);
     if (randomInt(random, 0, 1) == 0) continue;
-    c = static_cast<char>(isAsciiUpper(byte) ? asciiLower(byte) : asciiUpper(byte));
+    c = static_cast<char>(text::isAsciiUpper(byte) ? text::asciiLower(byte)
+                                                   : text::asciiUpper(byte));
   }
   return name;
 }
@@ -242,7 +243,7 @@ TEST(CdListLayoutPropertyTest, GeneratedCataloguesKeepThePaginationInvariants) {
     makeCatalogue(random, catalogue);
     CdListLayout layout;
     {
-      ConsoleCapture console;
+      text::ConsoleCapture console;
       layout.layOut(catalogue);
       EXPECT_EQ(console.text(), "") << "no page is given a seventh row";
     }

@@ -140,7 +140,7 @@ std::string alphabetOf(const CdListLayout& layout) {
 
 // Lays the catalogue out and checks that the pagination said nothing.
 void layOutQuietly(CdListLayout& layout, const ArtistCatalogue& catalogue) {
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   layout.layOut(catalogue);
   EXPECT_EQ(console.text(), "");
 }

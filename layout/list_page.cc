@@ -92,7 +92,7 @@ std::optional<std::string> FooterLabel::text() const {
 
 void ListPage::addRow(const PageRow& row) {
   if (rowCount_ == kRowsPerPage) {
-    reportWarning("Internal error. Line added to full panel ignored.");
+    text::reportWarning("Internal error. Line added to full panel ignored.");
     return;
   }
   rows_[rowCount_++] = row;

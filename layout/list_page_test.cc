@@ -84,7 +84,7 @@ TEST(ListPageTest, FullPageRefusesASeventhRow) {
   ListPage page('A', 0);
   EXPECT_TRUE(page.isEmpty());
   EXPECT_EQ(page.rowsLeft(), static_cast<std::int32_t>(kRowsPerPage));
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   for (const char letter : {'A', 'B', 'C', 'D', 'E', 'F'}) {
     page.addRow(LetterHeaderRow(letter));
     EXPECT_FALSE(page.isEmpty());

@@ -84,7 +84,8 @@ void addLetterHeader(PageButtons& buttons, CsfSink& panel, std::uint32_t y, char
 
 // Nine Inch Nails have their name drawn as a picture, not written.
 bool isShownAsPicture(const Artist& artist) {
-  return equalsFolded(artist.name(), "Nine Inch Nails") || equalsFolded(artist.name(), "NIN");
+  return text::equalsFolded(artist.name(), "Nine Inch Nails") ||
+         text::equalsFolded(artist.name(), "NIN");
 }
 
 // The heading of an artist: the name on `named`, or for an artist shown as a picture, a button

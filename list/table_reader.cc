@@ -60,7 +60,7 @@ bool isValidUtf8(std::string_view text) {
 }
 
 TableEncoding detectTableEncoding(std::string_view bytes) {
-  if (bytes.starts_with(kByteOrderMark)) return TableEncoding::Utf8WithByteOrderMark;
+  if (bytes.starts_with(text::kByteOrderMark)) return TableEncoding::Utf8WithByteOrderMark;
   if (isAscii(bytes)) return TableEncoding::Ascii;
   return isValidUtf8(bytes) ? TableEncoding::Utf8 : TableEncoding::Windows1252;
 }
@@ -92,7 +92,7 @@ const char* separatorName(char separator) {
 
 std::optional<char> detectSeparator(std::string_view text) {
   std::size_t start = 0;
-  while (start < text.size() && isCSpace(static_cast<unsigned char>(text[start]))) ++start;
+  while (start < text.size() && text::isCSpace(static_cast<unsigned char>(text[start]))) ++start;
   while (start > 0 && !isLineEnd(text[start - 1])) --start;  // the blank lines before the header
   std::array<std::size_t, std::size(kTableSeparators)> counts{};
   bool quoted = false;

@@ -27,18 +27,18 @@ namespace compiler {
 bool Compiler::fail(const CsfNode& node, const char* format, ...) const {
   va_list args;
   va_start(args, format);
-  const std::string message = formatTextV(format, args);
+  const std::string message = text::formatTextV(format, args);
   va_end(args);
-  reportErrorAt(location(node), "%s", message.c_str());
+  text::reportErrorAt(location(node), "%s", message.c_str());
   return false;
 }
 
 void Compiler::warn(const CsfNode& node, const char* format, ...) const {
   va_list args;
   va_start(args, format);
-  const std::string message = formatTextV(format, args);
+  const std::string message = text::formatTextV(format, args);
   va_end(args);
-  reportWarningAt(location(node), "%s", message.c_str());
+  text::reportWarningAt(location(node), "%s", message.c_str());
 }
 
 namespace {
@@ -66,13 +66,14 @@ std::size_t mostArguments(std::string_view keyword) {
     std::array<std::uint32_t, 32> letters{};
     for (const StatementKind* kind : kRestStatements) {
       letters[kind->keyword.size()] |=
-          std::uint32_t{1} << (asciiLower(static_cast<unsigned char>(kind->keyword[0])) - 'a');
+          std::uint32_t{1} << (text::asciiLower(static_cast<unsigned char>(kind->keyword[0])) -
+                               'a');
     }
     return letters;
   }();
   if (keyword.empty() || keyword.size() >= kFirstLetters.size()) return SIZE_MAX;
-  const unsigned char first = asciiLower(static_cast<unsigned char>(keyword.front()));
-  if (!isAsciiLower(first) || (kFirstLetters[keyword.size()] >> (first - 'a') & 1u) == 0) {
+  const unsigned char first = text::asciiLower(static_cast<unsigned char>(keyword.front()));
+  if (!text::isAsciiLower(first) || (kFirstLetters[keyword.size()] >> (first - 'a') & 1u) == 0) {
     return SIZE_MAX;
   }
   for (const StatementKind* kind : kRestStatements) {
@@ -187,9 +188,9 @@ TextEncoding chooseEncoding(const std::string& fileName, bool ascii, bool validU
   if (asked != TextEncoding::kAuto) return asked;
   const TextEncoding chosen = validUtf8 ? TextEncoding::kUtf8 : TextEncoding::kCp1252;
   if (!ascii) {
-    consolePrint("Reading %s as %s%s\n", fileName.c_str(),
-                 std::string(textEncodingName(chosen)).c_str(),
-                 chosen == TextEncoding::kUtf8 ? "" : " (it is not valid UTF-8)");
+    text::consolePrint("Reading %s as %s%s\n", fileName.c_str(),
+                       std::string(textEncodingName(chosen)).c_str(),
+                       chosen == TextEncoding::kUtf8 ? "" : " (it is not valid UTF-8)");
   }
   return chosen;
 }
@@ -232,20 +233,20 @@ bool compileCsf(const CsfSource& source, const CompileOptions& options, Compiled
   CsfLineList lines;
   lines.addText(source.text);
   if (lines.size() == 0) {
-    reportErrorAt(Location::inFile(source.fileName), "no statements");
+    text::reportErrorAt(text::Location::inFile(source.fileName), "no statements");
     return false;
   }
   out.sourceLines = std::make_unique<CsfSourceLines>(source.text);
   const CsfSourceLines& sourceLines = *out.sourceLines;
   if (sourceLines.structureErrorLine() != 0) {
-    reportErrorAt(Location::atLine(source.fileName, sourceLines.structureErrorLine()), "%s",
-                  sourceLines.structureError());
+    text::reportErrorAt(text::Location::atLine(source.fileName, sourceLines.structureErrorLine()),
+                        "%s", sourceLines.structureError());
     return false;
   }
   if (sourceLines.ignoredLines() > 0) {
-    reportWarningAt(Location::atLine(source.fileName, sourceLines.firstIgnoredLine()),
-                    "%zu line%s after the end of the root statement ignored",
-                    sourceLines.ignoredLines(), sourceLines.ignoredLines() == 1 ? "" : "s");
+    text::reportWarningAt(text::Location::atLine(source.fileName, sourceLines.firstIgnoredLine()),
+                          "%zu line%s after the end of the root statement ignored",
+                          sourceLines.ignoredLines(), sourceLines.ignoredLines() == 1 ? "" : "s");
   }
   out.tree = std::make_unique<CsfNode>();
   std::size_t cursor = 0;
@@ -310,15 +311,15 @@ std::string describeCompiledElement(const CompiledCsf& compiled, ElementRef elem
 
 bool compileCsfFile(const std::filesystem::path& path, const CompileOptions& options,
                     CompiledCsf& out) {
-  const File file(std::fopen(path.c_str(), "rb"));
+  const text::File file(std::fopen(path.c_str(), "rb"));
   if (!file) {
-    reportError("Cannot open input file %s", path.c_str());
+    text::reportError("Cannot open input file %s", path.c_str());
     return false;
   }
-  Arena arena;
+  text::Arena arena;
   std::string_view text;
-  if (!readWholeStream(file.get(), arena, text)) {
-    reportError("Cannot read input file %s", path.c_str());
+  if (!text::readWholeStream(file.get(), arena, text)) {
+    text::reportError("Cannot read input file %s", path.c_str());
     return false;
   }
   CsfSource source;

@@ -50,8 +50,8 @@ bool Compiler::chooseModel(std::string_view modelName, const CsfNode* modelNode,
       for (const RemoteModel& each : remoteModels())
         known += std::string(known.empty() ? "" : ", ") + std::string(each.name);
       if (!modelNode) {
-        reportError("unknown model \"%.*s\"; the models are %s", size(modelName), modelName.data(),
-                    known.c_str());
+        text::reportError("unknown model \"%.*s\"; the models are %s", size(modelName),
+                          modelName.data(), known.c_str());
         return false;
       }
       return fail(*modelNode, "unknown model \"%.*s\"; the models are %s", size(modelName),

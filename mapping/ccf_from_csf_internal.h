@@ -93,7 +93,7 @@ inline int size(std::string_view text) { return static_cast<int>(text.size()); }
 // Names (keywords, colours, alignments) compare without regard to letter case; most files
 // spell them as the editor writes them, which a plain comparison settles at once.
 [[gnu::always_inline]] inline bool sameName(std::string_view text, std::string_view name) {
-  return text.size() == name.size() && (text == name || equalsFolded(text, name));
+  return text.size() == name.size() && (text == name || text::equalsFolded(text, name));
 }
 
 // Whether `keyword` names `statement`.
@@ -207,8 +207,8 @@ class Compiler {
   std::string where(const CsfNode& node) const {
     return source_.fileName + ":" + std::to_string(lines_.lineOf(node));
   }
-  Location location(const CsfNode& node) const {
-    return Location::atLine(source_.fileName, lines_.lineOf(node));
+  text::Location location(const CsfNode& node) const {
+    return text::Location::atLine(source_.fileName, lines_.lineOf(node));
   }
   [[gnu::format(printf, 3, 4)]] bool fail(const CsfNode& node, const char* format, ...) const;
   [[gnu::format(printf, 3, 4)]] void warn(const CsfNode& node, const char* format, ...) const;

@@ -80,7 +80,7 @@ TEST(CompileRoundTrip, EverySampleComesBackEqual) {
     TempDir folder;
     Configuration original;
     const std::string text = decompileInto(name, folder, original);
-    ConsoleCapture console;
+    text::ConsoleCapture console;
     CompiledCsf compiled;
     ASSERT_TRUE(compileCsfFile(folder.path() / "home.csf", CompileOptions{}, compiled))
         << console.text() << text;
@@ -148,7 +148,7 @@ struct Compiled {
 
 Compiled compileText(std::string_view text, const TempDir& folder, CompileOptions options = {}) {
   Compiled compiled;
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   const CsfSource source{text, "home.csf", folder.path()};
   compiled.ok = compileCsf(source, options, compiled.result);
   compiled.console = console.text();
@@ -322,7 +322,7 @@ TEST(CompileErrors, ValuesTheRemoteDoesNotDefineAreKeptWithAWarning) {
       folder);
   ASSERT_TRUE(compiled.ok) << compiled.console;
   const auto undefined = [](int line, const char* what) {
-    return formatText(
+    return text::formatText(
         "WARNING: home.csf:%d: %s, which the remote does not define; written as it "
         "is\n",
         line, what);
@@ -586,7 +586,7 @@ TEST(CompileCarousixOutput, TheCdListDevicePlaysDiscsThroughTheCdDevicesButtons)
   std::filesystem::copy(CAROUSIX_BMP_DIR, folder.path() / "BMP");
   const std::filesystem::path csf = folder.path() / "home.csf";
   std::filesystem::copy_file(CAROUSIX_README_CSF, csf);
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   CompiledCsf compiled;
   ASSERT_TRUE(compileCsfFile(csf, CompileOptions{}, compiled)) << console.text();
   EXPECT_EQ(console.text(), "");
@@ -655,7 +655,7 @@ namespace {
 TEST(CompilePictures, PicturesHeldInMemoryResolveAsFilesDo) {
   const PictureFiles pictures{{"BMP/Play.bmp", grayBmp(2, 1, {1, 2})}};
   const Where where = [] { return std::string("home.csf:3"); };
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   const PictureFiles::value_type* found = resolvePicture(pictures, "bmp\\\\play.BMP", where);
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->first, "BMP/Play.bmp");

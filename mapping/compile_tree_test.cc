@@ -59,7 +59,7 @@ TEST(CompileTree, GivesWhatItsTextGives) {
       pictures.emplace(std::string(kPictureFolder) + "/" + picture.name, std::move(picture.bytes));
     }
     const std::string text = root->toText();
-    ConsoleCapture console;
+    text::ConsoleCapture console;
     CompiledCsf fromText;
     ASSERT_TRUE(compileCsf({text, "home.csf", "/nonexistent", &pictures}, {}, fromText));
     CompiledCsf fromTree;
@@ -99,7 +99,7 @@ TEST(CompileTree, MessagesNameTheLinesOfTheTextTheTreeWrites) {
       "}\n";
   auto root = treeOf(source);
   const std::string text = root->toText();
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   CompiledCsf fromText;
   EXPECT_FALSE(compileCsf({text, "home.csf", "/nonexistent", nullptr}, {}, fromText));
   const std::string textMessage = console.text();

@@ -19,6 +19,13 @@
 
 namespace carousix::mapping {
 
+using text::asciiLower;
+using text::equalsFolded;
+using text::formatText;
+using text::isAsciiDigit;
+using text::isAsciiLetter;
+using text::reportWarning;
+
 using ccf::Action;
 using ccf::ActionList;
 using ccf::ActionType;

@@ -370,7 +370,7 @@ constexpr std::string_view kGrayCsf = R"(Pronto("sample")
 
 TEST(CsfFromCcf, WritesEveryElementActionAndListOfAConfiguration) {
   CsfNode root;
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   const std::vector<PictureFile> pictures = csfFromCcf(grayConfiguration(), root);
   EXPECT_EQ(root.toText(), kGrayCsf);
   EXPECT_EQ(console.text(), "");
@@ -417,7 +417,7 @@ TEST(CsfFromCcf, ColourFilesWritePaletteIndicesTextOptionsAndTheColourKeys) {
   config.deviceList = {0};
 
   CsfNode root;
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   EXPECT_TRUE(csfFromCcf(config, root).empty());
   EXPECT_EQ(root.toText(), R"(Pronto()
 {
@@ -478,7 +478,7 @@ TEST(CsfFromCcf, AnAliasToAButtonOnNoPanelIsWrittenWithNumberZeroAndAWarningName
   config.devices[0].keys[0] = ActionList{aliasAction(0, 0)};
   config.deviceList = {0};
   CsfNode root;
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   (void)csfFromCcf(config, root);
   constexpr char kAlias[] =
       "AliasDeviceButton(\"this\",\"\",\"Lo\0st\",0); /* Reference to Button 0 */";
@@ -606,7 +606,7 @@ TEST(CsfFromCcf, AReferenceToTheSecondOfOneNameIsWrittenByTheNameWithAWarning) {
     Configuration config = namesakesConfiguration();
     c.place(config);
     CsfNode root;
-    ConsoleCapture console;
+    text::ConsoleCapture console;
     (void)csfFromCcf(config, root);
     EXPECT_NE(root.toText().find("\t" + c.statement + "\n"), std::string::npos) << root.toText();
     EXPECT_EQ(console.text(), c.warning);
@@ -752,7 +752,7 @@ TEST(CsfFromCcf, EachSampleGivesItsExpectedCsf) {
        {"gray-timers", "gray-notimers", "gray-frames", "gray-actions", "gray-ir", "gray-ir-udb",
         "gray-icons", "color", "marantz", "gallery-color"}) {
     SCOPED_TRACE(name);
-    ConsoleCapture console;
+    text::ConsoleCapture console;
     const DecompiledSample sample = decompileSample(name);
     EXPECT_EQ(sample.csf, testing::readWholeFile(std::string(CAROUSIX_CCF_TESTDATA) +
                                                  "/decompiled/" + std::string(name) + ".csf"));

@@ -17,6 +17,10 @@
 
 namespace carousix::mapping {
 
+using text::equalsFolded;
+using text::reportError;
+using text::reportWarning;
+
 using ccf::DeviceLayout;
 using ccf::deviceLayoutOf;
 using ccf::Icon;

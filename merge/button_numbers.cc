@@ -28,7 +28,7 @@ void ButtonNumbers::note(const CsfNode& statement) {
 
 void ButtonNumbers::note(std::string_view statement) {
   // Most statements are not buttons, and their first byte tells.
-  if (statement.empty() || asciiLower(static_cast<unsigned char>(statement.front())) != 'b') {
+  if (statement.empty() || text::asciiLower(static_cast<unsigned char>(statement.front())) != 'b') {
     return;
   }
   if (const std::optional<std::uint32_t> number = buttonNumberInUse(statement)) {

@@ -10,6 +10,11 @@
 #include "text/report.h"
 
 namespace carousix {
+
+using text::consolePrint;
+using text::reportError;
+using text::reportWarning;
+
 namespace {
 
 // Calls `visit` with every List button of the device, in the order findButton visits them.

@@ -13,6 +13,10 @@
 #include "text/ascii.h"
 
 namespace carousix {
+
+using text::ConsoleCapture;
+using text::equalsFolded;
+
 namespace {
 
 using testing::activeButton;

@@ -47,7 +47,7 @@ bool CdListDevice::attach(CsfNode& root, const ButtonNumbers* noted) {
   linkListButtons(root);
   if (!resolveAliases(root, aliases_)) return false;
   while (const CsfNode* old = findChild(root, kCdListDeviceStatement.view())) {
-    reportWarning("Existing CD List device replaced");
+    text::reportWarning("Existing CD List device replaced");
     root.removeChild(*old);
   }
   statement_ = &root.addChildText(kCdListDeviceStatement.view());
@@ -62,7 +62,7 @@ bool CdListDevice::render(const CdListLayout& layout, CsfSink& block) {
   renderPages(layout.artistPages(), buttons, block);
   renderPages(layout.discPages(), buttons, block);
   if (numbers_.ranOut()) {
-    reportError("No free button numbers left for the CD List device");
+    text::reportError("No free button numbers left for the CD List device");
     return false;
   }
   return true;

@@ -15,13 +15,14 @@ namespace {
 
 bool endsWithFolded(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() &&
-         equalsFolded(text.substr(text.size() - suffix.size()), suffix);
+         text::equalsFolded(text.substr(text.size() - suffix.size()), suffix);
 }
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool startsWithDrive(std::string_view name) {
-  return name.size() >= 2 && isAsciiLetter(static_cast<unsigned char>(name[0])) && name[1] == ':';
+  return name.size() >= 2 && text::isAsciiLetter(static_cast<unsigned char>(name[0])) &&
+         name[1] == ':';
 }
 
 // Whether `path` is `folder` or lies below it; both are canonical.

@@ -12,7 +12,7 @@ namespace carousix {
 
 PictureFile MemoryFolderPictures::load(std::string_view name) const {
   // A picture not found is shown as a marked box; the compiler's words on it are not wanted.
-  const ConsoleCapture quiet;
+  const text::ConsoleCapture quiet;
   const mapping::PictureFiles::value_type* found =
       mapping::resolvePicture(files_, name, [] { return std::string(); });
   if (found == nullptr) return {PictureProblem::Missing, {}};

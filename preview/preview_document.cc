@@ -118,8 +118,8 @@ class DocumentWriter {
 };
 
 std::string quotedPlace(std::string_view device, std::string_view panel) {
-  return formatText("\"%.*s\" > \"%.*s\"", static_cast<int>(device.size()), device.data(),
-                    static_cast<int>(panel.size()), panel.data());
+  return text::formatText("\"%.*s\" > \"%.*s\"", static_cast<int>(device.size()), device.data(),
+                          static_cast<int>(panel.size()), panel.data());
 }
 
 PreviewDocument DocumentWriter::write(std::string_view title) {
@@ -181,7 +181,7 @@ void DocumentWriter::writeDevice(std::uint32_t device, std::string& head, std::s
       key.string(statement.keyword);
       key.string(statement.arguments.empty() ? "" : statement.arguments.front());
       const std::string place =
-          formatText("\"%s\" > hard key %s", entry.name.c_str(), statement.keyword.c_str());
+          text::formatText("\"%s\" > hard key %s", entry.name.c_str(), statement.keyword.c_str());
       writeActions(*child, device, place, key.next());
     }
   }
@@ -249,10 +249,10 @@ void DocumentWriter::writeElement(std::uint32_t device, const std::string& panel
     }
   }
   if (header.isButton && action != nullptr) {
-    const std::string place = header.label.empty()
-                                  ? formatText("%s > button %u", panelPlace.c_str(), header.number)
-                                  : formatText("%s > button %u \"%s\"", panelPlace.c_str(),
-                                               header.number, header.label.c_str());
+    const std::string place =
+        header.label.empty() ? text::formatText("%s > button %u", panelPlace.c_str(), header.number)
+                             : text::formatText("%s > button %u \"%s\"", panelPlace.c_str(),
+                                                header.number, header.label.c_str());
     writeActions(*action, device, place, element.next());
   } else {
     element.null();

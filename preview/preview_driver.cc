@@ -28,6 +28,13 @@
 #include "version/program_version.h"
 
 namespace carousix {
+
+using text::beginsLikeCcf;
+using text::consolePrint;
+using text::formatText;
+using text::reportError;
+using text::reportWarning;
+
 namespace {
 
 void printUsage() {

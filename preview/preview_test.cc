@@ -544,12 +544,13 @@ TEST(PreviewDocumentTest, FramesNestedDeepCostNoMoreThanFramesSideBySide) {
   EXPECT_LT(deepTime, 10 * wideTime + std::chrono::milliseconds(200));
 
   EXPECT_TRUE(deep.brokenReferences.empty());
-  EXPECT_NE(deep.json.find(formatText(R"json(,[1,%d,%d,5,5,"Deep",1],)json", kFrames, 2 * kFrames)),
-            std::string::npos);
-  EXPECT_TRUE(
-      deep.json.ends_with(formatText(R"json("Top",2,[["a",0,0,%d]]]]])json", kFrames) + "\n"));
-  EXPECT_TRUE(
-      wide.json.ends_with(formatText(R"json("Top",2,[["a",0,0,%d]]]]])json", kFrames + 1) + "\n"));
+  EXPECT_NE(
+      deep.json.find(text::formatText(R"json(,[1,%d,%d,5,5,"Deep",1],)json", kFrames, 2 * kFrames)),
+      std::string::npos);
+  EXPECT_TRUE(deep.json.ends_with(
+      text::formatText(R"json("Top",2,[["a",0,0,%d]]]]])json", kFrames) + "\n"));
+  EXPECT_TRUE(wide.json.ends_with(
+      text::formatText(R"json("Top",2,[["a",0,0,%d]]]]])json", kFrames + 1) + "\n"));
 }
 
 TEST(PreviewDocumentTest, ConfigurationsWithoutDevicesHaveNoPanels) {
@@ -575,7 +576,7 @@ class RunPreviewTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  ConsoleCapture console_;
+  text::ConsoleCapture console_;
 };
 
 TEST_F(RunPreviewTest, WrongArgumentCountPrintsTheUsage) {

@@ -8,6 +8,11 @@
 #include "text/text_format.h"
 
 namespace carousix {
+
+using text::asciiLower;
+using text::equalsFolded;
+using text::formatText;
+
 namespace {
 
 std::string folded(std::string_view name) {

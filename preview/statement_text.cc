@@ -9,6 +9,13 @@
 #include "text/byte_text.h"
 
 namespace carousix {
+
+using text::equalsFolded;
+using text::isAsciiDigit;
+using text::isCSpace;
+using text::startsWithFolded;
+using text::trimSpaces;
+
 namespace {
 
 bool isBlank(char c) { return isCSpace(static_cast<unsigned char>(c)); }

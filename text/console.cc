@@ -7,7 +7,7 @@
 
 #include "text/text_format.h"
 
-namespace carousix {
+namespace carousix::text {
 namespace {
 
 ConsoleSink* g_sink = nullptr;
@@ -60,4 +60,4 @@ ConsoleSink* setConsoleSink(ConsoleSink* sink) {
 
 void setConsoleRouting(ConsoleRouting routing) { g_routing = routing; }
 
-}  // namespace carousix
+}  // namespace carousix::text

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace carousix {
+namespace carousix::text {
 
 [[gnu::format(printf, 1, 2)]] void consolePrint(const char* format, ...);
 
@@ -58,4 +58,4 @@ class ConsoleCapture final : public ConsoleSink {
   ConsoleSink* previous_;
 };
 
-}  // namespace carousix
+}  // namespace carousix::text

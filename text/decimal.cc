@@ -5,7 +5,7 @@
 
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::text {
 
 std::optional<Decimal> readDecimal(std::string_view text, DecimalSign sign, std::uint64_t limit) {
   std::size_t i = 0;
@@ -25,4 +25,4 @@ std::optional<Decimal> readDecimal(std::string_view text, DecimalSign sign, std:
   return number;
 }
 
-}  // namespace carousix
+}  // namespace carousix::text

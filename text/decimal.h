@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace carousix {
+namespace carousix::text {
 
 enum class DecimalSign { Forbidden, Allowed };
 
@@ -23,4 +23,4 @@ struct Decimal {
 // sign, where one is allowed).
 std::optional<Decimal> readDecimal(std::string_view text, DecimalSign sign, std::uint64_t limit);
 
-}  // namespace carousix
+}  // namespace carousix::text

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace carousix {
+namespace carousix::text {
 namespace {
 
 TEST(DecimalTest, ReadsTheNumberAtTheFront) {
@@ -50,4 +50,4 @@ TEST(DecimalTest, ReadsTheNumberAtTheFront) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::text

@@ -6,7 +6,7 @@
 #include "text/console.h"
 #include "text/text_format.h"
 
-namespace carousix {
+namespace carousix::text {
 namespace {
 
 constexpr const char* kError = "ERROR: ";
@@ -68,4 +68,4 @@ void reportWarningAt(const Location& location, const char* format, ...) {
   printAt(kWarning, location, message);
 }
 
-}  // namespace carousix
+}  // namespace carousix::text

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace carousix {
+namespace carousix::text {
 
 // A place in an input file: the file alone ("file: ..."), a line of it, counted from 1
 // ("file:12: ..."), or a byte offset in it ("file: ... at offset 0x1C").
@@ -33,4 +33,4 @@ struct Location {
 [[gnu::format(printf, 2, 3)]] void reportWarningAt(const Location& location, const char* format,
                                                    ...);
 
-}  // namespace carousix
+}  // namespace carousix::text

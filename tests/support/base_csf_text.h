@@ -27,15 +27,15 @@ inline std::string csfBlock(std::string_view header, std::string_view body) {
 }
 
 inline std::string buttonHeader(std::string_view name, std::uint64_t number) {
-  return formatText("Button(\"%.*s\",0,0,80,30,%llu)", static_cast<int>(name.size()), name.data(),
-                    static_cast<unsigned long long>(number));
+  return text::formatText("Button(\"%.*s\",0,0,80,30,%llu)", static_cast<int>(name.size()),
+                          name.data(), static_cast<unsigned long long>(number));
 }
 
 // A key that sends its own learnt IR code.
 inline std::string activeButton(std::string_view name, std::uint64_t number) {
   return csfBlock(buttonHeader(name, number),
-                  csfBlock("Action()", formatText("IR(\"0000 006D 0000 0022 %04llX\");\n",
-                                                  static_cast<unsigned long long>(number))));
+                  csfBlock("Action()", text::formatText("IR(\"0000 006D 0000 0022 %04llX\");\n",
+                                                        static_cast<unsigned long long>(number))));
 }
 
 // A key without any action.

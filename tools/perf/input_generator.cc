@@ -93,11 +93,13 @@ void appendInitials(Random& random, std::string& out) {
 }
 
 void appendLowerCase(std::string& out, std::string_view text) {
-  for (const char c : text) out += static_cast<char>(asciiLower(static_cast<unsigned char>(c)));
+  for (const char c : text)
+    out += static_cast<char>(text::asciiLower(static_cast<unsigned char>(c)));
 }
 
 void appendUpperCase(std::string& out, std::string_view text) {
-  for (const char c : text) out += static_cast<char>(asciiUpper(static_cast<unsigned char>(c)));
+  for (const char c : text)
+    out += static_cast<char>(text::asciiUpper(static_cast<unsigned char>(c)));
 }
 
 void appendNumberedName(Random& random, std::string& out) {
@@ -232,7 +234,7 @@ std::string shortNameFor(std::string_view name) {
   bool wordStart = true;
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
-    if (wordStart && (isAsciiLetter(byte) || isAsciiDigit(byte))) initials += c;
+    if (wordStart && (text::isAsciiLetter(byte) || text::isAsciiDigit(byte))) initials += c;
     wordStart = c == ' ';
   }
   if (initials.size() >= 2) return initials.substr(0, 6);
