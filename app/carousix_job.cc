@@ -19,6 +19,10 @@
 
 namespace carousix {
 
+using io::JobOutput;
+using io::kExitFailure;
+using io::kExitSuccess;
+
 using text::beginsLikeCcf;
 using text::consolePrint;
 using text::File;

@@ -92,19 +92,19 @@ bool addCdListDevice(std::FILE* cdList, const BaseLoader& loadBase, CsfNode& roo
 int runCarousix(int argc, const char* const* argv) {
   if (argc != 4) {
     printBannerAndUsage();
-    return argc == 2 && asksForHelp(argv[1]) ? kExitSuccess : kExitUsage;
+    return argc == 2 && asksForHelp(argv[1]) ? io::kExitSuccess : io::kExitUsage;
   }
   const char* cdListPath = argv[1];
   const char* baseCsfPath = argv[2];
   const char* outputPath = argv[3];
-  const File cdList = openInput(cdListPath);
-  if (!cdList) return kExitFailure;
-  const File baseCsf = openInput(baseCsfPath);
-  if (!baseCsf) return kExitFailure;
-  RunInputs inputs;
+  const File cdList = io::openInput(cdListPath);
+  if (!cdList) return io::kExitFailure;
+  const File baseCsf = io::openInput(baseCsfPath);
+  if (!baseCsf) return io::kExitFailure;
+  io::RunInputs inputs;
   inputs.add(cdList.get());
   inputs.add(baseCsf.get());
-  FileJobOutput output(outputPath, inputs, FileMessages::PathOnly);
+  io::FileJobOutput output(outputPath, inputs, io::FileMessages::PathOnly);
   return runCarousixJob(CarousixJob{cdList.get(), baseCsf.get(), baseCsfPath}, output);
 }
 

@@ -27,6 +27,6 @@ int main(int argc, char** argv) {
     return carousix::runCarousix(argc, argv);
   } catch (const std::bad_alloc&) {
     std::fputs("ERROR: Out of memory\n", stdout);
-    return carousix::kExitFailure;
+    return carousix::io::kExitFailure;
   }
 }

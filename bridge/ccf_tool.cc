@@ -15,6 +15,9 @@
 
 namespace carousix::bridge {
 
+using io::kExitSuccess;
+using io::kExitUsage;
+
 using text::consolePrint;
 using text::reportError;
 

@@ -15,6 +15,13 @@
 #include "job/cdlist_job.h"
 
 namespace carousix::bridge {
+
+using io::FileJobOutput;
+using io::FileMessages;
+using io::kExitUsage;
+using io::readWholeInput;
+using io::RunInputs;
+
 namespace {
 
 std::optional<job::CdListJob> parseArguments(Arguments arguments) {

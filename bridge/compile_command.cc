@@ -23,6 +23,13 @@
 #include "text/console.h"
 
 namespace carousix::bridge {
+
+using io::FileJobOutput;
+using io::FileMessages;
+using io::kExitUsage;
+using io::readWholeInput;
+using io::RunInputs;
+
 namespace {
 
 struct CompileArguments {

@@ -13,6 +13,11 @@
 #include "tests/support/test_support.h"
 
 namespace carousix::bridge {
+
+using io::kExitFailure;
+using io::kExitSuccess;
+using io::kExitUsage;
+
 namespace {
 
 using carousix::testing::readWholeFile;

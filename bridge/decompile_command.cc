@@ -82,7 +82,7 @@ std::optional<bool> mustWrite(const mapping::PictureFile& picture,
       break;
   }
   const std::optional<std::vector<std::uint8_t>> existing =
-      readWholeInput(path.c_str(), FileMessages::WithReason);
+      io::readWholeInput(path.c_str(), io::FileMessages::WithReason);
   if (!existing) return std::nullopt;
   if (std::string_view(reinterpret_cast<const char*>(existing->data()), existing->size()) ==
       picture.bytes) {
@@ -97,7 +97,7 @@ std::optional<bool> mustWrite(const mapping::PictureFile& picture,
 // bytes or is a link. Prints every picture that may not be written, and gives none then.
 std::optional<std::vector<const mapping::PictureFile*>> picturesToWrite(
     const std::vector<mapping::PictureFile>& pictures, const std::filesystem::path& folder,
-    bool force, const RunInputs& inputs) {
+    bool force, const io::RunInputs& inputs) {
   std::vector<const mapping::PictureFile*> toWrite;
   const Entry folderEntry = entryAt(folder);
   if (folderEntry == Entry::Link && !linkMayBeReplaced(folder, force)) return std::nullopt;
@@ -111,7 +111,7 @@ std::optional<std::vector<const mapping::PictureFile*>> picturesToWrite(
     if (write.value_or(false)) toWrite.push_back(&picture);
   }
   for (const mapping::PictureFile* picture : toWrite) {
-    if (!newFolder && outputIsAnInput((folder / picture->name).c_str(), inputs))
+    if (!newFolder && io::outputIsAnInput((folder / picture->name).c_str(), inputs))
       return std::nullopt;
   }
   if (!ok) return std::nullopt;
@@ -123,7 +123,8 @@ std::optional<std::vector<const mapping::PictureFile*>> picturesToWrite(
   if (entryAt(folder) == Entry::Link) std::filesystem::remove(folder, error);
   if (!error) std::filesystem::create_directories(folder, error);
   if (error) {
-    printFileError("Cannot create folder", folder.c_str(), error.value(), FileMessages::WithReason);
+    io::printFileError("Cannot create folder", folder.c_str(), error.value(),
+                       io::FileMessages::WithReason);
     return false;
   }
   return true;
@@ -134,8 +135,8 @@ std::optional<std::vector<const mapping::PictureFile*>> picturesToWrite(
   if (pictures.empty()) return true;
   if (!makeFolder(folder)) return false;
   for (const mapping::PictureFile* picture : pictures) {
-    if (!writeWholeOutput((folder / picture->name).c_str(), picture->bytes,
-                          FileMessages::WithReason, OutputFile::Links::Replace)) {
+    if (!io::writeWholeOutput((folder / picture->name).c_str(), picture->bytes,
+                              io::FileMessages::WithReason, io::OutputFile::Links::Replace)) {
       return false;
     }
   }
@@ -150,20 +151,20 @@ std::optional<std::vector<const mapping::PictureFile*>> picturesToWrite(
   struct stat info {};
   const int error = stat(folder.c_str(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
   if (error == 0) return true;
-  printFileError("Cannot create new file", arguments.output.c_str(), error,
-                 FileMessages::WithReason);
+  io::printFileError("Cannot create new file", arguments.output.c_str(), error,
+                     io::FileMessages::WithReason);
   return false;
 }
 
 bool decompile(const DecompileArguments& arguments) {
   const std::optional<std::vector<std::uint8_t>> bytes =
-      readWholeInput(arguments.input.c_str(), FileMessages::WithReason);
+      io::readWholeInput(arguments.input.c_str(), io::FileMessages::WithReason);
   if (!bytes) return false;
   const std::span<const std::uint8_t> data(*bytes);
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   if (!job::checkIsCcf(text, arguments.input)) return false;
-  const RunInputs inputs{arguments.input.c_str()};
-  if (outputIsAnInput(arguments.output.c_str(), inputs)) return false;
+  const io::RunInputs inputs{arguments.input.c_str()};
+  if (io::outputIsAnInput(arguments.output.c_str(), inputs)) return false;
   const std::optional<ccf::Configuration> configuration =
       ccf::readCcf(data, arguments.input, arguments.read);
   if (!configuration) return false;
@@ -176,7 +177,7 @@ bool decompile(const DecompileArguments& arguments) {
       std::filesystem::path(arguments.output).parent_path() / mapping::kPictureFolder;
   const auto toWrite = picturesToWrite(pictures, folder, arguments.force, inputs);
   if (!toWrite || !writePictures(*toWrite, folder)) return false;
-  if (!writeWholeOutput(arguments.output.c_str(), root.toText(), FileMessages::WithReason))
+  if (!io::writeWholeOutput(arguments.output.c_str(), root.toText(), io::FileMessages::WithReason))
     return false;
   text::consolePrint(
       "%s", job::decompiledLine(arguments.output, pictures.size(), folder.string(), toWrite->size())
@@ -188,8 +189,8 @@ bool decompile(const DecompileArguments& arguments) {
 
 int runDecompileCommand(Arguments arguments) {
   const std::optional<DecompileArguments> parsed = parseArguments(arguments);
-  if (!parsed) return kExitUsage;
-  return decompile(*parsed) ? kExitSuccess : kExitFailure;
+  if (!parsed) return io::kExitUsage;
+  return decompile(*parsed) ? io::kExitSuccess : io::kExitFailure;
 }
 
 }  // namespace carousix::bridge

@@ -21,6 +21,12 @@
 
 namespace carousix::bridge {
 
+using io::FileMessages;
+using io::kExitFailure;
+using io::kExitSuccess;
+using io::kExitUsage;
+using io::readWholeInput;
+
 using text::beginsLikeCcf;
 using text::consolePrint;
 using text::reportError;

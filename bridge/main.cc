@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
     return carousix::bridge::runCarousixCcf(argc, argv);
   } catch (const std::bad_alloc&) {
     std::fputs("ERROR: Out of memory\n", stderr);
-    return carousix::kExitFailure;
+    return carousix::io::kExitFailure;
   }
 }

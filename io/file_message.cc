@@ -4,7 +4,7 @@
 
 #include "text/report.h"
 
-namespace carousix {
+namespace carousix::io {
 
 void printFileError(const char* what, const char* path, int error, FileMessages messages) {
   if (messages == FileMessages::WithReason) {
@@ -14,4 +14,4 @@ void printFileError(const char* what, const char* path, int error, FileMessages 
   }
 }
 
-}  // namespace carousix
+}  // namespace carousix::io

@@ -1,7 +1,7 @@
 // The messages about a file that cannot be read or written.
 #pragma once
 
-namespace carousix {
+namespace carousix::io {
 
 // How such a message ends: with the file's path only, as carousix's fixed texts do, or with the
 // reason the system gave after it, as the other tools say it.
@@ -11,4 +11,4 @@ enum class FileMessages { PathOnly, WithReason };
 // `messages` asks for the reason.
 void printFileError(const char* what, const char* path, int error, FileMessages messages);
 
-}  // namespace carousix
+}  // namespace carousix::io

@@ -8,7 +8,7 @@
 #include "text/report.h"
 #include "text/stream_text.h"
 
-namespace carousix {
+namespace carousix::io {
 
 using text::Arena;
 using text::File;
@@ -84,4 +84,4 @@ bool outputIsAnInput(const char* output, const RunInputs& inputs) {
   return true;
 }
 
-}  // namespace carousix
+}  // namespace carousix::io

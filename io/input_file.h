@@ -16,7 +16,7 @@
 #include "text/arena.h"
 #include "text/file.h"
 
-namespace carousix {
+namespace carousix::io {
 
 // Opens `path` to read its bytes. A folder cannot be read as a file of lines either. Prints
 // "ERROR: Cannot read from <path>" (with the reason, when `messages` asks for it) and gives no
@@ -57,4 +57,4 @@ class RunInputs {
 // <output> is also an input file" when it does: the run must then write nothing there.
 [[nodiscard]] bool outputIsAnInput(const char* output, const RunInputs& inputs);
 
-}  // namespace carousix
+}  // namespace carousix::io

@@ -11,7 +11,7 @@
 
 #include "tests/support/test_support.h"
 
-namespace carousix {
+namespace carousix::io {
 namespace {
 
 namespace fs = std::filesystem;
@@ -116,4 +116,4 @@ TEST(ReadWholeInput, GivesEveryByteOrTheMessage) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::io

@@ -4,7 +4,7 @@
 
 #include "text/report.h"
 
-namespace carousix {
+namespace carousix::io {
 
 MemoryJobOutput::~MemoryJobOutput() { closeStream(); }
 
@@ -39,4 +39,4 @@ bool MemoryJobOutput::commit() {
   return written;
 }
 
-}  // namespace carousix
+}  // namespace carousix::io

@@ -11,7 +11,7 @@
 
 #include "io/signal_cleanup.h"
 
-namespace carousix {
+namespace carousix::io {
 namespace {
 
 // Symbolic links followed before a chain counts as a loop, as the system counts them.
@@ -308,4 +308,4 @@ bool writeWholeOutput(const char* path, std::string_view bytes, FileMessages mes
   return file.commit() && written;
 }
 
-}  // namespace carousix
+}  // namespace carousix::io

@@ -25,7 +25,7 @@
 #include "io/file_message.h"
 #include "text/file.h"
 
-namespace carousix {
+namespace carousix::io {
 
 class OutputFile {
  public:
@@ -124,4 +124,4 @@ class OutputFile {
                                     FileMessages messages = FileMessages::PathOnly,
                                     OutputFile::Links links = OutputFile::Links::Follow);
 
-}  // namespace carousix
+}  // namespace carousix::io

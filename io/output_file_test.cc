@@ -14,7 +14,7 @@
 
 #include "tests/support/test_support.h"
 
-namespace carousix {
+namespace carousix::io {
 namespace {
 
 namespace fs = std::filesystem;
@@ -269,4 +269,4 @@ TEST_F(OutputFileTest, TerminatingSignalLeavesTheOldFile) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::io

@@ -34,6 +34,13 @@
 #include "text/text_format.h"
 
 namespace carousix::job {
+
+using io::FileMessages;
+using io::JobOutput;
+using io::kExitFailure;
+using io::kExitSuccess;
+using io::printFileError;
+
 namespace {
 
 // How many disc lines the CD list holds.

@@ -12,6 +12,11 @@
 #include "text/report.h"
 
 namespace carousix::job {
+
+using io::JobOutput;
+using io::kExitFailure;
+using io::kExitSuccess;
+
 namespace {
 
 int size(std::string_view text) { return static_cast<int>(text.size()); }

@@ -23,6 +23,11 @@
 
 namespace carousix::job {
 
+using io::kExitFailure;
+using io::kExitSuccess;
+using io::kExitUsage;
+using io::MemoryJobOutput;
+
 using text::beginsLikeCcf;
 using text::ConsoleCapture;
 using text::consolePrint;

@@ -19,6 +19,14 @@
 #include "version/program_version.h"
 
 namespace carousix::list {
+
+using io::kExitFailure;
+using io::kExitSuccess;
+using io::kExitUsage;
+using io::outputIsAnInput;
+using io::readWholeInput;
+using io::writeWholeOutput;
+
 namespace {
 
 constexpr std::string_view kFirst = "--first";

@@ -13,6 +13,6 @@ int main(int argc, char** argv) {
     return carousix::list::runCarousixList(argc, argv);
   } catch (const std::bad_alloc&) {
     std::fputs("ERROR: Out of memory\n", stderr);
-    return carousix::kExitFailure;
+    return carousix::io::kExitFailure;
   }
 }

@@ -25,6 +25,11 @@
 #include "version/program_version.h"
 
 namespace carousix {
+
+using io::kExitFailure;
+using io::kExitSuccess;
+using io::kExitUsage;
+
 namespace {
 
 using testing::ConsoleCapture;
