@@ -6,6 +6,9 @@
 #include "csf/gray_names.h"
 
 namespace carousix {
+
+using picture::Gray;
+
 namespace {
 
 // TextColor(<colour>) of a frame: unlike a panel's, without a semicolon.

@@ -16,9 +16,10 @@
 namespace carousix {
 
 // <keyword>(<colour>); as a panel's BackColor and TextColor.
-std::string colourStatement(std::string_view keyword, Gray colour);
+std::string colourStatement(std::string_view keyword, picture::Gray colour);
 // <keyword>(<background>,<text>); the colours of a button in one of its states.
-std::string colourPairStatement(std::string_view keyword, Gray background, Gray text);
+std::string colourPairStatement(std::string_view keyword, picture::Gray background,
+                                picture::Gray text);
 
 // An existing button of a device, with the statement that replays it from another device:
 //   AliasDeviceButton("<device>","<panel>","<button>",<number>); /* Reference to Button <number> */
@@ -44,7 +45,8 @@ class ButtonAlias {
 // `use` as for CsfStatementRun: Kept only for a look that outlives every tree it is put into.
 class FrameLook : public CsfStatementRun {
  public:
-  FrameLook(std::uint32_t font, Gray colour, std::string_view icon, CsfText use = CsfText::Shared);
+  FrameLook(std::uint32_t font, picture::Gray colour, std::string_view icon,
+            CsfText use = CsfText::Shared);
 };
 
 // Puts Frame("<text>",x,y,width,height) with its look.
@@ -69,7 +71,7 @@ class ButtonHeader {
 // a FrameLook.
 class ButtonLook : public CsfStatementRun {
  public:
-  ButtonLook(std::uint32_t font, Gray colour, std::string_view icons,
+  ButtonLook(std::uint32_t font, picture::Gray colour, std::string_view icons,
              CsfText use = CsfText::Shared);
 };
 

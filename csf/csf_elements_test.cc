@@ -12,6 +12,9 @@
 #include "csf/gray_names.h"
 
 namespace carousix {
+
+using picture::Gray;
+
 namespace {
 
 using testing::tabbed;

@@ -22,10 +22,12 @@ namespace {
 
 const mapping::PictureFiles& pictures() {
   static const mapping::PictureFiles files = [] {
-    const std::vector<BmpColour> colours{{255, 0, 0}, {0, 128, 255}, {90, 90, 90}, {255, 255, 255}};
+    const std::vector<picture::BmpColour> colours{
+        {255, 0, 0}, {0, 128, 255}, {90, 90, 90}, {255, 255, 255}};
     const std::vector<std::uint8_t> pixels{0, 1, 2, 3, 3, 2, 1, 0};
-    return mapping::PictureFiles{{"BMP/gray.bmp", encodeIndexedBmp(4, 2, 4, grayPalette(), pixels)},
-                                 {"BMP/colour.bmp", encodeIndexedBmp(4, 2, 8, colours, pixels)}};
+    return mapping::PictureFiles{
+        {"BMP/gray.bmp", picture::encodeIndexedBmp(4, 2, 4, picture::grayPalette(), pixels)},
+        {"BMP/colour.bmp", picture::encodeIndexedBmp(4, 2, 8, colours, pixels)}};
   }();
   return files;
 }

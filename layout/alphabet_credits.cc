@@ -9,6 +9,9 @@
 #include "version/program_version.h"
 
 namespace carousix {
+
+using picture::Gray;
+
 namespace {
 
 constexpr std::uint32_t kKeyWidth = 38;

@@ -8,6 +8,9 @@
 #include "text/report.h"
 
 namespace carousix {
+
+using picture::Gray;
+
 namespace {
 
 // The text up to its first NUL byte, where a C text would end.

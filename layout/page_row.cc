@@ -7,6 +7,9 @@
 #include "text/ascii.h"
 
 namespace carousix {
+
+using picture::Gray;
+
 namespace {
 
 constexpr std::uint32_t kSquare = 36;

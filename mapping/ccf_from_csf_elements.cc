@@ -6,6 +6,9 @@
 
 namespace carousix::mapping::compiler {
 
+using picture::Gray;
+using picture::grayIndex;
+
 // ---- Panels and elements ----
 
 Look Compiler::defaultLook() const {

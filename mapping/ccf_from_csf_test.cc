@@ -21,6 +21,11 @@
 
 namespace carousix::mapping {
 
+using picture::BmpColour;
+using picture::encodeArgbBmp;
+using picture::encodeIndexedBmp;
+using picture::grayPalette;
+
 using ccf::Action;
 using ccf::ActionList;
 using ccf::ActionType;

@@ -19,6 +19,13 @@
 
 namespace carousix::mapping {
 
+using picture::BmpColour;
+using picture::encodeArgbBmp;
+using picture::encodeIndexedBmp;
+using picture::grayPalette;
+using picture::kGrayCount;
+using picture::remotePalette;
+
 using text::asciiLower;
 using text::equalsFolded;
 using text::formatText;

@@ -129,7 +129,7 @@ TEST(KnownPictures, AColourRemotesIconOfAGrayPictureIsKnown) {
   config.header.capability = 0x00060301u;  // TSU6000
   const PictureFile gray{"Strip.bmp", bmpOfIcon(grayIcon(1))};
   const char* why = "";
-  const std::optional<DecodedBmp> decoded = readBmp(gray.bytes, why);
+  const std::optional<picture::DecodedBmp> decoded = picture::readBmp(gray.bytes, why);
   ASSERT_TRUE(decoded) << why;
   bool otherColours = false;
   config.icons[1] = iconFromBmp(*decoded, true, false, otherColours);

@@ -41,7 +41,7 @@ class CdListButtonsTest : public ::testing::Test {
   // The button addButton puts last into the panel, or null when it put none.
   const CsfNode* putButton(std::string_view name, std::uint32_t x, std::uint32_t y,
                            std::uint32_t width, std::uint32_t height, std::uint32_t font,
-                           Gray colour, std::string_view icons, ActionKind kind,
+                           picture::Gray colour, std::string_view icons, ActionKind kind,
                            std::uint32_t target) {
     if (!addButton(buttons_, *sink_, name, x, y, width, height, ButtonLook(font, colour, icons),
                    kind, target)) {
@@ -51,7 +51,8 @@ class CdListButtonsTest : public ::testing::Test {
   }
 
   const CsfNode* addDiscButton(ActionKind kind, std::uint32_t target) {
-    return putButton("", 0, 34, 36, 34, 0, Gray::Black, "BMP\\TwoDiscLeftButton.bmp", kind, target);
+    return putButton("", 0, 34, 36, 34, 0, picture::Gray::Black, "BMP\\TwoDiscLeftButton.bmp", kind,
+                     target);
   }
 
   // The Action() block of `button` in short: "Disc", "Enter", the digit of a digit alias,
@@ -176,9 +177,9 @@ TEST_F(CdListButtonsTest, ActionOfEveryKind) {
 }
 
 TEST_F(CdListButtonsTest, ButtonsTakeConsecutiveNumbers) {
-  const CsfNode* first = putButton("Prev", 0, 204, 120, 15, 1, Gray::White, "BMP\\FinalBarLeft.bmp",
-                                   ActionKind::JumpAlphabet, 0);
-  const CsfNode* second = putButton("Next", 120, 204, 120, 15, 1, Gray::DarkGray,
+  const CsfNode* first = putButton("Prev", 0, 204, 120, 15, 1, picture::Gray::White,
+                                   "BMP\\FinalBarLeft.bmp", ActionKind::JumpAlphabet, 0);
+  const CsfNode* second = putButton("Next", 120, 204, 120, 15, 1, picture::Gray::DarkGray,
                                     "BMP\\FinalBarRight.bmp", ActionKind::JumpDiscPage, 1);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);

@@ -95,7 +95,7 @@ TEST(ArtworkUsageTest, EveryPictureTheOutputNamesExistsAtItsPlacedSize) {
   const testing::TempDir dir;
   const std::vector<PlacedPicture> placed = picturesOfExampleRun(dir);
   ASSERT_FALSE(placed.empty());
-  std::map<std::string, DecodedBmp> decoded;
+  std::map<std::string, picture::DecodedBmp> decoded;
   for (const PlacedPicture& picture : placed) {
     SCOPED_TRACE(picture.element);
     auto found = decoded.find(picture.file);
