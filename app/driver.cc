@@ -60,7 +60,7 @@ bool loadBaseCsf(std::FILE* baseCsf, CsfNode& root, ButtonNumbers* numbers) {
 
 bool prepareCdListDevice(std::FILE* cdList, const BaseLoader& loadBase, CsfNode& root,
                          CdListRun& run) {
-  if (!loadCdList(cdList, run.catalogue)) return false;
+  if (!catalogue::loadCdList(cdList, run.catalogue)) return false;
   consolePrint("CD list read\n");
   if (!loadBase(root)) return false;
   consolePrint("Base CSF read\n");

@@ -31,7 +31,7 @@ using BaseLoader = std::function<bool(CsfNode& root)>;
 // What the stages before the merge leave: the catalogue, its layout (which refers to the
 // catalogue's artists and discs) and the CD List device attached to the base.
 struct CdListRun {
-  ArtistCatalogue catalogue;
+  catalogue::ArtistCatalogue catalogue;
   std::unique_ptr<CdListLayout> layout;
   CdListDevice device;
   // The base's button numbers, when the loader noted them as it read the base; else the

@@ -59,9 +59,9 @@ std::string banner() {
 // What a complete run writes: the base with the merged CD List device, tab-indented. What the
 // merge prints goes to the test's console capture.
 std::string mergedText(std::string_view cdListText, std::string_view baseText) {
-  CdList list;
+  catalogue::CdList list;
   list.addText(cdListText);
-  ArtistCatalogue catalogue;
+  catalogue::ArtistCatalogue catalogue;
   EXPECT_TRUE(list.parseAll());
   EXPECT_TRUE(list.groupInto(catalogue));
   CdListLayout layout;

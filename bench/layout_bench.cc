@@ -18,18 +18,18 @@ namespace {
 
 constexpr std::size_t kDiscs = 100'000;
 
-const ArtistCatalogue& benchCatalogue() {
-  static const std::unique_ptr<ArtistCatalogue> catalogue = [] {
-    auto loaded = std::make_unique<ArtistCatalogue>();
+const catalogue::ArtistCatalogue& benchCatalogue() {
+  static const std::unique_ptr<catalogue::ArtistCatalogue> catalogue = [] {
+    auto loaded = std::make_unique<catalogue::ArtistCatalogue>();
     const text::File stream = openMemory(benchCdList(kDiscs));
-    if (!loadCdList(stream.get(), *loaded)) loaded.reset();
+    if (!catalogue::loadCdList(stream.get(), *loaded)) loaded.reset();
     return loaded;
   }();
   return *catalogue;
 }
 
 void BM_Layout(benchmark::State& state) {
-  const ArtistCatalogue& catalogue = benchCatalogue();
+  const catalogue::ArtistCatalogue& catalogue = benchCatalogue();
   for (auto _ : state) {
     CdListLayout layout;
     layout.layOut(catalogue);

@@ -30,11 +30,11 @@ const std::string& benchTable(std::size_t discs) {
   static std::string table;
   static std::size_t madeFor = 0;
   if (madeFor == discs) return table;
-  CdList list;
+  catalogue::CdList list;
   list.addText(benchCdList(discs));
   if (!list.parseAll()) return table;
   table = "\"Catalog#\",\"Slot\",\"Artist\",\"Title\",\"Label\",\"Released\"\r\n";
-  for (const CdListEntry& entry : list.entries()) {
+  for (const catalogue::CdListEntry& entry : list.entries()) {
     const std::string number = std::to_string(entry.discNumber());
     table += "\"HR-" + number + "\",\"" + number + "\",";
     appendQuoted(table, entry.effectiveArtist());

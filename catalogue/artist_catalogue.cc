@@ -8,7 +8,7 @@
 
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::catalogue {
 
 namespace {
 
@@ -140,4 +140,4 @@ void ArtistCatalogue::placeDiscs(const std::vector<std::uint32_t>& order) {
   addedDiscs_ = {};
 }
 
-}  // namespace carousix
+}  // namespace carousix::catalogue

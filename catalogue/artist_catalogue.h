@@ -13,7 +13,7 @@
 #include "catalogue/folded_name_index.h"
 #include "text/arena.h"
 
-namespace carousix {
+namespace carousix::catalogue {
 
 // One disc of an artist. Its title is kept by the catalogue.
 class ArtistDisc {
@@ -140,4 +140,4 @@ class ArtistCatalogue {
   std::vector<ArtistDisc> discs_;
 };
 
-}  // namespace carousix
+}  // namespace carousix::catalogue

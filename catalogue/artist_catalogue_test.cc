@@ -11,7 +11,7 @@
 #include "catalogue/cd_list.h"
 #include "tests/support/test_support.h"
 
-namespace carousix {
+namespace carousix::catalogue {
 namespace {
 
 using testing::ConsoleCapture;
@@ -239,4 +239,4 @@ TEST(ArtistCatalogueTest, ShortNameIsReplacedAndCaptionFollowsIt) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::catalogue

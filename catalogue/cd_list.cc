@@ -13,7 +13,7 @@
 #include "text/report.h"
 #include "text/stream_text.h"
 
-namespace carousix {
+namespace carousix::catalogue {
 namespace {
 
 constexpr std::int32_t kMaxDisc = std::numeric_limits<std::int32_t>::max();
@@ -251,4 +251,4 @@ bool loadCdList(std::FILE* stream, ArtistCatalogue& catalogue) {
   return true;
 }
 
-}  // namespace carousix
+}  // namespace carousix::catalogue

@@ -18,7 +18,7 @@
 
 #include "text/arena.h"
 
-namespace carousix {
+namespace carousix::catalogue {
 
 class ArtistCatalogue;
 
@@ -117,4 +117,4 @@ CdListColumns splitCdListColumns(std::string_view line);
 // none gives 0), saturating at the limits of a signed 32-bit number.
 std::int32_t readDiscNumber(std::string_view column);
 
-}  // namespace carousix
+}  // namespace carousix::catalogue

@@ -13,7 +13,7 @@
 #include "catalogue/artist_catalogue.h"
 #include "tests/support/test_support.h"
 
-namespace carousix {
+namespace carousix::catalogue {
 
 using text::ConsoleCapture;
 
@@ -502,4 +502,4 @@ TEST(CdListTest, LoadingReportsAReadError) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::catalogue

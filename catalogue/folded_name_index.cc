@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace carousix {
+namespace carousix::catalogue {
 namespace {
 
 std::uint64_t mixWord(std::uint64_t hash, std::uint64_t word) {
@@ -32,4 +32,4 @@ std::uint64_t foldedNameHash(std::string_view name) {
   return hash;
 }
 
-}  // namespace carousix
+}  // namespace carousix::catalogue

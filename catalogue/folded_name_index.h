@@ -12,7 +12,7 @@
 
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::catalogue {
 
 // A hash of the folded bytes: names equal ignoring the case of A to Z hash alike.
 std::uint64_t foldedNameHash(std::string_view name);
@@ -93,4 +93,4 @@ class FoldedNameIndex {
   std::size_t count_ = 0;
 };
 
-}  // namespace carousix
+}  // namespace carousix::catalogue

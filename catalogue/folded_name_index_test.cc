@@ -5,7 +5,7 @@
 #include <deque>
 #include <string>
 
-namespace carousix {
+namespace carousix::catalogue {
 namespace {
 
 TEST(FoldedNameIndexTest, FindsNamesIgnoringTheCaseOfAToZOnly) {
@@ -70,4 +70,4 @@ TEST(FoldedNameIndexTest, KeepsEveryNameThroughGrowth) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::catalogue

@@ -37,7 +37,7 @@ void checkRefusal(std::string_view console) {
 void checkImportedList(const list::ImportedList& imported) {
   fuzzCheck(imported.text.starts_with("// Imported by carousix-list from "),
             "the list begins with its comment line");
-  CdList parsed;
+  catalogue::CdList parsed;
   parsed.addText(imported.text);
   const text::ConsoleCapture console;
   fuzzCheck(parsed.parseAll() && console.text().empty(), "carousix reads the list silently");
@@ -54,7 +54,7 @@ void checkImportedList(const list::ImportedList& imported) {
 // The check counts the discs carousix would read, up to its first bad line.
 void checkCheckAgreesWithCarousix(std::string_view text) {
   const list::CheckReport report = list::checkDiscList(text);
-  CdList carousix;
+  catalogue::CdList carousix;
   carousix.addText(text);
   const text::ConsoleCapture console;
   if (carousix.parseAll()) {

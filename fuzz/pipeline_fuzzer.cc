@@ -60,14 +60,14 @@ void noteBase(const CsfNode& root, JobResult& result) {
 }
 
 bool runJob(std::string_view cdListText, std::string_view baseText, JobResult& result) {
-  ArtistCatalogue catalogue;
+  catalogue::ArtistCatalogue catalogue;
   CsfNode root;
   const MemoryStream cdList(cdListText);
-  if (!loadCdList(cdList.get(), catalogue)) return false;
+  if (!catalogue::loadCdList(cdList.get(), catalogue)) return false;
   const MemoryStream base(baseText);
   if (!loadBaseCsf(base.get(), root)) return false;
   noteBase(root, result);
-  for (const Artist& artist : catalogue.artists()) result.discs += artist.discs().size();
+  for (const catalogue::Artist& artist : catalogue.artists()) result.discs += artist.discs().size();
   CdListLayout layout;
   layout.layOut(catalogue);
   if (!mergeCdListDevice(layout, root)) return false;

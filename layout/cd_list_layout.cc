@@ -4,6 +4,11 @@
 #include "text/ascii.h"
 
 namespace carousix {
+
+using catalogue::Artist;
+using catalogue::ArtistCatalogue;
+using catalogue::ArtistDisc;
+
 namespace {
 
 constexpr auto kJumpArtistPage = ActionKind::JumpArtistPage;

@@ -26,7 +26,7 @@ class CdListLayout {
   CdListLayout& operator=(const CdListLayout&) = delete;
 
   // Lays the whole catalogue out; called once.
-  void layOut(const ArtistCatalogue& catalogue);
+  void layOut(const catalogue::ArtistCatalogue& catalogue);
 
   const AlphabetIndex& alphabet() const { return alphabet_; }
   const CreditsPanel& credits() const { return credits_; }
@@ -34,10 +34,10 @@ class CdListLayout {
   const std::vector<std::unique_ptr<ListPage>>& discPages() const { return discPages_; }
 
  private:
-  void paginateArtists(const ArtistCatalogue& catalogue);
+  void paginateArtists(const catalogue::ArtistCatalogue& catalogue);
   // Lays out the discs of `artist`, whose row goes on artist page `artistPage`; returns the
   // number of the artist's first disc page.
-  std::uint32_t paginateDiscs(const Artist& artist, const Artist* previous,
+  std::uint32_t paginateDiscs(const catalogue::Artist& artist, const catalogue::Artist* previous,
                               std::uint32_t artistPage);
 
   ListPage& newArtistPage();

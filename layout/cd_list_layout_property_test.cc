@@ -18,6 +18,11 @@
 #include "text/ascii.h"
 
 namespace carousix {
+
+using catalogue::Artist;
+using catalogue::ArtistCatalogue;
+using catalogue::ArtistDisc;
+
 namespace {
 
 using testing::CdListDocument;

@@ -38,13 +38,13 @@ std::string printable(std::string_view text) {
 
 std::string letterText(char letter) { return printable(std::string_view(&letter, 1)); }
 
-std::string artistText(const Artist* artist, char pageLetter, std::uint32_t page) {
+std::string artistText(const catalogue::Artist* artist, char pageLetter, std::uint32_t page) {
   if (artist == nullptr)
     return page == 0 ? "-" : "- >" + std::string(1, pageLetter) + std::to_string(page);
   return printable(artist->name()) + " >" + pageLetter + std::to_string(page);
 }
 
-std::string discText(const ArtistDisc* disc) {
+std::string discText(const catalogue::ArtistDisc* disc) {
   return disc == nullptr ? "-" : std::to_string(disc->discNumber());
 }
 
@@ -139,7 +139,7 @@ std::string alphabetOf(const CdListLayout& layout) {
 }
 
 // Lays the catalogue out and checks that the pagination said nothing.
-void layOutQuietly(CdListLayout& layout, const ArtistCatalogue& catalogue) {
+void layOutQuietly(CdListLayout& layout, const catalogue::ArtistCatalogue& catalogue) {
   text::ConsoleCapture console;
   layout.layOut(catalogue);
   EXPECT_EQ(console.text(), "");
@@ -181,7 +181,7 @@ TEST(IndexLetterTest, FirstLetterOrDigitOfTheName) {
 }
 
 TEST(CdListLayoutTest, EmptyCatalogueGivesOnePageOfEachWithStartAndEndFooters) {
-  ArtistCatalogue catalogue;
+  catalogue::ArtistCatalogue catalogue;
   CdListLayout layout;
   layOutQuietly(layout, catalogue);
   EXPECT_EQ(viewOf(layout.artistPages()),

@@ -88,9 +88,9 @@ class CdListDocument {
 // Adds artists to a catalogue with consecutive disc numbers from 1, titled "Title <number>".
 class CatalogueBuilder {
  public:
-  Artist& add(std::string_view name, int discCount,
-              std::optional<std::string_view> shortName = std::nullopt) {
-    Artist& artist = catalogue_.findOrAdd(name);
+  catalogue::Artist& add(std::string_view name, int discCount,
+                         std::optional<std::string_view> shortName = std::nullopt) {
+    catalogue::Artist& artist = catalogue_.findOrAdd(name);
     if (shortName) catalogue_.setShortName(artist, *shortName);
     for (int i = 0; i < discCount; ++i, ++nextDisc_) {
       catalogue_.addDisc(artist, nextDisc_, "Title " + std::to_string(nextDisc_));
@@ -99,13 +99,13 @@ class CatalogueBuilder {
   }
 
   // The catalogue sorted by name, as the layout receives it.
-  const ArtistCatalogue& sorted() {
+  const catalogue::ArtistCatalogue& sorted() {
     catalogue_.sortByName();
     return catalogue_;
   }
 
  private:
-  ArtistCatalogue catalogue_;
+  catalogue::ArtistCatalogue catalogue_;
   std::int32_t nextDisc_ = 1;
 };
 

@@ -86,16 +86,16 @@ void addLetterHeader(PageButtons& buttons, CsfSink& panel, std::uint32_t y, char
 }
 
 // Nine Inch Nails have their name drawn as a picture, not written.
-bool isShownAsPicture(const Artist& artist) {
+bool isShownAsPicture(const catalogue::Artist& artist) {
   return text::equalsFolded(artist.name(), "Nine Inch Nails") ||
          text::equalsFolded(artist.name(), "NIN");
 }
 
 // The heading of an artist: the name on `named`, or for an artist shown as a picture, a button
 // of `pictured` with the picture over it.
-void addArtistHeader(PageButtons& buttons, CsfSink& panel, std::uint32_t y, const Artist* artist,
-                     const ButtonLook& named, const ButtonLook& pictured, ActionKind kind,
-                     std::uint32_t target) {
+void addArtistHeader(PageButtons& buttons, CsfSink& panel, std::uint32_t y,
+                     const catalogue::Artist* artist, const ButtonLook& named,
+                     const ButtonLook& pictured, ActionKind kind, std::uint32_t target) {
   if (artist == nullptr) return;
   if (!isShownAsPicture(*artist)) {
     addButton(buttons, panel, artist->name(), 0, y, kPanelWidth, kRowHeight, named, kind, target);
@@ -105,7 +105,7 @@ void addArtistHeader(PageButtons& buttons, CsfSink& panel, std::uint32_t y, cons
   addButton(buttons, panel, "", 92, y + 5, 57, 24, rowLooks().ninPicture, kind, target);
 }
 
-std::uint32_t playTarget(const ArtistDisc& disc) {
+std::uint32_t playTarget(const catalogue::ArtistDisc& disc) {
   // The changer knows no negative numbers: the same 32 bits are played unsigned.
   return static_cast<std::uint32_t>(disc.discNumber());
 }
@@ -116,11 +116,11 @@ void prefetchText(std::string_view text) {
   __builtin_prefetch(text.data() + text.size() - 1);
 }
 
-void prefetchName(const Artist* artist) {
+void prefetchName(const catalogue::Artist* artist) {
   if (artist != nullptr) prefetchText(artist->name());
 }
 
-void prefetchTitle(const ArtistDisc* disc) {
+void prefetchTitle(const catalogue::ArtistDisc* disc) {
   if (disc != nullptr) prefetchText(disc->title());
 }
 

@@ -9,6 +9,10 @@
 #include "layout/list_page.h"
 
 namespace carousix {
+
+using catalogue::Artist;
+using catalogue::ArtistDisc;
+
 namespace {
 
 using testing::CdListDocument;

@@ -14,6 +14,13 @@
 #include "text/text_format.h"
 
 namespace carousix::list {
+
+using catalogue::CdListColumn;
+using catalogue::CdListColumns;
+using catalogue::CdListEntry;
+using catalogue::kUnknownArtist;
+using catalogue::splitCdListColumns;
+
 namespace {
 
 constexpr std::uint64_t kMaxDisc = std::numeric_limits<std::int32_t>::max();

@@ -99,7 +99,7 @@ constexpr char kRealisticCdList[] =
 class LaidOutList {
  public:
   explicit LaidOutList(std::string_view cdListText) {
-    CdList list;
+    catalogue::CdList list;
     list.addText(cdListText);
     EXPECT_TRUE(list.parseAll());
     EXPECT_TRUE(list.groupInto(catalogue_));
@@ -108,7 +108,7 @@ class LaidOutList {
   const CdListLayout& layout() const { return layout_; }
 
  private:
-  ArtistCatalogue catalogue_;
+  catalogue::ArtistCatalogue catalogue_;
   CdListLayout layout_;
 };
 
