@@ -17,6 +17,12 @@
 
 namespace carousix {
 
+using csf::CsfLineList;
+using csf::CsfNode;
+using csf::CsfSink;
+using csf::CsfTextWriter;
+using csf::CsfTreeSink;
+
 using text::consolePrint;
 using text::File;
 using text::reportWarning;

@@ -112,13 +112,13 @@ TEST_F(DriverTest, StagesRunOnTheTreeTheLoaderFills) {
   const text::File cdList(std::fopen(cdList_.c_str(), "rb"));
   ASSERT_TRUE(cdList);
   const std::string base = testing::typicalBaseCsf();
-  const auto loadBase = [&base](CsfNode& root) {
-    CsfLineList lines;
+  const auto loadBase = [&base](csf::CsfNode& root) {
+    csf::CsfLineList lines;
     lines.addText(base);
     std::size_t cursor = 0;
     return root.parse(lines.lines(), cursor);
   };
-  CsfNode root;
+  csf::CsfNode root;
   console_.clear();
   ASSERT_TRUE(addCdListDevice(cdList.get(), loadBase, root));
   const std::string progress = console_.text();
@@ -127,10 +127,10 @@ TEST_F(DriverTest, StagesRunOnTheTreeTheLoaderFills) {
   EXPECT_EQ(progress + "CSF output\nCompleted.\n", std::string(kCdListRead) + kProgressAfterCdList);
 
   std::rewind(cdList.get());
-  CsfNode untouched;
+  csf::CsfNode untouched;
   console_.clear();
   EXPECT_FALSE(addCdListDevice(
-      cdList.get(), [](CsfNode&) { return false; }, untouched));
+      cdList.get(), [](csf::CsfNode&) { return false; }, untouched));
   EXPECT_EQ(console_.text(), kCdListRead);
   EXPECT_TRUE(untouched.children().empty());
 }

@@ -22,7 +22,7 @@ void BM_CsfRead(benchmark::State& state) {
   const std::string& text = benchBaseCsf(kBaseMegabytes);
   for (auto _ : state) {
     const text::File stream = openMemory(text);
-    auto root = std::make_unique<CsfNode>();
+    auto root = std::make_unique<csf::CsfNode>();
     if (!loadBaseCsf(stream.get(), *root)) state.SkipWithError("the base CSF did not load");
     state.PauseTiming();
     root.reset();
@@ -35,7 +35,7 @@ BENCHMARK(BM_CsfRead)->Unit(benchmark::kMillisecond);
 // The tree, tab-indented, into a file.
 void BM_CsfWrite(benchmark::State& state) {
   const std::string& text = benchBaseCsf(kBaseMegabytes);
-  CsfNode root;
+  csf::CsfNode root;
   const text::File stream = openMemory(text);
   if (!loadBaseCsf(stream.get(), root)) state.SkipWithError("the base CSF did not load");
   const std::filesystem::path path = benchScratchDir() / "written.csf";
@@ -55,7 +55,7 @@ void BM_CsfReadWrite(benchmark::State& state) {
   for (auto _ : state) {
     const text::File in(std::fopen(input.c_str(), "rb"));
     const text::File out(std::fopen(output.c_str(), "wb"));
-    CsfNode root;
+    csf::CsfNode root;
     if (!loadBaseCsf(in.get(), root) || !root.write(out.get(), 0)) {
       state.SkipWithError("the round trip failed");
     }

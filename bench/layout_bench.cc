@@ -48,7 +48,7 @@ void BM_Render(benchmark::State& state) {
   const text::ConsoleCapture quiet;
   for (auto _ : state) {
     state.PauseTiming();
-    auto root = std::make_unique<CsfNode>();
+    auto root = std::make_unique<csf::CsfNode>();
     const text::File stream = openMemory(base);
     if (!loadBaseCsf(stream.get(), *root)) state.SkipWithError("the base CSF did not load");
     state.ResumeTiming();

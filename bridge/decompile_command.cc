@@ -170,7 +170,7 @@ bool decompile(const DecompileArguments& arguments) {
   if (!configuration) return false;
   if (!outputFolderExists(arguments)) return false;
 
-  CsfNode root;
+  csf::CsfNode root;
   const std::vector<mapping::PictureFile> pictures =
       mapping::csfFromCcf(*configuration, root, {}, job::defaultArtwork());
   const std::filesystem::path folder =

@@ -32,7 +32,7 @@ std::vector<mapping::PictureFile> picturesOf(const std::string& sample) {
   const std::string bytes = readWholeFile(kTestData + "/" + sample + ".ccf");
   const auto config = ccf::readCcf(
       std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), sample);
-  CsfNode root;
+  csf::CsfNode root;
   return config ? mapping::csfFromCcf(*config, root) : std::vector<mapping::PictureFile>{};
 }
 

@@ -5,7 +5,7 @@
 
 #include "csf/gray_names.h"
 
-namespace carousix {
+namespace carousix::csf {
 
 using picture::Gray;
 
@@ -111,4 +111,4 @@ void addJump(CsfSink& block, std::string_view device, std::string_view panel) {
                 .text());
 }
 
-}  // namespace carousix
+}  // namespace carousix::csf

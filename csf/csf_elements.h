@@ -13,7 +13,7 @@
 #include "csf/statement_builder.h"
 #include "picture/gray_levels.h"
 
-namespace carousix {
+namespace carousix::csf {
 
 // <keyword>(<colour>); as a panel's BackColor and TextColor.
 std::string colourStatement(std::string_view keyword, picture::Gray colour);
@@ -96,4 +96,4 @@ constexpr auto fixedJump(const char (&device)[DeviceSize], const char (&panel)[P
   return joinTexts(kJumpOpening, device, kJumpBetweenNames, panel, kJumpClosing);
 }
 
-}  // namespace carousix
+}  // namespace carousix::csf

@@ -11,7 +11,7 @@
 #include "csf/csf_testing.h"
 #include "csf/gray_names.h"
 
-namespace carousix {
+namespace carousix::csf {
 
 using picture::Gray;
 
@@ -153,4 +153,4 @@ TEST(ButtonAliasTest, ActionTextReplaysTheButton) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::csf

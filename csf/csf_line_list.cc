@@ -2,7 +2,7 @@
 
 #include "text/line_reader.h"
 
-namespace carousix {
+namespace carousix::csf {
 
 bool CsfLineList::readLines(std::FILE* stream) {
   return text::readSignificantLines(stream, texts_,
@@ -14,4 +14,4 @@ void CsfLineList::addText(std::string_view text) {
                                [this](std::string_view line) { addLine(line); });
 }
 
-}  // namespace carousix
+}  // namespace carousix::csf

@@ -8,7 +8,7 @@
 
 #include "text/arena.h"
 
-namespace carousix {
+namespace carousix::csf {
 
 // One significant line; its text belongs to the list that holds the line.
 class CsfLine {
@@ -50,4 +50,4 @@ class CsfLineList {
   std::vector<CsfLine> lines_;
 };
 
-}  // namespace carousix
+}  // namespace carousix::csf

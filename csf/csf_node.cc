@@ -13,7 +13,7 @@
 #include "text/report.h"
 #include "text/text_format.h"
 
-namespace carousix {
+namespace carousix::csf {
 
 using text::Arena;
 using text::formatTextV;
@@ -251,4 +251,4 @@ bool CsfNode::parseLines(std::vector<CsfLine>& lines, std::size_t& cursor, CsfTe
   return result;
 }
 
-}  // namespace carousix
+}  // namespace carousix::csf

@@ -21,7 +21,7 @@
 
 #include "csf/csf_line_list.h"
 
-namespace carousix {
+namespace carousix::csf {
 
 // The memory of one tree: its nodes and their texts. Only the root holds it.
 class CsfDocument;
@@ -203,4 +203,4 @@ class CsfNode {
   bool isRoot_;
 };
 
-}  // namespace carousix
+}  // namespace carousix::csf

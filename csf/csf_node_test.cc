@@ -17,7 +17,7 @@
 #include "csf/csf_testing.h"
 #include "tests/support/test_support.h"
 
-namespace carousix {
+namespace carousix::csf {
 namespace {
 
 using testing::childList;
@@ -439,4 +439,4 @@ TEST(CsfDepthTest, EveryOneOfManyOpenBlocksReportsTheEnd) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::csf

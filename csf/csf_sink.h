@@ -13,7 +13,7 @@
 
 #include "csf/csf_node.h"
 
-namespace carousix {
+namespace carousix::csf {
 
 // A statement without a block, for CsfSink::addEach.
 struct CsfStatement {
@@ -91,4 +91,4 @@ class CsfTreeSink final : public CsfSink {
   std::vector<CsfNode*> open_;
 };
 
-}  // namespace carousix
+}  // namespace carousix::csf

@@ -8,7 +8,7 @@
 #include "text/decimal.h"
 #include "text/report.h"
 
-namespace carousix {
+namespace carousix::csf {
 namespace {
 
 // The text between the prefix and the first ")" after it, if the text is such a header.
@@ -207,4 +207,4 @@ CsfNode* findButton(CsfNode& device, std::string_view name, ButtonSearchType typ
   return findButtonIn(device, name, type);
 }
 
-}  // namespace carousix
+}  // namespace carousix::csf

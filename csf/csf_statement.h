@@ -16,7 +16,7 @@
 #include "csf/csf_node.h"
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::csf {
 
 // Button numbers are 32 bits wide; 0 is no button's.
 inline constexpr std::uint32_t kMaxButtonNumber = 0xFFFFFFFFu;
@@ -77,4 +77,4 @@ Device* visitButtonsNamed(Device& device, std::string_view name, Stop stop) {
 
 inline void removeChild(CsfNode& node, const CsfNode& child) { node.removeChild(child); }
 
-}  // namespace carousix
+}  // namespace carousix::csf

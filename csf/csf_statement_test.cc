@@ -10,7 +10,7 @@
 #include "csf/csf_testing.h"
 #include "tests/support/test_support.h"
 
-namespace carousix {
+namespace carousix::csf {
 namespace {
 
 using testing::ConsoleCapture;
@@ -368,4 +368,4 @@ TEST(RemoveChildTest, LeavesTheBlockEvenWhenEmpty) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::csf

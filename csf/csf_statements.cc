@@ -4,7 +4,7 @@
 
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::csf {
 namespace {
 
 static_assert(kStatements.size() == static_cast<std::size_t>(Statement::UnknownAction) + 1);
@@ -67,4 +67,4 @@ std::optional<Statement> findStatement(std::string_view keyword) {
   return std::nullopt;
 }
 
-}  // namespace carousix
+}  // namespace carousix::csf

@@ -12,7 +12,7 @@
 
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::csf {
 
 enum class Statement : std::uint8_t {
   // The root and its header.
@@ -255,4 +255,4 @@ std::string statementLine(Statement statement, std::string_view arguments = {});
 // The statement a keyword names, letter case ignored; none for a keyword of no statement.
 std::optional<Statement> findStatement(std::string_view keyword);
 
-}  // namespace carousix
+}  // namespace carousix::csf

@@ -10,7 +10,7 @@
 #include "tests/support/test_support.h"
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::csf {
 namespace {
 
 using testing::readWholeFile;
@@ -131,4 +131,4 @@ TEST(StatementTableTest, TheFuzzDictionariesHoldEveryKeyword) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::csf

@@ -4,7 +4,7 @@
 
 #include "text/uninitialized.h"
 
-namespace carousix {
+namespace carousix::csf {
 namespace {
 
 bool isWritten(const CsfNode& node) { return node.text() && !node.text()->empty(); }
@@ -225,4 +225,4 @@ std::string CsfNode::toText() const {
   return out;
 }
 
-}  // namespace carousix
+}  // namespace carousix::csf

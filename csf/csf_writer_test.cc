@@ -9,7 +9,7 @@
 #include "csf/csf_sink.h"
 #include "csf/csf_testing.h"
 
-namespace carousix {
+namespace carousix::csf {
 namespace {
 
 using testing::tabbed;
@@ -223,4 +223,4 @@ TEST(CsfTextWriterTest, WritesTreesAsTheTreeDoes) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::csf

@@ -8,7 +8,7 @@
 
 #include "picture/gray_levels.h"
 
-namespace carousix {
+namespace carousix::csf {
 
 // By gray level, darkest first.
 inline constexpr std::array<std::string_view, picture::kGrayCount> kGrayNames{"Black", "DarkGray",
@@ -20,4 +20,4 @@ constexpr std::string_view grayName(picture::Gray gray) {
   return kGrayNames[level < kGrayNames.size() ? level : 0];
 }
 
-}  // namespace carousix
+}  // namespace carousix::csf

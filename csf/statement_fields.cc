@@ -2,7 +2,7 @@
 
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::csf {
 
 using text::asciiLower;
 using text::isAsciiDigit;
@@ -261,4 +261,4 @@ std::optional<std::uint32_t> parseNumber(std::string_view text) {
   return static_cast<std::uint32_t>(value);
 }
 
-}  // namespace carousix
+}  // namespace carousix::csf

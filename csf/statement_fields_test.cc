@@ -16,7 +16,7 @@
 #include "tests/support/test_support.h"
 #include "text/byte_text.h"
 
-namespace carousix {
+namespace carousix::csf {
 namespace {
 
 TEST(StatementFields, StringsWithoutEscapesCommentsAndNamesFromTheRight) {
@@ -141,4 +141,4 @@ TEST(StatementFields, BothReadingsAgreeOnWrittenStatements) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::csf

@@ -46,7 +46,7 @@ struct JobResult {
   std::string output;
 };
 
-void noteBase(const CsfNode& root, JobResult& result) {
+void noteBase(const csf::CsfNode& root, JobResult& result) {
   ButtonNumbers numbers;
   numbers.noteTree(root);
   result.firstButtonNumber = numbers.next();
@@ -61,7 +61,7 @@ void noteBase(const CsfNode& root, JobResult& result) {
 
 bool runJob(std::string_view cdListText, std::string_view baseText, JobResult& result) {
   catalogue::ArtistCatalogue catalogue;
-  CsfNode root;
+  csf::CsfNode root;
   const MemoryStream cdList(cdListText);
   if (!catalogue::loadCdList(cdList.get(), catalogue)) return false;
   const MemoryStream base(baseText);
@@ -80,10 +80,10 @@ bool runJob(std::string_view cdListText, std::string_view baseText, JobResult& r
 std::string streamedOutput(std::string_view cdListText, std::string_view baseText) {
   const MemoryStream cdList(cdListText);
   const MemoryStream base(baseText);
-  CsfNode root;
+  csf::CsfNode root;
   CdListRun run;
   // As carousix reads the base: its button numbers noted from the lines, not the tree.
-  const auto loadBase = [&base, &run](CsfNode& tree) {
+  const auto loadBase = [&base, &run](csf::CsfNode& tree) {
     return loadBaseCsf(base.get(), tree, &run.baseNumbers.emplace());
   };
   fuzzCheck(prepareCdListDevice(cdList.get(), loadBase, root, run), "the stages run again");
@@ -93,7 +93,7 @@ std::string streamedOutput(std::string_view cdListText, std::string_view baseTex
   fuzzCheck(stream != nullptr, "a memory output stream opens");
   bool written = false;
   {
-    CsfTextWriter writer(stream);
+    csf::CsfTextWriter writer(stream);
     const bool merged = writeWithCdListDevice(root, run, writer);
     written = writer.finish() && merged;
   }
@@ -140,11 +140,11 @@ bool generatedButtonNumber(std::string_view text, std::uint64_t& number) {
   return true;
 }
 
-std::set<std::string> panelNames(const CsfNode& device) {
+std::set<std::string> panelNames(const csf::CsfNode& device) {
   std::set<std::string> names;
   std::string name;
   for (const auto& child : device.children()) {
-    if (!parsePanelHeader(*child, &name)) continue;
+    if (!csf::parsePanelHeader(*child, &name)) continue;
     fuzzCheck(names.insert(name).second, "the CD List panels have distinct names");
   }
   for (const char* fixed : {"Alphabet", "Credits", "A0", "D0"}) {
@@ -153,13 +153,13 @@ std::set<std::string> panelNames(const CsfNode& device) {
   return names;
 }
 
-void checkDevice(const CsfNode& device, const JobResult& result) {
+void checkDevice(const csf::CsfNode& device, const JobResult& result) {
   const std::set<std::string> panels = panelNames(device);
   std::uint64_t nextNumber = result.firstButtonNumber;
   std::size_t playButtons = 0;
   std::string target;
   std::string panel;
-  for (const CsfNode* node : descendants(device)) {
+  for (const csf::CsfNode* node : descendants(device)) {
     const std::string_view text = node->text().value_or("");
     if (text.starts_with("JumpDevicePanel(")) {
       fuzzCheck(parseJump(text, target, panel), "a generated jump is well formed");
@@ -178,7 +178,7 @@ void checkDevice(const CsfNode& device, const JobResult& result) {
       nextNumber = number + 1;
     }
   }
-  fuzzCheck(nextNumber - 1 <= kMaxButtonNumber, "no button number is above 4294967295");
+  fuzzCheck(nextNumber - 1 <= csf::kMaxButtonNumber, "no button number is above 4294967295");
   fuzzCheck(playButtons == result.discs, "every disc has one play button");
 }
 
@@ -186,12 +186,12 @@ void checkOutput(const JobResult& result, std::string_view console) {
   // An output that begins with a byte order mark (the base's first statement's own bytes, after
   // a line that was skipped) loses it when read again, as a file's mark.
   if (result.output.starts_with(text::kByteOrderMark)) return;
-  CsfNode back;
+  csf::CsfNode back;
   fuzzCheck(readCsfText(result.output, back), "the output reads back whole");
   fuzzCheck(back.toText() == result.output, "the output writes again byte for byte");
   fuzzCheck(countLines(console, "WARNING: Existing CD List device replaced\n") == result.oldDevices,
             "each old CD List device is reported as replaced");
-  const std::vector<const CsfNode*> children(back.children().begin(), back.children().end());
+  const std::vector<const csf::CsfNode*> children(back.children().begin(), back.children().end());
   fuzzCheck(children.size() == result.keptStatements.size() + 1 &&
                 children.back()->text() == kCdListDevice,
             "the new CD List device is the root's last statement");

@@ -83,7 +83,7 @@ void checkLines(const std::string& json, std::size_t panels) {
 
 int fuzzOne(const std::uint8_t* data, std::size_t size) {
   text::ConsoleCapture console;
-  CsfNode root;
+  csf::CsfNode root;
   if (!readCsfText(std::string_view(reinterpret_cast<const char*>(data), size), root)) return 0;
   console.clear();
   // No such folder: the pictures are all missing, and nothing outside it is looked at.

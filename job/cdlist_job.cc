@@ -35,6 +35,9 @@
 
 namespace carousix::job {
 
+using csf::CsfNode;
+using csf::parseDeviceHeader;
+
 using io::FileMessages;
 using io::JobOutput;
 using io::kExitFailure;

@@ -37,7 +37,7 @@ std::optional<DecompiledCcf> decompileCcf(std::string_view bytes, std::string_vi
   const std::optional<ccf::Configuration> configuration =
       ccf::readCcf(bytesOf(bytes), name, options);
   if (!configuration) return std::nullopt;
-  CsfNode root;
+  csf::CsfNode root;
   DecompiledCcf decompiled;
   decompiled.pictures = mapping::csfFromCcf(*configuration, root, {}, defaultArtwork());
   decompiled.csf = root.toText();

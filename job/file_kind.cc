@@ -59,9 +59,9 @@ OwnKind kindOf(std::string_view bytes, FileKind kind) {
     const std::uint32_t capability = configuration->header.capability;
     return {capability, ccf::modelForCapability(capability)};
   }
-  CsfLineList lines;
+  csf::CsfLineList lines;
   lines.addText(bytes);
-  CsfNode root;
+  csf::CsfNode root;
   std::size_t cursor = 0;
   if (!root.parse(lines, cursor)) return {};
   OwnKind own = ownKind(root);

@@ -10,6 +10,13 @@
 
 namespace carousix {
 
+using csf::addFrame;
+using csf::ButtonLook;
+using csf::colourPairStatement;
+using csf::colourStatement;
+using csf::CsfSink;
+using csf::FrameLook;
+
 using picture::Gray;
 
 namespace {

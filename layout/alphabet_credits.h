@@ -39,7 +39,7 @@ class AlphabetIndex {
   }
 
   // Appends the Alphabet panel with its 27 keys and footer to `device`.
-  void render(CsfSink& device, PageButtons& buttons) const;
+  void render(csf::CsfSink& device, PageButtons& buttons) const;
 
  private:
   std::unique_ptr<AlphabetEntry> slots_[kSlotCount];
@@ -50,7 +50,7 @@ class CreditsPanel {
   CreditsPanel() = default;
 
   // Appends the Credits panel to `device`.
-  void render(CsfSink& device, PageButtons& buttons) const;
+  void render(csf::CsfSink& device, PageButtons& buttons) const;
 };
 
 }  // namespace carousix

@@ -33,17 +33,17 @@ class TestPageButtons final : public PageButtons {
   TestPageButtons() {
     for (unsigned digit = 0; digit <= 9; ++digit) {
       digits_[digit] =
-          ButtonAlias(kCdDevice, kCdMainPanel, std::to_string(digit), 20 + digit).actionText();
+          csf::ButtonAlias(kCdDevice, kCdMainPanel, std::to_string(digit), 20 + digit).actionText();
     }
   }
 
   std::optional<std::uint32_t> takeButtonNumber() override { return next_++; }
   void noteButton(std::string_view header) override {
-    if (const std::optional<std::uint32_t> number = buttonNumberInUse(header)) {
+    if (const std::optional<std::uint32_t> number = csf::buttonNumberInUse(header)) {
       if (*number >= next_) next_ = *number + 1;
     }
   }
-  void addPlayDisc(CsfSink& action, std::uint32_t disc) override {
+  void addPlayDisc(csf::CsfSink& action, std::uint32_t disc) override {
     action.add(disc_.actionText());
     const std::string digits = std::to_string(disc);
     for (std::size_t i = 0; i < digits.size(); ++i) {
@@ -51,17 +51,17 @@ class TestPageButtons final : public PageButtons {
       action.add(digits_[static_cast<unsigned>(digits[i] - '0')]);
     }
     action.add(enter_.actionText());
-    addJump(action, kCdDevice, kCdMainPanel);
+    csf::addJump(action, kCdDevice, kCdMainPanel);
   }
 
-  const ButtonAlias& disc() const { return disc_; }
+  const csf::ButtonAlias& disc() const { return disc_; }
   // The action text of the digit button `digit`.
   const std::string& digit(unsigned digit) const { return digits_[digit]; }
 
  private:
   std::uint32_t next_ = 1;
-  ButtonAlias disc_{kCdDevice, kCdMainPanel, kDiscButton, 12};
-  ButtonAlias enter_{kCdDevice, kCdMainPanel, kEnterButton, 13};
+  csf::ButtonAlias disc_{kCdDevice, kCdMainPanel, kDiscButton, 12};
+  csf::ButtonAlias enter_{kCdDevice, kCdMainPanel, kEnterButton, 13};
   std::string digits_[10];
 };
 
@@ -71,17 +71,17 @@ class CdListDocument {
  public:
   CdListDocument() : device_(root_.addChildText(kCdListDeviceStatement.view())), sink_(device_) {}
 
-  CsfNode& device() { return device_; }
+  csf::CsfNode& device() { return device_; }
   // The sink that puts statements into the device's block.
-  CsfSink& sink() { return sink_; }
+  csf::CsfSink& sink() { return sink_; }
   TestPageButtons& buttons() { return buttons_; }
   // The device as the writer puts it into the output file, tab-indented.
   std::string text() const { return device_.toText(); }
 
  private:
-  CsfNode root_;
-  CsfNode& device_;
-  CsfTreeSink sink_;
+  csf::CsfNode root_;
+  csf::CsfNode& device_;
+  csf::CsfTreeSink sink_;
   TestPageButtons buttons_;
 };
 
@@ -111,17 +111,17 @@ class CatalogueBuilder {
 
 // One line per Frame or Button of `panel`, in order: its statement and, for a button, what its
 // Action() does: "play <digits>" for the disc-play macro, else the jump statement.
-inline std::vector<std::string> elementSummary(const CsfNode& panel) {
+inline std::vector<std::string> elementSummary(const csf::CsfNode& panel) {
   const TestPageButtons changer;
   std::vector<std::string> lines;
-  for (const CsfNode* child : panel.children()) {
+  for (const csf::CsfNode* child : panel.children()) {
     const std::string_view text = child->text().value_or("");
     if (!text.starts_with("Frame(") && !text.starts_with("Button(")) continue;
     std::string line(text);
-    for (const CsfNode* statement : child->children()) {
+    for (const csf::CsfNode* statement : child->children()) {
       if (statement->text() != "Action()") continue;
       std::string action;
-      for (const CsfNode* step : statement->children()) {
+      for (const csf::CsfNode* step : statement->children()) {
         const std::string_view stepText = step->text().value_or("");
         if (stepText == changer.disc().actionText()) action += "play ";
         for (unsigned digit = 0; digit <= 9; ++digit) {

@@ -47,9 +47,9 @@ class FooterLabel {
   // The caption or fixed words in the label, empty for the other shapes.
   std::string_view words() const { return words_; }
   // Appends the label's text to `text`.
-  void write(StatementBuilder& text) const;
+  void write(csf::StatementBuilder& text) const;
   // The label's text: a fixed text or a caption as it is, any other written into `room`.
-  std::string_view view(StatementBuilder& room) const;
+  std::string_view view(csf::StatementBuilder& room) const;
   // The label's text; none for a label without one.
   std::optional<std::string> text() const;
 
@@ -107,7 +107,7 @@ class ListPage {
   // one is drawn, it has them at hand when their turn comes.
   void prefetchTexts() const;
   // Appends the page's Panel statement with its rows and footer to `device`.
-  void render(CsfSink& device, PageButtons& buttons) const;
+  void render(csf::CsfSink& device, PageButtons& buttons) const;
 
  private:
   char letter_;
@@ -119,10 +119,10 @@ class ListPage {
 };
 
 // The seven colour and font statements that open every list panel.
-void addListPanelStatements(CsfSink& panel);
+void addListPanelStatements(csf::CsfSink& panel);
 
 // The two halves of a footer bar at kFooterY.
-void renderFooter(CsfSink& panel, const FooterPart& left, const FooterPart& right,
+void renderFooter(csf::CsfSink& panel, const FooterPart& left, const FooterPart& right,
                   PageButtons& buttons);
 
 }  // namespace carousix

@@ -21,7 +21,9 @@ using testing::ConsoleCapture;
 using testing::elementSummary;
 using testing::tabbed;
 
-const CsfNode& onlyPanel(CdListDocument& document) { return *document.device().children().front(); }
+const csf::CsfNode& onlyPanel(CdListDocument& document) {
+  return *document.device().children().front();
+}
 
 TEST(ListPageTest, PageWithoutRowsRendersItsStatementsAndFooterOnly) {
   const ListPage page('D', 12);

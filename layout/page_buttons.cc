@@ -26,13 +26,13 @@ class PageName {
   char* end_;
 };
 
-void addJumpAction(CsfSink& button, std::string_view panel) {
+void addJumpAction(csf::CsfSink& button, std::string_view panel) {
   button.openKept("Action()");
-  addJump(button, kThisDevice, panel);
+  csf::addJump(button, csf::kThisDevice, panel);
   button.close();
 }
 
-void addAction(PageButtons& buttons, CsfSink& button, ActionKind kind, std::uint32_t target) {
+void addAction(PageButtons& buttons, csf::CsfSink& button, ActionKind kind, std::uint32_t target) {
   switch (kind) {
     case ActionKind::NoAction:
       return;
@@ -58,14 +58,14 @@ void addAction(PageButtons& buttons, CsfSink& button, ActionKind kind, std::uint
 
 }  // namespace
 
-bool addButton(PageButtons& buttons, CsfSink& block, std::string_view name, std::uint32_t x,
-               std::uint32_t y, std::uint32_t width, std::uint32_t height, const ButtonLook& look,
-               ActionKind kind, std::uint32_t target) {
+bool addButton(PageButtons& buttons, csf::CsfSink& block, std::string_view name, std::uint32_t x,
+               std::uint32_t y, std::uint32_t width, std::uint32_t height,
+               const csf::ButtonLook& look, ActionKind kind, std::uint32_t target) {
   const std::optional<std::uint32_t> number = buttons.takeButtonNumber();
   if (!number) return false;
-  const ButtonHeader header(name, x, y, width, height, *number);
-  openButton(block, header, look);
-  if (nameMayHideButtonNumber(name)) buttons.noteButton(header.text());
+  const csf::ButtonHeader header(name, x, y, width, height, *number);
+  csf::openButton(block, header, look);
+  if (csf::nameMayHideButtonNumber(name)) buttons.noteButton(header.text());
   addAction(buttons, block, kind, target);
   block.close();
   return true;

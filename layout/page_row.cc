@@ -8,6 +8,12 @@
 
 namespace carousix {
 
+using csf::addFrame;
+using csf::ButtonLook;
+using csf::CsfSink;
+using csf::CsfText;
+using csf::FrameLook;
+
 using picture::Gray;
 
 namespace {

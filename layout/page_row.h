@@ -26,7 +26,7 @@ class ArtistPairRow {
         rightArtist_(rightArtist),
         leftDiscPage_(leftDiscPage),
         rightDiscPage_(rightDiscPage) {}
-  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
+  void render(csf::CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
 
   const catalogue::Artist* leftArtist() const { return leftArtist_; }
   const catalogue::Artist* rightArtist() const { return rightArtist_; }
@@ -46,7 +46,7 @@ class ArtistContinuationRow {
   ArtistContinuationRow(const catalogue::Artist* artist, std::uint32_t discPage,
                         std::uint32_t nextArtistPage)
       : artist_(artist), discPage_(discPage), nextArtistPage_(nextArtistPage) {}
-  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
+  void render(csf::CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
 
   const catalogue::Artist* artist() const { return artist_; }
   std::uint32_t discPage() const { return discPage_; }
@@ -62,7 +62,7 @@ class ArtistContinuationRow {
 class LetterHeaderRow {
  public:
   explicit LetterHeaderRow(char letter) : letter_(letter) {}
-  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
+  void render(csf::CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
 
   char letter() const { return letter_; }
 
@@ -75,7 +75,7 @@ class LetterContinuedHeaderRow {
  public:
   LetterContinuedHeaderRow(char letter, std::uint32_t previousArtistPage)
       : letter_(letter), previousArtistPage_(previousArtistPage) {}
-  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
+  void render(csf::CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
 
   char letter() const { return letter_; }
   std::uint32_t previousArtistPage() const { return previousArtistPage_; }
@@ -90,7 +90,7 @@ class ArtistHeaderRow {
  public:
   ArtistHeaderRow(const catalogue::Artist* artist, std::uint32_t artistPage)
       : artist_(artist), artistPage_(artistPage) {}
-  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
+  void render(csf::CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
 
   const catalogue::Artist* artist() const { return artist_; }
   std::uint32_t artistPage() const { return artistPage_; }
@@ -105,7 +105,7 @@ class ArtistContinuedHeaderRow {
  public:
   ArtistContinuedHeaderRow(const catalogue::Artist* artist, std::uint32_t previousDiscPage)
       : artist_(artist), previousDiscPage_(previousDiscPage) {}
-  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
+  void render(csf::CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
 
   const catalogue::Artist* artist() const { return artist_; }
   std::uint32_t previousDiscPage() const { return previousDiscPage_; }
@@ -120,7 +120,7 @@ class DiscContinuationRow {
  public:
   DiscContinuationRow(const catalogue::ArtistDisc* disc, std::uint32_t nextDiscPage)
       : disc_(disc), nextDiscPage_(nextDiscPage) {}
-  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
+  void render(csf::CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
 
   const catalogue::ArtistDisc* disc() const { return disc_; }
   std::uint32_t nextDiscPage() const { return nextDiscPage_; }
@@ -135,7 +135,7 @@ class DiscPairRow {
  public:
   DiscPairRow(const catalogue::ArtistDisc* leftDisc, const catalogue::ArtistDisc* rightDisc)
       : leftDisc_(leftDisc), rightDisc_(rightDisc) {}
-  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
+  void render(csf::CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
 
   const catalogue::ArtistDisc* leftDisc() const { return leftDisc_; }
   const catalogue::ArtistDisc* rightDisc() const { return rightDisc_; }
@@ -155,7 +155,8 @@ using PageRow =
 void prefetchRowTexts(const PageRow& row);
 
 // Appends the row's frames and buttons to `panel` with the row's top edge at `y`.
-inline void renderRow(const PageRow& row, CsfSink& panel, std::uint32_t y, PageButtons& buttons) {
+inline void renderRow(const PageRow& row, csf::CsfSink& panel, std::uint32_t y,
+                      PageButtons& buttons) {
   std::visit([&](const auto& kind) { kind.render(panel, y, buttons); }, row);
 }
 

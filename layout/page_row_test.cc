@@ -10,6 +10,9 @@
 
 namespace carousix {
 
+using csf::CsfNode;
+using csf::CsfTreeSink;
+
 using catalogue::Artist;
 using catalogue::ArtistDisc;
 

@@ -4,6 +4,12 @@
 
 namespace carousix::mapping::compiler {
 
+using csf::CsfNode;
+using csf::parseNumber;
+using csf::Statement;
+using csf::StatementFields;
+using csf::statementKeyword;
+
 // ---- Actions ----
 
 bool Compiler::compileActions(const CsfNode& block, ActionPlace place, Index holder,

@@ -8,6 +8,12 @@
 
 namespace carousix::mapping::compiler {
 
+using csf::CsfNode;
+using csf::splitStatement;
+using csf::Statement;
+using csf::StatementFields;
+using csf::statementKeyword;
+
 // ---- The header ----
 
 bool Compiler::readHeader(const CsfNode& root) {

@@ -5,6 +5,12 @@
 
 namespace carousix::mapping::compiler {
 
+using csf::CsfNode;
+using csf::parseNumber;
+using csf::Statement;
+using csf::StatementFields;
+using csf::statementKeyword;
+
 // ---- The root's lists ----
 
 bool Compiler::run(const CsfNode& root) {

@@ -66,7 +66,7 @@ std::string decompileInto(const std::string& name, const TempDir& folder, Config
   EXPECT_TRUE(configuration);
   if (!configuration) return {};
   read = *configuration;
-  CsfNode root;
+  csf::CsfNode root;
   const std::vector<PictureFile> pictures = csfFromCcf(read, root);
   std::filesystem::create_directories(folder.path() / std::string(kPictureFolder));
   for (const PictureFile& picture : pictures) {
@@ -836,7 +836,7 @@ TEST(CompileTemplatePanel, AnEmptyMacroPanelWhenTheCsfNamesNone) {
   const std::vector<std::uint8_t> bytes = written(configuration);
   const std::optional<Configuration> read = readCcf(bytes, "home.ccf");
   ASSERT_TRUE(read);
-  CsfNode root;
+  csf::CsfNode root;
   EXPECT_TRUE(csfFromCcf(*read, root).empty());
   const std::string text = root.toText();
   EXPECT_NE(text.find("\tTemplatePanel(\"macro\")\n\t{\n\t}\n"), std::string::npos) << text;

@@ -19,6 +19,12 @@
 
 namespace carousix::mapping {
 
+using csf::CsfNode;
+using csf::kGrayNames;
+using csf::Statement;
+using csf::statementCall;
+using csf::statementLine;
+
 using picture::BmpColour;
 using picture::encodeArgbBmp;
 using picture::encodeIndexedBmp;

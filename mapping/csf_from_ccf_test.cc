@@ -369,7 +369,7 @@ constexpr std::string_view kGrayCsf = R"(Pronto("sample")
 )";
 
 TEST(CsfFromCcf, WritesEveryElementActionAndListOfAConfiguration) {
-  CsfNode root;
+  csf::CsfNode root;
   text::ConsoleCapture console;
   const std::vector<PictureFile> pictures = csfFromCcf(grayConfiguration(), root);
   EXPECT_EQ(root.toText(), kGrayCsf);
@@ -416,7 +416,7 @@ TEST(CsfFromCcf, ColourFilesWritePaletteIndicesTextOptionsAndTheColourKeys) {
   config.devices = {device};
   config.deviceList = {0};
 
-  CsfNode root;
+  csf::CsfNode root;
   text::ConsoleCapture console;
   EXPECT_TRUE(csfFromCcf(config, root).empty());
   EXPECT_EQ(root.toText(), R"(Pronto()
@@ -477,7 +477,7 @@ TEST(CsfFromCcf, AnAliasToAButtonOnNoPanelIsWrittenWithNumberZeroAndAWarningName
   config.devices[0].name = "D";
   config.devices[0].keys[0] = ActionList{aliasAction(0, 0)};
   config.deviceList = {0};
-  CsfNode root;
+  csf::CsfNode root;
   text::ConsoleCapture console;
   (void)csfFromCcf(config, root);
   constexpr char kAlias[] =
@@ -605,7 +605,7 @@ TEST(CsfFromCcf, AReferenceToTheSecondOfOneNameIsWrittenByTheNameWithAWarning) {
     SCOPED_TRACE(c.name);
     Configuration config = namesakesConfiguration();
     c.place(config);
-    CsfNode root;
+    csf::CsfNode root;
     text::ConsoleCapture console;
     (void)csfFromCcf(config, root);
     EXPECT_NE(root.toText().find("\t" + c.statement + "\n"), std::string::npos) << root.toText();
@@ -739,7 +739,7 @@ DecompiledSample decompileSample(std::string_view name) {
     return {};
   }
   DecompiledSample sample;
-  CsfNode root;
+  csf::CsfNode root;
   sample.pictures = csfFromCcf(*config, root);
   sample.csf = root.toText();
   return sample;
@@ -814,12 +814,12 @@ TEST(CsfFromCcf, TheIconSamplesGiveTheirPicturesPixelForPixel) {
 TEST(HardKeyStatementTest, EveryKeyWithASlotIsAStatementOfTheTable) {
   for (std::size_t k = 0; k <= static_cast<std::size_t>(HardKey::kDown); ++k) {
     const std::string_view name = ccf::hardKeyName(static_cast<HardKey>(k));
-    const std::optional<Statement> statement = findStatement(name);
+    const std::optional<csf::Statement> statement = csf::findStatement(name);
     ASSERT_TRUE(statement.has_value()) << name;
-    EXPECT_TRUE(statementKind(*statement).hardKey) << name;
-    EXPECT_EQ(keywordOf(*statement), name);
+    EXPECT_TRUE(csf::statementKind(*statement).hardKey) << name;
+    EXPECT_EQ(csf::keywordOf(*statement), name);
   }
-  for (const StatementKind& kind : kStatements) {
+  for (const csf::StatementKind& kind : csf::kStatements) {
     EXPECT_TRUE(!kind.hardKey || ccf::hardKeyByName(kind.keyword).has_value()) << kind.keyword;
   }
 }

@@ -8,6 +8,8 @@
 
 namespace carousix::mapping {
 
+using csf::CsfNode;
+
 CsfSourceLines::CsfSourceLines(std::string_view text) {
   // The reader drops a byte order mark at the start, which belongs to no line.
   text = text::withoutByteOrderMark(text);

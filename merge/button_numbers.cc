@@ -8,6 +8,11 @@
 
 namespace carousix {
 
+using csf::buttonNumberInUse;
+using csf::CsfLine;
+using csf::CsfNode;
+using csf::kMaxButtonNumber;
+
 void ButtonNumbers::noteTree(const CsfNode& root) {
   std::vector<const CsfNode*> pending{&root};
   while (!pending.empty()) {

@@ -12,6 +12,12 @@
 #include "merge/cd_list_buttons.h"
 
 namespace carousix {
+
+using csf::ButtonLook;
+using csf::CsfNode;
+using csf::CsfTreeSink;
+using csf::kMaxButtonNumber;
+
 namespace {
 
 using testing::readCsf;

@@ -14,6 +14,11 @@
 
 namespace carousix {
 
+using csf::ButtonAlias;
+using csf::CsfNode;
+using csf::findChild;
+using csf::parseButtonHeader;
+
 using text::ConsoleCapture;
 using text::equalsFolded;
 

@@ -9,6 +9,11 @@
 
 namespace carousix {
 
+using csf::ButtonAlias;
+using csf::CsfSink;
+using csf::CsfText;
+using csf::putDecimal;
+
 const ButtonAlias* CdAliases::digit(unsigned digit) const {
   return digit < digits_.size() ? digits_[digit].get() : nullptr;
 }

@@ -14,6 +14,14 @@
 #include "merge/button_numbers.h"
 
 namespace carousix {
+
+using csf::ButtonAlias;
+using csf::ButtonLook;
+using csf::CsfNode;
+using csf::CsfTreeSink;
+using csf::findChild;
+using csf::parseButtonHeader;
+
 namespace {
 
 using testing::readCsf;

@@ -7,6 +7,14 @@
 #include "text/report.h"
 
 namespace carousix {
+
+using csf::addJump;
+using csf::CsfNode;
+using csf::CsfSink;
+using csf::CsfTreeSink;
+using csf::findChild;
+using csf::kThisDevice;
+
 namespace {
 
 // Draws the pages in turn. The names and titles of a page lie all over the CD list; those of

@@ -33,7 +33,8 @@ class MemoryFolderPictures final : public PictureSource {
 // tree names, or none after the reader's message.
 std::unique_ptr<PictureSource> decompileForPreview(std::span<const std::uint8_t> bytes,
                                                    std::string_view fileName,
-                                                   const ccf::ReadOptions& options, CsfNode& root);
+                                                   const ccf::ReadOptions& options,
+                                                   csf::CsfNode& root);
 
 // The page's data for the CCF file `bytes`; none after the reader's message.
 std::optional<PreviewDocument> previewOfCcf(std::span<const std::uint8_t> bytes,

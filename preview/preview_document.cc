@@ -11,6 +11,13 @@
 #include "text/text_format.h"
 
 namespace carousix {
+
+using csf::CsfNode;
+using csf::isKeywordOf;
+using csf::splitStatementLeniently;
+using csf::Statement;
+using csf::StatementParts;
+
 namespace {
 
 // Writes one JSON array; null values are held back, so that trailing ones are left out.

@@ -29,6 +29,9 @@
 
 namespace carousix {
 
+using csf::CsfLineList;
+using csf::CsfNode;
+
 using text::beginsLikeCcf;
 using text::consolePrint;
 using text::formatText;

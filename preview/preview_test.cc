@@ -249,10 +249,10 @@ TEST(StatementTextTest, ElementHeadersTakeTheirNumbersFromTheRight) {
 
 const std::string kCcfSamples = CAROUSIX_CCF_TESTDATA;
 
-std::unique_ptr<CsfNode> parseTree(std::string_view csf) {
-  CsfLineList lines;
+std::unique_ptr<csf::CsfNode> parseTree(std::string_view csf) {
+  csf::CsfLineList lines;
   lines.addText(csf);
-  auto root = std::make_unique<CsfNode>();
+  auto root = std::make_unique<csf::CsfNode>();
   std::size_t cursor = 0;
   EXPECT_TRUE(root->parse(lines.lines(), cursor));
   return root;
@@ -406,7 +406,7 @@ TEST(ReferenceIndexTest, TheSamplesListTheirHomeAndMacroDevices) {
     const std::optional<ccf::Configuration> configuration = ccf::readCcf(
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), c.sample);
     ASSERT_TRUE(configuration);
-    CsfNode root;
+    csf::CsfNode root;
     mapping::csfFromCcf(*configuration, root);
     const ReferenceIndex index(root);
     std::vector<std::pair<std::string, List>> devices;
@@ -695,7 +695,7 @@ TEST_F(RunPreviewTest, CcfFilesShowAsTheirDecompiledCsfWithThePicturesTheyHold) 
                                              bytes.size());
     const std::optional<ccf::Configuration> configuration = ccf::readCcf(data, sample);
     ASSERT_TRUE(configuration);
-    CsfNode root;
+    csf::CsfNode root;
     const std::vector<mapping::PictureFile> pictures = mapping::csfFromCcf(*configuration, root);
     ASSERT_FALSE(pictures.empty());
     // The files the same name of their own folder, so that the pages' titles agree.

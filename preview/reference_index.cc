@@ -9,6 +9,12 @@
 
 namespace carousix {
 
+using csf::CsfNode;
+using csf::isKeywordOf;
+using csf::splitStatementLeniently;
+using csf::Statement;
+using csf::StatementParts;
+
 using text::asciiLower;
 using text::equalsFolded;
 using text::formatText;

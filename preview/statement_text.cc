@@ -93,8 +93,8 @@ std::optional<ElementHeader> readElementHeader(std::string_view text) {
 
 std::optional<int> grayLevel(std::string_view word) {
   const std::string_view trimmed = trimSpaces(word);
-  for (std::size_t level = 0; level < kGrayNames.size(); ++level) {
-    if (equalsFolded(trimmed, kGrayNames[level])) return static_cast<int>(level);
+  for (std::size_t level = 0; level < csf::kGrayNames.size(); ++level) {
+    if (equalsFolded(trimmed, csf::kGrayNames[level])) return static_cast<int>(level);
   }
   return std::nullopt;
 }

@@ -36,7 +36,7 @@ std::vector<std::uint32_t> trailingNumbers(std::string_view fields, int count) {
 }
 
 // The picture statement of a Frame (Icon) or Button (ActiveIcons) with the element's size.
-void collectPicture(const CsfNode& element, std::vector<PlacedPicture>& placed) {
+void collectPicture(const csf::CsfNode& element, std::vector<PlacedPicture>& placed) {
   const std::string_view text = *element.text();
   std::string_view fields;
   std::string_view pictureStatement;
@@ -75,15 +75,15 @@ std::vector<PlacedPicture> picturesOfExampleRun(const testing::TempDir& dir) {
   testing::ConsoleCapture console;
   EXPECT_EQ(runCarousix(4, argv), io::kExitSuccess) << console.text();
 
-  CsfLineList lines;
+  csf::CsfLineList lines;
   lines.addText(testing::readWholeFile(output));
-  CsfNode root;
+  csf::CsfNode root;
   std::size_t cursor = 0;
   EXPECT_TRUE(root.parse(lines.lines(), cursor));
   std::vector<PlacedPicture> placed;
-  std::vector<const CsfNode*> pending{&root};
+  std::vector<const csf::CsfNode*> pending{&root};
   while (!pending.empty()) {
-    const CsfNode* node = pending.back();
+    const csf::CsfNode* node = pending.back();
     pending.pop_back();
     if (node->text()) collectPicture(*node, placed);
     for (const auto& child : node->children()) pending.push_back(child);

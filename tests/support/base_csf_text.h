@@ -85,10 +85,10 @@ inline std::string typicalBaseCsf() {
 }
 
 // Reads `text` as the tool reads a base file; the test fails when it is not well formed.
-inline std::unique_ptr<CsfNode> readCsfTree(std::string_view text) {
-  CsfLineList lines;
+inline std::unique_ptr<csf::CsfNode> readCsfTree(std::string_view text) {
+  csf::CsfLineList lines;
   lines.addText(text);
-  auto root = std::make_unique<CsfNode>();
+  auto root = std::make_unique<csf::CsfNode>();
   std::size_t cursor = 0;
   EXPECT_TRUE(root->parse(lines.lines(), cursor)) << text;
   EXPECT_EQ(cursor, lines.size()) << text;

@@ -472,7 +472,7 @@ void writeFrame(CsfText& csf, std::string_view label) {
   out += ')';
   csf.end();
   csf.open();
-  appendWords(csf.begin(), {"TextColor(", random.pick(kGrayNames), ")"});
+  appendWords(csf.begin(), {"TextColor(", random.pick(csf::kGrayNames), ")"});
   csf.end();
   csf.line(random.percent(50) ? "Font(8);" : "Font(10);");
   if (random.percent(40)) {
@@ -522,7 +522,8 @@ void writeButton(CsfText& csf, std::string_view device, std::string_view name) {
   csf.end();
   csf.open();
   if (random.percent(30)) {
-    appendWords(csf.begin(), {"ActiveUnselectedColor(LightGray,", random.pick(kGrayNames), ");"});
+    appendWords(csf.begin(),
+                {"ActiveUnselectedColor(LightGray,", random.pick(csf::kGrayNames), ");"});
     csf.end();
   }
   csf.line("Font(8);");
