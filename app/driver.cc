@@ -70,7 +70,7 @@ bool prepareCdListDevice(std::FILE* cdList, const BaseLoader& loadBase, CsfNode&
   consolePrint("CD list read\n");
   if (!loadBase(root)) return false;
   consolePrint("Base CSF read\n");
-  run.layout = std::make_unique<CdListLayout>();
+  run.layout = std::make_unique<layout::CdListLayout>();
   run.layout->layOut(run.catalogue);
   consolePrint("Layout done\n");
   return run.device.attach(root, run.baseNumbers ? &*run.baseNumbers : nullptr);

@@ -33,7 +33,7 @@ using BaseLoader = std::function<bool(csf::CsfNode& root)>;
 // catalogue's artists and discs) and the CD List device attached to the base.
 struct CdListRun {
   catalogue::ArtistCatalogue catalogue;
-  std::unique_ptr<CdListLayout> layout;
+  std::unique_ptr<layout::CdListLayout> layout;
   CdListDevice device;
   // The base's button numbers, when the loader noted them as it read the base; else the
   // device notes them over the tree.

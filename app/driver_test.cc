@@ -64,7 +64,7 @@ std::string mergedText(std::string_view cdListText, std::string_view baseText) {
   catalogue::ArtistCatalogue catalogue;
   EXPECT_TRUE(list.parseAll());
   EXPECT_TRUE(list.groupInto(catalogue));
-  CdListLayout layout;
+  layout::CdListLayout layout;
   layout.layOut(catalogue);
   const auto root = testing::readCsfTree(baseText);
   EXPECT_TRUE(mergeCdListDevice(layout, *root));

@@ -31,7 +31,7 @@ const catalogue::ArtistCatalogue& benchCatalogue() {
 void BM_Layout(benchmark::State& state) {
   const catalogue::ArtistCatalogue& catalogue = benchCatalogue();
   for (auto _ : state) {
-    CdListLayout layout;
+    layout::CdListLayout layout;
     layout.layOut(catalogue);
     benchmark::DoNotOptimize(layout.discPages().data());
   }
@@ -42,7 +42,7 @@ BENCHMARK(BM_Layout)->Unit(benchmark::kMillisecond);
 // The merge: the CD device hooked up and every page rendered as CSF statements. The tree is
 // built and destroyed outside the timing.
 void BM_Render(benchmark::State& state) {
-  CdListLayout layout;
+  layout::CdListLayout layout;
   layout.layOut(benchCatalogue());
   const std::string& base = benchBaseCsf(0);
   const text::ConsoleCapture quiet;

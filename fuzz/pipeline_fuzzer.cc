@@ -68,7 +68,7 @@ bool runJob(std::string_view cdListText, std::string_view baseText, JobResult& r
   if (!loadBaseCsf(base.get(), root)) return false;
   noteBase(root, result);
   for (const catalogue::Artist& artist : catalogue.artists()) result.discs += artist.discs().size();
-  CdListLayout layout;
+  layout::CdListLayout layout;
   layout.layOut(catalogue);
   if (!mergeCdListDevice(layout, root)) return false;
   result.output = root.toText();

@@ -8,7 +8,7 @@
 #include "text/ascii.h"
 #include "version/program_version.h"
 
-namespace carousix {
+namespace carousix::layout {
 
 using csf::addFrame;
 using csf::ButtonLook;
@@ -108,4 +108,4 @@ void CreditsPanel::render(CsfSink& device, PageButtons& buttons) const {
   panel.close();
 }
 
-}  // namespace carousix
+}  // namespace carousix::layout

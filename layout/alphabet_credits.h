@@ -8,7 +8,7 @@
 #include "csf/csf_sink.h"
 #include "layout/page_buttons.h"
 
-namespace carousix {
+namespace carousix::layout {
 
 class AlphabetEntry {
  public:
@@ -53,4 +53,4 @@ class CreditsPanel {
   void render(csf::CsfSink& device, PageButtons& buttons) const;
 };
 
-}  // namespace carousix
+}  // namespace carousix::layout

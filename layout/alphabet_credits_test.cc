@@ -10,7 +10,7 @@
 #include "layout/layout_testing.h"
 #include "version/program_version.h"
 
-namespace carousix {
+namespace carousix::layout {
 namespace {
 
 using testing::CdListDocument;
@@ -139,4 +139,4 @@ TEST(AlphabetCreditsTest, LeftFooterNamesTheProgramAndItsVersion) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::layout

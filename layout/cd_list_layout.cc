@@ -3,7 +3,7 @@
 #include "layout/cd_list_pages.h"
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::layout {
 
 using catalogue::Artist;
 using catalogue::ArtistCatalogue;
@@ -137,4 +137,4 @@ std::uint32_t CdListLayout::paginateDiscs(const Artist& artist, const Artist* pr
   return firstPage;
 }
 
-}  // namespace carousix
+}  // namespace carousix::layout

@@ -13,7 +13,7 @@
 #include "layout/alphabet_credits.h"
 #include "layout/list_page.h"
 
-namespace carousix {
+namespace carousix::layout {
 
 // The key an artist is filed under: the first ASCII letter or digit of the name, upper case,
 // '#' for a digit, 0 when the name has neither. Bytes above 127 are skipped like punctuation.
@@ -49,4 +49,4 @@ class CdListLayout {
   std::vector<std::unique_ptr<ListPage>> discPages_;
 };
 
-}  // namespace carousix
+}  // namespace carousix::layout

@@ -17,7 +17,7 @@
 #include "tests/support/test_support.h"
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::layout {
 
 using catalogue::Artist;
 using catalogue::ArtistCatalogue;
@@ -278,4 +278,4 @@ TEST(CdListLayoutPropertyTest, GeneratedCataloguesKeepThePaginationInvariants) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::layout

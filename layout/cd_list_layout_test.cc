@@ -12,7 +12,7 @@
 #include "layout/layout_testing.h"
 #include "tests/support/test_support.h"
 
-namespace carousix {
+namespace carousix::layout {
 namespace {
 
 using testing::CatalogueBuilder;
@@ -481,4 +481,4 @@ TEST(CdListLayoutTest, NamesWithoutLettersOrDigitsShareTheLetterZero) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::layout

@@ -9,7 +9,7 @@
 #include "csf/csf_elements.h"
 #include "csf/statement_builder.h"
 
-namespace carousix {
+namespace carousix::layout {
 
 // Every page is as wide as the screen.
 inline constexpr std::uint32_t kPanelWidth = 240;
@@ -51,4 +51,4 @@ inline constexpr auto kAlphabetPanelStatement = csf::joinTexts("Panel(\"", kAlph
 inline constexpr auto kCreditsPanelStatement = csf::joinTexts("Panel(\"", kCreditsPanel, "\")");
 inline constexpr auto kJumpToCdMain = csf::fixedJump(kCdDevice, kCdMainPanel);
 
-}  // namespace carousix
+}  // namespace carousix::layout

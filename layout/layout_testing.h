@@ -28,12 +28,13 @@ namespace carousix::testing {
 // The changer as the tests' pages see it: its Disc button at 12, its Enter button at 13 and its
 // digit buttons 0 to 9 at 20 to 29, which a disc button presses in turn, with a pause between
 // two equal digits; new buttons number from 1, past any number a new button puts in use.
-class TestPageButtons final : public PageButtons {
+class TestPageButtons final : public layout::PageButtons {
  public:
   TestPageButtons() {
     for (unsigned digit = 0; digit <= 9; ++digit) {
-      digits_[digit] =
-          csf::ButtonAlias(kCdDevice, kCdMainPanel, std::to_string(digit), 20 + digit).actionText();
+      digits_[digit] = csf::ButtonAlias(layout::kCdDevice, layout::kCdMainPanel,
+                                        std::to_string(digit), 20 + digit)
+                           .actionText();
     }
   }
 
@@ -51,7 +52,7 @@ class TestPageButtons final : public PageButtons {
       action.add(digits_[static_cast<unsigned>(digits[i] - '0')]);
     }
     action.add(enter_.actionText());
-    csf::addJump(action, kCdDevice, kCdMainPanel);
+    csf::addJump(action, layout::kCdDevice, layout::kCdMainPanel);
   }
 
   const csf::ButtonAlias& disc() const { return disc_; }
@@ -60,8 +61,8 @@ class TestPageButtons final : public PageButtons {
 
  private:
   std::uint32_t next_ = 1;
-  csf::ButtonAlias disc_{kCdDevice, kCdMainPanel, kDiscButton, 12};
-  csf::ButtonAlias enter_{kCdDevice, kCdMainPanel, kEnterButton, 13};
+  csf::ButtonAlias disc_{layout::kCdDevice, layout::kCdMainPanel, layout::kDiscButton, 12};
+  csf::ButtonAlias enter_{layout::kCdDevice, layout::kCdMainPanel, layout::kEnterButton, 13};
   std::string digits_[10];
 };
 
@@ -69,7 +70,8 @@ class TestPageButtons final : public PageButtons {
 // with.
 class CdListDocument {
  public:
-  CdListDocument() : device_(root_.addChildText(kCdListDeviceStatement.view())), sink_(device_) {}
+  CdListDocument()
+      : device_(root_.addChildText(layout::kCdListDeviceStatement.view())), sink_(device_) {}
 
   csf::CsfNode& device() { return device_; }
   // The sink that puts statements into the device's block.

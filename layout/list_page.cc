@@ -7,7 +7,7 @@
 #include "layout/cd_list_pages.h"
 #include "text/report.h"
 
-namespace carousix {
+namespace carousix::layout {
 
 using picture::Gray;
 
@@ -146,4 +146,4 @@ void ListPage::render(csf::CsfSink& device, PageButtons& buttons) const {
   panel.close();
 }
 
-}  // namespace carousix
+}  // namespace carousix::layout

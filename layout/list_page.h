@@ -16,7 +16,7 @@
 #include "layout/page_buttons.h"
 #include "layout/page_row.h"
 
-namespace carousix {
+namespace carousix::layout {
 
 // The text of a footer half, kept as its parts and written out when the footer is drawn. A
 // caption is viewed, not copied: the catalogue it comes from outlives every page. Like a C
@@ -125,4 +125,4 @@ void addListPanelStatements(csf::CsfSink& panel);
 void renderFooter(csf::CsfSink& panel, const FooterPart& left, const FooterPart& right,
                   PageButtons& buttons);
 
-}  // namespace carousix
+}  // namespace carousix::layout

@@ -12,7 +12,7 @@
 #include "layout/layout_testing.h"
 #include "tests/support/test_support.h"
 
-namespace carousix {
+namespace carousix::layout {
 namespace {
 
 using testing::CdListDocument;
@@ -249,4 +249,4 @@ TEST(ListPageTest, LongFooterTextIsKeptWhole) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::layout

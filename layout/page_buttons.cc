@@ -8,7 +8,7 @@
 #include "csf/csf_statement.h"
 #include "layout/cd_list_pages.h"
 
-namespace carousix {
+namespace carousix::layout {
 namespace {
 
 // The name of a panel of the CD List device: A<n> for artist pages, D<n> for disc pages.
@@ -71,4 +71,4 @@ bool addButton(PageButtons& buttons, csf::CsfSink& block, std::string_view name,
   return true;
 }
 
-}  // namespace carousix
+}  // namespace carousix::layout

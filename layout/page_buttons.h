@@ -10,7 +10,7 @@
 #include "csf/csf_elements.h"
 #include "csf/csf_sink.h"
 
-namespace carousix {
+namespace carousix::layout {
 
 // What a generated button does. Page footers use NoAction for a half without a button.
 enum class ActionKind : std::uint32_t {
@@ -44,4 +44,4 @@ bool addButton(PageButtons& buttons, csf::CsfSink& block, std::string_view name,
                std::uint32_t y, std::uint32_t width, std::uint32_t height,
                const csf::ButtonLook& look, ActionKind kind, std::uint32_t target);
 
-}  // namespace carousix
+}  // namespace carousix::layout

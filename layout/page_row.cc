@@ -6,7 +6,7 @@
 #include "layout/page_buttons.h"
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::layout {
 
 using csf::addFrame;
 using csf::ButtonLook;
@@ -206,4 +206,4 @@ void DiscPairRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) 
   }
 }
 
-}  // namespace carousix
+}  // namespace carousix::layout

@@ -14,7 +14,7 @@
 #include "layout/cd_list_pages.h"
 #include "layout/page_buttons.h"
 
-namespace carousix {
+namespace carousix::layout {
 
 // Up to two artists, each with a button to its first disc page.
 class ArtistPairRow {
@@ -160,4 +160,4 @@ inline void renderRow(const PageRow& row, csf::CsfSink& panel, std::uint32_t y,
   std::visit([&](const auto& kind) { kind.render(panel, y, buttons); }, row);
 }
 
-}  // namespace carousix
+}  // namespace carousix::layout

@@ -8,7 +8,7 @@
 #include "layout/layout_testing.h"
 #include "layout/list_page.h"
 
-namespace carousix {
+namespace carousix::layout {
 
 using csf::CsfNode;
 using csf::CsfTreeSink;
@@ -205,4 +205,4 @@ TEST(PageRowTest, NegativeDiscNumberIsPlayedAsItsUnsignedBits) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::layout

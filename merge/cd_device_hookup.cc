@@ -11,6 +11,13 @@
 
 namespace carousix {
 
+using layout::kAlphabetPanel;
+using layout::kCdDeviceStatement;
+using layout::kCdListDevice;
+using layout::kDiscButton;
+using layout::kEnterButton;
+using layout::kListButton;
+
 using text::consolePrint;
 using text::reportError;
 using text::reportWarning;

@@ -67,7 +67,7 @@ void CdListButtons::addPlayDisc(CsfSink& action, std::uint32_t disc) {
     previous = digit;
   }
   press(aliases.enter);
-  press(kJumpToCdMain.view());
+  press(layout::kJumpToCdMain.view());
   action.addEach(std::span(steps_.data(), count));
 }
 

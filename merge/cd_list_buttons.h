@@ -53,7 +53,7 @@ class DigitString {
   std::string text_;
 };
 
-class CdListButtons final : public PageButtons {
+class CdListButtons final : public layout::PageButtons {
  public:
   // Requires: `aliases` complete; both outlive this object.
   CdListButtons(ButtonNumbers& numbers, const CdAliases& aliases)

@@ -15,6 +15,9 @@
 
 namespace carousix {
 
+using layout::ActionKind;
+using layout::addButton;
+
 using csf::ButtonAlias;
 using csf::ButtonLook;
 using csf::CsfNode;

@@ -31,7 +31,7 @@ class CdListDevice {
   // Puts the device's block to `block`: the hard keys, then every panel of `layout`. False, with
   // the message printed, when the configuration has no button numbers left for them; what was
   // put is then incomplete.
-  [[nodiscard]] bool render(const CdListLayout& layout, csf::CsfSink& block);
+  [[nodiscard]] bool render(const layout::CdListLayout& layout, csf::CsfSink& block);
 
  private:
   ButtonNumbers numbers_;
@@ -40,7 +40,7 @@ class CdListDevice {
 };
 
 // attach() and render() into the tree. False, with the messages printed, when either fails.
-[[nodiscard]] bool mergeCdListDevice(const CdListLayout& layout, csf::CsfNode& root);
+[[nodiscard]] bool mergeCdListDevice(const layout::CdListLayout& layout, csf::CsfNode& root);
 
 // Left goes to the changer's Main panel, Right to the Alphabet; Chan+ and Chan- scroll.
 void addHardKeys(csf::CsfSink& device);

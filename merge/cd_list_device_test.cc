@@ -105,11 +105,11 @@ class LaidOutList {
     EXPECT_TRUE(list.groupInto(catalogue_));
     layout_.layOut(catalogue_);
   }
-  const CdListLayout& layout() const { return layout_; }
+  const layout::CdListLayout& layout() const { return layout_; }
 
  private:
   catalogue::ArtistCatalogue catalogue_;
-  CdListLayout layout_;
+  layout::CdListLayout layout_;
 };
 
 // Every node below `node`, depth first in written order.
@@ -159,13 +159,13 @@ std::size_t countChildren(const csf::CsfNode& node, std::string_view text) {
 }
 
 // The Alphabet, Credits, A0.. and D0.. panel names the layout makes.
-std::vector<std::string> expectedPanels(const CdListLayout& layout) {
-  std::vector<std::string> names{kAlphabetPanel, kCreditsPanel};
+std::vector<std::string> expectedPanels(const layout::CdListLayout& layout) {
+  std::vector<std::string> names{layout::kAlphabetPanel, layout::kCreditsPanel};
   for (std::size_t i = 0; i < layout.artistPages().size(); ++i) {
-    names.push_back(kArtistPageLetter + std::to_string(i));
+    names.push_back(layout::kArtistPageLetter + std::to_string(i));
   }
   for (std::size_t i = 0; i < layout.discPages().size(); ++i) {
-    names.push_back(kDiscPageLetter + std::to_string(i));
+    names.push_back(layout::kDiscPageLetter + std::to_string(i));
   }
   return names;
 }
@@ -423,7 +423,7 @@ std::optional<StatementCall> parseCall(std::string_view text, std::string_view p
 
 TEST(MergedOutputTest, EveryJumpAndAliasNamesSomethingThatExists) {
   const auto root = readCsfTree(mergedText(typicalBaseCsf()));
-  const csf::CsfNode& device = *findDevice(*root, kCdListDevice);
+  const csf::CsfNode& device = *findDevice(*root, layout::kCdListDevice);
   const std::vector<std::string> names = panelNames(device);
   const std::set<std::string> panels(names.begin(), names.end());
   std::map<std::string, int> jumpsTo;
@@ -462,10 +462,10 @@ TEST(MergedOutputTest, EveryJumpAndAliasNamesSomethingThatExists) {
     }
   }
   EXPECT_GT(jumpsTo[csf::kThisDevice], 0);
-  EXPECT_GT(jumpsTo[kCdDevice], 0);
+  EXPECT_GT(jumpsTo[layout::kCdDevice], 0);
   EXPECT_GT(aliases, 0);
   // The changer's Main panel, where every disc button returns to, exists.
-  EXPECT_EQ(panelNames(*findCdDevice(*root)).front(), kCdMainPanel);
+  EXPECT_EQ(panelNames(*findCdDevice(*root)).front(), layout::kCdMainPanel);
 }
 
 TEST(MergedOutputTest, GeneratedNumbersAreUniqueAndAboveTheBase) {
@@ -473,7 +473,8 @@ TEST(MergedOutputTest, GeneratedNumbersAreUniqueAndAboveTheBase) {
   const std::vector<std::uint32_t> baseNumbers = buttonNumbers(*readCsfTree(base));
   const std::uint32_t largest = *std::max_element(baseNumbers.begin(), baseNumbers.end());
   const auto root = readCsfTree(mergedText(base));
-  const std::vector<std::uint32_t> generated = buttonNumbers(*findDevice(*root, kCdListDevice));
+  const std::vector<std::uint32_t> generated =
+      buttonNumbers(*findDevice(*root, layout::kCdListDevice));
   ASSERT_FALSE(generated.empty());
   EXPECT_EQ(std::set<std::uint32_t>(generated.begin(), generated.end()).size(), generated.size());
   EXPECT_GT(*std::min_element(generated.begin(), generated.end()), largest);
@@ -495,12 +496,12 @@ TEST(MergedOutputTest, MergingTheOutputAgainShiftsTheNumbersUp) {
   EXPECT_EQ(console.text(),
             "WARNING: Replaced non-alias CD \"List\" button's action\n" + std::string(kReplaced));
   const std::vector<std::uint32_t> before =
-      buttonNumbers(*findDevice(*readCsfTree(first), kCdListDevice));
+      buttonNumbers(*findDevice(*readCsfTree(first), layout::kCdListDevice));
   const std::vector<std::uint32_t> after = buttonNumbers(*root->children().back());
   ASSERT_EQ(after.size(), before.size());
   const std::uint32_t shift = before.back() - before.front() + 1;
   for (std::size_t i = 0; i < after.size(); ++i) ASSERT_EQ(after[i], before[i] + shift) << i;
-  EXPECT_EQ(countChildren(*root, kCdListDeviceStatement.view()), 1u);
+  EXPECT_EQ(countChildren(*root, layout::kCdListDeviceStatement.view()), 1u);
 }
 
 // --- addHardKeys -------------------------------------------------------------------------------
