@@ -49,7 +49,7 @@ bool asksForHelp(std::string_view argument) {
 
 }  // namespace
 
-bool loadBaseCsf(std::FILE* baseCsf, CsfNode& root, ButtonNumbers* numbers) {
+bool loadBaseCsf(std::FILE* baseCsf, CsfNode& root, merge::ButtonNumbers* numbers) {
   CsfLineList lines;
   if (!lines.readLines(baseCsf)) return false;
   std::size_t cursor = 0;

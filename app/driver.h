@@ -24,7 +24,7 @@ int runCarousix(int argc, const char* const* argv);
 
 // Reads the base CSF into the tree under `root`; notes its button numbers in `numbers` if given.
 [[nodiscard]] bool loadBaseCsf(std::FILE* baseCsf, csf::CsfNode& root,
-                               ButtonNumbers* numbers = nullptr);
+                               merge::ButtonNumbers* numbers = nullptr);
 
 // Reads a base configuration into the tree under `root`, printing its own error on failure.
 using BaseLoader = std::function<bool(csf::CsfNode& root)>;
@@ -34,10 +34,10 @@ using BaseLoader = std::function<bool(csf::CsfNode& root)>;
 struct CdListRun {
   catalogue::ArtistCatalogue catalogue;
   std::unique_ptr<layout::CdListLayout> layout;
-  CdListDevice device;
+  merge::CdListDevice device;
   // The base's button numbers, when the loader noted them as it read the base; else the
   // device notes them over the tree.
-  std::optional<ButtonNumbers> baseNumbers;
+  std::optional<merge::ButtonNumbers> baseNumbers;
 };
 
 // Reads the CD list, the base (through `loadBase`) into `root`, lays the list out and attaches

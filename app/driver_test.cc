@@ -67,7 +67,7 @@ std::string mergedText(std::string_view cdListText, std::string_view baseText) {
   layout::CdListLayout layout;
   layout.layOut(catalogue);
   const auto root = testing::readCsfTree(baseText);
-  EXPECT_TRUE(mergeCdListDevice(layout, *root));
+  EXPECT_TRUE(merge::mergeCdListDevice(layout, *root));
   return root->toText();
 }
 

@@ -52,7 +52,7 @@ void BM_Render(benchmark::State& state) {
     const text::File stream = openMemory(base);
     if (!loadBaseCsf(stream.get(), *root)) state.SkipWithError("the base CSF did not load");
     state.ResumeTiming();
-    if (!mergeCdListDevice(layout, *root)) state.SkipWithError("the merge failed");
+    if (!merge::mergeCdListDevice(layout, *root)) state.SkipWithError("the merge failed");
     state.PauseTiming();
     root.reset();
     state.ResumeTiming();

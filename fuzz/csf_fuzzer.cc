@@ -45,7 +45,7 @@ void checkLinesTaken(const csf::CsfNode& root, std::size_t taken) {
 }
 
 std::uint64_t nextButtonNumber(const csf::CsfNode& root) {
-  ButtonNumbers numbers;
+  merge::ButtonNumbers numbers;
   numbers.noteTree(root);
   return numbers.next();
 }

@@ -47,7 +47,7 @@ struct JobResult {
 };
 
 void noteBase(const csf::CsfNode& root, JobResult& result) {
-  ButtonNumbers numbers;
+  merge::ButtonNumbers numbers;
   numbers.noteTree(root);
   result.firstButtonNumber = numbers.next();
   for (const auto& child : root.children()) {
@@ -70,7 +70,7 @@ bool runJob(std::string_view cdListText, std::string_view baseText, JobResult& r
   for (const catalogue::Artist& artist : catalogue.artists()) result.discs += artist.discs().size();
   layout::CdListLayout layout;
   layout.layOut(catalogue);
-  if (!mergeCdListDevice(layout, root)) return false;
+  if (!merge::mergeCdListDevice(layout, root)) return false;
   result.output = root.toText();
   checkStreamWrite(root, result.output);
   return true;

@@ -323,7 +323,7 @@ std::optional<std::string> discListForTheStages(const CdListJob& job, std::strin
     return homeRead;
   };
   if (!addCdListDevice(cdList.get(), loadHome, *root)) {
-    if (homeRead && findCdDevice(*root) == nullptr) {
+    if (homeRead && merge::findCdDevice(*root) == nullptr) {
       explainMissingCdDevice(*root, job.configuration.name);
     }
     return false;

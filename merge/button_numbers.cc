@@ -6,7 +6,7 @@
 #include "csf/csf_statement.h"
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::merge {
 
 using csf::buttonNumberInUse;
 using csf::CsfLine;
@@ -53,4 +53,4 @@ std::optional<std::uint32_t> ButtonNumbers::take() {
   return static_cast<std::uint32_t>(next_++);
 }
 
-}  // namespace carousix
+}  // namespace carousix::merge

@@ -10,7 +10,7 @@
 #include "csf/csf_line_list.h"
 #include "csf/csf_node.h"
 
-namespace carousix {
+namespace carousix::merge {
 
 class ButtonNumbers {
  public:
@@ -39,4 +39,4 @@ class ButtonNumbers {
   bool ranOut_ = false;
 };
 
-}  // namespace carousix
+}  // namespace carousix::merge

@@ -11,7 +11,7 @@
 #include "layout/page_buttons.h"
 #include "merge/cd_list_buttons.h"
 
-namespace carousix {
+namespace carousix::merge {
 
 using csf::ButtonLook;
 using csf::CsfNode;
@@ -151,4 +151,4 @@ TEST(ButtonNumbersTest, GeneratedButtonsAreNotedAsTheyAreMade) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::merge

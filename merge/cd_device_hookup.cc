@@ -9,7 +9,7 @@
 #include "text/console.h"
 #include "text/report.h"
 
-namespace carousix {
+namespace carousix::merge {
 
 using layout::kAlphabetPanel;
 using layout::kCdDeviceStatement;
@@ -147,4 +147,4 @@ bool resolveAliases(const csf::CsfNode& root, CdAliases& aliases) {
   return success;
 }
 
-}  // namespace carousix
+}  // namespace carousix::merge

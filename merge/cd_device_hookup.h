@@ -10,7 +10,7 @@
 #include "csf/csf_node.h"
 #include "merge/cd_list_buttons.h"
 
-namespace carousix {
+namespace carousix::merge {
 
 // The first child of the root whose text is Device("CD") (letter case ignored), or null.
 const csf::CsfNode* findCdDevice(const csf::CsfNode& root);
@@ -30,4 +30,4 @@ void linkListButtons(csf::CsfNode& root);
 std::unique_ptr<csf::ButtonAlias> resolveAlias(const csf::CsfNode& device,
                                                std::string_view buttonName);
 
-}  // namespace carousix
+}  // namespace carousix::merge

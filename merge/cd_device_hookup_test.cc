@@ -12,7 +12,7 @@
 #include "tests/support/test_support.h"
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::merge {
 
 using csf::ButtonAlias;
 using csf::CsfNode;
@@ -458,4 +458,4 @@ TEST(ResolveAliasTest, NodeThatIsNoDeviceIsRefused) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::merge

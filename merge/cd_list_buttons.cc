@@ -7,7 +7,7 @@
 #include "csf/statement_builder.h"
 #include "layout/cd_list_pages.h"
 
-namespace carousix {
+namespace carousix::merge {
 
 using csf::ButtonAlias;
 using csf::CsfSink;
@@ -71,4 +71,4 @@ void CdListButtons::addPlayDisc(CsfSink& action, std::uint32_t disc) {
   action.addEach(std::span(steps_.data(), count));
 }
 
-}  // namespace carousix
+}  // namespace carousix::merge

@@ -15,7 +15,7 @@
 #include "layout/page_buttons.h"
 #include "merge/button_numbers.h"
 
-namespace carousix {
+namespace carousix::merge {
 
 // The twelve buttons of the CD device that a disc button replays: Disc, Enter and 0 to 9.
 class CdAliases {
@@ -84,4 +84,4 @@ class CdListButtons final : public layout::PageButtons {
   std::array<csf::CsfStatement, 1 + 10 + 9 + 2> steps_;
 };
 
-}  // namespace carousix
+}  // namespace carousix::merge

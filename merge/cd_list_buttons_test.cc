@@ -13,7 +13,7 @@
 #include "layout/page_buttons.h"
 #include "merge/button_numbers.h"
 
-namespace carousix {
+namespace carousix::merge {
 
 using layout::ActionKind;
 using layout::addButton;
@@ -264,4 +264,4 @@ TEST(CdAliasesTest, KeepsTheTwelveAliases) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::merge

@@ -6,7 +6,7 @@
 #include "merge/cd_device_hookup.h"
 #include "text/report.h"
 
-namespace carousix {
+namespace carousix::merge {
 
 using csf::addJump;
 using csf::CsfNode;
@@ -83,4 +83,4 @@ bool mergeCdListDevice(const layout::CdListLayout& layout, CsfNode& root) {
   return device.render(layout, block);
 }
 
-}  // namespace carousix
+}  // namespace carousix::merge

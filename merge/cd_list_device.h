@@ -8,7 +8,7 @@
 #include "merge/button_numbers.h"
 #include "merge/cd_list_buttons.h"
 
-namespace carousix {
+namespace carousix::merge {
 
 // The new CD List device of one configuration, made in two steps so that its block, by far the
 // largest part of the output, can go straight to the output file without ever being a tree:
@@ -45,4 +45,4 @@ class CdListDevice {
 // Left goes to the changer's Main panel, Right to the Alphabet; Chan+ and Chan- scroll.
 void addHardKeys(csf::CsfSink& device);
 
-}  // namespace carousix
+}  // namespace carousix::merge

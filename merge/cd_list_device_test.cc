@@ -22,7 +22,7 @@
 #include "tests/support/base_csf_text.h"
 #include "tests/support/test_support.h"
 
-namespace carousix {
+namespace carousix::merge {
 
 using text::ConsoleCapture;
 
@@ -522,4 +522,4 @@ TEST(AddHardKeysTest, AppendsAfterWhatTheDeviceHolds) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::merge
