@@ -17,7 +17,7 @@
 #include "text/file_signature.h"
 #include "text/report.h"
 
-namespace carousix {
+namespace carousix::app {
 
 using io::JobOutput;
 using io::kExitFailure;
@@ -131,4 +131,4 @@ int runCarousixJob(std::string_view cdList, std::string_view baseCsf, std::strin
   return runCarousixJob(CarousixJob{cdListStream.get(), baseStream.get(), baseCsfName}, output);
 }
 
-}  // namespace carousix
+}  // namespace carousix::app

@@ -9,7 +9,7 @@
 
 #include "io/job_output.h"
 
-namespace carousix {
+namespace carousix::app {
 
 // The inputs of one job: the CD list and the base CSF as streams read from where they stand,
 // and the name the messages give the base.
@@ -28,4 +28,4 @@ int runCarousixJob(const CarousixJob& job, io::JobOutput& output);
 int runCarousixJob(std::string_view cdList, std::string_view baseCsf, std::string_view baseCsfName,
                    io::JobOutput& output);
 
-}  // namespace carousix
+}  // namespace carousix::app

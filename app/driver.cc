@@ -15,7 +15,7 @@
 #include "text/report.h"
 #include "version/program_version.h"
 
-namespace carousix {
+namespace carousix::app {
 
 using csf::CsfLineList;
 using csf::CsfNode;
@@ -114,4 +114,4 @@ int runCarousix(int argc, const char* const* argv) {
   return runCarousixJob(CarousixJob{cdList.get(), baseCsf.get(), baseCsfPath}, output);
 }
 
-}  // namespace carousix
+}  // namespace carousix::app

@@ -17,7 +17,7 @@
 #include "merge/button_numbers.h"
 #include "merge/cd_list_device.h"
 
-namespace carousix {
+namespace carousix::app {
 
 // Runs the tool as its main() would, printing to the console; returns the exit status.
 int runCarousix(int argc, const char* const* argv);
@@ -63,4 +63,4 @@ struct CdListRun {
 [[nodiscard]] bool addCdListDevice(std::FILE* cdList, const BaseLoader& loadBase,
                                    csf::CsfNode& root);
 
-}  // namespace carousix
+}  // namespace carousix::app

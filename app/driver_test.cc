@@ -16,7 +16,7 @@
 #include "text/file.h"
 #include "version/program_version.h"
 
-namespace carousix {
+namespace carousix::app {
 namespace {
 
 using testing::ConsoleCapture;
@@ -315,4 +315,4 @@ TEST_F(DriverTest, WriteErrorIsReported) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::app

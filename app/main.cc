@@ -24,7 +24,7 @@ void keepFreedMemoryForReuse() {
 int main(int argc, char** argv) {
   keepFreedMemoryForReuse();
   try {
-    return carousix::runCarousix(argc, argv);
+    return carousix::app::runCarousix(argc, argv);
   } catch (const std::bad_alloc&) {
     std::fputs("ERROR: Out of memory\n", stdout);
     return carousix::io::kExitFailure;

@@ -29,7 +29,7 @@ std::filesystem::path carousixOutput(std::size_t discs, std::string& text) {
   if (!std::filesystem::exists(pictures)) std::filesystem::copy(CAROUSIX_BMP_DIR, pictures);
   const char* const argv[] = {"carousix", cdList.c_str(), base.c_str(), output.c_str()};
   const text::ConsoleCapture quiet;
-  if (runCarousix(4, argv) != io::kExitSuccess) return {};
+  if (app::runCarousix(4, argv) != io::kExitSuccess) return {};
   std::ifstream in(output, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();

@@ -23,7 +23,7 @@ void BM_CsfRead(benchmark::State& state) {
   for (auto _ : state) {
     const text::File stream = openMemory(text);
     auto root = std::make_unique<csf::CsfNode>();
-    if (!loadBaseCsf(stream.get(), *root)) state.SkipWithError("the base CSF did not load");
+    if (!app::loadBaseCsf(stream.get(), *root)) state.SkipWithError("the base CSF did not load");
     state.PauseTiming();
     root.reset();
     state.ResumeTiming();
@@ -37,7 +37,7 @@ void BM_CsfWrite(benchmark::State& state) {
   const std::string& text = benchBaseCsf(kBaseMegabytes);
   csf::CsfNode root;
   const text::File stream = openMemory(text);
-  if (!loadBaseCsf(stream.get(), root)) state.SkipWithError("the base CSF did not load");
+  if (!app::loadBaseCsf(stream.get(), root)) state.SkipWithError("the base CSF did not load");
   const std::filesystem::path path = benchScratchDir() / "written.csf";
   for (auto _ : state) {
     const text::File output(std::fopen(path.c_str(), "wb"));
@@ -56,7 +56,7 @@ void BM_CsfReadWrite(benchmark::State& state) {
     const text::File in(std::fopen(input.c_str(), "rb"));
     const text::File out(std::fopen(output.c_str(), "wb"));
     csf::CsfNode root;
-    if (!loadBaseCsf(in.get(), root) || !root.write(out.get(), 0)) {
+    if (!app::loadBaseCsf(in.get(), root) || !root.write(out.get(), 0)) {
       state.SkipWithError("the round trip failed");
     }
   }

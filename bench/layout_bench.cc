@@ -50,7 +50,7 @@ void BM_Render(benchmark::State& state) {
     state.PauseTiming();
     auto root = std::make_unique<csf::CsfNode>();
     const text::File stream = openMemory(base);
-    if (!loadBaseCsf(stream.get(), *root)) state.SkipWithError("the base CSF did not load");
+    if (!app::loadBaseCsf(stream.get(), *root)) state.SkipWithError("the base CSF did not load");
     state.ResumeTiming();
     if (!merge::mergeCdListDevice(layout, *root)) state.SkipWithError("the merge failed");
     state.PauseTiming();

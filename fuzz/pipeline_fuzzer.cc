@@ -65,7 +65,7 @@ bool runJob(std::string_view cdListText, std::string_view baseText, JobResult& r
   const MemoryStream cdList(cdListText);
   if (!catalogue::loadCdList(cdList.get(), catalogue)) return false;
   const MemoryStream base(baseText);
-  if (!loadBaseCsf(base.get(), root)) return false;
+  if (!app::loadBaseCsf(base.get(), root)) return false;
   noteBase(root, result);
   for (const catalogue::Artist& artist : catalogue.artists()) result.discs += artist.discs().size();
   layout::CdListLayout layout;
@@ -81,12 +81,12 @@ std::string streamedOutput(std::string_view cdListText, std::string_view baseTex
   const MemoryStream cdList(cdListText);
   const MemoryStream base(baseText);
   csf::CsfNode root;
-  CdListRun run;
+  app::CdListRun run;
   // As carousix reads the base: its button numbers noted from the lines, not the tree.
   const auto loadBase = [&base, &run](csf::CsfNode& tree) {
-    return loadBaseCsf(base.get(), tree, &run.baseNumbers.emplace());
+    return app::loadBaseCsf(base.get(), tree, &run.baseNumbers.emplace());
   };
-  fuzzCheck(prepareCdListDevice(cdList.get(), loadBase, root, run), "the stages run again");
+  fuzzCheck(app::prepareCdListDevice(cdList.get(), loadBase, root, run), "the stages run again");
   char* buffer = nullptr;
   std::size_t size = 0;
   std::FILE* stream = open_memstream(&buffer, &size);
@@ -94,7 +94,7 @@ std::string streamedOutput(std::string_view cdListText, std::string_view baseTex
   bool written = false;
   {
     csf::CsfTextWriter writer(stream);
-    const bool merged = writeWithCdListDevice(root, run, writer);
+    const bool merged = app::writeWithCdListDevice(root, run, writer);
     written = writer.finish() && merged;
   }
   std::fclose(stream);

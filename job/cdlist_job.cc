@@ -210,11 +210,11 @@ std::optional<std::size_t> bytesWithDiscs(const ReadInputs& job, std::size_t dis
   const text::File stream = memoryStream(text);
   if (!stream) return std::nullopt;
   auto root = std::make_unique<CsfNode>();
-  const BaseLoader loadHome = [&job](CsfNode& tree) {
+  const app::BaseLoader loadHome = [&job](CsfNode& tree) {
     return decompileHome(job.home, job.arguments, job.artwork, tree, job.pictures);
   };
   mapping::CompiledCsf compiled;
-  if (!addCdListDevice(stream.get(), loadHome, *root) ||
+  if (!app::addCdListDevice(stream.get(), loadHome, *root) ||
       !compileTree(std::move(root), job.arguments, job.arguments.options, job.pictures, compiled)) {
     return std::nullopt;
   }
@@ -318,11 +318,11 @@ std::optional<std::string> discListForTheStages(const CdListJob& job, std::strin
   }
   auto root = std::make_unique<CsfNode>();
   bool homeRead = false;
-  const BaseLoader loadHome = [&](CsfNode& tree) {
+  const app::BaseLoader loadHome = [&](CsfNode& tree) {
     homeRead = decompileHome(home, job, artwork, tree, pictures);
     return homeRead;
   };
-  if (!addCdListDevice(cdList.get(), loadHome, *root)) {
+  if (!app::addCdListDevice(cdList.get(), loadHome, *root)) {
     if (homeRead && merge::findCdDevice(*root) == nullptr) {
       explainMissingCdDevice(*root, job.configuration.name);
     }

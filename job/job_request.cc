@@ -153,8 +153,8 @@ void runCdList(const JobRequest& request, const mapping::CompileOptions& options
 
 void runCarousix(const JobRequest& request, JobResult& result) {
   MemoryJobOutput output;
-  result.status =
-      runCarousixJob(request.discList, request.configuration, request.configurationName, output);
+  result.status = app::runCarousixJob(request.discList, request.configuration,
+                                      request.configurationName, output);
   if (result.status != kExitSuccess) return;
   result.output = output.takeBytes();
   result.pictures = inPictureFolder(defaultArtwork());

@@ -73,7 +73,7 @@ std::vector<PlacedPicture> picturesOfExampleRun(const testing::TempDir& dir) {
   const std::string base = CAROUSIX_EXAMPLES_DIR "/base.csf";
   const char* argv[] = {"carousix", cdList.c_str(), base.c_str(), output.c_str()};
   testing::ConsoleCapture console;
-  EXPECT_EQ(runCarousix(4, argv), io::kExitSuccess) << console.text();
+  EXPECT_EQ(app::runCarousix(4, argv), io::kExitSuccess) << console.text();
 
   csf::CsfLineList lines;
   lines.addText(testing::readWholeFile(output));
