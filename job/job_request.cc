@@ -23,6 +23,10 @@
 
 namespace carousix::job {
 
+using preview::PreviewDocument;
+using preview::previewOfCcf;
+using preview::previewOfCsf;
+
 using io::kExitFailure;
 using io::kExitSuccess;
 using io::kExitUsage;

@@ -10,7 +10,7 @@
 #include "preview/json_text.h"
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::preview {
 namespace {
 
 bool endsWithFolded(std::string_view text, std::string_view suffix) {
@@ -155,4 +155,4 @@ const char* pictureProblemText(PictureProblem problem) {
   return "is missing or not a picture";
 }
 
-}  // namespace carousix
+}  // namespace carousix::preview

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace carousix {
+namespace carousix::preview {
 
 // The largest picture embedded; the remote's whole screen is 240 x 220 pixels.
 inline constexpr std::uintmax_t kMaxPictureBytes = 1 << 20;
@@ -50,4 +50,4 @@ PictureFile pictureFromBytes(std::string_view bytes);
 // What the console and the page say about a picture with `problem`, after its name.
 const char* pictureProblemText(PictureProblem problem);
 
-}  // namespace carousix
+}  // namespace carousix::preview

@@ -1,6 +1,6 @@
 #include "preview/picture_source.h"
 
-namespace carousix {
+namespace carousix::preview {
 
 PictureFile MemoryPictures::load(std::string_view name) const {
   const auto found = pictures_.find(name);
@@ -8,4 +8,4 @@ PictureFile MemoryPictures::load(std::string_view name) const {
   return pictureFromBytes(found->second);
 }
 
-}  // namespace carousix
+}  // namespace carousix::preview

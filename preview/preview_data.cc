@@ -8,7 +8,7 @@
 #include "preview/picture_file.h"
 #include "text/console.h"
 
-namespace carousix {
+namespace carousix::preview {
 
 PictureFile MemoryFolderPictures::load(std::string_view name) const {
   // A picture not found is shown as a marked box; the compiler's words on it are not wanted.
@@ -53,4 +53,4 @@ std::optional<PreviewDocument> previewOfCsf(std::string_view text,
   return buildPreviewDocument(root, MemoryFolderPictures(pictures), fileName);
 }
 
-}  // namespace carousix
+}  // namespace carousix::preview

@@ -14,7 +14,7 @@
 #include "preview/picture_source.h"
 #include "preview/preview_document.h"
 
-namespace carousix {
+namespace carousix::preview {
 
 // Pictures held in memory as the files of a CSF file's folder, "BMP/Play.bmp": a name the
 // configuration gives is found as a compile finds it there ("\" or "/", letter case of A to Z
@@ -47,4 +47,4 @@ std::optional<PreviewDocument> previewOfCsf(std::string_view text,
                                             const mapping::PictureFiles& pictures,
                                             std::string_view fileName);
 
-}  // namespace carousix
+}  // namespace carousix::preview

@@ -10,7 +10,7 @@
 #include "text/ascii.h"
 #include "text/text_format.h"
 
-namespace carousix {
+namespace carousix::preview {
 
 using csf::CsfNode;
 using csf::isKeywordOf;
@@ -352,4 +352,4 @@ PreviewDocument buildPreviewDocument(const CsfNode& root, const PictureSource& p
   return DocumentWriter(root, pictures).write(title);
 }
 
-}  // namespace carousix
+}  // namespace carousix::preview

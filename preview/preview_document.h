@@ -39,7 +39,7 @@
 #include "preview/picture_file.h"
 #include "preview/picture_source.h"
 
-namespace carousix {
+namespace carousix::preview {
 
 struct PictureNote {
   std::string name;
@@ -66,4 +66,4 @@ struct PreviewDocument {
 PreviewDocument buildPreviewDocument(const csf::CsfNode& root, const PictureSource& pictures,
                                      std::string_view title);
 
-}  // namespace carousix
+}  // namespace carousix::preview

@@ -27,7 +27,7 @@
 #include "text/text_format.h"
 #include "version/program_version.h"
 
-namespace carousix {
+namespace carousix::preview {
 
 using csf::CsfLineList;
 using csf::CsfNode;
@@ -207,4 +207,4 @@ int runPreview(int argc, const char* const* argv) {
   return io::kExitSuccess;
 }
 
-}  // namespace carousix
+}  // namespace carousix::preview

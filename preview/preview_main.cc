@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
   carousix::text::setConsoleRouting(carousix::text::ConsoleRouting::ProblemsToStandardError);
   try {
-    return carousix::runPreview(argc, argv);
+    return carousix::preview::runPreview(argc, argv);
   } catch (const std::bad_alloc&) {
     std::fputs("ERROR: Out of memory\n", stderr);
     return carousix::io::kExitFailure;

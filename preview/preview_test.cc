@@ -24,7 +24,7 @@
 #include "text/text_format.h"
 #include "version/program_version.h"
 
-namespace carousix {
+namespace carousix::preview {
 
 using io::kExitFailure;
 using io::kExitSuccess;
@@ -771,4 +771,4 @@ TEST_F(RunPreviewTest, BrokenReferencesAreNamedAndStopThePageUnlessForced) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::preview

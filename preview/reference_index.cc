@@ -7,7 +7,7 @@
 #include "text/ascii.h"
 #include "text/text_format.h"
 
-namespace carousix {
+namespace carousix::preview {
 
 using csf::CsfNode;
 using csf::isKeywordOf;
@@ -201,4 +201,4 @@ std::optional<ReferenceTarget> ReferenceIndex::resolveAlias(
   return target;
 }
 
-}  // namespace carousix
+}  // namespace carousix::preview

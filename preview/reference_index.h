@@ -18,7 +18,7 @@
 #include "csf/csf_statements.h"
 #include "preview/statement_text.h"
 
-namespace carousix {
+namespace carousix::preview {
 
 // A panel (`element` unused for jumps) or a button: indexes into ReferenceIndex::devices(), the
 // device's panels and the panel's elements (its Frame and Button statements, in order).
@@ -97,4 +97,4 @@ class ReferenceIndex {
   std::unordered_map<std::string, std::uint32_t> devicesByName_;  // folded name: first device
 };
 
-}  // namespace carousix
+}  // namespace carousix::preview

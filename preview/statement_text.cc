@@ -8,7 +8,7 @@
 #include "text/ascii.h"
 #include "text/byte_text.h"
 
-namespace carousix {
+namespace carousix::preview {
 
 using text::equalsFolded;
 using text::isAsciiDigit;
@@ -112,4 +112,4 @@ std::optional<int> leadingNumber(std::string_view text) {
   return value > kLargest ? kLargest : static_cast<int>(value);
 }
 
-}  // namespace carousix
+}  // namespace carousix::preview
