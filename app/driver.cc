@@ -110,7 +110,7 @@ int runCarousix(int argc, const char* const* argv) {
   io::RunInputs inputs;
   inputs.add(cdList.get());
   inputs.add(baseCsf.get());
-  io::FileJobOutput output(outputPath, inputs, io::FileMessages::PathOnly);
+  io::FileJobOutput output(outputPath, inputs, io::FileMessages::kPathOnly);
   return runCarousixJob(CarousixJob{cdList.get(), baseCsf.get(), baseCsfPath}, output);
 }
 

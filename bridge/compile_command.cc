@@ -106,7 +106,7 @@ int runCompileCommand(Arguments arguments) {
   job::CompileJob compile;
   compile.csf.name = parsed->input;
   compile.csf.read = [&bytes, &parsed]() -> std::optional<std::string_view> {
-    bytes = readWholeInput(parsed->input.c_str(), FileMessages::WithReason);
+    bytes = readWholeInput(parsed->input.c_str(), FileMessages::kWithReason);
     if (!bytes) return std::nullopt;
     return std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   };
@@ -118,7 +118,7 @@ int runCompileCommand(Arguments arguments) {
     explainMissingDefaultPictures(text, compile.pictureFolder, parsed->input);
   };
   RunInputs inputs{parsed->input.c_str()};
-  FileJobOutput output(parsed->output.c_str(), inputs, FileMessages::WithReason);
+  FileJobOutput output(parsed->output.c_str(), inputs, FileMessages::kWithReason);
   return job::runCompileJob(compile, output).status;
 }
 

@@ -43,14 +43,14 @@ std::optional<DecompileArguments> parseArguments(Arguments arguments) {
 }
 
 // What stands at a path a picture or the picture folder is written to, its links not followed.
-enum class Entry { Missing, File, Folder, Link, Other };
+enum class Entry { kMissing, kFile, kFolder, kLink, kOther };
 
 Entry entryAt(const std::filesystem::path& path) {
   struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) return Entry::Missing;
-  if (S_ISLNK(info.st_mode)) return Entry::Link;
-  if (S_ISREG(info.st_mode)) return Entry::File;
-  return S_ISDIR(info.st_mode) ? Entry::Folder : Entry::Other;
+  if (lstat(path.c_str(), &info) != 0) return Entry::kMissing;
+  if (S_ISLNK(info.st_mode)) return Entry::kLink;
+  if (S_ISREG(info.st_mode)) return Entry::kFile;
+  return S_ISDIR(info.st_mode) ? Entry::kFolder : Entry::kOther;
 }
 
 // A symbolic link where a picture or the picture folder goes: refused, since what it names may
@@ -69,20 +69,20 @@ Entry entryAt(const std::filesystem::path& path) {
 std::optional<bool> mustWrite(const mapping::PictureFile& picture,
                               const std::filesystem::path& path, bool force) {
   switch (entryAt(path)) {
-    case Entry::Missing:
+    case Entry::kMissing:
       return true;
-    case Entry::Link:
+    case Entry::kLink:
       if (!linkMayBeReplaced(path, force)) return std::nullopt;
       return true;
-    case Entry::Folder:
-    case Entry::Other:
+    case Entry::kFolder:
+    case Entry::kOther:
       text::reportError("%s is not a regular file", path.c_str());
       return std::nullopt;
-    case Entry::File:
+    case Entry::kFile:
       break;
   }
   const std::optional<std::vector<std::uint8_t>> existing =
-      io::readWholeInput(path.c_str(), io::FileMessages::WithReason);
+      io::readWholeInput(path.c_str(), io::FileMessages::kWithReason);
   if (!existing) return std::nullopt;
   if (std::string_view(reinterpret_cast<const char*>(existing->data()), existing->size()) ==
       picture.bytes) {
@@ -100,9 +100,9 @@ std::optional<std::vector<const mapping::PictureFile*>> picturesToWrite(
     bool force, const io::RunInputs& inputs) {
   std::vector<const mapping::PictureFile*> toWrite;
   const Entry folderEntry = entryAt(folder);
-  if (folderEntry == Entry::Link && !linkMayBeReplaced(folder, force)) return std::nullopt;
+  if (folderEntry == Entry::kLink && !linkMayBeReplaced(folder, force)) return std::nullopt;
   // A folder that is a link is replaced by a new one: every picture is written.
-  const bool newFolder = folderEntry == Entry::Missing || folderEntry == Entry::Link;
+  const bool newFolder = folderEntry == Entry::kMissing || folderEntry == Entry::kLink;
   bool ok = true;
   for (const mapping::PictureFile& picture : pictures) {
     const std::filesystem::path path = folder / picture.name;
@@ -120,11 +120,11 @@ std::optional<std::vector<const mapping::PictureFile*>> picturesToWrite(
 
 [[nodiscard]] bool makeFolder(const std::filesystem::path& folder) {
   std::error_code error;
-  if (entryAt(folder) == Entry::Link) std::filesystem::remove(folder, error);
+  if (entryAt(folder) == Entry::kLink) std::filesystem::remove(folder, error);
   if (!error) std::filesystem::create_directories(folder, error);
   if (error) {
     io::printFileError("Cannot create folder", folder.c_str(), error.value(),
-                       io::FileMessages::WithReason);
+                       io::FileMessages::kWithReason);
     return false;
   }
   return true;
@@ -136,7 +136,7 @@ std::optional<std::vector<const mapping::PictureFile*>> picturesToWrite(
   if (!makeFolder(folder)) return false;
   for (const mapping::PictureFile* picture : pictures) {
     if (!io::writeWholeOutput((folder / picture->name).c_str(), picture->bytes,
-                              io::FileMessages::WithReason, io::OutputFile::Links::Replace)) {
+                              io::FileMessages::kWithReason, io::OutputFile::Links::kReplace)) {
       return false;
     }
   }
@@ -152,13 +152,13 @@ std::optional<std::vector<const mapping::PictureFile*>> picturesToWrite(
   const int error = stat(folder.c_str(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
   if (error == 0) return true;
   io::printFileError("Cannot create new file", arguments.output.c_str(), error,
-                     io::FileMessages::WithReason);
+                     io::FileMessages::kWithReason);
   return false;
 }
 
 bool decompile(const DecompileArguments& arguments) {
   const std::optional<std::vector<std::uint8_t>> bytes =
-      io::readWholeInput(arguments.input.c_str(), io::FileMessages::WithReason);
+      io::readWholeInput(arguments.input.c_str(), io::FileMessages::kWithReason);
   if (!bytes) return false;
   const std::span<const std::uint8_t> data(*bytes);
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
@@ -177,7 +177,7 @@ bool decompile(const DecompileArguments& arguments) {
       std::filesystem::path(arguments.output).parent_path() / mapping::kPictureFolder;
   const auto toWrite = picturesToWrite(pictures, folder, arguments.force, inputs);
   if (!toWrite || !writePictures(*toWrite, folder)) return false;
-  if (!io::writeWholeOutput(arguments.output.c_str(), root.toText(), io::FileMessages::WithReason))
+  if (!io::writeWholeOutput(arguments.output.c_str(), root.toText(), io::FileMessages::kWithReason))
     return false;
   text::consolePrint(
       "%s", job::decompiledLine(arguments.output, pictures.size(), folder.string(), toWrite->size())

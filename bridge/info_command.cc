@@ -202,7 +202,7 @@ int runInfoCommand(Arguments arguments) {
   const ccf::ReadOptions options = line->read;
   const std::string path(line->files[0]);
   const std::optional<std::vector<std::uint8_t>> bytes =
-      readWholeInput(path.c_str(), FileMessages::WithReason);
+      readWholeInput(path.c_str(), FileMessages::kWithReason);
   if (!bytes) return kExitFailure;
   if (!beginsLikeCcf(*bytes) && job::looksLikeCsf(std::string_view(
                                     reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {

@@ -6,7 +6,7 @@
 #include "text/console.h"
 
 int main(int argc, char** argv) {
-  carousix::text::setConsoleRouting(carousix::text::ConsoleRouting::ProblemsToStandardError);
+  carousix::text::setConsoleRouting(carousix::text::ConsoleRouting::kProblemsToStandardError);
   try {
     return carousix::bridge::runCarousixCcf(argc, argv);
   } catch (const std::bad_alloc&) {

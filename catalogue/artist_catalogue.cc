@@ -14,9 +14,9 @@ namespace {
 
 std::string_view keep(text::Arena& texts, std::string_view text, CatalogueText use) {
   switch (use) {
-    case CatalogueText::Copy:
+    case CatalogueText::kCopy:
       return texts.store(text);
-    case CatalogueText::Kept:
+    case CatalogueText::kKept:
       return text;
   }
   return text;
@@ -35,7 +35,7 @@ Artist& ArtistCatalogue::findOrAdd(std::string_view name, std::uint64_t hash, Ca
 void ArtistCatalogue::setShortName(Artist& artist, std::string_view shortName, CatalogueText use) {
   // Most lines that give a short name repeat the one the artist has: a copy of each would
   // grow the arena by the line.
-  if (use == CatalogueText::Kept || !artist.hasShortName_ || artist.shortName_ != shortName) {
+  if (use == CatalogueText::kKept || !artist.hasShortName_ || artist.shortName_ != shortName) {
     artist.shortName_ = keep(*givenTexts_, shortName, use);
   }
   artist.hasShortName_ = true;

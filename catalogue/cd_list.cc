@@ -49,7 +49,7 @@ bool sameView(std::string_view a, std::string_view b) {
 class DiscGrouper {
  public:
   // `texts` says whether the entries' texts lie in the catalogue's arena already.
-  explicit DiscGrouper(ArtistCatalogue& catalogue, CatalogueText texts = CatalogueText::Copy)
+  explicit DiscGrouper(ArtistCatalogue& catalogue, CatalogueText texts = CatalogueText::kCopy)
       : catalogue_(catalogue), texts_(texts) {}
 
   void add(const CdListEntry& entry) {
@@ -141,7 +141,7 @@ CdListColumns splitCdListColumns(std::string_view cursor) {
 std::int32_t readDiscNumber(std::string_view column) {
   // A magnitude beyond 2^31 reads as 2^31, which either sign then holds in range.
   const std::optional<text::Decimal> number =
-      text::readDecimal(column, text::DecimalSign::Allowed, std::uint64_t{kMaxDisc} + 1);
+      text::readDecimal(column, text::DecimalSign::kAllowed, std::uint64_t{kMaxDisc} + 1);
   if (!number) return 0;
   if (number->negative)
     return static_cast<std::int32_t>(-static_cast<std::int64_t>(number->magnitude));
@@ -153,22 +153,22 @@ bool CdListEntry::parse(std::int32_t previousNumber, std::string_view previousAr
   const CdListColumns columns = splitCdListColumns(line);
 
   const CdListColumn number = columns.kind(0);
-  if (number == CdListColumn::Missing) {
+  if (number == CdListColumn::kMissing) {
     text::reportError("Invalid line in input file (no disc number column):\n%s",
                       std::string(line).c_str());
     return false;
   }
-  discNumber_ = number == CdListColumn::Empty
+  discNumber_ = number == CdListColumn::kEmpty
                     ? (previousNumber == kMaxDisc ? kMaxDisc : previousNumber + 1)
                     : readDiscNumber(columns.texts[0]);
 
   const CdListColumn artist = columns.kind(1);
-  if (artist == CdListColumn::Missing) {
+  if (artist == CdListColumn::kMissing) {
     text::reportError("Invalid line in input file (no artist column):\n%s",
                       std::string(line).c_str());
     return false;
   }
-  if (artist == CdListColumn::Present) {
+  if (artist == CdListColumn::kPresent) {
     artist_ = columns.texts[1];
     effectiveArtist_ = columns.texts[1];
   } else {
@@ -176,16 +176,16 @@ bool CdListEntry::parse(std::int32_t previousNumber, std::string_view previousAr
   }
 
   const CdListColumn shortArtist = columns.kind(2);
-  if (shortArtist == CdListColumn::Missing) {
+  if (shortArtist == CdListColumn::kMissing) {
     text::reportError("invalid line in input file (no short artist column):\n%s",
                       std::string(line).c_str());
     return false;
   }
-  if (shortArtist == CdListColumn::Present) shortArtist_ = columns.texts[2];
+  if (shortArtist == CdListColumn::kPresent) shortArtist_ = columns.texts[2];
 
   const CdListColumn title = columns.kind(3);
-  if (title != CdListColumn::Present) {
-    text::reportError(title == CdListColumn::Missing
+  if (title != CdListColumn::kPresent) {
+    text::reportError(title == CdListColumn::kMissing
                           ? "Invalid line in input file (no title column):\n%s"
                           : "Invalid line in input file (empty title column):\n%s",
                       std::string(line).c_str());
@@ -237,7 +237,7 @@ bool loadCdList(std::FILE* stream, ArtistCatalogue& catalogue) {
     return false;
   }
   LineDefaults defaults;
-  DiscGrouper grouper(catalogue, CatalogueText::Kept);
+  DiscGrouper grouper(catalogue, CatalogueText::kKept);
   bool good = true;
   text::forEachSignificantLine(text, [&](std::string_view line) {
     if (!good) return;

@@ -97,7 +97,7 @@ class CdList {
 // The first four columns of a disc line, each the text up to the next "~" or the end without the
 // white space at either end. A column is missing when nothing but white space is left before
 // it; whatever follows the fourth is ignored.
-enum class CdListColumn { Missing, Empty, Present };
+enum class CdListColumn { kMissing, kEmpty, kPresent };
 
 struct CdListColumns {
   static constexpr std::size_t kCount = 4;
@@ -105,8 +105,8 @@ struct CdListColumns {
   std::size_t found = 0;
 
   CdListColumn kind(std::size_t i) const {
-    if (i >= found) return CdListColumn::Missing;
-    return texts[i].empty() ? CdListColumn::Empty : CdListColumn::Present;
+    if (i >= found) return CdListColumn::kMissing;
+    return texts[i].empty() ? CdListColumn::kEmpty : CdListColumn::kPresent;
   }
 };
 

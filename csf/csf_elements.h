@@ -46,7 +46,7 @@ class ButtonAlias {
 class FrameLook : public CsfStatementRun {
  public:
   FrameLook(std::uint32_t font, picture::Gray colour, std::string_view icon,
-            CsfText use = CsfText::Shared);
+            CsfText use = CsfText::kShared);
 };
 
 // Puts Frame("<text>",x,y,width,height) with its look.
@@ -72,7 +72,7 @@ class ButtonHeader {
 class ButtonLook : public CsfStatementRun {
  public:
   ButtonLook(std::uint32_t font, picture::Gray colour, std::string_view icons,
-             CsfText use = CsfText::Shared);
+             CsfText use = CsfText::kShared);
 };
 
 // Opens the button of `header` with its look; the caller puts its action, if any, and closes it.

@@ -109,9 +109,9 @@ CsfDocument& CsfNode::document() const {
 }
 
 void CsfNode::storeText(CsfDocument& document, std::string_view text, CsfText use) {
-  const std::string_view stored = use == CsfText::Shared   ? document.storeText(text)
-                                  : use == CsfText::Unique ? document.storeOwnText(text)
-                                                           : text;
+  const std::string_view stored = use == CsfText::kShared   ? document.storeText(text)
+                                  : use == CsfText::kUnique ? document.storeOwnText(text)
+                                                            : text;
   if (stored.size() < kLongText) [[likely]] {
     textBytes_.bytes = stored.data();
     textSize_ = static_cast<std::uint32_t>(stored.size());
@@ -155,15 +155,15 @@ CsfNode& CsfNode::addChildText(std::string_view text, CsfText use) {
 }
 
 CsfNode& CsfNode::addChildText(std::string_view text) {
-  return addChildText(text, CsfText::Shared);
+  return addChildText(text, CsfText::kShared);
 }
 
 CsfNode& CsfNode::addChildOwnText(std::string_view text) {
-  return addChildText(text, CsfText::Unique);
+  return addChildText(text, CsfText::kUnique);
 }
 
 CsfNode& CsfNode::addChildKeptText(std::string_view text) {
-  return addChildText(text, CsfText::Kept);
+  return addChildText(text, CsfText::kKept);
 }
 
 std::string_view CsfNode::keepText(std::string_view text) { return document().storeOwnText(text); }
@@ -203,12 +203,12 @@ bool closesBlock(const CsfLine& line) { return line.text().starts_with('}'); }
 }  // namespace
 
 bool CsfNode::parse(std::vector<CsfLine>& lines, std::size_t& cursor) {
-  return parseLines(lines, cursor, CsfText::Shared);
+  return parseLines(lines, cursor, CsfText::kShared);
 }
 
 bool CsfNode::parse(CsfLineList& lines, std::size_t& cursor) {
   document().keepTexts(lines.takeTexts());
-  return parseLines(lines.lines(), cursor, CsfText::Kept);
+  return parseLines(lines.lines(), cursor, CsfText::kKept);
 }
 
 bool CsfNode::parseLines(std::vector<CsfLine>& lines, std::size_t& cursor, CsfText copyTexts) {

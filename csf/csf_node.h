@@ -29,11 +29,11 @@ class CsfDocument;
 // How a statement's text is kept by the tree.
 enum class CsfText {
   // Copied, and shared with an equal text stored recently.
-  Shared,
+  kShared,
   // Copied on its own, for a text that does not repeat (a button's header with its number).
-  Unique,
+  kUnique,
   // Viewed without a copy: a string literal, or a text keepText() of the tree gave.
-  Kept,
+  kKept,
 };
 
 // One statement with its optional braced block. Nodes are made only as the root or through
@@ -183,7 +183,7 @@ class CsfNode {
   // addChild with the document at hand.
   CsfNode& addChild(CsfDocument& document);
   // setText with the document at hand.
-  void storeText(CsfDocument& document, std::string_view text, CsfText use = CsfText::Shared);
+  void storeText(CsfDocument& document, std::string_view text, CsfText use = CsfText::kShared);
   bool parseLines(std::vector<CsfLine>& lines, std::size_t& cursor, CsfText copyTexts);
 
   union {

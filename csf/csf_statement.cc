@@ -30,7 +30,7 @@ std::string_view unquotedName(std::string_view field) {
 // White space, then decimal digits up to the first other character; 1 to 4294967295.
 bool readButtonNumber(std::string_view field, std::uint32_t& number) {
   const std::optional<text::Decimal> read =
-      text::readDecimal(field, text::DecimalSign::Forbidden, kMaxButtonNumber);
+      text::readDecimal(field, text::DecimalSign::kForbidden, kMaxButtonNumber);
   if (!read || read->beyondLimit || read->magnitude == 0) return false;
   number = static_cast<std::uint32_t>(read->magnitude);
   return true;
@@ -186,11 +186,11 @@ CsfNode* findChildByPrefix(CsfNode& node, std::string_view prefix) {
 
 bool buttonQualifies(const CsfNode& button, ButtonSearchType type) {
   switch (type) {
-    case ButtonSearchType::AnyButton:
+    case ButtonSearchType::kAnyButton:
       return true;
-    case ButtonSearchType::InactiveButton:
+    case ButtonSearchType::kInactiveButton:
       return findChild(button, "Action()") == nullptr;
-    case ButtonSearchType::AliasFreeButton: {
+    case ButtonSearchType::kAliasFreeButton: {
       const CsfNode* action = findChild(button, "Action()");
       return action != nullptr && findChildByPrefix(*action, "AliasDeviceButton(") == nullptr;
     }

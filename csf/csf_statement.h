@@ -22,11 +22,11 @@ namespace carousix::csf {
 inline constexpr std::uint32_t kMaxButtonNumber = 0xFFFFFFFFu;
 
 enum class ButtonSearchType : int {
-  AnyButton = 0,
+  kAnyButton = 0,
   // No "Action()" statement in its block.
-  InactiveButton = 1,
+  kInactiveButton = 1,
   // Its first "Action()" statement holds no "AliasDeviceButton(" statement.
-  AliasFreeButton = 2,
+  kAliasFreeButton = 2,
 };
 
 // Each gives true when the node's text is such a header; `name` and `number` may be null. On

@@ -7,7 +7,7 @@
 namespace carousix::csf {
 namespace {
 
-static_assert(kStatements.size() == static_cast<std::size_t>(Statement::UnknownAction) + 1);
+static_assert(kStatements.size() == static_cast<std::size_t>(Statement::kUnknownAction) + 1);
 
 constexpr std::size_t kLongestKeyword = 32;
 

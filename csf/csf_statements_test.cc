@@ -101,7 +101,7 @@ TEST(StatementTableTest, KeywordsAreUniqueAndEachStandsSomewhere) {
     EXPECT_NE(kind.places, 0u) << kind.keyword;
     // Only a statement whose last argument is a text takes its last argument whole.
     const bool endsWithText =
-        kind.arguments == StatementArguments::Text || kind.arguments == StatementArguments::Texts;
+        kind.arguments == StatementArguments::kText || kind.arguments == StatementArguments::kTexts;
     EXPECT_TRUE(kind.mostArguments == SIZE_MAX || endsWithText) << kind.keyword;
   }
 }

@@ -101,8 +101,8 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
     fuzzCheck(broken.kind == "alias" || broken.kind == "jump", "a broken reference has a kind");
   }
   for (const preview::PictureNote& picture : document.pictureProblems) {
-    fuzzCheck(picture.problem == preview::PictureProblem::Missing ||
-                  picture.problem == preview::PictureProblem::OutsideFolder,
+    fuzzCheck(picture.problem == preview::PictureProblem::kMissing ||
+                  picture.problem == preview::PictureProblem::kOutsideFolder,
               "a picture from no folder is missing or outside it");
   }
   fuzzCheck(console.text().empty(), "building the data prints nothing");

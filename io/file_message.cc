@@ -7,7 +7,7 @@
 namespace carousix::io {
 
 void printFileError(const char* what, const char* path, int error, FileMessages messages) {
-  if (messages == FileMessages::WithReason) {
+  if (messages == FileMessages::kWithReason) {
     text::reportError("%s %s: %s", what, path, std::strerror(error));
   } else {
     text::reportError("%s %s", what, path);

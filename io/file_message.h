@@ -5,7 +5,7 @@ namespace carousix::io {
 
 // How such a message ends: with the file's path only, as carousix's fixed texts do, or with the
 // reason the system gave after it, as the other tools say it.
-enum class FileMessages { PathOnly, WithReason };
+enum class FileMessages { kPathOnly, kWithReason };
 
 // Prints "ERROR: <what> <path>", and ": <the text of errno value error>" after it when
 // `messages` asks for the reason.

@@ -59,10 +59,10 @@ TEST(OpenInput, GivesTheReasonWhereTheMessagesAskForIt) {
     std::string message;
   };
   const Case cases[] = {
-      {missing, FileMessages::PathOnly, "ERROR: Cannot read from " + missing + "\n"},
-      {missing, FileMessages::WithReason,
+      {missing, FileMessages::kPathOnly, "ERROR: Cannot read from " + missing + "\n"},
+      {missing, FileMessages::kWithReason,
        "ERROR: Cannot read from " + missing + ": No such file or directory\n"},
-      {dir.path().string(), FileMessages::WithReason,
+      {dir.path().string(), FileMessages::kWithReason,
        "ERROR: Cannot read from " + dir.path().string() + ": Is a directory\n"},
   };
   for (const Case& c : cases) {
@@ -99,14 +99,14 @@ TEST(ReadWholeInput, GivesEveryByteOrTheMessage) {
     SCOPED_TRACE(c.path);
     text::ConsoleCapture console;
     const std::optional<std::vector<std::uint8_t>> own =
-        readWholeInput(c.path.c_str(), FileMessages::WithReason);
+        readWholeInput(c.path.c_str(), FileMessages::kWithReason);
     ASSERT_EQ(own.has_value(), c.bytes.has_value());
     if (own) {
       EXPECT_EQ(std::string(own->begin(), own->end()), *c.bytes);
     }
     text::Arena arena;
     const std::optional<std::string_view> kept =
-        readWholeInput(c.path.c_str(), arena, FileMessages::WithReason);
+        readWholeInput(c.path.c_str(), arena, FileMessages::kWithReason);
     ASSERT_EQ(kept.has_value(), c.bytes.has_value());
     if (kept) {
       EXPECT_EQ(*kept, *c.bytes);

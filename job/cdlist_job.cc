@@ -313,7 +313,7 @@ std::optional<std::string> discListForTheStages(const CdListJob& job, std::strin
                                            mapping::CompiledCsf& compiled) {
   const text::File cdList = memoryStream(list);
   if (!cdList) {
-    printFileError("Cannot read from", job.discList.name.c_str(), errno, FileMessages::WithReason);
+    printFileError("Cannot read from", job.discList.name.c_str(), errno, FileMessages::kWithReason);
     return false;
   }
   auto root = std::make_unique<CsfNode>();

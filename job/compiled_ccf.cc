@@ -93,8 +93,8 @@ OwnKind ownKind(const csf::CsfNode& root) {
   for (const csf::CsfNode* child : root.children()) {
     const std::string_view text = child->text().value_or(std::string_view());
     const std::optional<csf::Statement> statement = csf::findStatement(csf::statementKeyword(text));
-    const bool model = statement == csf::Statement::Model;
-    if (!model && statement != csf::Statement::Capability) continue;
+    const bool model = statement == csf::Statement::kModel;
+    if (!model && statement != csf::Statement::kCapability) continue;
     const char* why = "";
     const std::optional<csf::StatementFields> fields = csf::splitStatement(text, why);
     if (!fields || fields->arguments.size() != 1) return {};

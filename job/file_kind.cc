@@ -52,7 +52,7 @@ bool isCsfNotDiscList(std::string_view bytes) {
 // compile's default; and its capability word. Without a word of its own.
 OwnKind kindOf(std::string_view bytes, FileKind kind) {
   const text::ConsoleCapture quiet;
-  if (kind == FileKind::Ccf) {
+  if (kind == FileKind::kCcf) {
     const std::optional<ccf::Configuration> configuration =
         ccf::readCcf(bytesOf(bytes), "", ccf::ReadOptions{.ignoreCrc = true});
     if (!configuration) return {};
@@ -111,37 +111,37 @@ bool looksLikeCsf(std::string_view bytes) {
 
 std::string_view fileKindName(FileKind kind) {
   switch (kind) {
-    case FileKind::Ccf:
+    case FileKind::kCcf:
       return "ccf";
-    case FileKind::Csf:
+    case FileKind::kCsf:
       return "csf";
-    case FileKind::Table:
+    case FileKind::kTable:
       return "table";
-    case FileKind::DiscList:
+    case FileKind::kDiscList:
       return "disc-list";
-    case FileKind::Unknown:
+    case FileKind::kUnknown:
       return "unknown";
   }
   return "unknown";
 }
 
 FileKind fileKindOf(std::string_view bytes, std::string_view name) {
-  if (text::beginsLikeCcf(bytesOf(bytes))) return FileKind::Ccf;
-  if (isCsfNotDiscList(bytes)) return FileKind::Csf;
-  if (bytes.find('\0') != std::string_view::npos) return FileKind::Unknown;
-  return list::isTableInput(bytes, name) ? FileKind::Table : FileKind::DiscList;
+  if (text::beginsLikeCcf(bytesOf(bytes))) return FileKind::kCcf;
+  if (isCsfNotDiscList(bytes)) return FileKind::kCsf;
+  if (bytes.find('\0') != std::string_view::npos) return FileKind::kUnknown;
+  return list::isTableInput(bytes, name) ? FileKind::kTable : FileKind::kDiscList;
 }
 
 FileDescription describeFile(std::string_view bytes, std::string_view name) {
   FileDescription description;
   description.kind = fileKindOf(bytes, name);
   OwnKind own;
-  if (description.kind == FileKind::Ccf || description.kind == FileKind::Csf) {
+  if (description.kind == FileKind::kCcf || description.kind == FileKind::kCsf) {
     own = kindOf(bytes, description.kind);
   }
   if (own.model != nullptr) description.model = std::string(own.model->name);
   description.models = modelsOfKindFirst(own);
-  if (description.kind == FileKind::Unknown) {
+  if (description.kind == FileKind::kUnknown) {
     description.message = "ERROR: " + std::string(name) +
                           " is neither a disc list nor a configuration (a CCF or CSF file)";
   }

@@ -11,8 +11,8 @@ using catalogue::ArtistDisc;
 
 namespace {
 
-constexpr auto kJumpArtistPage = ActionKind::JumpArtistPage;
-constexpr auto kJumpDiscPage = ActionKind::JumpDiscPage;
+constexpr auto kJumpArtistPage = ActionKind::kJumpArtistPage;
+constexpr auto kJumpDiscPage = ActionKind::kJumpDiscPage;
 
 }  // namespace
 
@@ -36,11 +36,12 @@ ListPage& CdListLayout::newDiscPage() {
 }
 
 void CdListLayout::layOut(const ArtistCatalogue& catalogue) {
-  newArtistPage().setLeftFooter(ActionKind::NoAction, 0, FooterLabel::fixed("[Artists Start]"));
-  newDiscPage().setLeftFooter(ActionKind::NoAction, 0, FooterLabel::fixed("[Discs Start]"));
+  newArtistPage().setLeftFooter(ActionKind::kNoAction, 0, FooterLabel::fixed("[Artists Start]"));
+  newDiscPage().setLeftFooter(ActionKind::kNoAction, 0, FooterLabel::fixed("[Discs Start]"));
   paginateArtists(catalogue);
-  artistPages_.back()->setRightFooter(ActionKind::NoAction, 0, FooterLabel::fixed("[Artists End]"));
-  discPages_.back()->setRightFooter(ActionKind::NoAction, 0, FooterLabel::fixed("[Discs End]"));
+  artistPages_.back()->setRightFooter(ActionKind::kNoAction, 0,
+                                      FooterLabel::fixed("[Artists End]"));
+  discPages_.back()->setRightFooter(ActionKind::kNoAction, 0, FooterLabel::fixed("[Discs End]"));
 }
 
 void CdListLayout::paginateArtists(const ArtistCatalogue& catalogue) {

@@ -100,8 +100,8 @@ void checkFooters(const Pages& pages, ActionKind jump) {
     SCOPED_TRACE(i);
     const FooterPart& left = pages[i]->leftFooter();
     const FooterPart& right = pages[i]->rightFooter();
-    EXPECT_EQ(left.kind, i == 0 ? ActionKind::NoAction : jump);
-    EXPECT_EQ(right.kind, i + 1 == pages.size() ? ActionKind::NoAction : jump);
+    EXPECT_EQ(left.kind, i == 0 ? ActionKind::kNoAction : jump);
+    EXPECT_EQ(right.kind, i + 1 == pages.size() ? ActionKind::kNoAction : jump);
     if (i > 0) {
       EXPECT_EQ(left.target, i - 1);
     }
@@ -254,8 +254,8 @@ TEST(CdListLayoutPropertyTest, GeneratedCataloguesKeepThePaginationInvariants) {
     }
     checkPageList(layout.artistPages(), 'A');
     checkPageList(layout.discPages(), 'D');
-    checkFooters(layout.artistPages(), ActionKind::JumpArtistPage);
-    checkFooters(layout.discPages(), ActionKind::JumpDiscPage);
+    checkFooters(layout.artistPages(), ActionKind::kJumpArtistPage);
+    checkFooters(layout.discPages(), ActionKind::kJumpDiscPage);
 
     // Every artist once on the artist pages and each of its discs once on the disc pages, both
     // in catalogue order.

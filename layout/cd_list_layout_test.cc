@@ -86,15 +86,15 @@ std::string describeRow(const PageRow& row) {
 std::string describeFooter(const FooterPart& footer) {
   std::string out = footer.label.text() ? "\"" + printable(*footer.label.text()) + "\"" : "(none)";
   switch (footer.kind) {
-    case ActionKind::NoAction:
+    case ActionKind::kNoAction:
       return out + " frame";
-    case ActionKind::JumpArtistPage:
+    case ActionKind::kJumpArtistPage:
       return out + " >A" + std::to_string(footer.target);
-    case ActionKind::JumpDiscPage:
+    case ActionKind::kJumpDiscPage:
       return out + " >D" + std::to_string(footer.target);
-    case ActionKind::PlayDisc:
-    case ActionKind::JumpAlphabet:
-    case ActionKind::JumpCredits:
+    case ActionKind::kPlayDisc:
+    case ActionKind::kJumpAlphabet:
+    case ActionKind::kJumpCredits:
       break;
   }
   return out + " kind " + std::to_string(static_cast<unsigned>(footer.kind));

@@ -25,10 +25,10 @@ void addCount(csf::StatementBuilder& text, std::size_t count) {
 // The looks of a footer's halves, a button or a frame over the left or right end of the bar,
 // made once for the program's life: a tree may keep their texts as they are.
 struct FooterLooks {
-  csf::ButtonLook leftButton{kFooterFont, Gray::Black, kFooterBarLeft, csf::CsfText::Kept};
-  csf::ButtonLook rightButton{kFooterFont, Gray::Black, kFooterBarRight, csf::CsfText::Kept};
-  csf::FrameLook leftFrame{kFooterFont, Gray::Black, kFooterBarLeft, csf::CsfText::Kept};
-  csf::FrameLook rightFrame{kFooterFont, Gray::Black, kFooterBarRight, csf::CsfText::Kept};
+  csf::ButtonLook leftButton{kFooterFont, Gray::kBlack, kFooterBarLeft, csf::CsfText::kKept};
+  csf::ButtonLook rightButton{kFooterFont, Gray::kBlack, kFooterBarRight, csf::CsfText::kKept};
+  csf::FrameLook leftFrame{kFooterFont, Gray::kBlack, kFooterBarLeft, csf::CsfText::kKept};
+  csf::FrameLook rightFrame{kFooterFont, Gray::kBlack, kFooterBarRight, csf::CsfText::kKept};
 };
 
 const FooterLooks& footerLooks() {
@@ -42,7 +42,7 @@ void renderFooterPart(PageButtons& buttons, csf::CsfSink& panel, const FooterPar
   csf::StatementBuilder room;
   // A caption is shown whole, however long: nothing the user wrote is cut.
   const std::string_view text = part.label.view(room);
-  if (part.kind != ActionKind::NoAction) {
+  if (part.kind != ActionKind::kNoAction) {
     addButton(buttons, panel, text, x, kFooterY, kFooterHalfWidth, kFooterHeight, buttonLook,
               part.kind, part.target);
   } else {
@@ -55,25 +55,25 @@ void renderFooterPart(PageButtons& buttons, csf::CsfSink& panel, const FooterPar
 void FooterLabel::write(csf::StatementBuilder& text) const {
   const std::string_view letter(&letter_, letter_ == '\0' ? 0 : 1);
   switch (shape_) {
-    case Shape::None:
+    case Shape::kNone:
       return;
-    case Shape::Fixed:
+    case Shape::kFixed:
       text.add(words_);
       return;
-    case Shape::Letter:
+    case Shape::kLetter:
       text.add(letter);
       return;
-    case Shape::LetterGoesOn:
+    case Shape::kLetterGoesOn:
       // A letter 0 ends the text before the dots.
       if (!letter.empty()) text.add(letter).add("...");
       return;
-    case Shape::LetterGoneOn:
+    case Shape::kLetterGoneOn:
       text.add("...").add(letter);
       return;
-    case Shape::Caption:
+    case Shape::kCaption:
       text.add(upToNul(words_));
       return;
-    case Shape::CaptionAndCount:
+    case Shape::kCaptionAndCount:
       text.add(upToNul(words_));
       addCount(text, count_);
       return;
@@ -81,8 +81,8 @@ void FooterLabel::write(csf::StatementBuilder& text) const {
 }
 
 std::string_view FooterLabel::view(csf::StatementBuilder& room) const {
-  if (shape_ == Shape::Fixed) return words_;
-  if (shape_ == Shape::Caption) return upToNul(words_);
+  if (shape_ == Shape::kFixed) return words_;
+  if (shape_ == Shape::kCaption) return upToNul(words_);
   write(room);
   return room.text();
 }
@@ -105,13 +105,13 @@ void ListPage::addRow(const PageRow& row) {
 void addListPanelStatements(csf::CsfSink& panel) {
   // Made once for the program's life: a tree may keep the texts as they are.
   static const csf::CsfStatementRun statements(
-      {"Font(0)", csf::colourStatement("BackColor", Gray::DarkGray),
-       csf::colourStatement("TextColor", Gray::Black),
-       csf::colourPairStatement("InactiveUnselectedColor", Gray::LightGray, Gray::DarkGray),
-       csf::colourPairStatement("InactiveSelectedColor", Gray::DarkGray, Gray::Black),
-       csf::colourPairStatement("ActiveUnselectedColor", Gray::LightGray, Gray::Black),
-       csf::colourPairStatement("ActiveSelectedColor", Gray::LightGray, Gray::DarkGray)},
-      csf::CsfText::Kept);
+      {"Font(0)", csf::colourStatement("BackColor", Gray::kDarkGray),
+       csf::colourStatement("TextColor", Gray::kBlack),
+       csf::colourPairStatement("InactiveUnselectedColor", Gray::kLightGray, Gray::kDarkGray),
+       csf::colourPairStatement("InactiveSelectedColor", Gray::kDarkGray, Gray::kBlack),
+       csf::colourPairStatement("ActiveUnselectedColor", Gray::kLightGray, Gray::kBlack),
+       csf::colourPairStatement("ActiveSelectedColor", Gray::kLightGray, Gray::kDarkGray)},
+      csf::CsfText::kKept);
   panel.addRun(statements);
 }
 

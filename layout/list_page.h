@@ -27,23 +27,23 @@ class FooterLabel {
   // No text at all.
   FooterLabel() = default;
   // A text of the program's own, such as "[Artists Start]"; `text` must outlive the page.
-  static FooterLabel fixed(std::string_view text) { return {Shape::Fixed, text, '\0', 0}; }
+  static FooterLabel fixed(std::string_view text) { return {Shape::kFixed, text, '\0', 0}; }
   // "B"
-  static FooterLabel letter(char letter) { return {Shape::Letter, {}, letter, 0}; }
+  static FooterLabel letter(char letter) { return {Shape::kLetter, {}, letter, 0}; }
   // "B...", for the page before the one that goes on with the letter.
-  static FooterLabel letterGoesOn(char letter) { return {Shape::LetterGoesOn, {}, letter, 0}; }
+  static FooterLabel letterGoesOn(char letter) { return {Shape::kLetterGoesOn, {}, letter, 0}; }
   // "...B", for the page that goes on with the letter.
-  static FooterLabel letterGoneOn(char letter) { return {Shape::LetterGoneOn, {}, letter, 0}; }
+  static FooterLabel letterGoneOn(char letter) { return {Shape::kLetterGoneOn, {}, letter, 0}; }
   // "BSky"
   static FooterLabel caption(std::string_view caption) {
-    return {Shape::Caption, caption, '\0', 0};
+    return {Shape::kCaption, caption, '\0', 0};
   }
   // "BSky [4]"
   static FooterLabel captionAndCount(std::string_view caption, std::size_t count) {
-    return {Shape::CaptionAndCount, caption, '\0', count};
+    return {Shape::kCaptionAndCount, caption, '\0', count};
   }
 
-  bool hasText() const { return shape_ != Shape::None; }
+  bool hasText() const { return shape_ != Shape::kNone; }
   // The caption or fixed words in the label, empty for the other shapes.
   std::string_view words() const { return words_; }
   // Appends the label's text to `text`.
@@ -55,19 +55,19 @@ class FooterLabel {
 
  private:
   enum class Shape : std::uint8_t {
-    None,
-    Fixed,
-    Letter,
-    LetterGoesOn,
-    LetterGoneOn,
-    Caption,
-    CaptionAndCount
+    kNone,
+    kFixed,
+    kLetter,
+    kLetterGoesOn,
+    kLetterGoneOn,
+    kCaption,
+    kCaptionAndCount
   };
 
   FooterLabel(Shape shape, std::string_view words, char letter, std::size_t count)
       : shape_(shape), letter_(letter), words_(words), count_(count) {}
 
-  Shape shape_ = Shape::None;
+  Shape shape_ = Shape::kNone;
   char letter_ = '\0';
   std::string_view words_;
   std::size_t count_ = 0;
@@ -76,7 +76,7 @@ class FooterLabel {
 // One half of the footer bar: a button when it has an action, else a plain frame.
 struct FooterPart {
   FooterLabel label;
-  ActionKind kind = ActionKind::NoAction;
+  ActionKind kind = ActionKind::kNoAction;
   std::uint32_t target = 0;
 };
 

@@ -34,23 +34,23 @@ void addJumpAction(csf::CsfSink& button, std::string_view panel) {
 
 void addAction(PageButtons& buttons, csf::CsfSink& button, ActionKind kind, std::uint32_t target) {
   switch (kind) {
-    case ActionKind::NoAction:
+    case ActionKind::kNoAction:
       return;
-    case ActionKind::PlayDisc:
+    case ActionKind::kPlayDisc:
       button.openKept("Action()");
       buttons.addPlayDisc(button, target);
       button.close();
       return;
-    case ActionKind::JumpArtistPage:
+    case ActionKind::kJumpArtistPage:
       addJumpAction(button, PageName(kArtistPageLetter, target).text());
       return;
-    case ActionKind::JumpDiscPage:
+    case ActionKind::kJumpDiscPage:
       addJumpAction(button, PageName(kDiscPageLetter, target).text());
       return;
-    case ActionKind::JumpAlphabet:
+    case ActionKind::kJumpAlphabet:
       addJumpAction(button, kAlphabetPanel);
       return;
-    case ActionKind::JumpCredits:
+    case ActionKind::kJumpCredits:
       addJumpAction(button, kCreditsPanel);
       return;
   }

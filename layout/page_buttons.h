@@ -14,12 +14,12 @@ namespace carousix::layout {
 
 // What a generated button does. Page footers use NoAction for a half without a button.
 enum class ActionKind : std::uint32_t {
-  NoAction = 0,
-  PlayDisc = 1,
-  JumpArtistPage = 2,
-  JumpDiscPage = 3,
-  JumpAlphabet = 4,
-  JumpCredits = 5,
+  kNoAction = 0,
+  kPlayDisc = 1,
+  kJumpArtistPage = 2,
+  kJumpDiscPage = 3,
+  kJumpAlphabet = 4,
+  kJumpCredits = 5,
 };
 
 // Given by whoever has the pages drawn (the merge): the numbering of the configuration's

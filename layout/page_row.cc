@@ -41,16 +41,16 @@ constexpr char kNinPicture[] = "BMP\\NINClassicPronto.bmp";
 // The looks of the rows' buttons and strips, made once for the program's life: a tree may keep
 // their texts as they are.
 struct RowLooks {
-  ButtonLook leftButton{0, Gray::Black, kLeftButton, CsfText::Kept};
-  ButtonLook rightButton{0, Gray::Black, kRightButton, CsfText::Kept};
-  FrameLook leftStrip{kListFont, Gray::White, kLeftStrip, CsfText::Kept};
-  FrameLook rightStrip{kListFont, Gray::Black, kRightStrip, CsfText::Kept};
-  FrameLook continuationStrip{0, Gray::Black, kContinuationStrip, CsfText::Kept};
-  ButtonLook header{kHeaderFont, Gray::Black, kArtistHeader, CsfText::Kept};
-  ButtonLook continuedHeader{kHeaderFont, Gray::Black, kArtistContinuedHeader, CsfText::Kept};
-  ButtonLook pictureHeader{0, Gray::Black, kArtistHeader, CsfText::Kept};
-  ButtonLook pictureContinuedHeader{0, Gray::Black, kArtistContinuedHeader, CsfText::Kept};
-  ButtonLook ninPicture{0, Gray::Black, kNinPicture, CsfText::Kept};
+  ButtonLook leftButton{0, Gray::kBlack, kLeftButton, CsfText::kKept};
+  ButtonLook rightButton{0, Gray::kBlack, kRightButton, CsfText::kKept};
+  FrameLook leftStrip{kListFont, Gray::kWhite, kLeftStrip, CsfText::kKept};
+  FrameLook rightStrip{kListFont, Gray::kBlack, kRightStrip, CsfText::kKept};
+  FrameLook continuationStrip{0, Gray::kBlack, kContinuationStrip, CsfText::kKept};
+  ButtonLook header{kHeaderFont, Gray::kBlack, kArtistHeader, CsfText::kKept};
+  ButtonLook continuedHeader{kHeaderFont, Gray::kBlack, kArtistContinuedHeader, CsfText::kKept};
+  ButtonLook pictureHeader{0, Gray::kBlack, kArtistHeader, CsfText::kKept};
+  ButtonLook pictureContinuedHeader{0, Gray::kBlack, kArtistContinuedHeader, CsfText::kKept};
+  ButtonLook ninPicture{0, Gray::kBlack, kNinPicture, CsfText::kKept};
 };
 
 const RowLooks& rowLooks() {
@@ -152,56 +152,57 @@ void prefetchRowTexts(const PageRow& row) {
 
 void ArtistPairRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
   if (leftArtist_ != nullptr) {
-    addLeftItem(buttons, panel, y, leftArtist_->name(), ActionKind::JumpDiscPage, leftDiscPage_);
+    addLeftItem(buttons, panel, y, leftArtist_->name(), ActionKind::kJumpDiscPage, leftDiscPage_);
   }
   if (rightArtist_ != nullptr) {
-    addRightItem(buttons, panel, y, rightArtist_->name(), ActionKind::JumpDiscPage, rightDiscPage_);
+    addRightItem(buttons, panel, y, rightArtist_->name(), ActionKind::kJumpDiscPage,
+                 rightDiscPage_);
   }
 }
 
 void ArtistContinuationRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
   if (artist_ != nullptr)
-    addLeftItem(buttons, panel, y, artist_->name(), ActionKind::JumpDiscPage, discPage_);
+    addLeftItem(buttons, panel, y, artist_->name(), ActionKind::kJumpDiscPage, discPage_);
   if (nextArtistPage_ != 0)
-    addContinuation(buttons, panel, y, ActionKind::JumpArtistPage, nextArtistPage_);
+    addContinuation(buttons, panel, y, ActionKind::kJumpArtistPage, nextArtistPage_);
 }
 
 void LetterHeaderRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
-  addLetterHeader(buttons, panel, y, letter_, rowLooks().header, ActionKind::JumpAlphabet, 0);
+  addLetterHeader(buttons, panel, y, letter_, rowLooks().header, ActionKind::kJumpAlphabet, 0);
 }
 
 void LetterContinuedHeaderRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
   addLetterHeader(buttons, panel, y, letter_, rowLooks().continuedHeader,
-                  ActionKind::JumpArtistPage, previousArtistPage_);
+                  ActionKind::kJumpArtistPage, previousArtistPage_);
 }
 
 void ArtistHeaderRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
   const RowLooks& looks = rowLooks();
   addArtistHeader(buttons, panel, y, artist_, looks.header, looks.pictureHeader,
-                  ActionKind::JumpArtistPage, artistPage_);
+                  ActionKind::kJumpArtistPage, artistPage_);
 }
 
 void ArtistContinuedHeaderRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
   const RowLooks& looks = rowLooks();
   addArtistHeader(buttons, panel, y, artist_, looks.continuedHeader, looks.pictureContinuedHeader,
-                  ActionKind::JumpDiscPage, previousDiscPage_);
+                  ActionKind::kJumpDiscPage, previousDiscPage_);
 }
 
 void DiscContinuationRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
   if (disc_ != nullptr) {
-    addLeftItem(buttons, panel, y, disc_->title(), ActionKind::PlayDisc, playTarget(*disc_));
+    addLeftItem(buttons, panel, y, disc_->title(), ActionKind::kPlayDisc, playTarget(*disc_));
   }
   if (nextDiscPage_ != 0)
-    addContinuation(buttons, panel, y, ActionKind::JumpDiscPage, nextDiscPage_);
+    addContinuation(buttons, panel, y, ActionKind::kJumpDiscPage, nextDiscPage_);
 }
 
 void DiscPairRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
   if (leftDisc_ != nullptr) {
-    addLeftItem(buttons, panel, y, leftDisc_->title(), ActionKind::PlayDisc,
+    addLeftItem(buttons, panel, y, leftDisc_->title(), ActionKind::kPlayDisc,
                 playTarget(*leftDisc_));
   }
   if (rightDisc_ != nullptr) {
-    addRightItem(buttons, panel, y, rightDisc_->title(), ActionKind::PlayDisc,
+    addRightItem(buttons, panel, y, rightDisc_->title(), ActionKind::kPlayDisc,
                  playTarget(*rightDisc_));
   }
 }

@@ -43,7 +43,7 @@ std::size_t countLines(std::string_view text) {
 // The finding of a line that has no title where carousix looks for one: it stops there.
 std::optional<std::string> missingColumnProblem(std::string_view line,
                                                 const CdListColumns& columns) {
-  if (columns.kind(3) == CdListColumn::Present) return std::nullopt;
+  if (columns.kind(3) == CdListColumn::kPresent) return std::nullopt;
   const auto tildes = static_cast<std::size_t>(std::count(line.begin(), line.end(), '~'));
   if (tildes >= 3) return std::string("no title: carousix stops at a line without one");
   const std::size_t found = tildes + 1;
@@ -120,7 +120,7 @@ class ListChecker {
   }
 
   void checkNumber(std::size_t line, const CdListColumns& columns, std::int32_t disc) {
-    if (columns.kind(0) == CdListColumn::Present) {
+    if (columns.kind(0) == CdListColumn::kPresent) {
       checkNumberText(line, columns.texts[0], disc);
     } else if (disc < 1) {
       add(line, text::formatText("no disc number, so one more than the line before's: %d, below 1",
@@ -132,7 +132,7 @@ class ListChecker {
 
   void checkNumberText(std::size_t line, std::string_view text, std::int32_t disc) {
     const std::optional<text::Decimal> read =
-        text::readDecimal(text, text::DecimalSign::Allowed, kMaxDisc);
+        text::readDecimal(text, text::DecimalSign::kAllowed, kMaxDisc);
     const std::string shown = quoted(text);
     if (read && read->beyondLimit && !read->negative) {
       add(line, text::formatText("the disc number %s is beyond 2147483647, and read as 2147483647",

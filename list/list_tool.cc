@@ -83,7 +83,7 @@ std::optional<ImportArguments> parseImportArguments(const std::vector<std::strin
       continue;
     }
     const std::optional<text::Decimal> first =
-        i + 1 < args.size() ? text::readDecimal(args[i + 1], text::DecimalSign::Forbidden,
+        i + 1 < args.size() ? text::readDecimal(args[i + 1], text::DecimalSign::kForbidden,
                                                 std::numeric_limits<std::int32_t>::max())
                             : std::nullopt;
     const bool whole = first && args[i + 1].find_first_not_of("0123456789") == std::string::npos;

@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
   // The results go to standard output, the problems to standard error.
-  carousix::text::setConsoleRouting(carousix::text::ConsoleRouting::ProblemsToStandardError);
+  carousix::text::setConsoleRouting(carousix::text::ConsoleRouting::kProblemsToStandardError);
   try {
     return carousix::list::runCarousixList(argc, argv);
   } catch (const std::bad_alloc&) {

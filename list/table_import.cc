@@ -23,10 +23,11 @@ struct RoleNames {
 
 // The names a header gives each column, compared ignoring the case of A to Z.
 constexpr std::array kRoleNames{
-    RoleNames{ColumnRole::Number, "disc number", {"Disc", "Slot", "Position", "Number", "No", "#"}},
-    RoleNames{ColumnRole::Artist, "artist", {"Artist", "Performer", "Band"}},
-    RoleNames{ColumnRole::ShortArtist, "short artist", {"Short", "Short artist", "Abbreviation"}},
-    RoleNames{ColumnRole::Title, "title", {"Title", "Album", "Release"}},
+    RoleNames{
+        ColumnRole::kNumber, "disc number", {"Disc", "Slot", "Position", "Number", "No", "#"}},
+    RoleNames{ColumnRole::kArtist, "artist", {"Artist", "Performer", "Band"}},
+    RoleNames{ColumnRole::kShortArtist, "short artist", {"Short", "Short artist", "Abbreviation"}},
+    RoleNames{ColumnRole::kTitle, "title", {"Title", "Album", "Release"}},
 };
 
 const RoleNames& namesOf(ColumnRole role) { return kRoleNames[static_cast<std::size_t>(role)]; }
@@ -95,18 +96,18 @@ class ListBuilder {
     std::optional<std::size_t> duplicate;
     list_.header = headerOf(row, &duplicate);
     if (duplicate) return refuseDuplicate(row, *duplicate);
-    for (const ColumnRole role : {ColumnRole::Artist, ColumnRole::Title}) {
+    for (const ColumnRole role : {ColumnRole::kArtist, ColumnRole::kTitle}) {
       if (list_.header[role]) continue;
       text::reportError("%s: row %zu: no %s column (%s) in the header row", path_.c_str(),
                         row.number, namesOf(role).what, alternatives(role).c_str());
       return false;
     }
-    if (options_.firstNumberGiven && list_.header[ColumnRole::Number]) {
+    if (options_.firstNumberGiven && list_.header[ColumnRole::kNumber]) {
       text::reportError(
           "%s: row %zu: the table numbers its discs (column %zu, %s): --first is "
           "for a table without a disc number column",
-          path_.c_str(), row.number, list_.header[ColumnRole::Number]->index + 1,
-          list_.header[ColumnRole::Number]->name.c_str());
+          path_.c_str(), row.number, list_.header[ColumnRole::kNumber]->index + 1,
+          list_.header[ColumnRole::kNumber]->name.c_str());
       return false;
     }
     return true;
@@ -115,9 +116,9 @@ class ListBuilder {
   void takeRow(const TableRow& row) {
     if (isBlank(row)) return;
     line_.clear();
-    const bool good = addNumber(row) && addText(row, ColumnRole::Artist, "~") &&
-                      addText(row, ColumnRole::ShortArtist, "~") &&
-                      addText(row, ColumnRole::Title, "~") && needsTitle(row);
+    const bool good = addNumber(row) && addText(row, ColumnRole::kArtist, "~") &&
+                      addText(row, ColumnRole::kShortArtist, "~") &&
+                      addText(row, ColumnRole::kTitle, "~") && needsTitle(row);
     if (!good) {
       ++refused_;
       return;
@@ -142,7 +143,7 @@ class ListBuilder {
   }
 
   bool addNumber(const TableRow& row) {
-    const std::optional<TableHeader::Column>& column = list_.header[ColumnRole::Number];
+    const std::optional<TableHeader::Column>& column = list_.header[ColumnRole::kNumber];
     if (!column) return addCountedNumber(row);
     const std::string_view number = text::trimSpaces(row.field(column->index));
     if (number.empty()) {
@@ -215,7 +216,7 @@ class ListBuilder {
   }
 
   bool needsTitle(const TableRow& row) {
-    const TableHeader::Column& column = *list_.header[ColumnRole::Title];
+    const TableHeader::Column& column = *list_.header[ColumnRole::kTitle];
     if (!text::trimSpaces(row.field(column.index)).empty()) return true;
     text::reportError("%s: row %zu: no title (column %zu, %s, is empty)", path_.c_str(), row.number,
                       column.index + 1, column.name.c_str());
@@ -232,7 +233,7 @@ class ListBuilder {
 // The comment line: the table's file name, kept readable in the list's own encoding.
 std::string commentLine(std::string_view path, TableEncoding encoding) {
   std::string name = std::filesystem::path(path).filename().string();
-  const bool keepHighBytes = encoding == TableEncoding::Windows1252 || isValidUtf8(name);
+  const bool keepHighBytes = encoding == TableEncoding::kWindows1252 || isValidUtf8(name);
   for (char& c : name) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && !keepHighBytes)) c = '?';
@@ -242,7 +243,7 @@ std::string commentLine(std::string_view path, TableEncoding encoding) {
 
 void refuseRead(TableReader::Result result, const TableReader& reader, const TableRow& row,
                 std::string_view path) {
-  const char* what = result == TableReader::Result::UnclosedQuote
+  const char* what = result == TableReader::Result::kUnclosedQuote
                          ? "its quote is not closed before the end of the table"
                          : "text after its closing quote";
   text::reportError("%.*s: row %zu, column %zu: %s", static_cast<int>(path.size()), path.data(),
@@ -257,13 +258,13 @@ bool looksLikeTable(std::string_view bytes) {
   if (!separator) return false;
   TableReader reader(text, *separator);
   TableRow row;
-  while (reader.next(row) == TableReader::Result::Row) {
+  while (reader.next(row) == TableReader::Result::kRow) {
     if (isBlank(row)) continue;
     for (std::size_t i = 0; i < row.fieldCount; ++i) {
       if (row.field(i).find('~') != std::string_view::npos) return false;
     }
     const TableHeader header = headerOf(row);
-    return header[ColumnRole::Artist] && header[ColumnRole::Title];
+    return header[ColumnRole::kArtist] && header[ColumnRole::kTitle];
   }
   return false;
 }
@@ -279,12 +280,12 @@ std::optional<ImportedList> importTable(std::string_view bytes, std::string_view
   TableRow row;
   ListBuilder builder(path, options, list);
   TableReader::Result result = reader.next(row);
-  while (result == TableReader::Result::Row && isBlank(row)) result = reader.next(row);
-  if (result == TableReader::Result::End) {
+  while (result == TableReader::Result::kRow && isBlank(row)) result = reader.next(row);
+  if (result == TableReader::Result::kEnd) {
     text::reportError("%s: the table is empty: its first row must name the columns", file.c_str());
     return std::nullopt;
   }
-  if (result != TableReader::Result::Row) {
+  if (result != TableReader::Result::kRow) {
     refuseRead(result, reader, row, path);
     return std::nullopt;
   }
@@ -299,8 +300,8 @@ std::optional<ImportedList> importTable(std::string_view bytes, std::string_view
   if (!builder.takeHeader(row)) return std::nullopt;
   list.text = commentLine(path, list.encoding);
   list.rowOfLine.push_back(0);
-  while ((result = reader.next(row)) == TableReader::Result::Row) builder.takeRow(row);
-  if (result != TableReader::Result::End) {
+  while ((result = reader.next(row)) == TableReader::Result::kRow) builder.takeRow(row);
+  if (result != TableReader::Result::kEnd) {
     refuseRead(result, reader, row, path);
     return std::nullopt;
   }
@@ -324,10 +325,10 @@ void printImportSummary(const ImportedList& list, std::string_view path,
   text::consolePrint("Read %.*s as a %s table: %s; %zu disc%s\n", static_cast<int>(path.size()),
                      path.data(), separatorName(list.separator), columns.c_str(), list.discs,
                      list.discs == 1 ? "" : "s");
-  if (list.encoding != TableEncoding::Ascii) {
+  if (list.encoding != TableEncoding::kAscii) {
     text::consolePrint("Its texts are %s\n", tableEncodingName(list.encoding));
   }
-  if (!list.header[ColumnRole::Number]) {
+  if (!list.header[ColumnRole::kNumber]) {
     const std::int64_t last = options.firstNumber + static_cast<std::int64_t>(list.discs) - 1;
     text::consolePrint("No disc number column: the discs are numbered in row order, %d to %lld\n",
                        options.firstNumber, static_cast<long long>(last));

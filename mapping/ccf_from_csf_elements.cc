@@ -13,10 +13,10 @@ using picture::grayIndex;
 
 Look Compiler::defaultLook() const {
   Look look;
-  look.text = namedColour(grayIndex(Gray::Black));
-  look.back = namedColour(grayIndex(Gray::White));
+  look.text = namedColour(grayIndex(Gray::kBlack));
+  look.back = namedColour(grayIndex(Gray::kWhite));
   look.pairs.fill(
-      ColourPair{namedColour(grayIndex(Gray::White)), namedColour(grayIndex(Gray::DarkGray))});
+      ColourPair{namedColour(grayIndex(Gray::kWhite)), namedColour(grayIndex(Gray::kDarkGray))});
   return look;
 }
 
@@ -43,8 +43,8 @@ bool Compiler::readLook(const csf::CsfNode& node, const csf::StatementFields& fi
   handled = true;
   const std::string_view keyword = fields.keyword;
   static constexpr std::array<csf::Statement, kButtonStateCount> kPairs{
-      csf::Statement::InactiveUnselectedColor, csf::Statement::InactiveSelectedColor,
-      csf::Statement::ActiveUnselectedColor, csf::Statement::ActiveSelectedColor};
+      csf::Statement::kInactiveUnselectedColor, csf::Statement::kInactiveSelectedColor,
+      csf::Statement::kActiveUnselectedColor, csf::Statement::kActiveSelectedColor};
   for (std::size_t state = 0; state < kPairs.size(); ++state) {
     if (!isStatement(keyword, kPairs[state])) continue;
     ColourPair& pair = look.pairs[state];
@@ -52,9 +52,9 @@ bool Compiler::readLook(const csf::CsfNode& node, const csf::StatementFields& fi
            colourArgument(node, fields.arguments[0], pair.background) &&
            colourArgument(node, fields.arguments[1], pair.foreground);
   }
-  if (isStatement(keyword, csf::Statement::TextColor) ||
-      isStatement(keyword, csf::Statement::BackColor)) {
-    const bool back = isStatement(keyword, csf::Statement::BackColor);
+  if (isStatement(keyword, csf::Statement::kTextColor) ||
+      isStatement(keyword, csf::Statement::kBackColor)) {
+    const bool back = isStatement(keyword, csf::Statement::kBackColor);
     if (!expectArguments(node, fields, 1, 1) ||
         !colourArgument(node, fields.arguments[0], back ? look.back : look.text)) {
       return false;
@@ -62,7 +62,7 @@ bool Compiler::readLook(const csf::CsfNode& node, const csf::StatementFields& fi
     if (back && inPanel) look.backSet = true;
     return true;
   }
-  if (isStatement(keyword, csf::Statement::Font)) {
+  if (isStatement(keyword, csf::Statement::kFont)) {
     if (!expectArguments(node, fields, 1, 1)) return false;
     const std::optional<std::uint32_t> number = csf::parseNumber(fields.arguments[0].text);
     const auto* found =
@@ -74,7 +74,7 @@ bool Compiler::readLook(const csf::CsfNode& node, const csf::StatementFields& fi
     look.font = static_cast<std::uint8_t>(found - kFontPoints.begin());
     return true;
   }
-  if (isStatement(keyword, csf::Statement::TextAlign)) {
+  if (isStatement(keyword, csf::Statement::kTextAlign)) {
     if (!expectArguments(node, fields, 1, 1)) return false;
     const std::string_view align = fields.arguments[0].text;
     std::uint8_t bits = 0;
@@ -89,12 +89,12 @@ bool Compiler::readLook(const csf::CsfNode& node, const csf::StatementFields& fi
     look.textOptions = static_cast<std::uint8_t>((look.textOptions & ~3u) | bits);
     return true;
   }
-  if (isStatement(keyword, csf::Statement::WordWrap)) {
+  if (isStatement(keyword, csf::Statement::kWordWrap)) {
     look.textOptions |= kWordWrap;
     return expectArguments(node, fields, 0, 0);
   }
-  const bool fontCode = isStatement(keyword, csf::Statement::FontCode);
-  if (fontCode || isStatement(keyword, csf::Statement::TextOptions)) {
+  const bool fontCode = isStatement(keyword, csf::Statement::kFontCode);
+  if (fontCode || isStatement(keyword, csf::Statement::kTextOptions)) {
     std::uint32_t value = 0;
     if (!expectArguments(node, fields, 1, 1) || !numberArgument(node, fields, 0, 0xFF, value)) {
       return false;
@@ -110,15 +110,15 @@ namespace {
 
 // The statements of a button's block that stand once.
 bool givenOnceInButton(std::string_view keyword) {
-  return isStatement(keyword, csf::Statement::Action) ||
-         isStatement(keyword, csf::Statement::IdTag) ||
-         isStatement(keyword, csf::Statement::InactiveIcons) ||
-         isStatement(keyword, csf::Statement::ActiveIcons);
+  return isStatement(keyword, csf::Statement::kAction) ||
+         isStatement(keyword, csf::Statement::kIdTag) ||
+         isStatement(keyword, csf::Statement::kInactiveIcons) ||
+         isStatement(keyword, csf::Statement::kActiveIcons);
 }
 
 bool isElement(std::string_view keyword) {
-  return isStatement(keyword, csf::Statement::Frame) ||
-         isStatement(keyword, csf::Statement::Button);
+  return isStatement(keyword, csf::Statement::kFrame) ||
+         isStatement(keyword, csf::Statement::kButton);
 }
 
 }  // namespace
@@ -147,7 +147,7 @@ bool Compiler::compilePanel(const csf::CsfNode& node, Index device, Index& index
     }
     if (!split(*child, statement)) return false;
     bool handled = false;
-    if (isStatement(statement.keyword, csf::Statement::Hidden)) {
+    if (isStatement(statement.keyword, csf::Statement::kHidden)) {
       config_.panels[index].hidden = true;
     } else if (!readLook(*child, statement, look, true, handled)) {
       return false;
@@ -207,7 +207,7 @@ void Compiler::checkOnScreen(const csf::CsfNode& node, const char* kind, std::in
 bool Compiler::compileElement(const ElementTask& task, Index device, Index panel,
                               const Look& defaults, std::vector<ElementTask>& stack) {
   const std::string_view keyword = csf::statementKeyword(statementText(*task.node));
-  const bool frame = isStatement(keyword, csf::Statement::Frame);
+  const bool frame = isStatement(keyword, csf::Statement::kFrame);
   if (task.depth > kMaxFrameDepth) {
     return fail(*task.node,
                 "the %s is nested %zu levels deep; frames nest at most %zu levels (a frame on "
@@ -251,7 +251,7 @@ bool Compiler::compileFrame(const ElementTask& task, const Look& defaults,
     }
     if (!split(*child, fields)) return false;
     bool handled = false;
-    if (isStatement(fields.keyword, csf::Statement::Icon)) {
+    if (isStatement(fields.keyword, csf::Statement::kIcon)) {
       Index icon = kNone;
       if (!givenOnce(once, fields.keyword, *child, [&] { return quoted("frame", header->name); }) ||
           !expectArguments(*child, fields, 1, 1) ||
@@ -332,15 +332,15 @@ bool Compiler::compileButton(const ElementTask& task, Index device, Index panel,
 bool Compiler::compileButtonStatement(const csf::CsfNode& node, const csf::StatementFields& fields,
                                       Index index, Index device) {
   const std::string_view keyword = fields.keyword;
-  if (isStatement(keyword, csf::Statement::IdTag)) {
+  if (isStatement(keyword, csf::Statement::kIdTag)) {
     if (!expectArguments(node, fields, 1, 1)) return false;
     std::string tag;
     if (!storeText(node, fields.arguments[0].text, tag)) return false;
     config_.buttons[index].idTag = std::move(tag);
     return true;
   }
-  const bool inactive = isStatement(keyword, csf::Statement::InactiveIcons);
-  if (inactive || isStatement(keyword, csf::Statement::ActiveIcons)) {
+  const bool inactive = isStatement(keyword, csf::Statement::kInactiveIcons);
+  if (inactive || isStatement(keyword, csf::Statement::kActiveIcons)) {
     if (!expectArguments(node, fields, 1, 2)) return false;
     Index unselected = kNone;
     Index selected = kNone;
@@ -353,7 +353,7 @@ bool Compiler::compileButtonStatement(const csf::CsfNode& node, const csf::State
     config_.buttons[index].icons[first + 1] = selected;
     return true;
   }
-  if (isStatement(keyword, csf::Statement::Action)) {
+  if (isStatement(keyword, csf::Statement::kAction)) {
     ActionList list;
     const ActionPlace place{ActionPlace::Owner::kButton, index, 0, 0};
     if (!expectArguments(node, fields, 0, 0) || !compileActions(node, place, device, list)) {

@@ -115,8 +115,8 @@ TEST(ButtonNumbersTest, NeverWrapsNorRepeatsANumber) {
   CdListButtons buttons(numbers, noAliases);
   CsfTreeSink sink(panel);
   EXPECT_FALSE(layout::addButton(buttons, sink, "More", 0, 0, 10, 10,
-                                 ButtonLook(0, picture::Gray::Black, "BMP\\x.bmp"),
-                                 layout::ActionKind::JumpAlphabet, 0));
+                                 ButtonLook(0, picture::Gray::kBlack, "BMP\\x.bmp"),
+                                 layout::ActionKind::kJumpAlphabet, 0));
   EXPECT_TRUE(numbers.ranOut());
   EXPECT_EQ(testing::childList(panel).size(), 1u);
   EXPECT_EQ(document.root->toText(), before);
@@ -145,8 +145,8 @@ TEST(ButtonNumbersTest, GeneratedButtonsAreNotedAsTheyAreMade) {
   CdListButtons buttons(numbers, noAliases);
   CsfTreeSink sink(root);
   ASSERT_TRUE(layout::addButton(buttons, sink, "\",1,2,3,4,900", 0, 0, 10, 10,
-                                ButtonLook(0, picture::Gray::Black, "BMP\\x.bmp"),
-                                layout::ActionKind::JumpAlphabet, 0));
+                                ButtonLook(0, picture::Gray::kBlack, "BMP\\x.bmp"),
+                                layout::ActionKind::kJumpAlphabet, 0));
   EXPECT_EQ(numbers.take(), 901u);
 }
 

@@ -38,7 +38,7 @@ void forEachListButton(csf::CsfNode& device, Visit visit) {
 unsigned linkInactiveListButtons(csf::CsfNode& device) {
   unsigned count = 0;
   forEachListButton(device, [&count](csf::CsfNode& button) {
-    if (!csf::buttonQualifies(button, csf::ButtonSearchType::InactiveButton)) return;
+    if (!csf::buttonQualifies(button, csf::ButtonSearchType::kInactiveButton)) return;
     csf::CsfTreeSink action(button.addChildText("Action()"));
     csf::addJump(action, kCdListDevice, kAlphabetPanel);
     ++count;
@@ -50,7 +50,7 @@ unsigned linkInactiveListButtons(csf::CsfNode& device) {
 // until the button no longer qualifies.
 void stripNonAliasListButtons(csf::CsfNode& device) {
   forEachListButton(device, [](csf::CsfNode& button) {
-    while (csf::buttonQualifies(button, csf::ButtonSearchType::AliasFreeButton)) {
+    while (csf::buttonQualifies(button, csf::ButtonSearchType::kAliasFreeButton)) {
       button.removeChild(*csf::findChild(button, "Action()"));
     }
   });
@@ -95,7 +95,7 @@ std::unique_ptr<csf::ButtonAlias> resolveAlias(const csf::CsfNode& device,
     return nullptr;
   }
   const csf::CsfNode* button =
-      csf::findButton(device, buttonName, csf::ButtonSearchType::AliasFreeButton);
+      csf::findButton(device, buttonName, csf::ButtonSearchType::kAliasFreeButton);
   if (button == nullptr) {
     const bool named = !deviceName.empty();
     reportError("%s%s%s device has no alias-free \"%s\" button", named ? "\"" : "<",

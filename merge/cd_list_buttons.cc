@@ -56,7 +56,7 @@ void CdListButtons::addPlayDisc(CsfSink& action, std::uint32_t disc) {
   const KeptAliases& aliases = keptAliases(action);
   const DigitString digits(disc);
   std::size_t count = 0;
-  auto press = [&](std::string_view alias) { steps_[count++] = {alias, CsfText::Kept}; };
+  auto press = [&](std::string_view alias) { steps_[count++] = {alias, CsfText::kKept}; };
   press(aliases.disc);
   // The digits as characters, each looked at once.
   char previous = '\0';

@@ -62,8 +62,8 @@ class CdListButtonsTest : public ::testing::Test {
   }
 
   const CsfNode* addDiscButton(ActionKind kind, std::uint32_t target) {
-    return putButton("", 0, 34, 36, 34, 0, picture::Gray::Black, "BMP\\TwoDiscLeftButton.bmp", kind,
-                     target);
+    return putButton("", 0, 34, 36, 34, 0, picture::Gray::kBlack, "BMP\\TwoDiscLeftButton.bmp",
+                     kind, target);
   }
 
   // The Action() block of `button` in short: "Disc", "Enter", the digit of a digit alias,
@@ -108,7 +108,7 @@ class CdListButtonsTest : public ::testing::Test {
 
 TEST_F(CdListButtonsTest, LeftDiscButtonOfDisc112) {
   ASSERT_TRUE(document_.ok);
-  const CsfNode* button = addDiscButton(ActionKind::PlayDisc, 112);
+  const CsfNode* button = addDiscButton(ActionKind::kPlayDisc, 112);
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button, panel().children().front());
   EXPECT_EQ(panel().toText(), tabbed(R"csf(Panel("D0")
@@ -154,7 +154,7 @@ TEST_F(CdListButtonsTest, DiscPlayMacroPausesBetweenEqualNeighbours) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.disc);
-    const CsfNode* button = addDiscButton(ActionKind::PlayDisc, c.disc);
+    const CsfNode* button = addDiscButton(ActionKind::kPlayDisc, c.disc);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(actionSummary(*button), c.summary);
   }
@@ -188,10 +188,10 @@ TEST_F(CdListButtonsTest, ActionOfEveryKind) {
 }
 
 TEST_F(CdListButtonsTest, ButtonsTakeConsecutiveNumbers) {
-  const CsfNode* first = putButton("Prev", 0, 204, 120, 15, 1, picture::Gray::White,
-                                   "BMP\\FinalBarLeft.bmp", ActionKind::JumpAlphabet, 0);
-  const CsfNode* second = putButton("Next", 120, 204, 120, 15, 1, picture::Gray::DarkGray,
-                                    "BMP\\FinalBarRight.bmp", ActionKind::JumpDiscPage, 1);
+  const CsfNode* first = putButton("Prev", 0, 204, 120, 15, 1, picture::Gray::kWhite,
+                                   "BMP\\FinalBarLeft.bmp", ActionKind::kJumpAlphabet, 0);
+  const CsfNode* second = putButton("Next", 120, 204, 120, 15, 1, picture::Gray::kDarkGray,
+                                    "BMP\\FinalBarRight.bmp", ActionKind::kJumpDiscPage, 1);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(*first->text(), "Button(\"Prev\",0,204,120,15,58) /* Button 58 */");

@@ -208,7 +208,7 @@ TEST(MergeCdListDeviceTest, MissingDiscKeepsTheOldDeviceAndTheLink) {
   ASSERT_EQ(testing::childList(*root).size(), 2u);
   EXPECT_EQ(buttonNumbers(*root->children().back()), std::vector<std::uint32_t>{40});
   const csf::CsfNode& listButton =
-      *csf::findButton(*findCdDevice(*root), "List", csf::ButtonSearchType::AnyButton);
+      *csf::findButton(*findCdDevice(*root), "List", csf::ButtonSearchType::kAnyButton);
   EXPECT_NE(csf::findChild(listButton, "Action()"), nullptr);
 }
 
@@ -448,7 +448,7 @@ TEST(MergedOutputTest, EveryJumpAndAliasNamesSomethingThatExists) {
       const csf::CsfNode* target = findDevice(*root, alias->quoted[0]);
       ASSERT_NE(target, nullptr) << text;
       const csf::CsfNode* button =
-          csf::findButton(*target, alias->quoted[2], csf::ButtonSearchType::AliasFreeButton);
+          csf::findButton(*target, alias->quoted[2], csf::ButtonSearchType::kAliasFreeButton);
       ASSERT_NE(button, nullptr) << text;
       std::uint32_t number = 0;
       ASSERT_TRUE(csf::parseButtonHeader(*button, nullptr, &number));

@@ -9,7 +9,7 @@
 namespace carousix::picture {
 
 // The screen's gray levels, darkest first; the value is the palette index in the BMP files.
-enum class Gray : std::uint8_t { Black = 0, DarkGray = 1, LightGray = 2, White = 3 };
+enum class Gray : std::uint8_t { kBlack = 0, kDarkGray = 1, kLightGray = 2, kWhite = 3 };
 
 inline constexpr std::size_t kGrayCount = 4;
 

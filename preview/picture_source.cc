@@ -4,7 +4,7 @@ namespace carousix::preview {
 
 PictureFile MemoryPictures::load(std::string_view name) const {
   const auto found = pictures_.find(name);
-  if (found == pictures_.end()) return {PictureProblem::Missing, {}};
+  if (found == pictures_.end()) return {PictureProblem::kMissing, {}};
   return pictureFromBytes(found->second);
 }
 

@@ -15,7 +15,7 @@ PictureFile MemoryFolderPictures::load(std::string_view name) const {
   const text::ConsoleCapture quiet;
   const mapping::PictureFiles::value_type* found =
       mapping::resolvePicture(files_, name, [] { return std::string(); });
-  if (found == nullptr) return {PictureProblem::Missing, {}};
+  if (found == nullptr) return {PictureProblem::kMissing, {}};
   return pictureFromBytes(found->second);
 }
 

@@ -69,13 +69,13 @@ struct Look {
     const auto argument = [&statement](std::size_t i) -> std::string_view {
       return i < statement.arguments.size() ? std::string_view(statement.arguments[i]) : "";
     };
-    if (isKeywordOf(statement.keyword, Statement::Font)) {
+    if (isKeywordOf(statement.keyword, Statement::kFont)) {
       font = leadingNumber(argument(0));
-    } else if (isKeywordOf(statement.keyword, Statement::BackColor)) {
+    } else if (isKeywordOf(statement.keyword, Statement::kBackColor)) {
       backColor = grayLevel(argument(0));
-    } else if (isKeywordOf(statement.keyword, Statement::TextColor)) {
+    } else if (isKeywordOf(statement.keyword, Statement::kTextColor)) {
       textColor = grayLevel(argument(0));
-    } else if (isKeywordOf(statement.keyword, Statement::ActiveUnselectedColor)) {
+    } else if (isKeywordOf(statement.keyword, Statement::kActiveUnselectedColor)) {
       background = grayLevel(argument(0));
       buttonText = grayLevel(argument(1));
     } else {
@@ -151,7 +151,7 @@ PreviewDocument DocumentWriter::write(std::string_view title) {
   head += panels;
   PreviewDocument document{std::move(head), {}, std::move(broken_)};
   for (const Picture& picture : pictures_) {
-    if (picture.file.problem != PictureProblem::None) {
+    if (picture.file.problem != PictureProblem::kNone) {
       document.pictureProblems.push_back({picture.name, picture.file.problem});
     }
   }
@@ -182,7 +182,7 @@ void DocumentWriter::writeDevice(std::uint32_t device, std::string& head, std::s
     ArrayWriter keys(head);
     for (const CsfNode* child : entry.node->children()) {
       if (!child->hasBlock() || !child->text() || readElementHeader(*child->text())) continue;
-      if (readNamedHeader(*child, Statement::Panel, nullptr)) continue;
+      if (readNamedHeader(*child, Statement::kPanel, nullptr)) continue;
       const StatementParts statement = splitStatementLeniently(*child->text());
       ArrayWriter key(keys.next());
       key.string(statement.keyword);
@@ -244,7 +244,7 @@ void DocumentWriter::writeElement(std::uint32_t device, const std::string& panel
   for (const CsfNode* child : node.children()) {
     if (!child->text()) continue;
     const StatementParts statement = splitStatementLeniently(*child->text());
-    if (isKeywordOf(statement.keyword, Statement::Action)) {
+    if (isKeywordOf(statement.keyword, Statement::kAction)) {
       if (action == nullptr) action = child;
       continue;
     }
@@ -280,21 +280,21 @@ void DocumentWriter::writeAction(std::string_view text, std::uint32_t device,
                                  const std::string& place, ArrayWriter& actions) {
   const StatementParts statement = splitStatementLeniently(text);
   const std::string_view keyword = statement.keyword;
-  const bool isAlias = isKeywordOf(keyword, Statement::AliasDeviceButton);
-  if (isAlias || isKeywordOf(keyword, Statement::JumpDevicePanel)) {
+  const bool isAlias = isKeywordOf(keyword, Statement::kAliasDeviceButton);
+  if (isAlias || isKeywordOf(keyword, Statement::kJumpDevicePanel)) {
     writeReference(text, statement, isAlias, device, place, actions);
     return;
   }
   ArrayWriter action(actions.next());
-  if (isKeywordOf(keyword, Statement::Delay)) {
+  if (isKeywordOf(keyword, Statement::kDelay)) {
     action.string("w");
     action.number(static_cast<std::uint64_t>(
         leadingNumber(statement.arguments.empty() ? "" : statement.arguments.front()).value_or(0)));
-  } else if (isKeywordOf(keyword, Statement::ScrollUp)) {
+  } else if (isKeywordOf(keyword, Statement::kScrollUp)) {
     action.string("u");
-  } else if (isKeywordOf(keyword, Statement::ScrollDown)) {
+  } else if (isKeywordOf(keyword, Statement::kScrollDown)) {
     action.string("n");
-  } else if (isKeywordOf(keyword, Statement::IR) || isKeywordOf(keyword, Statement::IRCode)) {
+  } else if (isKeywordOf(keyword, Statement::kIR) || isKeywordOf(keyword, Statement::kIRCode)) {
     action.string("i");
     action.string(statement.arguments.empty() ? "" : statement.arguments.front());
   } else {
@@ -336,7 +336,7 @@ void DocumentWriter::writePictures(std::string& head) const {
   for (const Picture& picture : pictures_) {
     ArrayWriter entry(pictures.next());
     entry.string(picture.name);
-    if (picture.file.problem == PictureProblem::None) {
+    if (picture.file.problem == PictureProblem::kNone) {
       entry.string(picture.file.dataUri);
     } else {
       entry.null();

@@ -143,7 +143,7 @@ bool readCcf(std::string_view bytes, const char* path, const ccf::ReadOptions& o
 bool readConfiguration(const char* path, const PreviewArguments& arguments,
                        ShownConfiguration& shown) {
   const std::optional<std::vector<std::uint8_t>> bytes =
-      io::readWholeInput(path, io::FileMessages::WithReason);
+      io::readWholeInput(path, io::FileMessages::kWithReason);
   if (!bytes) return false;
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   io::RunInputs inputs{path};
@@ -201,7 +201,7 @@ int runPreview(int argc, const char* const* argv) {
                   pictureProblemText(picture.problem));
   }
   if (!reportBrokenReferences(document.brokenReferences, arguments->force)) return io::kExitFailure;
-  if (!io::writeWholeOutput(htmlPath, previewPage(document.json), io::FileMessages::WithReason))
+  if (!io::writeWholeOutput(htmlPath, previewPage(document.json), io::FileMessages::kWithReason))
     return io::kExitFailure;
   consolePrint("Preview written to %s\n", htmlPath);
   return io::kExitSuccess;

@@ -161,21 +161,21 @@ TEST(PictureFileTest, OnlyRegularPicturesInsideTheFolderAreRead) {
     std::string uri;
   };
   const std::vector<Case> cases = {
-      {R"(BMP\a.bmp)", PictureProblem::None, "data:image/bmp;base64,Qk14eXo="},
-      {"a.png", PictureProblem::None, "data:image/png;base64,iVBORw0KGgo="},
-      {"a.gif", PictureProblem::None, "data:image/gif;base64,R0lGODlh"},
-      {"a.jpg", PictureProblem::None, "data:image/jpeg;base64,/9j/"},
-      {"in.bmp", PictureProblem::None, "data:image/bmp;base64,Qk14eXo="},
-      {"notes.bmp", PictureProblem::Missing, ""},
-      {"empty.bmp", PictureProblem::Missing, ""},
-      {"absent.bmp", PictureProblem::Missing, ""},
-      {"BMP", PictureProblem::NotRegularFile, ""},
-      {"pipe.bmp", PictureProblem::NotRegularFile, ""},
-      {"larger.bmp", PictureProblem::TooLarge, ""},
-      {R"(..\secret.bmp)", PictureProblem::OutsideFolder, ""},
-      {"out.bmp", PictureProblem::OutsideFolder, ""},
-      {R"(up\secret.bmp)", PictureProblem::OutsideFolder, ""},
-      {(dir.path() / "secret.bmp").string(), PictureProblem::OutsideFolder, ""},
+      {R"(BMP\a.bmp)", PictureProblem::kNone, "data:image/bmp;base64,Qk14eXo="},
+      {"a.png", PictureProblem::kNone, "data:image/png;base64,iVBORw0KGgo="},
+      {"a.gif", PictureProblem::kNone, "data:image/gif;base64,R0lGODlh"},
+      {"a.jpg", PictureProblem::kNone, "data:image/jpeg;base64,/9j/"},
+      {"in.bmp", PictureProblem::kNone, "data:image/bmp;base64,Qk14eXo="},
+      {"notes.bmp", PictureProblem::kMissing, ""},
+      {"empty.bmp", PictureProblem::kMissing, ""},
+      {"absent.bmp", PictureProblem::kMissing, ""},
+      {"BMP", PictureProblem::kNotRegularFile, ""},
+      {"pipe.bmp", PictureProblem::kNotRegularFile, ""},
+      {"larger.bmp", PictureProblem::kTooLarge, ""},
+      {R"(..\secret.bmp)", PictureProblem::kOutsideFolder, ""},
+      {"out.bmp", PictureProblem::kOutsideFolder, ""},
+      {R"(up\secret.bmp)", PictureProblem::kOutsideFolder, ""},
+      {(dir.path() / "secret.bmp").string(), PictureProblem::kOutsideFolder, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,7 +183,7 @@ TEST(PictureFileTest, OnlyRegularPicturesInsideTheFolderAreRead) {
     EXPECT_EQ(picture.problem, c.problem);
     EXPECT_EQ(picture.dataUri, c.uri);
   }
-  EXPECT_EQ(loadPicture(home, "large.bmp").problem, PictureProblem::None);
+  EXPECT_EQ(loadPicture(home, "large.bmp").problem, PictureProblem::kNone);
 }
 
 TEST(PictureFileTest, PicturesInMemoryAreFoundByTheNameTheTreeGivesThem) {
@@ -197,11 +197,11 @@ TEST(PictureFileTest, PicturesInMemoryAreFoundByTheNameTheTreeGivesThem) {
     std::string uri;
   };
   const std::vector<Case> cases = {
-      {R"(BMP\Play.bmp)", PictureProblem::None, "data:image/bmp;base64,Qk14eXo="},
-      {"BMP/Play.bmp", PictureProblem::Missing, ""},
-      {R"(bmp\play.bmp)", PictureProblem::Missing, ""},
-      {R"(BMP\Notes.bmp)", PictureProblem::Missing, ""},
-      {R"(BMP\Large.bmp)", PictureProblem::TooLarge, ""},
+      {R"(BMP\Play.bmp)", PictureProblem::kNone, "data:image/bmp;base64,Qk14eXo="},
+      {"BMP/Play.bmp", PictureProblem::kMissing, ""},
+      {R"(bmp\play.bmp)", PictureProblem::kMissing, ""},
+      {R"(BMP\Notes.bmp)", PictureProblem::kMissing, ""},
+      {R"(BMP\Large.bmp)", PictureProblem::kTooLarge, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -476,7 +476,7 @@ TEST(PreviewDocumentTest, WritesPanelsOneALineWithResolvedActions) {
       "\n");
   ASSERT_EQ(result.pictureProblems.size(), 2u);
   EXPECT_EQ(result.pictureProblems[0].name, R"(pictures\Gone.bmp)");
-  EXPECT_EQ(result.pictureProblems[1].problem, PictureProblem::OutsideFolder);
+  EXPECT_EQ(result.pictureProblems[1].problem, PictureProblem::kOutsideFolder);
   ASSERT_EQ(result.brokenReferences.size(), 2u);
   EXPECT_EQ(result.brokenReferences[1].place, R"("CD List" > "D0" > button 8)");
   EXPECT_EQ(result.brokenReferences[1].kind, "jump");

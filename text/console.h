@@ -14,7 +14,7 @@ namespace carousix::text {
 // Where the console sends a message: everything to standard output; or a message that begins
 // with "ERROR: " or "WARNING: " (an INTERNAL ERROR too) to standard error, the rest to standard
 // output. A message of several lines goes whole where its first line goes.
-enum class ConsoleRouting { AllToStandardOutput, ProblemsToStandardError };
+enum class ConsoleRouting { kAllToStandardOutput, kProblemsToStandardError };
 
 // Chosen once, by a program's main(); the console starts with AllToStandardOutput.
 void setConsoleRouting(ConsoleRouting routing);

@@ -9,7 +9,7 @@
 
 namespace carousix::text {
 
-enum class DecimalSign { Forbidden, Allowed };
+enum class DecimalSign { kForbidden, kAllowed };
 
 struct Decimal {
   bool negative = false;

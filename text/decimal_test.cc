@@ -16,8 +16,8 @@ TEST(DecimalTest, ReadsTheNumberAtTheFront) {
     bool negative;
     bool beyondLimit;
   };
-  constexpr auto kSigned = DecimalSign::Allowed;
-  constexpr auto kUnsigned = DecimalSign::Forbidden;
+  constexpr auto kSigned = DecimalSign::kAllowed;
+  constexpr auto kUnsigned = DecimalSign::kForbidden;
   const std::vector<Case> cases = {
       {"42", kUnsigned, 100, 42, false, false},
       {" \t\r\n\v\f7 and more", kUnsigned, 100, 7, false, false},

@@ -40,10 +40,10 @@ GrayPicture patternPicture(std::uint32_t width, std::uint32_t height) {
 
 TEST(BmpEncoding, WritesHeadersPaletteAndPaddedRowsBottomUp) {
   GrayPicture picture(3, 2);
-  picture.set(0, 0, picture::Gray::Black);
-  picture.set(1, 0, picture::Gray::DarkGray);
-  picture.set(2, 0, picture::Gray::LightGray);
-  picture.set(1, 1, picture::Gray::Black);
+  picture.set(0, 0, picture::Gray::kBlack);
+  picture.set(1, 0, picture::Gray::kDarkGray);
+  picture.set(2, 0, picture::Gray::kLightGray);
+  picture.set(1, 1, picture::Gray::kBlack);
   const std::string expected =
       "BM\x4E\0\0\0\0\0\0\0\x46\0\0\0"s              // file header: 78 bytes, pixels at 70
       "\x28\0\0\0\x03\0\0\0\x02\0\0\0\x01\0\x04\0"s  // 40-byte header, 3 by 2, 1 plane, 4 bits
@@ -113,10 +113,10 @@ TEST(BmpDecoder, RefusesBrokenFiles) {
 TEST(GrayGrid, ReadsEveryLevelWithEitherLineEnd) {
   const std::optional<GrayPicture> picture = readGrayGrid("#+.-\r\n-.+#", "test", 4, 2);
   ASSERT_TRUE(picture);
-  const picture::Gray expected[2][4] = {{picture::Gray::Black, picture::Gray::DarkGray,
-                                         picture::Gray::LightGray, picture::Gray::White},
-                                        {picture::Gray::White, picture::Gray::LightGray,
-                                         picture::Gray::DarkGray, picture::Gray::Black}};
+  const picture::Gray expected[2][4] = {{picture::Gray::kBlack, picture::Gray::kDarkGray,
+                                         picture::Gray::kLightGray, picture::Gray::kWhite},
+                                        {picture::Gray::kWhite, picture::Gray::kLightGray,
+                                         picture::Gray::kDarkGray, picture::Gray::kBlack}};
   for (std::uint32_t y = 0; y < 2; ++y) {
     for (std::uint32_t x = 0; x < 4; ++x) EXPECT_EQ(picture->at(x, y), expected[y][x]);
   }
@@ -170,8 +170,8 @@ TEST(DefaultSet, EveryListedPictureDecodesAtItsSizeInTheFourGrays) {
     EXPECT_EQ(decoded->width, entry.width);
     EXPECT_EQ(decoded->height, entry.height);
     for (const std::uint32_t rgb : decoded->pixels) {
-      ASSERT_TRUE(rgb == rgbOf(picture::Gray::Black) || rgb == rgbOf(picture::Gray::DarkGray) ||
-                  rgb == rgbOf(picture::Gray::LightGray) || rgb == rgbOf(picture::Gray::White))
+      ASSERT_TRUE(rgb == rgbOf(picture::Gray::kBlack) || rgb == rgbOf(picture::Gray::kDarkGray) ||
+                  rgb == rgbOf(picture::Gray::kLightGray) || rgb == rgbOf(picture::Gray::kWhite))
           << std::hex << rgb;
     }
   }
@@ -186,8 +186,8 @@ TEST(DefaultSet, LabelsStandOutOnTheirPictures) {
     std::uint32_t left, top, right, bottom;  // the label area, right and bottom excluded
     std::vector<picture::Gray> tones;
   };
-  const std::vector<picture::Gray> dark = {picture::Gray::Black, picture::Gray::DarkGray};
-  const std::vector<picture::Gray> light = {picture::Gray::LightGray, picture::Gray::White};
+  const std::vector<picture::Gray> dark = {picture::Gray::kBlack, picture::Gray::kDarkGray};
+  const std::vector<picture::Gray> light = {picture::Gray::kLightGray, picture::Gray::kWhite};
   const std::vector<Case> cases = {
       {"TwoDiscLeftStrip", 8, 4, 160, 13, dark},
       {"TwoDiscRightStrip", 8, 4, 160, 13, light},
@@ -195,7 +195,7 @@ TEST(DefaultSet, LabelsStandOutOnTheirPictures) {
       {"ArtistContinuedHeader", 24, 8, 216, 26, light},
       {"FinalBarLeft", 14, 3, 106, 12, light},
       {"FinalBarRight", 14, 3, 106, 12, light},
-      {"SmallRoundBlackButton", 12, 10, 26, 25, {picture::Gray::Black}}};
+      {"SmallRoundBlackButton", 12, 10, 26, 25, {picture::Gray::kBlack}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::optional<picture::DecodedBmp> decoded = decodeDefault(c.name);

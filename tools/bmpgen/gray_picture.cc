@@ -11,13 +11,13 @@ namespace {
 std::optional<picture::Gray> grayOfGridChar(char c) {
   switch (c) {
     case '#':
-      return picture::Gray::Black;
+      return picture::Gray::kBlack;
     case '+':
-      return picture::Gray::DarkGray;
+      return picture::Gray::kDarkGray;
     case '.':
-      return picture::Gray::LightGray;
+      return picture::Gray::kLightGray;
     case '-':
-      return picture::Gray::White;
+      return picture::Gray::kWhite;
     default:
       return std::nullopt;
   }
@@ -55,7 +55,7 @@ std::string_view nextGridRow(std::string_view& rest) {
 }  // namespace
 
 GrayPicture::GrayPicture(std::uint32_t width, std::uint32_t height)
-    : width_(width), height_(height), pixels_(std::size_t{width} * height, picture::Gray::White) {}
+    : width_(width), height_(height), pixels_(std::size_t{width} * height, picture::Gray::kWhite) {}
 
 std::size_t GrayPicture::index(std::uint32_t x, std::uint32_t y) const {
   assert(x < width_ && y < height_);
