@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdarg>
 #include <cstddef>
 #include <cstring>
 #include <deque>
@@ -11,12 +10,10 @@
 
 #include "text/arena.h"
 #include "text/report.h"
-#include "text/text_format.h"
 
 namespace carousix::csf {
 
 using text::Arena;
-using text::formatTextV;
 using text::reportError;
 
 // The memory every node and text of one tree lives in: one arena for both, so that a node and
@@ -124,14 +121,6 @@ void CsfNode::storeText(CsfDocument& document, std::string_view text, CsfText us
 
 void CsfNode::setText(std::string_view text) { storeText(document(), text); }
 
-void CsfNode::setTextFormatted(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string text = formatTextV(format, args);
-  va_end(args);
-  setText(text);
-}
-
 CsfNode& CsfNode::addChild() { return addChild(document()); }
 
 CsfNode& CsfNode::addChild(CsfDocument& document) {
@@ -167,14 +156,6 @@ CsfNode& CsfNode::addChildKeptText(std::string_view text) {
 }
 
 std::string_view CsfNode::keepText(std::string_view text) { return document().storeOwnText(text); }
-
-CsfNode& CsfNode::addChildFormatted(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string text = formatTextV(format, args);
-  va_end(args);
-  return addChildText(text);
-}
 
 void CsfNode::removeChild(const CsfNode& child) {
   if (lastChild_ == nullptr) return;

@@ -124,7 +124,6 @@ class CsfNode {
     textSize_ = 0;
     hasText_ = false;
   }
-  [[gnu::format(printf, 2, 3)]] void setTextFormatted(const char* format, ...);
 
   CsfNode& addChild();
   // Appends a child with a copy of `text`, shared with an equal text stored recently.
@@ -140,7 +139,6 @@ class CsfNode {
   CsfNode& addChildText(std::string_view text, CsfText use);
   // A copy of `text` that lives as long as the tree, for addChildKeptText.
   std::string_view keepText(std::string_view text);
-  [[gnu::format(printf, 2, 3)]] CsfNode& addChildFormatted(const char* format, ...);
   // Unlinks `child` from this node's block; the block stays, possibly empty. Does nothing when
   // `child` is not in the block. The statement and its block stay readable, outside the tree,
   // until the document ends.

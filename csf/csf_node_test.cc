@@ -16,6 +16,7 @@
 #include "csf/csf_line_list.h"
 #include "csf/csf_testing.h"
 #include "tests/support/test_support.h"
+#include "text/text_format.h"
 
 namespace carousix::csf {
 namespace {
@@ -220,7 +221,7 @@ TEST(CsfWriteTest, AddedChildrenOpenTheBlockInOrder) {
   EXPECT_TRUE(root.hasBlock());
   EXPECT_FALSE(panel.hasBlock());
   EXPECT_EQ(panel.parent(), &root);
-  root.addChildFormatted("Panel(\"D%u\")", 7u);
+  root.addChildText(text::formatText("Panel(\"D%u\")", 7u));
   panel.addChildText("Frame(\"\",0,0,240,34)");
   EXPECT_EQ(root.toText(),
             "Device(\"CD List\")\n{\n\tPanel(\"A0\")\n\t{\n\t\tFrame(\"\",0,0,240,34)\n\t}\n"
@@ -230,8 +231,8 @@ TEST(CsfWriteTest, AddedChildrenOpenTheBlockInOrder) {
 TEST(CsfWriteTest, FormattedTextsAreNeverCut) {
   const std::string title(6000, 't');
   CsfNode root;
-  root.setTextFormatted("Frame(\"%s\",0,0,240,34)", title.c_str());
-  const CsfNode& child = root.addChildFormatted("Label(\"%s\");", title.c_str());
+  root.setText(text::formatText("Frame(\"%s\",0,0,240,34)", title.c_str()));
+  const CsfNode& child = root.addChildText(text::formatText("Label(\"%s\");", title.c_str()));
   EXPECT_EQ(*root.text(), "Frame(\"" + title + "\",0,0,240,34)");
   EXPECT_EQ(*child.text(), "Label(\"" + title + "\");");
 }

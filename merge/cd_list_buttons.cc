@@ -34,11 +34,6 @@ DigitString::DigitString(std::uint32_t value) : value_(value) {
   text_.assign(digits, putDecimal(digits, value));
 }
 
-unsigned DigitString::digitAt(std::uint32_t position) const {
-  if (position >= text_.size()) return 0;
-  return static_cast<unsigned>(text_[position] - '0');
-}
-
 const CdListButtons::KeptAliases& CdListButtons::keptAliases(CsfSink& action) {
   if (!kept_) {
     assert(aliases_.complete());

@@ -45,8 +45,6 @@ class DigitString {
   std::uint32_t value() const { return value_; }
   std::uint32_t digitCount() const { return static_cast<std::uint32_t>(text_.size()); }
   const std::string& text() const { return text_; }
-  // The digit at `position` (0 is the most significant); 0 at or beyond digitCount().
-  unsigned digitAt(std::uint32_t position) const;
 
  private:
   std::uint32_t value_;
