@@ -10,6 +10,7 @@
 #include "ccf/ccf_reader.h"
 #include "ccf/configuration_equal.h"
 #include "mapping/ccf_from_csf.h"
+#include "mapping/mapping_testing.h"
 #include "tests/support/test_support.h"
 
 namespace carousix::bridge {
@@ -65,7 +66,7 @@ TEST(CompileCommand, WritesTheCarousixExampleAndReadsBackTheSame) {
   mapping::CompiledCsf compiled;
   {
     text::ConsoleCapture quiet;
-    ASSERT_TRUE(mapping::compileCsfFile(csf, {}, compiled));
+    ASSERT_TRUE(testing::compileCsfFile(csf, {}, compiled));
   }
   std::string difference;
   EXPECT_TRUE(ccf::configurationsEqual(compiled.configuration, *read, &difference)) << difference;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdarg>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,9 +13,7 @@
 #include "mapping/csf_source_lines.h"
 #include "mapping/text_encoding.h"
 #include "text/console.h"
-#include "text/file.h"
 #include "text/report.h"
-#include "text/stream_text.h"
 #include "text/text_format.h"
 
 namespace carousix::mapping {
@@ -309,26 +306,6 @@ std::string describeCompiledElement(const CompiledCsf& compiled, ElementRef elem
       break;
   }
   return text;
-}
-
-bool compileCsfFile(const std::filesystem::path& path, const CompileOptions& options,
-                    CompiledCsf& out) {
-  const text::File file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    text::reportError("Cannot open input file %s", path.c_str());
-    return false;
-  }
-  text::Arena arena;
-  std::string_view text;
-  if (!text::readWholeStream(file.get(), arena, text)) {
-    text::reportError("Cannot read input file %s", path.c_str());
-    return false;
-  }
-  CsfSource source;
-  source.text = text;
-  source.fileName = path.string();
-  source.pictureFolder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  return compileCsf(source, options, out);
 }
 
 }  // namespace carousix::mapping

@@ -69,8 +69,5 @@ std::string describeCompiledElement(const CompiledCsf& compiled, ccf::ElementRef
 // read. The tree is kept in `out`, to name elements in later messages.
 [[nodiscard]] bool compileCsfTree(std::unique_ptr<csf::CsfNode> root, const CsfSource& source,
                                   const CompileOptions& options, CompiledCsf& out);
-// Reads the CSF file at `path` and compiles it, its pictures taken from its folder.
-[[nodiscard]] bool compileCsfFile(const std::filesystem::path& path, const CompileOptions& options,
-                                  CompiledCsf& out);
 
 }  // namespace carousix::mapping

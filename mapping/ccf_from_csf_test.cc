@@ -15,6 +15,7 @@
 #include "ccf/configuration_equal.h"
 #include "csf/csf_node.h"
 #include "mapping/csf_from_ccf.h"
+#include "mapping/mapping_testing.h"
 #include "picture/bmp_writer.h"
 #include "tests/support/test_support.h"
 #include "text/text_format.h"
@@ -87,7 +88,7 @@ TEST(CompileRoundTrip, EverySampleComesBackEqual) {
     const std::string text = decompileInto(name, folder, original);
     text::ConsoleCapture console;
     CompiledCsf compiled;
-    ASSERT_TRUE(compileCsfFile(folder.path() / "home.csf", CompileOptions{}, compiled))
+    ASSERT_TRUE(testing::compileCsfFile(folder.path() / "home.csf", CompileOptions{}, compiled))
         << console.text() << text;
     std::string difference;
     EXPECT_TRUE(configurationsEqual(original, compiled.configuration, &difference, {}))
@@ -103,7 +104,7 @@ TEST(CompileRoundTrip, EverySampleComesBackEqual) {
     ASSERT_TRUE(reread) << console.text();
     EXPECT_TRUE(configurationsEqual(original, *reread, &difference, {})) << difference;
     CompiledCsf again;
-    ASSERT_TRUE(compileCsfFile(folder.path() / "home.csf", CompileOptions{}, again));
+    ASSERT_TRUE(testing::compileCsfFile(folder.path() / "home.csf", CompileOptions{}, again));
     CcfImage second;
     ASSERT_TRUE(writeCcf(again.configuration, options, second));
     EXPECT_EQ(image.bytes, second.bytes);
@@ -593,7 +594,7 @@ TEST(CompileCarousixOutput, TheCdListDevicePlaysDiscsThroughTheCdDevicesButtons)
   std::filesystem::copy_file(CAROUSIX_README_CSF, csf);
   text::ConsoleCapture console;
   CompiledCsf compiled;
-  ASSERT_TRUE(compileCsfFile(csf, CompileOptions{}, compiled)) << console.text();
+  ASSERT_TRUE(testing::compileCsfFile(csf, CompileOptions{}, compiled)) << console.text();
   EXPECT_EQ(console.text(), "");
   ASSERT_EQ(compiled.cdListDevice, compiled.configuration.deviceList.back());
   // Each default picture is stored once, however many elements show it.
