@@ -16,7 +16,7 @@
 
 namespace carousix::ymodem {
 
-struct text::File {
+struct File {
   std::string name;  // as carried in block 0
   std::vector<unsigned char> bytes;
 };
@@ -51,13 +51,13 @@ struct Result {
 };
 
 // Sends `file` as a batch of one, then the empty block 0 that ends it.
-[[nodiscard]] Result sendFile(serial::ByteChannel& line, const text::File& file,
-                              const Options& options, const ProgressFunction& progress);
+[[nodiscard]] Result sendFile(serial::ByteChannel& line, const File& file, const Options& options,
+                              const ProgressFunction& progress);
 
 // Receives a batch of one file into `file`, its bytes cut to the size block 0 gives (a block's
 // padding never reaches the file); a batch of more files keeps the first.
-[[nodiscard]] Result receiveFile(serial::ByteChannel& line, text::File& file,
-                                 const Options& options, const ProgressFunction& progress);
+[[nodiscard]] Result receiveFile(serial::ByteChannel& line, File& file, const Options& options,
+                                 const ProgressFunction& progress);
 
 // The words of an outcome, for a message ("the remote cancelled the transfer").
 [[nodiscard]] const char* describeOutcome(Outcome outcome);
