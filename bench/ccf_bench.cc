@@ -122,9 +122,9 @@ std::uint32_t addDevice(FileAssembler& file, int number, std::uint32_t previousN
 
 Bytes assembleFile(std::size_t bytes) {
   FileAssembler file;
-  std::uint32_t text::nextField = 0x34;
+  std::uint32_t nextField = 0x34;
   for (int number = 0; file.size() < bytes; ++number)
-    text::nextField = addDevice(file, number, text::nextField);
+    nextField = addDevice(file, number, nextField);
   return file.finish();
 }
 

@@ -32,7 +32,7 @@ Action jumpTo(Index device, Index panel) {
   return action;
 }
 
-Index layout::addButton(Configuration& c, std::string label, ActionList actions) {
+Index addButton(Configuration& c, std::string label, ActionList actions) {
   Button button;
   button.width = 200;
   button.height = 18;
@@ -77,11 +77,11 @@ Configuration cdListConfiguration(std::size_t discs) {
     Action ir;
     ir.type = ActionType::kIr;
     ir.irCode = static_cast<Index>(key);
-    keys.push_back(layout::addButton(c,
-                                     key < 10    ? std::to_string(key)
-                                     : key == 10 ? "Disc"
-                                                 : "Enter",
-                                     ActionList{ir}));
+    keys.push_back(addButton(c,
+                             key < 10    ? std::to_string(key)
+                             : key == 10 ? "Disc"
+                                         : "Enter",
+                             ActionList{ir}));
   }
   addPage(c, 0, "Keys", keys);
   const std::size_t artists = std::max<std::size_t>(1, discs / 5);
@@ -89,8 +89,7 @@ Configuration cdListConfiguration(std::size_t discs) {
   std::vector<Index> page;
   for (std::size_t artist = 0; artist < artists; ++artist) {
     const auto target = static_cast<Index>(firstDiscPage + artist * 5 / kButtonsPerPage);
-    page.push_back(
-        layout::addButton(c, "Artist " + std::to_string(artist), ActionList{jumpTo(1, target)}));
+    page.push_back(addButton(c, "Artist " + std::to_string(artist), ActionList{jumpTo(1, target)}));
     if (page.size() == kButtonsPerPage || artist + 1 == artists) {
       addPage(c, 1, "Artists " + std::to_string(artist / kButtonsPerPage + 1), page);
       page.clear();
@@ -102,9 +101,9 @@ Configuration cdListConfiguration(std::size_t discs) {
       actions.push_back(aliasOf(keys[static_cast<std::size_t>(digit - '0')]));
     }
     actions.push_back(aliasOf(keys[11]));
-    page.push_back(layout::addButton(
-        c, "Artist " + std::to_string(disc / 5) + " - Title " + std::to_string(disc),
-        std::move(actions)));
+    page.push_back(
+        addButton(c, "Artist " + std::to_string(disc / 5) + " - Title " + std::to_string(disc),
+                  std::move(actions)));
     if (page.size() == kButtonsPerPage || disc + 1 == discs) {
       addPage(c, 1, "Discs " + std::to_string(disc / kButtonsPerPage + 1), page);
       page.clear();
