@@ -17,7 +17,18 @@
 #include "text/file_signature.h"
 #include "text/report.h"
 
-namespace carousix {
+namespace carousix::app {
+
+using io::JobOutput;
+using io::kExitFailure;
+using io::kExitSuccess;
+
+using text::beginsLikeCcf;
+using text::consolePrint;
+using text::File;
+using text::kCcfIdentificationEnd;
+using text::reportError;
+
 namespace {
 
 using HeadBytes = std::array<std::uint8_t, kCcfIdentificationEnd>;
@@ -52,8 +63,8 @@ bool isCcfFile(std::FILE* file) {
 // commit() finds and reports any error the stream met and puts the file in place of the output;
 // a failed merge leaves the old output as it was. The disk writes each piece while the next is
 // made.
-bool mergeAndWrite(const CsfNode& root, CdListRun& run, JobOutput& output) {
-  CsfTextWriter writer(output.stream(), [&output] { output.pieceWritten(); });
+bool mergeAndWrite(const csf::CsfNode& root, CdListRun& run, JobOutput& output) {
+  csf::CsfTextWriter writer(output.stream(), [&output] { output.pieceWritten(); });
   if (!writeWithCdListDevice(root, run, writer)) return false;
   consolePrint("Merge done\n");
   const bool written = writer.finish();
@@ -63,16 +74,16 @@ bool mergeAndWrite(const CsfNode& root, CdListRun& run, JobOutput& output) {
 // For an output written in place (a pipe, a terminal, a device), where what is written cannot
 // be taken back: the device is drawn into the tree first, so that a merge that fails writes
 // nothing there at all.
-bool mergeThenWrite(const CsfNode& root, CdListRun& run, JobOutput& output) {
+bool mergeThenWrite(const csf::CsfNode& root, CdListRun& run, JobOutput& output) {
   if (!mergeIntoTree(run)) return false;
   const bool written = root.write(output.stream(), 0);
   return output.commit() && written;
 }
 
 int runStages(std::FILE* cdList, std::FILE* baseCsf, JobOutput& output) {
-  CsfNode root;
+  csf::CsfNode root;
   CdListRun run;
-  const auto loadBase = [baseCsf, &run](CsfNode& tree) {
+  const auto loadBase = [baseCsf, &run](csf::CsfNode& tree) {
     return loadBaseCsf(baseCsf, tree, &run.baseNumbers.emplace());
   };
   if (!prepareCdListDevice(cdList, loadBase, root, run)) return kExitFailure;
@@ -120,4 +131,4 @@ int runCarousixJob(std::string_view cdList, std::string_view baseCsf, std::strin
   return runCarousixJob(CarousixJob{cdListStream.get(), baseStream.get(), baseCsfName}, output);
 }
 
-}  // namespace carousix
+}  // namespace carousix::app

@@ -9,7 +9,7 @@
 
 #include "io/job_output.h"
 
-namespace carousix {
+namespace carousix::app {
 
 // The inputs of one job: the CD list and the base CSF as streams read from where they stand,
 // and the name the messages give the base.
@@ -22,10 +22,10 @@ struct CarousixJob {
 // Runs the job, printing to the console; gives the exit status. A base that is the remote's
 // CCF file is refused, naming the commands that take one; the output is asked whether it is an
 // input and opened before any stage.
-int runCarousixJob(const CarousixJob& job, JobOutput& output);
+int runCarousixJob(const CarousixJob& job, io::JobOutput& output);
 
 // The same on inputs held in memory.
 int runCarousixJob(std::string_view cdList, std::string_view baseCsf, std::string_view baseCsfName,
-                   JobOutput& output);
+                   io::JobOutput& output);
 
-}  // namespace carousix
+}  // namespace carousix::app

@@ -15,21 +15,32 @@
 #include "text/report.h"
 #include "version/program_version.h"
 
-namespace carousix {
+namespace carousix::app {
+
+using csf::CsfLineList;
+using csf::CsfNode;
+using csf::CsfSink;
+using csf::CsfTextWriter;
+using csf::CsfTreeSink;
+
+using text::consolePrint;
+using text::File;
+using text::reportWarning;
+
 namespace {
 
 void printBannerAndUsage() {
   consolePrint("\n");
   consolePrint("Carousix CD Megachanger list creator for Pronto\n");
   consolePrint("Copyright (C) 2000 the Carousix authors. Free software under the MIT licence.\n");
-  consolePrint("Version %s\n", kProgramVersion);
+  consolePrint("Version %s\n", version::kProgramVersion);
   consolePrint("\n");
   consolePrint("usage:\n");
   consolePrint("carousix <cd list> <base input csf> <output csf>\n");
   consolePrint("\n");
-  consolePrint("Mail comments and suggestions to %s\n", kContactEmail);
-  consolePrint("Updates appear at %s\n", kHomePage);
-  consolePrint("Updates are also posted at %s\n", kUpdatesSite);
+  consolePrint("Mail comments and suggestions to %s\n", version::kContactEmail);
+  consolePrint("Updates appear at %s\n", version::kHomePage);
+  consolePrint("Updates are also posted at %s\n", version::kUpdatesSite);
 }
 
 bool asksForHelp(std::string_view argument) {
@@ -38,7 +49,7 @@ bool asksForHelp(std::string_view argument) {
 
 }  // namespace
 
-bool loadBaseCsf(std::FILE* baseCsf, CsfNode& root, ButtonNumbers* numbers) {
+bool loadBaseCsf(std::FILE* baseCsf, CsfNode& root, merge::ButtonNumbers* numbers) {
   CsfLineList lines;
   if (!lines.readLines(baseCsf)) return false;
   std::size_t cursor = 0;
@@ -55,11 +66,11 @@ bool loadBaseCsf(std::FILE* baseCsf, CsfNode& root, ButtonNumbers* numbers) {
 
 bool prepareCdListDevice(std::FILE* cdList, const BaseLoader& loadBase, CsfNode& root,
                          CdListRun& run) {
-  if (!loadCdList(cdList, run.catalogue)) return false;
+  if (!catalogue::loadCdList(cdList, run.catalogue)) return false;
   consolePrint("CD list read\n");
   if (!loadBase(root)) return false;
   consolePrint("Base CSF read\n");
-  run.layout = std::make_unique<CdListLayout>();
+  run.layout = std::make_unique<layout::CdListLayout>();
   run.layout->layOut(run.catalogue);
   consolePrint("Layout done\n");
   return run.device.attach(root, run.baseNumbers ? &*run.baseNumbers : nullptr);
@@ -87,20 +98,20 @@ bool addCdListDevice(std::FILE* cdList, const BaseLoader& loadBase, CsfNode& roo
 int runCarousix(int argc, const char* const* argv) {
   if (argc != 4) {
     printBannerAndUsage();
-    return argc == 2 && asksForHelp(argv[1]) ? kExitSuccess : kExitUsage;
+    return argc == 2 && asksForHelp(argv[1]) ? io::kExitSuccess : io::kExitUsage;
   }
   const char* cdListPath = argv[1];
   const char* baseCsfPath = argv[2];
   const char* outputPath = argv[3];
-  const File cdList = openInput(cdListPath);
-  if (!cdList) return kExitFailure;
-  const File baseCsf = openInput(baseCsfPath);
-  if (!baseCsf) return kExitFailure;
-  RunInputs inputs;
+  const File cdList = io::openInput(cdListPath);
+  if (!cdList) return io::kExitFailure;
+  const File baseCsf = io::openInput(baseCsfPath);
+  if (!baseCsf) return io::kExitFailure;
+  io::RunInputs inputs;
   inputs.add(cdList.get());
   inputs.add(baseCsf.get());
-  FileJobOutput output(outputPath, inputs, FileMessages::PathOnly);
+  io::FileJobOutput output(outputPath, inputs, io::FileMessages::kPathOnly);
   return runCarousixJob(CarousixJob{cdList.get(), baseCsf.get(), baseCsfPath}, output);
 }
 
-}  // namespace carousix
+}  // namespace carousix::app

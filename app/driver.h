@@ -17,40 +17,41 @@
 #include "merge/button_numbers.h"
 #include "merge/cd_list_device.h"
 
-namespace carousix {
+namespace carousix::app {
 
 // Runs the tool as its main() would, printing to the console; returns the exit status.
 int runCarousix(int argc, const char* const* argv);
 
 // Reads the base CSF into the tree under `root`; notes its button numbers in `numbers` if given.
-[[nodiscard]] bool loadBaseCsf(std::FILE* baseCsf, CsfNode& root, ButtonNumbers* numbers = nullptr);
+[[nodiscard]] bool loadBaseCsf(std::FILE* baseCsf, csf::CsfNode& root,
+                               merge::ButtonNumbers* numbers = nullptr);
 
 // Reads a base configuration into the tree under `root`, printing its own error on failure.
-using BaseLoader = std::function<bool(CsfNode& root)>;
+using BaseLoader = std::function<bool(csf::CsfNode& root)>;
 
 // What the stages before the merge leave: the catalogue, its layout (which refers to the
 // catalogue's artists and discs) and the CD List device attached to the base.
 struct CdListRun {
-  ArtistCatalogue catalogue;
-  std::unique_ptr<CdListLayout> layout;
-  CdListDevice device;
+  catalogue::ArtistCatalogue catalogue;
+  std::unique_ptr<layout::CdListLayout> layout;
+  merge::CdListDevice device;
   // The base's button numbers, when the loader noted them as it read the base; else the
   // device notes them over the tree.
-  std::optional<ButtonNumbers> baseNumbers;
+  std::optional<merge::ButtonNumbers> baseNumbers;
 };
 
 // Reads the CD list, the base (through `loadBase`) into `root`, lays the list out and attaches
 // the CD List device, printing the progress line of each stage that succeeds. What is left to
 // do is `run.device.render(*run.layout, ...)`, the block of the device.
-[[nodiscard]] bool prepareCdListDevice(std::FILE* cdList, const BaseLoader& loadBase, CsfNode& root,
-                                       CdListRun& run);
+[[nodiscard]] bool prepareCdListDevice(std::FILE* cdList, const BaseLoader& loadBase,
+                                       csf::CsfNode& root, CdListRun& run);
 
 // The merge and the output in one pass: writes `root`, and the CD List device's block, nine
 // tenths of the output at any size, straight into the text as the writer reaches it, so that it
 // never takes memory as a tree. False, with the message printed, when the device cannot be
 // drawn; what was written is then incomplete.
-[[nodiscard]] bool writeWithCdListDevice(const CsfNode& root, CdListRun& run,
-                                         CsfTextWriter& writer);
+[[nodiscard]] bool writeWithCdListDevice(const csf::CsfNode& root, CdListRun& run,
+                                         csf::CsfTextWriter& writer);
 
 // The merge into the tree: the CD List device's block drawn into its statement, then "Merge
 // done". False, with the message printed, when the device cannot be drawn.
@@ -59,6 +60,7 @@ struct CdListRun {
 // The stages of a run before the output: prepareCdListDevice, then the device's block drawn
 // into the tree (the merge). The catalogue and the layout end here, so that their memory can
 // serve what follows.
-[[nodiscard]] bool addCdListDevice(std::FILE* cdList, const BaseLoader& loadBase, CsfNode& root);
+[[nodiscard]] bool addCdListDevice(std::FILE* cdList, const BaseLoader& loadBase,
+                                   csf::CsfNode& root);
 
-}  // namespace carousix
+}  // namespace carousix::app

@@ -16,7 +16,7 @@
 #include "text/file.h"
 #include "version/program_version.h"
 
-namespace carousix {
+namespace carousix::app {
 namespace {
 
 using testing::ConsoleCapture;
@@ -52,22 +52,22 @@ std::string banner() {
              "carousix <cd list> <base input csf> <output csf>\n"
              "\n"
              "Mail comments and suggestions to ") +
-         kContactEmail + "\nUpdates appear at " + kHomePage + "\nUpdates are also posted at " +
-         kUpdatesSite + "\n";
+         version::kContactEmail + "\nUpdates appear at " + version::kHomePage +
+         "\nUpdates are also posted at " + version::kUpdatesSite + "\n";
 }
 
 // What a complete run writes: the base with the merged CD List device, tab-indented. What the
 // merge prints goes to the test's console capture.
 std::string mergedText(std::string_view cdListText, std::string_view baseText) {
-  CdList list;
+  catalogue::CdList list;
   list.addText(cdListText);
-  ArtistCatalogue catalogue;
+  catalogue::ArtistCatalogue catalogue;
   EXPECT_TRUE(list.parseAll());
   EXPECT_TRUE(list.groupInto(catalogue));
-  CdListLayout layout;
+  layout::CdListLayout layout;
   layout.layOut(catalogue);
   const auto root = testing::readCsfTree(baseText);
-  EXPECT_TRUE(mergeCdListDevice(layout, *root));
+  EXPECT_TRUE(merge::mergeCdListDevice(layout, *root));
   return root->toText();
 }
 
@@ -94,7 +94,7 @@ class DriverTest : public ::testing::Test {
   int run() { return run(cdList_, base_, output_); }
 
   TempDir dir_;
-  ConsoleCapture console_;
+  text::ConsoleCapture console_;
   std::filesystem::path cdList_;
   std::filesystem::path base_;
   std::filesystem::path output_;
@@ -109,16 +109,16 @@ TEST_F(DriverTest, CompleteRunWritesTheMergedTree) {
 // The stages on a tree that another reader fills (as carousix-ccf does from a CCF file): the
 // same progress lines and the same merged tree, and a loader that fails ends the stages.
 TEST_F(DriverTest, StagesRunOnTheTreeTheLoaderFills) {
-  const File cdList(std::fopen(cdList_.c_str(), "rb"));
+  const text::File cdList(std::fopen(cdList_.c_str(), "rb"));
   ASSERT_TRUE(cdList);
   const std::string base = testing::typicalBaseCsf();
-  const auto loadBase = [&base](CsfNode& root) {
-    CsfLineList lines;
+  const auto loadBase = [&base](csf::CsfNode& root) {
+    csf::CsfLineList lines;
     lines.addText(base);
     std::size_t cursor = 0;
     return root.parse(lines.lines(), cursor);
   };
-  CsfNode root;
+  csf::CsfNode root;
   console_.clear();
   ASSERT_TRUE(addCdListDevice(cdList.get(), loadBase, root));
   const std::string progress = console_.text();
@@ -127,10 +127,10 @@ TEST_F(DriverTest, StagesRunOnTheTreeTheLoaderFills) {
   EXPECT_EQ(progress + "CSF output\nCompleted.\n", std::string(kCdListRead) + kProgressAfterCdList);
 
   std::rewind(cdList.get());
-  CsfNode untouched;
+  csf::CsfNode untouched;
   console_.clear();
   EXPECT_FALSE(addCdListDevice(
-      cdList.get(), [](CsfNode&) { return false; }, untouched));
+      cdList.get(), [](csf::CsfNode&) { return false; }, untouched));
   EXPECT_EQ(console_.text(), kCdListRead);
   EXPECT_TRUE(untouched.children().empty());
 }
@@ -315,4 +315,4 @@ TEST_F(DriverTest, WriteErrorIsReported) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::app

@@ -24,9 +24,9 @@ void keepFreedMemoryForReuse() {
 int main(int argc, char** argv) {
   keepFreedMemoryForReuse();
   try {
-    return carousix::runCarousix(argc, argv);
+    return carousix::app::runCarousix(argc, argv);
   } catch (const std::bad_alloc&) {
     std::fputs("ERROR: Out of memory\n", stdout);
-    return carousix::kExitFailure;
+    return carousix::io::kExitFailure;
   }
 }

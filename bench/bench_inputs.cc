@@ -56,15 +56,15 @@ std::filesystem::path benchFile(const std::string& name, const std::string& byte
   auto [entry, added] = written.try_emplace(name);
   if (added) {
     entry->second = benchScratchDir() / name;
-    const File file(std::fopen(entry->second.c_str(), "wb"));
+    const text::File file(std::fopen(entry->second.c_str(), "wb"));
     if (file) std::fwrite(bytes.data(), 1, bytes.size(), file.get());
   }
   return entry->second;
 }
 
-File openMemory(const std::string& text) {
+text::File openMemory(const std::string& text) {
   // fmemopen takes a writable buffer even for reading; the stream never writes to it.
-  return File(fmemopen(const_cast<char*>(text.data()), text.size(), "r"));
+  return text::File(fmemopen(const_cast<char*>(text.data()), text.size(), "r"));
 }
 
 }  // namespace carousix

@@ -23,6 +23,6 @@ const std::filesystem::path& benchScratchDir();
 std::filesystem::path benchFile(const std::string& name, const std::string& bytes);
 
 // A stream reading `text` from memory, as the tool reads its files.
-File openMemory(const std::string& text);
+text::File openMemory(const std::string& text);
 
 }  // namespace carousix

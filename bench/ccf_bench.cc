@@ -130,7 +130,7 @@ Bytes assembleFile(std::size_t bytes) {
 
 void BM_CcfRead(benchmark::State& state) {
   const Bytes file = assembleFile(static_cast<std::size_t>(state.range(0)));
-  ConsoleCapture quiet;
+  text::ConsoleCapture quiet;
   const std::optional<Configuration> check = readCcf(file, "bench.ccf");
   if (!check || check->buttons.size() != check->devices.size() * kButtonsPerDevice) {
     state.SkipWithError("the assembled file does not read whole");

@@ -198,7 +198,7 @@ void BM_CcfDecompile(benchmark::State& state) {
       state.SkipWithError("the file was not read");
       break;
     }
-    CsfNode root;
+    csf::CsfNode root;
     const std::vector<mapping::PictureFile> pictures = mapping::csfFromCcf(*configuration, root);
     std::string text = root.toText();
     benchmark::DoNotOptimize(text);

@@ -16,9 +16,10 @@ namespace {
 void loadCdListOf(benchmark::State& state, std::size_t discs) {
   const std::string& text = benchCdList(discs);
   for (auto _ : state) {
-    const File stream = openMemory(text);
-    ArtistCatalogue catalogue;
-    if (!loadCdList(stream.get(), catalogue)) state.SkipWithError("the CD list did not load");
+    const text::File stream = openMemory(text);
+    catalogue::ArtistCatalogue catalogue;
+    if (!catalogue::loadCdList(stream.get(), catalogue))
+      state.SkipWithError("the CD list did not load");
     benchmark::DoNotOptimize(catalogue.artists().data());
   }
   state.SetComplexityN(static_cast<std::int64_t>(discs));
@@ -46,11 +47,11 @@ BENCHMARK(BM_CdListLoadBySize)
 // destroyed outside the timing.
 void BM_CdListGroupBySize(benchmark::State& state) {
   const auto discs = static_cast<std::size_t>(state.range(0));
-  CdList list;
+  catalogue::CdList list;
   list.addText(benchCdList(discs));
   if (!list.parseAll()) state.SkipWithError("the CD list did not parse");
   for (auto _ : state) {
-    auto catalogue = std::make_unique<ArtistCatalogue>();
+    auto catalogue = std::make_unique<catalogue::ArtistCatalogue>();
     if (!list.groupInto(*catalogue)) state.SkipWithError("the CD list did not group");
     state.PauseTiming();
     catalogue.reset();

@@ -28,8 +28,8 @@ std::filesystem::path carousixOutput(std::size_t discs, std::string& text) {
   const std::filesystem::path pictures = benchScratchDir() / "BMP";
   if (!std::filesystem::exists(pictures)) std::filesystem::copy(CAROUSIX_BMP_DIR, pictures);
   const char* const argv[] = {"carousix", cdList.c_str(), base.c_str(), output.c_str()};
-  const ConsoleCapture quiet;
-  if (runCarousix(4, argv) != kExitSuccess) return {};
+  const text::ConsoleCapture quiet;
+  if (app::runCarousix(4, argv) != io::kExitSuccess) return {};
   std::ifstream in(output, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
@@ -43,7 +43,7 @@ void BM_CompileCarousixOutput(benchmark::State& state) {
   const std::filesystem::path path = carousixOutput(discs, text);
   if (path.empty()) state.SkipWithError("carousix did not run");
   mapping::CsfSource source{text, path.string(), path.parent_path()};
-  const ConsoleCapture quiet;
+  const text::ConsoleCapture quiet;
   for (auto _ : state) {
     mapping::CompiledCsf compiled;
     if (!mapping::compileCsf(source, {}, compiled)) state.SkipWithError("the CSF did not compile");

@@ -21,9 +21,9 @@ void setBytes(benchmark::State& state, std::size_t bytes) {
 void BM_CsfRead(benchmark::State& state) {
   const std::string& text = benchBaseCsf(kBaseMegabytes);
   for (auto _ : state) {
-    const File stream = openMemory(text);
-    auto root = std::make_unique<CsfNode>();
-    if (!loadBaseCsf(stream.get(), *root)) state.SkipWithError("the base CSF did not load");
+    const text::File stream = openMemory(text);
+    auto root = std::make_unique<csf::CsfNode>();
+    if (!app::loadBaseCsf(stream.get(), *root)) state.SkipWithError("the base CSF did not load");
     state.PauseTiming();
     root.reset();
     state.ResumeTiming();
@@ -35,12 +35,12 @@ BENCHMARK(BM_CsfRead)->Unit(benchmark::kMillisecond);
 // The tree, tab-indented, into a file.
 void BM_CsfWrite(benchmark::State& state) {
   const std::string& text = benchBaseCsf(kBaseMegabytes);
-  CsfNode root;
-  const File stream = openMemory(text);
-  if (!loadBaseCsf(stream.get(), root)) state.SkipWithError("the base CSF did not load");
+  csf::CsfNode root;
+  const text::File stream = openMemory(text);
+  if (!app::loadBaseCsf(stream.get(), root)) state.SkipWithError("the base CSF did not load");
   const std::filesystem::path path = benchScratchDir() / "written.csf";
   for (auto _ : state) {
-    const File output(std::fopen(path.c_str(), "wb"));
+    const text::File output(std::fopen(path.c_str(), "wb"));
     if (!root.write(output.get(), 0)) state.SkipWithError("the CSF was not written");
   }
   setBytes(state, text.size());
@@ -53,10 +53,10 @@ void BM_CsfReadWrite(benchmark::State& state) {
   const std::filesystem::path input = benchFile("base100.csf", text);
   const std::filesystem::path output = benchScratchDir() / "round_trip.csf";
   for (auto _ : state) {
-    const File in(std::fopen(input.c_str(), "rb"));
-    const File out(std::fopen(output.c_str(), "wb"));
-    CsfNode root;
-    if (!loadBaseCsf(in.get(), root) || !root.write(out.get(), 0)) {
+    const text::File in(std::fopen(input.c_str(), "rb"));
+    const text::File out(std::fopen(output.c_str(), "wb"));
+    csf::CsfNode root;
+    if (!app::loadBaseCsf(in.get(), root) || !root.write(out.get(), 0)) {
       state.SkipWithError("the round trip failed");
     }
   }

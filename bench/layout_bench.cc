@@ -18,20 +18,20 @@ namespace {
 
 constexpr std::size_t kDiscs = 100'000;
 
-const ArtistCatalogue& benchCatalogue() {
-  static const std::unique_ptr<ArtistCatalogue> catalogue = [] {
-    auto loaded = std::make_unique<ArtistCatalogue>();
-    const File stream = openMemory(benchCdList(kDiscs));
-    if (!loadCdList(stream.get(), *loaded)) loaded.reset();
+const catalogue::ArtistCatalogue& benchCatalogue() {
+  static const std::unique_ptr<catalogue::ArtistCatalogue> catalogue = [] {
+    auto loaded = std::make_unique<catalogue::ArtistCatalogue>();
+    const text::File stream = openMemory(benchCdList(kDiscs));
+    if (!catalogue::loadCdList(stream.get(), *loaded)) loaded.reset();
     return loaded;
   }();
   return *catalogue;
 }
 
 void BM_Layout(benchmark::State& state) {
-  const ArtistCatalogue& catalogue = benchCatalogue();
+  const catalogue::ArtistCatalogue& catalogue = benchCatalogue();
   for (auto _ : state) {
-    CdListLayout layout;
+    layout::CdListLayout layout;
     layout.layOut(catalogue);
     benchmark::DoNotOptimize(layout.discPages().data());
   }
@@ -42,17 +42,17 @@ BENCHMARK(BM_Layout)->Unit(benchmark::kMillisecond);
 // The merge: the CD device hooked up and every page rendered as CSF statements. The tree is
 // built and destroyed outside the timing.
 void BM_Render(benchmark::State& state) {
-  CdListLayout layout;
+  layout::CdListLayout layout;
   layout.layOut(benchCatalogue());
   const std::string& base = benchBaseCsf(0);
-  const ConsoleCapture quiet;
+  const text::ConsoleCapture quiet;
   for (auto _ : state) {
     state.PauseTiming();
-    auto root = std::make_unique<CsfNode>();
-    const File stream = openMemory(base);
-    if (!loadBaseCsf(stream.get(), *root)) state.SkipWithError("the base CSF did not load");
+    auto root = std::make_unique<csf::CsfNode>();
+    const text::File stream = openMemory(base);
+    if (!app::loadBaseCsf(stream.get(), *root)) state.SkipWithError("the base CSF did not load");
     state.ResumeTiming();
-    if (!mergeCdListDevice(layout, *root)) state.SkipWithError("the merge failed");
+    if (!merge::mergeCdListDevice(layout, *root)) state.SkipWithError("the merge failed");
     state.PauseTiming();
     root.reset();
     state.ResumeTiming();

@@ -30,11 +30,11 @@ const std::string& benchTable(std::size_t discs) {
   static std::string table;
   static std::size_t madeFor = 0;
   if (madeFor == discs) return table;
-  CdList list;
+  catalogue::CdList list;
   list.addText(benchCdList(discs));
   if (!list.parseAll()) return table;
   table = "\"Catalog#\",\"Slot\",\"Artist\",\"Title\",\"Label\",\"Released\"\r\n";
-  for (const CdListEntry& entry : list.entries()) {
+  for (const catalogue::CdListEntry& entry : list.entries()) {
     const std::string number = std::to_string(entry.discNumber());
     table += "\"HR-" + number + "\",\"" + number + "\",";
     appendQuoted(table, entry.effectiveArtist());
@@ -50,7 +50,7 @@ void BM_ListImport(benchmark::State& state) {
   const auto discs = static_cast<std::size_t>(state.range(0));
   const std::string& table = benchTable(discs);
   for (auto _ : state) {
-    const ConsoleCapture quiet;
+    const text::ConsoleCapture quiet;
     const std::optional<list::ImportedList> imported =
         list::importTable(table, "collection.csv", list::ImportOptions{});
     if (!imported || imported->discs != discs) {

@@ -20,9 +20,9 @@ void BM_WholeRun(benchmark::State& state) {
   const std::string base = benchFile("base10.csf", benchBaseCsf(kBaseMegabytes)).string();
   const std::string output = (benchScratchDir() / "out.csf").string();
   const char* const argv[] = {"carousix", cdList.c_str(), base.c_str(), output.c_str()};
-  const ConsoleCapture quiet;
+  const text::ConsoleCapture quiet;
   for (auto _ : state) {
-    if (runCarousix(4, argv) != kExitSuccess) state.SkipWithError("the run failed");
+    if (app::runCarousix(4, argv) != io::kExitSuccess) state.SkipWithError("the run failed");
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(discs));
 }

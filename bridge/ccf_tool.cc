@@ -14,6 +14,13 @@
 #include "version/program_version.h"
 
 namespace carousix::bridge {
+
+using io::kExitSuccess;
+using io::kExitUsage;
+
+using text::consolePrint;
+using text::reportError;
+
 namespace {
 
 int size(std::string_view text) { return static_cast<int>(text.size()); }
@@ -88,7 +95,7 @@ constexpr std::array kCommands{
             kCdListOptions, runCdListCommand},
 };
 
-void printVersion() { consolePrint("carousix-ccf %s\n", kProgramVersion); }
+void printVersion() { consolePrint("carousix-ccf %s\n", version::kProgramVersion); }
 
 void printUsageLine(const Command& command) {
   consolePrint("carousix-ccf %.*s %.*s\n", size(command.name), command.name.data(),

@@ -15,6 +15,13 @@
 #include "job/cdlist_job.h"
 
 namespace carousix::bridge {
+
+using io::FileJobOutput;
+using io::FileMessages;
+using io::kExitUsage;
+using io::readWholeInput;
+using io::RunInputs;
+
 namespace {
 
 std::optional<job::CdListJob> parseArguments(Arguments arguments) {
@@ -35,7 +42,7 @@ std::optional<job::CdListJob> parseArguments(Arguments arguments) {
 // `bytes`.
 void readFromFile(job::JobInput& input, std::optional<std::vector<std::uint8_t>>& bytes) {
   input.read = [&input, &bytes]() -> std::optional<std::string_view> {
-    bytes = readWholeInput(input.name.c_str(), FileMessages::WithReason);
+    bytes = readWholeInput(input.name.c_str(), FileMessages::kWithReason);
     if (!bytes) return std::nullopt;
     return std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   };
@@ -51,7 +58,7 @@ int runCdListCommand(Arguments arguments) {
   readFromFile(parsed->discList, discList);
   readFromFile(parsed->configuration, configuration);
   RunInputs inputs{parsed->discList.name.c_str(), parsed->configuration.name.c_str()};
-  FileJobOutput output(parsed->outputName.c_str(), inputs, FileMessages::WithReason);
+  FileJobOutput output(parsed->outputName.c_str(), inputs, FileMessages::kWithReason);
   return job::runCdListJob(*parsed, output).status;
 }
 

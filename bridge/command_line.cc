@@ -46,7 +46,7 @@ std::optional<CommandLine> parseCommandLine(Arguments arguments, unsigned accept
     const bool model = argument == "--model" && (accepted & kModelOption) != 0;
     const bool encoding = argument == "--encoding" && (accepted & kEncodingOption) != 0;
     if ((model || encoding) && i + 1 == arguments.size()) {
-      reportError("%.*s needs a value", size(argument), argument.data());
+      text::reportError("%.*s needs a value", size(argument), argument.data());
       return std::nullopt;
     }
     if (model || encoding) {
@@ -56,7 +56,7 @@ std::optional<CommandLine> parseCommandLine(Arguments arguments, unsigned accept
       if (!set) return std::nullopt;
     } else if (isOption(argument)) {
       if (!setFlag(argument, accepted, line)) {
-        reportError("Unknown option %.*s", size(argument), argument.data());
+        text::reportError("Unknown option %.*s", size(argument), argument.data());
         return std::nullopt;
       }
     } else {

@@ -23,6 +23,13 @@
 #include "text/console.h"
 
 namespace carousix::bridge {
+
+using io::FileJobOutput;
+using io::FileMessages;
+using io::kExitUsage;
+using io::readWholeInput;
+using io::RunInputs;
+
 namespace {
 
 struct CompileArguments {
@@ -49,7 +56,7 @@ std::vector<std::string> missingDefaultPictures(std::string_view text,
   for (const mapping::PictureFile& picture : job::defaultArtwork()) {
     const std::string name = std::string(mapping::kPictureFolder) + "\\" + picture.name;
     if (text.find(name) == std::string_view::npos) continue;
-    ConsoleCapture quiet;  // a picture not found says so; here only the answer counts
+    text::ConsoleCapture quiet;  // a picture not found says so; here only the answer counts
     if (!mapping::resolvePicture(folder, name, [] { return std::string(); })) {
       missing.push_back(name);
     }
@@ -82,7 +89,7 @@ void explainMissingDefaultPictures(std::string_view text, const std::filesystem:
   }
   if (missing.size() > kNamed) names += " and " + std::to_string(missing.size() - kNamed) + " more";
   // It follows the compiler's error, and goes where that went.
-  consolePrintAfterProblem(
+  text::consolePrintAfterProblem(
       "%s names default pictures of carousix's CD List device that are not beside it (%s): they "
       "are in %s; copy that BMP folder beside %s. carousix-ccf cdlist, which goes from the CD "
       "list and the editor's CCF file to the remote's in one run, adds them by itself\n",
@@ -99,7 +106,7 @@ int runCompileCommand(Arguments arguments) {
   job::CompileJob compile;
   compile.csf.name = parsed->input;
   compile.csf.read = [&bytes, &parsed]() -> std::optional<std::string_view> {
-    bytes = readWholeInput(parsed->input.c_str(), FileMessages::WithReason);
+    bytes = readWholeInput(parsed->input.c_str(), FileMessages::kWithReason);
     if (!bytes) return std::nullopt;
     return std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   };
@@ -111,7 +118,7 @@ int runCompileCommand(Arguments arguments) {
     explainMissingDefaultPictures(text, compile.pictureFolder, parsed->input);
   };
   RunInputs inputs{parsed->input.c_str()};
-  FileJobOutput output(parsed->output.c_str(), inputs, FileMessages::WithReason);
+  FileJobOutput output(parsed->output.c_str(), inputs, FileMessages::kWithReason);
   return job::runCompileJob(compile, output).status;
 }
 

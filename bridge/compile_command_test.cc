@@ -10,9 +10,15 @@
 #include "ccf/ccf_reader.h"
 #include "ccf/configuration_equal.h"
 #include "mapping/ccf_from_csf.h"
+#include "mapping/mapping_testing.h"
 #include "tests/support/test_support.h"
 
 namespace carousix::bridge {
+
+using io::kExitFailure;
+using io::kExitSuccess;
+using io::kExitUsage;
+
 namespace {
 
 using carousix::testing::readWholeFile;
@@ -27,7 +33,7 @@ ToolRun runTool(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "carousix-ccf");
   std::vector<const char*> argv;
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   ToolRun run;
   run.status = runCarousixCcf(static_cast<int>(argv.size()), argv.data());
   run.console = console.text();
@@ -59,8 +65,8 @@ TEST(CompileCommand, WritesTheCarousixExampleAndReadsBackTheSame) {
   ASSERT_TRUE(read);
   mapping::CompiledCsf compiled;
   {
-    ConsoleCapture quiet;
-    ASSERT_TRUE(mapping::compileCsfFile(csf, {}, compiled));
+    text::ConsoleCapture quiet;
+    ASSERT_TRUE(testing::compileCsfFile(csf, {}, compiled));
   }
   std::string difference;
   EXPECT_TRUE(ccf::configurationsEqual(compiled.configuration, *read, &difference)) << difference;

@@ -43,21 +43,21 @@ std::optional<DecompileArguments> parseArguments(Arguments arguments) {
 }
 
 // What stands at a path a picture or the picture folder is written to, its links not followed.
-enum class Entry { Missing, File, Folder, Link, Other };
+enum class Entry { kMissing, kFile, kFolder, kLink, kOther };
 
 Entry entryAt(const std::filesystem::path& path) {
   struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) return Entry::Missing;
-  if (S_ISLNK(info.st_mode)) return Entry::Link;
-  if (S_ISREG(info.st_mode)) return Entry::File;
-  return S_ISDIR(info.st_mode) ? Entry::Folder : Entry::Other;
+  if (lstat(path.c_str(), &info) != 0) return Entry::kMissing;
+  if (S_ISLNK(info.st_mode)) return Entry::kLink;
+  if (S_ISREG(info.st_mode)) return Entry::kFile;
+  return S_ISDIR(info.st_mode) ? Entry::kFolder : Entry::kOther;
 }
 
 // A symbolic link where a picture or the picture folder goes: refused, since what it names may
 // lie anywhere, unless `force` replaces the link itself.
 [[nodiscard]] bool linkMayBeReplaced(const std::filesystem::path& path, bool force) {
   if (force) return true;
-  reportError(
+  text::reportError(
       "%s is a symbolic link: pictures are never written through one; use --force to "
       "replace the link itself",
       path.c_str());
@@ -69,27 +69,27 @@ Entry entryAt(const std::filesystem::path& path) {
 std::optional<bool> mustWrite(const mapping::PictureFile& picture,
                               const std::filesystem::path& path, bool force) {
   switch (entryAt(path)) {
-    case Entry::Missing:
+    case Entry::kMissing:
       return true;
-    case Entry::Link:
+    case Entry::kLink:
       if (!linkMayBeReplaced(path, force)) return std::nullopt;
       return true;
-    case Entry::Folder:
-    case Entry::Other:
-      reportError("%s is not a regular file", path.c_str());
+    case Entry::kFolder:
+    case Entry::kOther:
+      text::reportError("%s is not a regular file", path.c_str());
       return std::nullopt;
-    case Entry::File:
+    case Entry::kFile:
       break;
   }
   const std::optional<std::vector<std::uint8_t>> existing =
-      readWholeInput(path.c_str(), FileMessages::WithReason);
+      io::readWholeInput(path.c_str(), io::FileMessages::kWithReason);
   if (!existing) return std::nullopt;
   if (std::string_view(reinterpret_cast<const char*>(existing->data()), existing->size()) ==
       picture.bytes) {
     return false;
   }
   if (force) return true;
-  reportError("%s holds another picture: use --force to replace it", path.c_str());
+  text::reportError("%s holds another picture: use --force to replace it", path.c_str());
   return std::nullopt;
 }
 
@@ -97,12 +97,12 @@ std::optional<bool> mustWrite(const mapping::PictureFile& picture,
 // bytes or is a link. Prints every picture that may not be written, and gives none then.
 std::optional<std::vector<const mapping::PictureFile*>> picturesToWrite(
     const std::vector<mapping::PictureFile>& pictures, const std::filesystem::path& folder,
-    bool force, const RunInputs& inputs) {
+    bool force, const io::RunInputs& inputs) {
   std::vector<const mapping::PictureFile*> toWrite;
   const Entry folderEntry = entryAt(folder);
-  if (folderEntry == Entry::Link && !linkMayBeReplaced(folder, force)) return std::nullopt;
+  if (folderEntry == Entry::kLink && !linkMayBeReplaced(folder, force)) return std::nullopt;
   // A folder that is a link is replaced by a new one: every picture is written.
-  const bool newFolder = folderEntry == Entry::Missing || folderEntry == Entry::Link;
+  const bool newFolder = folderEntry == Entry::kMissing || folderEntry == Entry::kLink;
   bool ok = true;
   for (const mapping::PictureFile& picture : pictures) {
     const std::filesystem::path path = folder / picture.name;
@@ -111,7 +111,7 @@ std::optional<std::vector<const mapping::PictureFile*>> picturesToWrite(
     if (write.value_or(false)) toWrite.push_back(&picture);
   }
   for (const mapping::PictureFile* picture : toWrite) {
-    if (!newFolder && outputIsAnInput((folder / picture->name).c_str(), inputs))
+    if (!newFolder && io::outputIsAnInput((folder / picture->name).c_str(), inputs))
       return std::nullopt;
   }
   if (!ok) return std::nullopt;
@@ -120,10 +120,11 @@ std::optional<std::vector<const mapping::PictureFile*>> picturesToWrite(
 
 [[nodiscard]] bool makeFolder(const std::filesystem::path& folder) {
   std::error_code error;
-  if (entryAt(folder) == Entry::Link) std::filesystem::remove(folder, error);
+  if (entryAt(folder) == Entry::kLink) std::filesystem::remove(folder, error);
   if (!error) std::filesystem::create_directories(folder, error);
   if (error) {
-    printFileError("Cannot create folder", folder.c_str(), error.value(), FileMessages::WithReason);
+    io::printFileError("Cannot create folder", folder.c_str(), error.value(),
+                       io::FileMessages::kWithReason);
     return false;
   }
   return true;
@@ -134,8 +135,8 @@ std::optional<std::vector<const mapping::PictureFile*>> picturesToWrite(
   if (pictures.empty()) return true;
   if (!makeFolder(folder)) return false;
   for (const mapping::PictureFile* picture : pictures) {
-    if (!writeWholeOutput((folder / picture->name).c_str(), picture->bytes,
-                          FileMessages::WithReason, OutputFile::Links::Replace)) {
+    if (!io::writeWholeOutput((folder / picture->name).c_str(), picture->bytes,
+                              io::FileMessages::kWithReason, io::OutputFile::Links::kReplace)) {
       return false;
     }
   }
@@ -150,35 +151,35 @@ std::optional<std::vector<const mapping::PictureFile*>> picturesToWrite(
   struct stat info {};
   const int error = stat(folder.c_str(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
   if (error == 0) return true;
-  printFileError("Cannot create new file", arguments.output.c_str(), error,
-                 FileMessages::WithReason);
+  io::printFileError("Cannot create new file", arguments.output.c_str(), error,
+                     io::FileMessages::kWithReason);
   return false;
 }
 
 bool decompile(const DecompileArguments& arguments) {
   const std::optional<std::vector<std::uint8_t>> bytes =
-      readWholeInput(arguments.input.c_str(), FileMessages::WithReason);
+      io::readWholeInput(arguments.input.c_str(), io::FileMessages::kWithReason);
   if (!bytes) return false;
   const std::span<const std::uint8_t> data(*bytes);
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   if (!job::checkIsCcf(text, arguments.input)) return false;
-  const RunInputs inputs{arguments.input.c_str()};
-  if (outputIsAnInput(arguments.output.c_str(), inputs)) return false;
+  const io::RunInputs inputs{arguments.input.c_str()};
+  if (io::outputIsAnInput(arguments.output.c_str(), inputs)) return false;
   const std::optional<ccf::Configuration> configuration =
       ccf::readCcf(data, arguments.input, arguments.read);
   if (!configuration) return false;
   if (!outputFolderExists(arguments)) return false;
 
-  CsfNode root;
+  csf::CsfNode root;
   const std::vector<mapping::PictureFile> pictures =
       mapping::csfFromCcf(*configuration, root, {}, job::defaultArtwork());
   const std::filesystem::path folder =
       std::filesystem::path(arguments.output).parent_path() / mapping::kPictureFolder;
   const auto toWrite = picturesToWrite(pictures, folder, arguments.force, inputs);
   if (!toWrite || !writePictures(*toWrite, folder)) return false;
-  if (!writeWholeOutput(arguments.output.c_str(), root.toText(), FileMessages::WithReason))
+  if (!io::writeWholeOutput(arguments.output.c_str(), root.toText(), io::FileMessages::kWithReason))
     return false;
-  consolePrint(
+  text::consolePrint(
       "%s", job::decompiledLine(arguments.output, pictures.size(), folder.string(), toWrite->size())
                 .c_str());
   return true;
@@ -188,8 +189,8 @@ bool decompile(const DecompileArguments& arguments) {
 
 int runDecompileCommand(Arguments arguments) {
   const std::optional<DecompileArguments> parsed = parseArguments(arguments);
-  if (!parsed) return kExitUsage;
-  return decompile(*parsed) ? kExitSuccess : kExitFailure;
+  if (!parsed) return io::kExitUsage;
+  return decompile(*parsed) ? io::kExitSuccess : io::kExitFailure;
 }
 
 }  // namespace carousix::bridge

@@ -32,14 +32,14 @@ std::vector<mapping::PictureFile> picturesOf(const std::string& sample) {
   const std::string bytes = readWholeFile(kTestData + "/" + sample + ".ccf");
   const auto config = ccf::readCcf(
       std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), sample);
-  CsfNode root;
+  csf::CsfNode root;
   return config ? mapping::csfFromCcf(*config, root) : std::vector<mapping::PictureFile>{};
 }
 
 TEST(DecompileCommand, WritesTheCsfAndEveryPictureBesideIt) {
   TempDir dir;
   const std::string output = (dir.path() / "home.csf").string();
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   ASSERT_EQ(decompile({kTestData + "/gray-icons.ccf", output}), 0) << console.text();
   EXPECT_EQ(readWholeFile(output), readWholeFile(kTestData + "/decompiled/gray-icons.csf"));
   const std::vector<mapping::PictureFile> pictures = picturesOf("gray-icons");
@@ -70,7 +70,7 @@ TEST(DecompileCommand, APictureWithOtherBytesNeedsForceAndOneWithTheSameIsLeftAl
   dir.write("BMP/" + pictures[1].name, "not this picture");
   const auto sameTime = std::filesystem::last_write_time(same);
   {
-    ConsoleCapture console;
+    text::ConsoleCapture console;
     EXPECT_EQ(decompile({input, output}), 1);
     EXPECT_EQ(console.text(),
               "ERROR: " + other.string() + " holds another picture: use --force to replace it\n");
@@ -79,7 +79,7 @@ TEST(DecompileCommand, APictureWithOtherBytesNeedsForceAndOneWithTheSameIsLeftAl
     EXPECT_EQ(readWholeFile(other), "not this picture");
   }
   {
-    ConsoleCapture console;
+    text::ConsoleCapture console;
     EXPECT_EQ(decompile({input, "--force", output}), 0) << console.text();
     EXPECT_EQ(readWholeFile(other), pictures[1].bytes);
     EXPECT_EQ(readWholeFile(output), readWholeFile(kTestData + "/decompiled/gray-frames.csf"));
@@ -117,7 +117,7 @@ TEST(DecompileCommand, RefusesWhatIsNoCcfInOneLineAndKeepsTheOldOutput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    ConsoleCapture console;
+    text::ConsoleCapture console;
     EXPECT_EQ(decompile(c.arguments), 1);
     EXPECT_EQ(console.text().substr(0, c.message.size()), c.message);
     EXPECT_EQ(std::count(console.text().begin(), console.text().end(), '\n'), 1);
@@ -132,7 +132,7 @@ TEST(DecompileCommand, RefusesWhatIsNoCcfInOneLineAndKeepsTheOldOutput) {
   };
   for (const Case& c : usages) {
     SCOPED_TRACE(c.message);
-    ConsoleCapture console;
+    text::ConsoleCapture console;
     EXPECT_EQ(decompile(c.arguments), 2);
     EXPECT_EQ(console.text().substr(0, c.message.size()), c.message);
     EXPECT_EQ(readWholeFile(output), "old");

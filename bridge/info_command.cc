@@ -20,6 +20,17 @@
 #include "text/report.h"
 
 namespace carousix::bridge {
+
+using io::FileMessages;
+using io::kExitFailure;
+using io::kExitSuccess;
+using io::kExitUsage;
+using io::readWholeInput;
+
+using text::beginsLikeCcf;
+using text::consolePrint;
+using text::reportError;
+
 namespace {
 
 using ccf::Configuration;
@@ -191,7 +202,7 @@ int runInfoCommand(Arguments arguments) {
   const ccf::ReadOptions options = line->read;
   const std::string path(line->files[0]);
   const std::optional<std::vector<std::uint8_t>> bytes =
-      readWholeInput(path.c_str(), FileMessages::WithReason);
+      readWholeInput(path.c_str(), FileMessages::kWithReason);
   if (!bytes) return kExitFailure;
   if (!beginsLikeCcf(*bytes) && job::looksLikeCsf(std::string_view(
                                     reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {

@@ -36,7 +36,7 @@ std::string infoOf(const testing::TempDir& dir, std::size_t length) {
   const std::string path = dir.write("file.ccf", paddedFile(length)).string();
   testing::ConsoleCapture console;
   const char* argv[] = {"carousix-ccf", "info", path.c_str()};
-  EXPECT_EQ(runCarousixCcf(3, argv), kExitSuccess) << console.text();
+  EXPECT_EQ(runCarousixCcf(3, argv), io::kExitSuccess) << console.text();
   return console.text();
 }
 

@@ -6,11 +6,11 @@
 #include "text/console.h"
 
 int main(int argc, char** argv) {
-  carousix::setConsoleRouting(carousix::ConsoleRouting::ProblemsToStandardError);
+  carousix::text::setConsoleRouting(carousix::text::ConsoleRouting::kProblemsToStandardError);
   try {
     return carousix::bridge::runCarousixCcf(argc, argv);
   } catch (const std::bad_alloc&) {
     std::fputs("ERROR: Out of memory\n", stderr);
-    return carousix::kExitFailure;
+    return carousix::io::kExitFailure;
   }
 }

@@ -8,15 +8,15 @@
 
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::catalogue {
 
 namespace {
 
-std::string_view keep(Arena& texts, std::string_view text, CatalogueText use) {
+std::string_view keep(text::Arena& texts, std::string_view text, CatalogueText use) {
   switch (use) {
-    case CatalogueText::Copy:
+    case CatalogueText::kCopy:
       return texts.store(text);
-    case CatalogueText::Kept:
+    case CatalogueText::kKept:
       return text;
   }
   return text;
@@ -35,7 +35,7 @@ Artist& ArtistCatalogue::findOrAdd(std::string_view name, std::uint64_t hash, Ca
 void ArtistCatalogue::setShortName(Artist& artist, std::string_view shortName, CatalogueText use) {
   // Most lines that give a short name repeat the one the artist has: a copy of each would
   // grow the arena by the line.
-  if (use == CatalogueText::Kept || !artist.hasShortName_ || artist.shortName_ != shortName) {
+  if (use == CatalogueText::kKept || !artist.hasShortName_ || artist.shortName_ != shortName) {
     artist.shortName_ = keep(*givenTexts_, shortName, use);
   }
   artist.hasShortName_ = true;
@@ -55,7 +55,7 @@ std::uint64_t sortWord(std::string_view name, std::size_t first) {
   if (first < name.size()) {
     std::memcpy(&word, name.data() + first, std::min<std::size_t>(8, name.size() - first));
   }
-  word = asciiLowerWord(word);
+  word = text::asciiLowerWord(word);
   return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
 }
 
@@ -89,7 +89,7 @@ void ArtistCatalogue::sortByName() {
   }
   std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
     if (a.key != b.key) return a.key < b.key;
-    return compareNamesFolded(a.name, b.name) < 0;
+    return text::compareNamesFolded(a.name, b.name) < 0;
   });
   std::vector<std::uint32_t> order;
   order.reserve(entries.size());
@@ -140,4 +140,4 @@ void ArtistCatalogue::placeDiscs(const std::vector<std::uint32_t>& order) {
   addedDiscs_ = {};
 }
 
-}  // namespace carousix
+}  // namespace carousix::catalogue

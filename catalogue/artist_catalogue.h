@@ -13,7 +13,7 @@
 #include "catalogue/folded_name_index.h"
 #include "text/arena.h"
 
-namespace carousix {
+namespace carousix::catalogue {
 
 // One disc of an artist. Its title is kept by the catalogue.
 class ArtistDisc {
@@ -63,7 +63,7 @@ class Artist {
 
 // Whether a text given to a catalogue needs a copy in the catalogue's arena, or lies there
 // already (a CD list read into it).
-enum class CatalogueText { Copy, Kept };
+enum class CatalogueText { kCopy, kKept };
 
 // Made in two steps: artists and discs are added in CD-list order, then sortByName completes
 // the catalogue, laying the artists out in name order and every artist's discs after those of
@@ -80,7 +80,7 @@ class ArtistCatalogue {
   Artist& findOrAdd(std::string_view name) { return findOrAdd(name, foldedNameHash(name)); }
   // The same with the name's foldedNameHash; a new artist keeps `name` as `use` says.
   Artist& findOrAdd(std::string_view name, std::uint64_t hash,
-                    CatalogueText use = CatalogueText::Copy);
+                    CatalogueText use = CatalogueText::kCopy);
   // What a lookup of a name of foldedNameHash `hash` touches, for the processor to fetch ahead
   // of it: the slot of the artists' index where it begins; then, once that is at hand, the
   // artist and the name it holds.
@@ -91,15 +91,15 @@ class ArtistCatalogue {
   // Gives one of this catalogue's artists `shortName` as its short name, in place of any it
   // had: a copy, unless `use` says it is kept already. Requires: not sorted yet.
   void setShortName(Artist& artist, std::string_view shortName,
-                    CatalogueText use = CatalogueText::Copy);
+                    CatalogueText use = CatalogueText::kCopy);
   // Appends a disc to one of this catalogue's artists, with a copy of the title unless `use`
   // says it is kept already. Requires: not sorted yet.
   void addDisc(Artist& artist, std::int32_t discNumber, std::string_view title,
-               CatalogueText use = CatalogueText::Copy);
+               CatalogueText use = CatalogueText::kCopy);
   // The arena that keeps the names and titles given. A text read into it lives until the
-  // catalogue is sorted: its names and titles are given as CatalogueText::Kept, without copies.
+  // catalogue is sorted: its names and titles are given as CatalogueText::kKept, without copies.
   // Requires: not sorted yet.
-  Arena& texts() { return *givenTexts_; }
+  text::Arena& texts() { return *givenTexts_; }
   // Completes the catalogue: the artists ascending by name under compareNamesFolded, the discs
   // of each in the order they were added, and the names and titles laid out in that order too.
   // Artists found before are no longer valid.
@@ -125,10 +125,10 @@ class ArtistCatalogue {
   void layTextsOut();
 
   // The names, short names and titles as given, until sortByName.
-  std::optional<Arena> givenTexts_{std::in_place};
+  std::optional<text::Arena> givenTexts_{std::in_place};
   // The same in name order, once sorted: the layout, which reads them in that order, then
   // reads them straight through memory instead of all over the CD list.
-  Arena texts_;
+  text::Arena texts_;
   // The artists in the order first named, each where the index and the callers of findOrAdd
   // find it, until sortByName.
   std::deque<Artist> added_;
@@ -140,4 +140,4 @@ class ArtistCatalogue {
   std::vector<ArtistDisc> discs_;
 };
 
-}  // namespace carousix
+}  // namespace carousix::catalogue

@@ -11,7 +11,7 @@
 #include "catalogue/cd_list.h"
 #include "tests/support/test_support.h"
 
-namespace carousix {
+namespace carousix::catalogue {
 namespace {
 
 using testing::ConsoleCapture;
@@ -54,7 +54,7 @@ std::vector<std::string> namesOf(const ArtistCatalogue& catalogue) {
 void groupCdList(const std::string& text, ArtistCatalogue& catalogue) {
   CdList list;
   list.addText(text);
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   ASSERT_TRUE(list.parseAll());
   ASSERT_TRUE(list.groupInto(catalogue));
   EXPECT_EQ(console.text(), "");
@@ -239,4 +239,4 @@ TEST(ArtistCatalogueTest, ShortNameIsReplacedAndCaptionFollowsIt) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::catalogue

@@ -13,12 +13,12 @@
 #include "text/report.h"
 #include "text/stream_text.h"
 
-namespace carousix {
+namespace carousix::catalogue {
 namespace {
 
 constexpr std::int32_t kMaxDisc = std::numeric_limits<std::int32_t>::max();
 
-bool isSpace(char c) { return isCSpace(static_cast<unsigned char>(c)); }
+bool isSpace(char c) { return text::isCSpace(static_cast<unsigned char>(c)); }
 
 // What an entry takes from the line before it: the disc number it follows and the artist in
 // force.
@@ -49,7 +49,7 @@ bool sameView(std::string_view a, std::string_view b) {
 class DiscGrouper {
  public:
   // `texts` says whether the entries' texts lie in the catalogue's arena already.
-  explicit DiscGrouper(ArtistCatalogue& catalogue, CatalogueText texts = CatalogueText::Copy)
+  explicit DiscGrouper(ArtistCatalogue& catalogue, CatalogueText texts = CatalogueText::kCopy)
       : catalogue_(catalogue), texts_(texts) {}
 
   void add(const CdListEntry& entry) {
@@ -140,8 +140,8 @@ CdListColumns splitCdListColumns(std::string_view cursor) {
 
 std::int32_t readDiscNumber(std::string_view column) {
   // A magnitude beyond 2^31 reads as 2^31, which either sign then holds in range.
-  const std::optional<Decimal> number =
-      readDecimal(column, DecimalSign::Allowed, std::uint64_t{kMaxDisc} + 1);
+  const std::optional<text::Decimal> number =
+      text::readDecimal(column, text::DecimalSign::kAllowed, std::uint64_t{kMaxDisc} + 1);
   if (!number) return 0;
   if (number->negative)
     return static_cast<std::int32_t>(-static_cast<std::int64_t>(number->magnitude));
@@ -153,21 +153,22 @@ bool CdListEntry::parse(std::int32_t previousNumber, std::string_view previousAr
   const CdListColumns columns = splitCdListColumns(line);
 
   const CdListColumn number = columns.kind(0);
-  if (number == CdListColumn::Missing) {
-    reportError("Invalid line in input file (no disc number column):\n%s",
-                std::string(line).c_str());
+  if (number == CdListColumn::kMissing) {
+    text::reportError("Invalid line in input file (no disc number column):\n%s",
+                      std::string(line).c_str());
     return false;
   }
-  discNumber_ = number == CdListColumn::Empty
+  discNumber_ = number == CdListColumn::kEmpty
                     ? (previousNumber == kMaxDisc ? kMaxDisc : previousNumber + 1)
                     : readDiscNumber(columns.texts[0]);
 
   const CdListColumn artist = columns.kind(1);
-  if (artist == CdListColumn::Missing) {
-    reportError("Invalid line in input file (no artist column):\n%s", std::string(line).c_str());
+  if (artist == CdListColumn::kMissing) {
+    text::reportError("Invalid line in input file (no artist column):\n%s",
+                      std::string(line).c_str());
     return false;
   }
-  if (artist == CdListColumn::Present) {
+  if (artist == CdListColumn::kPresent) {
     artist_ = columns.texts[1];
     effectiveArtist_ = columns.texts[1];
   } else {
@@ -175,19 +176,19 @@ bool CdListEntry::parse(std::int32_t previousNumber, std::string_view previousAr
   }
 
   const CdListColumn shortArtist = columns.kind(2);
-  if (shortArtist == CdListColumn::Missing) {
-    reportError("invalid line in input file (no short artist column):\n%s",
-                std::string(line).c_str());
+  if (shortArtist == CdListColumn::kMissing) {
+    text::reportError("invalid line in input file (no short artist column):\n%s",
+                      std::string(line).c_str());
     return false;
   }
-  if (shortArtist == CdListColumn::Present) shortArtist_ = columns.texts[2];
+  if (shortArtist == CdListColumn::kPresent) shortArtist_ = columns.texts[2];
 
   const CdListColumn title = columns.kind(3);
-  if (title != CdListColumn::Present) {
-    reportError(title == CdListColumn::Missing
-                    ? "Invalid line in input file (no title column):\n%s"
-                    : "Invalid line in input file (empty title column):\n%s",
-                std::string(line).c_str());
+  if (title != CdListColumn::kPresent) {
+    text::reportError(title == CdListColumn::kMissing
+                          ? "Invalid line in input file (no title column):\n%s"
+                          : "Invalid line in input file (empty title column):\n%s",
+                      std::string(line).c_str());
     return false;
   }
   title_ = columns.texts[3];
@@ -196,7 +197,7 @@ bool CdListEntry::parse(std::int32_t previousNumber, std::string_view previousAr
 }
 
 bool CdList::read(std::FILE* stream) {
-  return readSignificantLines(
+  return text::readSignificantLines(
       stream, lines_, [this](std::string_view text) { makeRoomFor(text); },
       [this](std::string_view line) { addLine(line); });
 }
@@ -204,11 +205,11 @@ bool CdList::read(std::FILE* stream) {
 void CdList::addText(std::string_view text) {
   const std::string_view kept = lines_.store(text);
   makeRoomFor(kept);
-  forEachSignificantLine(kept, [this](std::string_view line) { addLine(line); });
+  text::forEachSignificantLine(kept, [this](std::string_view line) { addLine(line); });
 }
 
 void CdList::makeRoomFor(std::string_view text) {
-  entries_.reserve(entries_.size() + lineCountBound(text));
+  entries_.reserve(entries_.size() + text::lineCountBound(text));
 }
 
 bool CdList::parseAll() {
@@ -231,14 +232,14 @@ bool loadCdList(std::FILE* stream, ArtistCatalogue& catalogue) {
   // The list is read into the catalogue's own arena, which then keeps its names and titles as
   // they lie in it.
   std::string_view text;
-  if (!readWholeStream(stream, catalogue.texts(), text)) {
-    reportError("Cannot read input file");
+  if (!text::readWholeStream(stream, catalogue.texts(), text)) {
+    text::reportError("Cannot read input file");
     return false;
   }
   LineDefaults defaults;
-  DiscGrouper grouper(catalogue, CatalogueText::Kept);
+  DiscGrouper grouper(catalogue, CatalogueText::kKept);
   bool good = true;
-  forEachSignificantLine(text, [&](std::string_view line) {
+  text::forEachSignificantLine(text, [&](std::string_view line) {
     if (!good) return;
     CdListEntry entry(line);
     good = defaults.parse(entry);
@@ -250,4 +251,4 @@ bool loadCdList(std::FILE* stream, ArtistCatalogue& catalogue) {
   return true;
 }
 
-}  // namespace carousix
+}  // namespace carousix::catalogue

@@ -18,7 +18,7 @@
 
 #include "text/arena.h"
 
-namespace carousix {
+namespace carousix::catalogue {
 
 class ArtistCatalogue;
 
@@ -84,7 +84,7 @@ class CdList {
   void makeRoomFor(std::string_view text);
 
   // The texts read, whose lines the entries and their columns view where they lie.
-  Arena lines_;
+  text::Arena lines_;
   std::vector<CdListEntry> entries_;
 };
 
@@ -97,7 +97,7 @@ class CdList {
 // The first four columns of a disc line, each the text up to the next "~" or the end without the
 // white space at either end. A column is missing when nothing but white space is left before
 // it; whatever follows the fourth is ignored.
-enum class CdListColumn { Missing, Empty, Present };
+enum class CdListColumn { kMissing, kEmpty, kPresent };
 
 struct CdListColumns {
   static constexpr std::size_t kCount = 4;
@@ -105,8 +105,8 @@ struct CdListColumns {
   std::size_t found = 0;
 
   CdListColumn kind(std::size_t i) const {
-    if (i >= found) return CdListColumn::Missing;
-    return texts[i].empty() ? CdListColumn::Empty : CdListColumn::Present;
+    if (i >= found) return CdListColumn::kMissing;
+    return texts[i].empty() ? CdListColumn::kEmpty : CdListColumn::kPresent;
   }
 };
 
@@ -117,4 +117,4 @@ CdListColumns splitCdListColumns(std::string_view line);
 // none gives 0), saturating at the limits of a signed 32-bit number.
 std::int32_t readDiscNumber(std::string_view column);
 
-}  // namespace carousix
+}  // namespace carousix::catalogue

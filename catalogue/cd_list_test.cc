@@ -13,7 +13,10 @@
 #include "catalogue/artist_catalogue.h"
 #include "tests/support/test_support.h"
 
-namespace carousix {
+namespace carousix::catalogue {
+
+using text::ConsoleCapture;
+
 namespace {
 
 using testing::ConsoleCapture;
@@ -499,4 +502,4 @@ TEST(CdListTest, LoadingReportsAReadError) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::catalogue

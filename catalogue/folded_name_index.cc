@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-namespace carousix {
+namespace carousix::catalogue {
 namespace {
 
 std::uint64_t mixWord(std::uint64_t hash, std::uint64_t word) {
-  hash = (hash ^ asciiLowerWord(word)) * 0x9E3779B97F4A7C15u;
+  hash = (hash ^ text::asciiLowerWord(word)) * 0x9E3779B97F4A7C15u;
   return hash ^ hash >> 29;
 }
 
@@ -32,4 +32,4 @@ std::uint64_t foldedNameHash(std::string_view name) {
   return hash;
 }
 
-}  // namespace carousix
+}  // namespace carousix::catalogue

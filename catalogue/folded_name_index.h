@@ -12,7 +12,7 @@
 
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::catalogue {
 
 // A hash of the folded bytes: names equal ignoring the case of A to Z hash alike.
 std::uint64_t foldedNameHash(std::string_view name);
@@ -73,7 +73,7 @@ class FoldedNameIndex {
       const Slot& slot = slots_[i];
       if (slot.value == nullptr) return i;
       // A name is nearly always written as it was filed: the plain comparison settles most.
-      if (slot.hash == hash && (slot.name == name || equalsFolded(slot.name, name))) return i;
+      if (slot.hash == hash && (slot.name == name || text::equalsFolded(slot.name, name))) return i;
     }
   }
 
@@ -93,4 +93,4 @@ class FoldedNameIndex {
   std::size_t count_ = 0;
 };
 
-}  // namespace carousix
+}  // namespace carousix::catalogue

@@ -5,7 +5,7 @@
 #include <deque>
 #include <string>
 
-namespace carousix {
+namespace carousix::catalogue {
 namespace {
 
 TEST(FoldedNameIndexTest, FindsNamesIgnoringTheCaseOfAToZOnly) {
@@ -40,7 +40,7 @@ TEST(FoldedNameIndexTest, HashFoldsExactlyTheCapitalLettersAtEveryPlace) {
       std::string flipped = name;
       flipped[place] = static_cast<char>(byte ^ 0x20);
       SCOPED_TRACE(testing::Message() << "place " << place << ", byte " << c);
-      if (isAsciiLetter(byte)) {
+      if (text::isAsciiLetter(byte)) {
         EXPECT_EQ(foldedNameHash(changed), foldedNameHash(flipped));
       } else {
         EXPECT_NE(foldedNameHash(changed), foldedNameHash(flipped));
@@ -70,4 +70,4 @@ TEST(FoldedNameIndexTest, KeepsEveryNameThroughGrowth) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::catalogue

@@ -23,7 +23,8 @@ inline constexpr std::uint32_t kPointerSize = 4;
 
 // The part every header has, 0x00 to 0x2F.
 inline constexpr std::uint32_t kHeaderVersion = 0x00;  // the configuration's title (a string)
-inline constexpr std::uint32_t kHeaderIdentification = kCcfIdentificationAt;  // kCcfIdentification
+inline constexpr std::uint32_t kHeaderIdentification =
+    text::kCcfIdentificationAt;  // kCcfIdentification
 inline constexpr std::uint32_t kHeaderCrcPosition = 0x10;
 inline constexpr std::uint32_t kHeaderYear = 0x14;  // N2
 inline constexpr std::uint32_t kHeaderMonth = 0x16;

@@ -42,7 +42,7 @@ std::span<const RemoteModel> remoteModels() { return kModels; }
 
 const RemoteModel* findModel(std::string_view name) {
   for (const RemoteModel& model : kModels) {
-    if (compareNamesFolded(model.name, name) == 0) return &model;
+    if (text::compareNamesFolded(model.name, name) == 0) return &model;
   }
   return nullptr;
 }
@@ -143,7 +143,7 @@ std::string_view hardKeyName(HardKey key) { return kKeyNames[static_cast<std::si
 
 std::optional<HardKey> hardKeyByName(std::string_view name) {
   for (std::size_t i = 0; i < kKeyNames.size(); ++i) {
-    if (compareNamesFolded(kKeyNames[i], name) == 0) return static_cast<HardKey>(i);
+    if (text::compareNamesFolded(kKeyNames[i], name) == 0) return static_cast<HardKey>(i);
   }
   return std::nullopt;
 }

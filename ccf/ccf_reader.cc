@@ -15,6 +15,13 @@
 #include "text/text_format.h"
 
 namespace carousix::ccf {
+
+using text::formatTextV;
+using text::kCcfIdentification;
+using text::Location;
+using text::reportErrorAt;
+using text::reportWarningAt;
+
 namespace {
 
 using Bytes = std::span<const std::uint8_t>;

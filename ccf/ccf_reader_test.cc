@@ -16,6 +16,10 @@
 #include "text/text_format.h"
 
 namespace carousix::ccf {
+
+using text::ConsoleCapture;
+using text::formatText;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

@@ -33,7 +33,7 @@ TEST(CcfRoundTripTest, EverySampleReadWrittenAndReadAgainIsEqual) {
     SCOPED_TRACE(name);
     const std::vector<std::uint8_t> bytes = readSample(name);
     ASSERT_FALSE(bytes.empty());
-    ConsoleCapture console;
+    text::ConsoleCapture console;
     const std::optional<Configuration> original = readCcf(bytes, name);
     ASSERT_TRUE(original) << console.text();
     WriterOptions options;
@@ -59,7 +59,7 @@ TEST(CcfRoundTripTest, GraySamplesMoveBetweenUdbAndOtherGrayModels) {
   for (const char* name : {"gray-actions.ccf", "gray-frames.ccf", "gray-icons.ccf",
                            "gray-ir-udb.ccf", "gray-ir.ccf", "gray-timers.ccf"}) {
     SCOPED_TRACE(name);
-    ConsoleCapture console;
+    text::ConsoleCapture console;
     std::optional<Configuration> original = readCcf(readSample(name), name);
     ASSERT_TRUE(original);
     const std::uint32_t target = isUdb(original->header.capability) ? 0x00020001u : 0x00060001u;

@@ -12,6 +12,12 @@
 #include "text/text_format.h"
 
 namespace carousix::ccf {
+
+using text::formatText;
+using text::formatTextV;
+using text::reportError;
+using text::reportWarning;
+
 namespace {
 
 constexpr std::size_t kMaxCount = 255;

@@ -77,7 +77,8 @@ class CcfWriter {
     std::size_t number;  // from 1 in the list; 0 for a timer's own action
 
     std::string text() const {
-      return number == 0 ? std::string(list) : formatText("action %zu of the %s", number, list);
+      return number == 0 ? std::string(list)
+                         : text::formatText("action %zu of the %s", number, list);
     }
   };
   struct PooledIcon {

@@ -168,7 +168,7 @@ void CcfWriter::emitHeader(ByteSink& out) const {
     return list.empty() ? 0 : deviceOffset_[list.front()];
   };
   out.put32(kHeaderVersion, offsetIn(textOffset_, version_));
-  out.putBytes(kHeaderIdentification, kCcfIdentification);
+  out.putBytes(kHeaderIdentification, text::kCcfIdentification);
   out.put32(kHeaderCrcPosition, static_cast<std::uint32_t>(crcPos_));
   out.put16(kHeaderYear, h.year);
   out.put8(kHeaderMonth, h.month);

@@ -15,6 +15,9 @@
 #include "text/console.h"
 
 namespace carousix::ccf {
+
+using text::ConsoleCapture;
+
 namespace {
 
 constexpr std::uint32_t kTs1000 = 0x00020001u;

@@ -11,6 +11,9 @@
 #include "text/text_format.h"
 
 namespace carousix::ccf {
+
+using text::formatText;
+
 namespace {
 
 std::string_view textOf(const std::optional<std::string>& text) {

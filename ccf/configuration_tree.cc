@@ -13,7 +13,7 @@ std::string printableName(std::string_view name) {
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) {
-      shown += formatText("\\x%02X", byte);
+      shown += text::formatText("\\x%02X", byte);
     } else {
       shown += c;
     }
@@ -22,8 +22,8 @@ std::string printableName(std::string_view name) {
 }
 
 std::string namedElement(const char* kind, const std::optional<std::string>& name, Index index) {
-  if (name) return formatText("%s \"%s\"", kind, printableName(*name).c_str());
-  return formatText("%s %u (no name)", kind, index + 1);
+  if (name) return text::formatText("%s \"%s\"", kind, printableName(*name).c_str());
+  return text::formatText("%s %u (no name)", kind, index + 1);
 }
 
 ConfigurationTree::ConfigurationTree(const Configuration& configuration)
@@ -120,9 +120,9 @@ std::string ConfigurationTree::segment(ElementRef element) const {
                                   : "a missing IR code";
     case ElementKind::kIcon:
       if (i >= c.icons.size()) return "a missing icon";
-      return formatText("icon %u (%ux%u)", i + 1, c.icons[i].width, c.icons[i].height);
+      return text::formatText("icon %u (%ux%u)", i + 1, c.icons[i].width, c.icons[i].height);
     case ElementKind::kTimer:
-      return i < c.timers.size() ? formatText("timer %u", i + 1) : "a missing timer";
+      return i < c.timers.size() ? text::formatText("timer %u", i + 1) : "a missing timer";
   }
   return "an element";
 }

@@ -7,6 +7,9 @@
 #include "text/text_format.h"
 
 namespace carousix::ccf {
+
+using text::formatText;
+
 namespace {
 
 // The most pixels one data byte can give: a compressed 4-gray run byte gives 35; a compressed
@@ -218,9 +221,9 @@ bool decodeIcon(std::uint16_t width, std::uint16_t height, std::uint16_t type, B
                 Icon& icon, std::string& problem) {
   icon = Icon{};
   // An icon becomes a BMP picture in a CSF, which compile must read back.
-  if (width > kMaxBmpSide || height > kMaxBmpSide) {
+  if (width > picture::kMaxBmpSide || height > picture::kMaxBmpSide) {
     problem = formatText("icon %ux%u is wider or higher than a picture may be (%u pixels)", width,
-                         height, kMaxBmpSide);
+                         height, picture::kMaxBmpSide);
     return false;
   }
   icon.width = width;

@@ -10,7 +10,7 @@ namespace {
 
 // 1234567 as "1,234,567".
 std::string grouped(std::size_t value) {
-  std::string digits = formatText("%zu", value);
+  std::string digits = text::formatText("%zu", value);
   for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
   return digits;
 }
@@ -25,7 +25,7 @@ std::string parts(std::vector<Part> list) {
   for (const auto& [name, bytes] : list) {
     if (bytes == 0) continue;
     if (!text.empty()) text += ", ";
-    text += formatText("%s %s", name, grouped(bytes).c_str());
+    text += text::formatText("%s %s", name, grouped(bytes).c_str());
   }
   return text;
 }
@@ -39,7 +39,7 @@ double MemoryReport::percentOfModel() const {
 
 std::string formatMemoryReport(const MemoryReport& report, std::string_view fileName) {
   const std::string model(report.modelName);
-  std::string text = formatText(
+  std::string text = text::formatText(
       "%.*s: %s bytes, %.1f%% of the %s bytes of a %s: it %s\n", static_cast<int>(fileName.size()),
       fileName.data(), grouped(report.fileBytes).c_str(), report.percentOfModel(),
       grouped(report.modelBytes).c_str(), model.c_str(), report.fits() ? "fits" : "does not fit");
@@ -61,14 +61,15 @@ std::string formatMemoryReport(const MemoryReport& report, std::string_view file
       devices.begin(), devices.end(),
       [](const DeviceMemory* a, const DeviceMemory* b) { return a->total() > b->total(); });
   for (const DeviceMemory* device : devices) {
-    const std::string name =
-        device->name ? formatText("device \"%s\"", device->name->c_str()) : "a device of no name";
-    text += formatText("  %s: %s bytes (%s)\n", name.c_str(), grouped(device->total()).c_str(),
-                       parts({{"records", device->records},
-                              {"icons", device->icons},
-                              {"IR codes", device->irCodes},
-                              {"texts", device->strings}})
-                           .c_str());
+    const std::string name = device->name ? text::formatText("device \"%s\"", device->name->c_str())
+                                          : "a device of no name";
+    text +=
+        text::formatText("  %s: %s bytes (%s)\n", name.c_str(), grouped(device->total()).c_str(),
+                         parts({{"records", device->records},
+                                {"icons", device->icons},
+                                {"IR codes", device->irCodes},
+                                {"texts", device->strings}})
+                             .c_str());
   }
   return text;
 }

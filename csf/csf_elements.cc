@@ -5,18 +5,21 @@
 
 #include "csf/gray_names.h"
 
-namespace carousix {
+namespace carousix::csf {
+
+using picture::Gray;
+
 namespace {
 
 // TextColor(<colour>) of a frame: unlike a panel's, without a semicolon.
 std::string textColourStatement(Gray colour) {
   return std::string(
-      StatementBuilder().opening(Statement::TextColor).add(grayName(colour)).add(")").text());
+      StatementBuilder().opening(Statement::kTextColor).add(grayName(colour)).add(")").text());
 }
 
 // Font(<font>);
 std::string fontStatement(std::uint32_t font) {
-  return std::string(StatementBuilder().opening(Statement::Font).number(font).add(");").text());
+  return std::string(StatementBuilder().opening(Statement::kFont).number(font).add(");").text());
 }
 
 // TextColor(<colour>), Font(<font>); and, when there is a picture, Icon("<icon>");
@@ -25,7 +28,7 @@ std::vector<std::string> frameLookTexts(std::uint32_t font, Gray colour, std::st
   // A frame without a picture has no Icon statement.
   if (!icon.empty()) {
     texts.emplace_back(
-        StatementBuilder().opening(Statement::Icon).add("\"").add(icon).add("\");").text());
+        StatementBuilder().opening(Statement::kIcon).add("\"").add(icon).add("\");").text());
   }
   return texts;
 }
@@ -50,7 +53,7 @@ ButtonAlias::ButtonAlias(std::string device, std::string panel, std::string butt
       button_(std::move(button)),
       number_(number) {
   StatementBuilder text;
-  text.opening(Statement::AliasDeviceButton)
+  text.opening(Statement::kAliasDeviceButton)
       .add("\"")
       .add(device_)
       .add("\",\"")
@@ -79,18 +82,18 @@ ButtonHeader::ButtonHeader(std::string_view name, std::uint32_t x, std::uint32_t
 }
 
 ButtonLook::ButtonLook(std::uint32_t font, Gray colour, std::string_view icons, CsfText use)
-    : CsfStatementRun(
-          {colourPairStatement(keywordOf(Statement::ActiveUnselectedColor), Gray::LightGray,
-                               colour),
-           colourPairStatement(keywordOf(Statement::ActiveSelectedColor), Gray::LightGray, colour),
-           fontStatement(font),
-           std::string(StatementBuilder()
-                           .opening(Statement::ActiveIcons)
-                           .add("\"")
-                           .add(icons)
-                           .add("\");")
-                           .text())},
-          use) {}
+    : CsfStatementRun({colourPairStatement(keywordOf(Statement::kActiveUnselectedColor),
+                                           Gray::kLightGray, colour),
+                       colourPairStatement(keywordOf(Statement::kActiveSelectedColor),
+                                           Gray::kLightGray, colour),
+                       fontStatement(font),
+                       std::string(StatementBuilder()
+                                       .opening(Statement::kActiveIcons)
+                                       .add("\"")
+                                       .add(icons)
+                                       .add("\");")
+                                       .text())},
+                      use) {}
 
 void openButton(CsfSink& block, const ButtonHeader& header, const ButtonLook& look) {
   // The number makes every header a text of its own.
@@ -108,4 +111,4 @@ void addJump(CsfSink& block, std::string_view device, std::string_view panel) {
                 .text());
 }
 
-}  // namespace carousix
+}  // namespace carousix::csf

@@ -13,12 +13,13 @@
 #include "csf/statement_builder.h"
 #include "picture/gray_levels.h"
 
-namespace carousix {
+namespace carousix::csf {
 
 // <keyword>(<colour>); as a panel's BackColor and TextColor.
-std::string colourStatement(std::string_view keyword, Gray colour);
+std::string colourStatement(std::string_view keyword, picture::Gray colour);
 // <keyword>(<background>,<text>); the colours of a button in one of its states.
-std::string colourPairStatement(std::string_view keyword, Gray background, Gray text);
+std::string colourPairStatement(std::string_view keyword, picture::Gray background,
+                                picture::Gray text);
 
 // An existing button of a device, with the statement that replays it from another device:
 //   AliasDeviceButton("<device>","<panel>","<button>",<number>); /* Reference to Button <number> */
@@ -44,7 +45,8 @@ class ButtonAlias {
 // `use` as for CsfStatementRun: Kept only for a look that outlives every tree it is put into.
 class FrameLook : public CsfStatementRun {
  public:
-  FrameLook(std::uint32_t font, Gray colour, std::string_view icon, CsfText use = CsfText::Shared);
+  FrameLook(std::uint32_t font, picture::Gray colour, std::string_view icon,
+            CsfText use = CsfText::kShared);
 };
 
 // Puts Frame("<text>",x,y,width,height) with its look.
@@ -69,8 +71,8 @@ class ButtonHeader {
 // a FrameLook.
 class ButtonLook : public CsfStatementRun {
  public:
-  ButtonLook(std::uint32_t font, Gray colour, std::string_view icons,
-             CsfText use = CsfText::Shared);
+  ButtonLook(std::uint32_t font, picture::Gray colour, std::string_view icons,
+             CsfText use = CsfText::kShared);
 };
 
 // Opens the button of `header` with its look; the caller puts its action, if any, and closes it.
@@ -94,4 +96,4 @@ constexpr auto fixedJump(const char (&device)[DeviceSize], const char (&panel)[P
   return joinTexts(kJumpOpening, device, kJumpBetweenNames, panel, kJumpClosing);
 }
 
-}  // namespace carousix
+}  // namespace carousix::csf

@@ -11,7 +11,10 @@
 #include "csf/csf_testing.h"
 #include "csf/gray_names.h"
 
-namespace carousix {
+namespace carousix::csf {
+
+using picture::Gray;
+
 namespace {
 
 using testing::tabbed;
@@ -51,7 +54,7 @@ class CsfElementsTest : public ::testing::Test {
 
 TEST_F(CsfElementsTest, ButtonStatementsWithoutAction) {
   const CsfNode& next =
-      button("Next", 120, 204, 120, 15, 1, Gray::DarkGray, "BMP\\FinalBarRight.bmp", 4294967295u);
+      button("Next", 120, 204, 120, 15, 1, Gray::kDarkGray, "BMP\\FinalBarRight.bmp", 4294967295u);
   EXPECT_EQ(next.toText(),
             tabbed(R"csf(Button("Next",120,204,120,15,4294967295) /* Button 4294967295 */
 {
@@ -66,7 +69,7 @@ TEST_F(CsfElementsTest, ButtonStatementsWithoutAction) {
   EXPECT_EQ(number, 4294967295u);
   // A name of any length is written whole.
   const std::string longName(6000, 'n');
-  EXPECT_EQ(*button(longName, 0, 0, 1, 1, 0, Gray::Black, "", 7).text(),
+  EXPECT_EQ(*button(longName, 0, 0, 1, 1, 0, Gray::kBlack, "", 7).text(),
             "Button(\"" + longName + "\",0,0,1,1,7) /* Button 7 */");
 }
 
@@ -94,7 +97,7 @@ TEST_F(CsfElementsTest, FixedJumpIsTheSameStatement) {
 
 TEST_F(CsfElementsTest, FrameStatements) {
   const CsfNode& header =
-      frame("Blue Harbour", 0, 34, 240, 34, 1, Gray::White, "BMP\\ArtistHeader.bmp");
+      frame("Blue Harbour", 0, 34, 240, 34, 1, Gray::kWhite, "BMP\\ArtistHeader.bmp");
   EXPECT_EQ(header.toText(), tabbed(R"csf(Frame("Blue Harbour",0,34,240,34)
 {
   TextColor(White)
@@ -150,4 +153,4 @@ TEST(ButtonAliasTest, ActionTextReplaysTheButton) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::csf

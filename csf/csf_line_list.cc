@@ -2,14 +2,16 @@
 
 #include "text/line_reader.h"
 
-namespace carousix {
+namespace carousix::csf {
 
 bool CsfLineList::readLines(std::FILE* stream) {
-  return readSignificantLines(stream, texts_, [this](std::string_view line) { addLine(line); });
+  return text::readSignificantLines(stream, texts_,
+                                    [this](std::string_view line) { addLine(line); });
 }
 
 void CsfLineList::addText(std::string_view text) {
-  forEachSignificantLine(texts_.store(text), [this](std::string_view line) { addLine(line); });
+  text::forEachSignificantLine(texts_.store(text),
+                               [this](std::string_view line) { addLine(line); });
 }
 
-}  // namespace carousix
+}  // namespace carousix::csf

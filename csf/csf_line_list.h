@@ -8,7 +8,7 @@
 
 #include "text/arena.h"
 
-namespace carousix {
+namespace carousix::csf {
 
 // One significant line; its text belongs to the list that holds the line.
 class CsfLine {
@@ -38,7 +38,7 @@ class CsfLineList {
 
   std::vector<CsfLine>& lines() { return lines_; }
   // Hands over the texts of the lines, which stay valid as long as the arena returned.
-  Arena takeTexts() { return std::move(texts_); }
+  text::Arena takeTexts() { return std::move(texts_); }
   std::size_t size() const { return lines_.size(); }
 
  private:
@@ -46,8 +46,8 @@ class CsfLineList {
   void addLine(std::string_view line) { lines_.emplace_back(line); }
 
   // The texts read, which the lines view where they lie.
-  Arena texts_;
+  text::Arena texts_;
   std::vector<CsfLine> lines_;
 };
 
-}  // namespace carousix
+}  // namespace carousix::csf

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdarg>
 #include <cstddef>
 #include <cstring>
 #include <deque>
@@ -11,9 +10,11 @@
 
 #include "text/arena.h"
 #include "text/report.h"
-#include "text/text_format.h"
 
-namespace carousix {
+namespace carousix::csf {
+
+using text::Arena;
+using text::reportError;
 
 // The memory every node and text of one tree lives in: one arena for both, so that a node and
 // its text, made together, sit side by side. A text equal to one stored recently shares that
@@ -105,9 +106,9 @@ CsfDocument& CsfNode::document() const {
 }
 
 void CsfNode::storeText(CsfDocument& document, std::string_view text, CsfText use) {
-  const std::string_view stored = use == CsfText::Shared   ? document.storeText(text)
-                                  : use == CsfText::Unique ? document.storeOwnText(text)
-                                                           : text;
+  const std::string_view stored = use == CsfText::kShared   ? document.storeText(text)
+                                  : use == CsfText::kUnique ? document.storeOwnText(text)
+                                                            : text;
   if (stored.size() < kLongText) [[likely]] {
     textBytes_.bytes = stored.data();
     textSize_ = static_cast<std::uint32_t>(stored.size());
@@ -119,14 +120,6 @@ void CsfNode::storeText(CsfDocument& document, std::string_view text, CsfText us
 }
 
 void CsfNode::setText(std::string_view text) { storeText(document(), text); }
-
-void CsfNode::setTextFormatted(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string text = formatTextV(format, args);
-  va_end(args);
-  setText(text);
-}
 
 CsfNode& CsfNode::addChild() { return addChild(document()); }
 
@@ -151,26 +144,18 @@ CsfNode& CsfNode::addChildText(std::string_view text, CsfText use) {
 }
 
 CsfNode& CsfNode::addChildText(std::string_view text) {
-  return addChildText(text, CsfText::Shared);
+  return addChildText(text, CsfText::kShared);
 }
 
 CsfNode& CsfNode::addChildOwnText(std::string_view text) {
-  return addChildText(text, CsfText::Unique);
+  return addChildText(text, CsfText::kUnique);
 }
 
 CsfNode& CsfNode::addChildKeptText(std::string_view text) {
-  return addChildText(text, CsfText::Kept);
+  return addChildText(text, CsfText::kKept);
 }
 
 std::string_view CsfNode::keepText(std::string_view text) { return document().storeOwnText(text); }
-
-CsfNode& CsfNode::addChildFormatted(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string text = formatTextV(format, args);
-  va_end(args);
-  return addChildText(text);
-}
 
 void CsfNode::removeChild(const CsfNode& child) {
   if (lastChild_ == nullptr) return;
@@ -199,12 +184,12 @@ bool closesBlock(const CsfLine& line) { return line.text().starts_with('}'); }
 }  // namespace
 
 bool CsfNode::parse(std::vector<CsfLine>& lines, std::size_t& cursor) {
-  return parseLines(lines, cursor, CsfText::Shared);
+  return parseLines(lines, cursor, CsfText::kShared);
 }
 
 bool CsfNode::parse(CsfLineList& lines, std::size_t& cursor) {
   document().keepTexts(lines.takeTexts());
-  return parseLines(lines.lines(), cursor, CsfText::Kept);
+  return parseLines(lines.lines(), cursor, CsfText::kKept);
 }
 
 bool CsfNode::parseLines(std::vector<CsfLine>& lines, std::size_t& cursor, CsfText copyTexts) {
@@ -247,4 +232,4 @@ bool CsfNode::parseLines(std::vector<CsfLine>& lines, std::size_t& cursor, CsfTe
   return result;
 }
 
-}  // namespace carousix
+}  // namespace carousix::csf

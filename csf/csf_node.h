@@ -21,7 +21,7 @@
 
 #include "csf/csf_line_list.h"
 
-namespace carousix {
+namespace carousix::csf {
 
 // The memory of one tree: its nodes and their texts. Only the root holds it.
 class CsfDocument;
@@ -29,11 +29,11 @@ class CsfDocument;
 // How a statement's text is kept by the tree.
 enum class CsfText {
   // Copied, and shared with an equal text stored recently.
-  Shared,
+  kShared,
   // Copied on its own, for a text that does not repeat (a button's header with its number).
-  Unique,
+  kUnique,
   // Viewed without a copy: a string literal, or a text keepText() of the tree gave.
-  Kept,
+  kKept,
 };
 
 // One statement with its optional braced block. Nodes are made only as the root or through
@@ -124,7 +124,6 @@ class CsfNode {
     textSize_ = 0;
     hasText_ = false;
   }
-  [[gnu::format(printf, 2, 3)]] void setTextFormatted(const char* format, ...);
 
   CsfNode& addChild();
   // Appends a child with a copy of `text`, shared with an equal text stored recently.
@@ -140,7 +139,6 @@ class CsfNode {
   CsfNode& addChildText(std::string_view text, CsfText use);
   // A copy of `text` that lives as long as the tree, for addChildKeptText.
   std::string_view keepText(std::string_view text);
-  [[gnu::format(printf, 2, 3)]] CsfNode& addChildFormatted(const char* format, ...);
   // Unlinks `child` from this node's block; the block stays, possibly empty. Does nothing when
   // `child` is not in the block. The statement and its block stay readable, outside the tree,
   // until the document ends.
@@ -183,7 +181,7 @@ class CsfNode {
   // addChild with the document at hand.
   CsfNode& addChild(CsfDocument& document);
   // setText with the document at hand.
-  void storeText(CsfDocument& document, std::string_view text, CsfText use = CsfText::Shared);
+  void storeText(CsfDocument& document, std::string_view text, CsfText use = CsfText::kShared);
   bool parseLines(std::vector<CsfLine>& lines, std::size_t& cursor, CsfText copyTexts);
 
   union {
@@ -203,4 +201,4 @@ class CsfNode {
   bool isRoot_;
 };
 
-}  // namespace carousix
+}  // namespace carousix::csf

@@ -16,8 +16,9 @@
 #include "csf/csf_line_list.h"
 #include "csf/csf_testing.h"
 #include "tests/support/test_support.h"
+#include "text/text_format.h"
 
-namespace carousix {
+namespace carousix::csf {
 namespace {
 
 using testing::childList;
@@ -94,7 +95,7 @@ TEST(CsfReadWriteTest, StructureOfTheText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ConsoleCapture console;
+    text::ConsoleCapture console;
     const ReadDocument document = readCsf(c.input);
     EXPECT_EQ(document.ok, c.ok);
     EXPECT_EQ(console.text(), c.console);
@@ -116,7 +117,7 @@ TEST(CsfReadWriteTest, StructureOfTheText) {
 }
 
 TEST(CsfReadWriteTest, RootAfterItsBlockLeavesTheRestUnread) {
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   const ReadDocument document = readCsf("Root\n{\nA\n}\nLater\n}\n}\n{\nMore\n");
   EXPECT_TRUE(document.ok);
   // The driver counts the lines left over and warns about them.
@@ -132,7 +133,7 @@ TEST(CsfReadWriteTest, ReadsAndWritesStreams) {
   std::fwrite(base.data(), 1, base.size(), input);
   std::rewind(input);
   CsfLineList lines;
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   EXPECT_TRUE(lines.readLines(input));
   std::fclose(input);
   CsfNode root;
@@ -175,7 +176,7 @@ TEST(CsfReadWriteTest, ReportsEachPieceWritten) {
 TEST(CsfReadWriteTest, ReportsStreamErrors) {
   const TempDir dir;
   const auto path = dir.write("base.csf", "Root\n");
-  ConsoleCapture console;
+  text::ConsoleCapture console;
 
   std::FILE* writeOnly = std::fopen(path.c_str(), "w");
   ASSERT_NE(writeOnly, nullptr);
@@ -220,7 +221,7 @@ TEST(CsfWriteTest, AddedChildrenOpenTheBlockInOrder) {
   EXPECT_TRUE(root.hasBlock());
   EXPECT_FALSE(panel.hasBlock());
   EXPECT_EQ(panel.parent(), &root);
-  root.addChildFormatted("Panel(\"D%u\")", 7u);
+  root.addChildText(text::formatText("Panel(\"D%u\")", 7u));
   panel.addChildText("Frame(\"\",0,0,240,34)");
   EXPECT_EQ(root.toText(),
             "Device(\"CD List\")\n{\n\tPanel(\"A0\")\n\t{\n\t\tFrame(\"\",0,0,240,34)\n\t}\n"
@@ -230,8 +231,8 @@ TEST(CsfWriteTest, AddedChildrenOpenTheBlockInOrder) {
 TEST(CsfWriteTest, FormattedTextsAreNeverCut) {
   const std::string title(6000, 't');
   CsfNode root;
-  root.setTextFormatted("Frame(\"%s\",0,0,240,34)", title.c_str());
-  const CsfNode& child = root.addChildFormatted("Label(\"%s\");", title.c_str());
+  root.setText(text::formatText("Frame(\"%s\",0,0,240,34)", title.c_str()));
+  const CsfNode& child = root.addChildText(text::formatText("Label(\"%s\");", title.c_str()));
   EXPECT_EQ(*root.text(), "Frame(\"" + title + "\",0,0,240,34)");
   EXPECT_EQ(*child.text(), "Label(\"" + title + "\");");
 }
@@ -367,7 +368,7 @@ DeepRun readWriteDestroy(const std::string& text, bool writeOut) {
   lines.addText(text);
   DeepRun run;
   runOnStackOf(kSmallStack, [&] {
-    ConsoleCapture console;
+    text::ConsoleCapture console;
     auto root = std::make_unique<CsfNode>();
     std::size_t cursor = 0;
     run.ok = root->parse(lines.lines(), cursor);
@@ -439,4 +440,4 @@ TEST(CsfDepthTest, EveryOneOfManyOpenBlocksReportsTheEnd) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::csf

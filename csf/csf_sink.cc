@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace carousix {
+namespace carousix::csf {
 
 CsfStatementRun::CsfStatementRun(std::vector<std::string> texts, CsfText use)
     : texts_(std::move(texts)) {
@@ -28,4 +28,4 @@ void CsfTreeSink::close() {
   if (open_.size() > 1) open_.pop_back();
 }
 
-}  // namespace carousix
+}  // namespace carousix::csf

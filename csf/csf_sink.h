@@ -13,24 +13,24 @@
 
 #include "csf/csf_node.h"
 
-namespace carousix {
+namespace carousix::csf {
 
 // A statement without a block, for CsfSink::addEach.
 struct CsfStatement {
   std::string_view text;
-  CsfText use = CsfText::Shared;
+  CsfText use = CsfText::kShared;
 };
 
 // A fixed run of statements without blocks that many elements share, such as the look of every
 // disc button. Its lines are made once, at each of the first kMadeDepths depths, so that a text
-// writer copies them whole. A tree shares their texts (CsfText::Shared), so that the run may
+// writer copies them whole. A tree shares their texts (CsfText::kShared), so that the run may
 // end before the tree; a run that outlives every tree it is put into, one made once for the
-// program's life, may have them kept as they are (CsfText::Kept), which costs a tree nothing.
+// program's life, may have them kept as they are (CsfText::kKept), which costs a tree nothing.
 class CsfStatementRun {
  public:
   static constexpr std::size_t kMadeDepths = 8;
 
-  explicit CsfStatementRun(std::vector<std::string> texts, CsfText use = CsfText::Shared);
+  explicit CsfStatementRun(std::vector<std::string> texts, CsfText use = CsfText::kShared);
   // The statements view the run's own texts.
   CsfStatementRun(const CsfStatementRun&) = delete;
   CsfStatementRun& operator=(const CsfStatementRun&) = delete;
@@ -68,13 +68,13 @@ class CsfSink {
   virtual void addRun(const CsfStatementRun& run) { addEach(run.statements()); }
   // Ends the innermost block still open.
   virtual void close() = 0;
-  // A copy of `text` valid for as long as whatever the sink fills, for CsfText::Kept.
+  // A copy of `text` valid for as long as whatever the sink fills, for CsfText::kKept.
   virtual std::string_view keep(std::string_view text) = 0;
 
-  void add(std::string_view text) { put(text, CsfText::Shared, false); }
-  void open(std::string_view text) { put(text, CsfText::Shared, true); }
-  void openKept(std::string_view text) { put(text, CsfText::Kept, true); }
-  void openUnique(std::string_view text) { put(text, CsfText::Unique, true); }
+  void add(std::string_view text) { put(text, CsfText::kShared, false); }
+  void open(std::string_view text) { put(text, CsfText::kShared, true); }
+  void openKept(std::string_view text) { put(text, CsfText::kKept, true); }
+  void openUnique(std::string_view text) { put(text, CsfText::kUnique, true); }
 };
 
 // Appends the statements to the block of a node, as its children.
@@ -91,4 +91,4 @@ class CsfTreeSink final : public CsfSink {
   std::vector<CsfNode*> open_;
 };
 
-}  // namespace carousix
+}  // namespace carousix::csf

@@ -8,12 +8,12 @@
 #include "text/decimal.h"
 #include "text/report.h"
 
-namespace carousix {
+namespace carousix::csf {
 namespace {
 
 // The text between the prefix and the first ")" after it, if the text is such a header.
 bool headerParameters(std::string_view text, std::string_view prefix, std::string_view& params) {
-  if (!startsWithFolded(text, prefix)) return false;
+  if (!text::startsWithFolded(text, prefix)) return false;
   const std::size_t close = text.find(')', prefix.size());
   if (close == std::string_view::npos) return false;
   params = text.substr(prefix.size(), close - prefix.size());
@@ -29,7 +29,8 @@ std::string_view unquotedName(std::string_view field) {
 
 // White space, then decimal digits up to the first other character; 1 to 4294967295.
 bool readButtonNumber(std::string_view field, std::uint32_t& number) {
-  const std::optional<Decimal> read = readDecimal(field, DecimalSign::Forbidden, kMaxButtonNumber);
+  const std::optional<text::Decimal> read =
+      text::readDecimal(field, text::DecimalSign::kForbidden, kMaxButtonNumber);
   if (!read || read->beyondLimit || read->magnitude == 0) return false;
   number = static_cast<std::uint32_t>(read->magnitude);
   return true;
@@ -39,9 +40,9 @@ bool parseNamedHeader(std::optional<std::string_view> text, std::string_view pre
                       std::string* name, std::string_view& rest) {
   if (name != nullptr) name->clear();
   if (!text || !headerParameters(*text, prefix, rest)) return false;
-  if (name == nullptr) return nextField(rest, ",", nullptr);
+  if (name == nullptr) return text::nextField(rest, ",", nullptr);
   std::string_view first;
-  if (!nextFieldView(rest, ",", &first)) return false;
+  if (!text::nextFieldView(rest, ",", &first)) return false;
   name->assign(unquotedName(first));
   return true;
 }
@@ -50,7 +51,7 @@ bool parseNamedHeader(std::optional<std::string_view> text, std::string_view pre
 // when only white space is left.
 bool skipField(std::string_view& rest) {
   std::size_t start = 0;
-  while (start < rest.size() && isCSpace(static_cast<unsigned char>(rest[start]))) ++start;
+  while (start < rest.size() && text::isCSpace(static_cast<unsigned char>(rest[start]))) ++start;
   if (start == rest.size()) return false;
   // Fields are a few digits long: a plain loop, not a call.
   std::size_t comma = start;
@@ -65,7 +66,7 @@ bool readNumberAfterName(std::string_view rest, std::uint32_t& number) {
   bool ok = true;
   for (int i = 2; i <= 5 && ok; ++i) ok = skipField(rest);
   std::string_view field;
-  return ok && nextFieldView(rest, ",", &field) && readButtonNumber(field, number);
+  return ok && text::nextFieldView(rest, ",", &field) && readButtonNumber(field, number);
 }
 
 // The number of a Button statement read with its quoted name taken whole, up to the
@@ -74,8 +75,8 @@ bool readNumberAfterName(std::string_view rest, std::uint32_t& number) {
 // statement does not have that shape.
 std::optional<std::uint32_t> numberBehindQuotedName(std::string_view text) {
   constexpr std::string_view kPrefix = "Button(";
-  if (!startsWithFolded(text, kPrefix)) return std::nullopt;
-  std::string_view rest = trimSpaces(text.substr(kPrefix.size()));
+  if (!text::startsWithFolded(text, kPrefix)) return std::nullopt;
+  std::string_view rest = text::trimSpaces(text.substr(kPrefix.size()));
   if (rest.empty() || rest.front() != '"') return std::nullopt;
   const std::size_t quote = rest.rfind('"');
   if (quote == 0) return std::nullopt;
@@ -85,7 +86,7 @@ std::optional<std::uint32_t> numberBehindQuotedName(std::string_view text) {
   const std::size_t close = rest.find(')');
   const std::size_t comma = rest.find(',');
   if (close == std::string_view::npos || comma > close ||
-      !trimSpaces(rest.substr(0, comma)).empty()) {
+      !text::trimSpaces(rest.substr(0, comma)).empty()) {
     return std::nullopt;
   }
   std::uint32_t number = 0;
@@ -164,35 +165,37 @@ Node* findButtonIn(Node& device, std::string_view name, ButtonSearchType type) {
 }  // namespace
 
 const CsfNode* findChild(const CsfNode& node, std::string_view text) {
-  return firstChildWhere(node, [text](std::string_view own) { return equalsFolded(own, text); });
+  return firstChildWhere(node,
+                         [text](std::string_view own) { return text::equalsFolded(own, text); });
 }
 
 CsfNode* findChild(CsfNode& node, std::string_view text) {
-  return firstChildWhere(node, [text](std::string_view own) { return equalsFolded(own, text); });
+  return firstChildWhere(node,
+                         [text](std::string_view own) { return text::equalsFolded(own, text); });
 }
 
 const CsfNode* findChildByPrefix(const CsfNode& node, std::string_view prefix) {
-  return firstChildWhere(node,
-                         [prefix](std::string_view own) { return startsWithFolded(own, prefix); });
+  return firstChildWhere(
+      node, [prefix](std::string_view own) { return text::startsWithFolded(own, prefix); });
 }
 
 CsfNode* findChildByPrefix(CsfNode& node, std::string_view prefix) {
-  return firstChildWhere(node,
-                         [prefix](std::string_view own) { return startsWithFolded(own, prefix); });
+  return firstChildWhere(
+      node, [prefix](std::string_view own) { return text::startsWithFolded(own, prefix); });
 }
 
 bool buttonQualifies(const CsfNode& button, ButtonSearchType type) {
   switch (type) {
-    case ButtonSearchType::AnyButton:
+    case ButtonSearchType::kAnyButton:
       return true;
-    case ButtonSearchType::InactiveButton:
+    case ButtonSearchType::kInactiveButton:
       return findChild(button, "Action()") == nullptr;
-    case ButtonSearchType::AliasFreeButton: {
+    case ButtonSearchType::kAliasFreeButton: {
       const CsfNode* action = findChild(button, "Action()");
       return action != nullptr && findChildByPrefix(*action, "AliasDeviceButton(") == nullptr;
     }
   }
-  reportWarning("Internal error, unknown button search type");
+  text::reportWarning("Internal error, unknown button search type");
   return false;
 }
 
@@ -204,4 +207,4 @@ CsfNode* findButton(CsfNode& device, std::string_view name, ButtonSearchType typ
   return findButtonIn(device, name, type);
 }
 
-}  // namespace carousix
+}  // namespace carousix::csf

@@ -16,17 +16,17 @@
 #include "csf/csf_node.h"
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::csf {
 
 // Button numbers are 32 bits wide; 0 is no button's.
 inline constexpr std::uint32_t kMaxButtonNumber = 0xFFFFFFFFu;
 
 enum class ButtonSearchType : int {
-  AnyButton = 0,
+  kAnyButton = 0,
   // No "Action()" statement in its block.
-  InactiveButton = 1,
+  kInactiveButton = 1,
   // Its first "Action()" statement holds no "AliasDeviceButton(" statement.
-  AliasFreeButton = 2,
+  kAliasFreeButton = 2,
 };
 
 // Each gives true when the node's text is such a header; `name` and `number` may be null. On
@@ -67,7 +67,7 @@ Device* visitButtonsNamed(Device& device, std::string_view name, Stop stop) {
   for (Device* panel : device.children()) {
     for (Device* candidate : panel->children()) {
       if (parseButtonHeader(*candidate, &candidateName, nullptr) &&
-          equalsFolded(candidateName, name) && stop(*candidate)) {
+          text::equalsFolded(candidateName, name) && stop(*candidate)) {
         return candidate;
       }
     }
@@ -77,4 +77,4 @@ Device* visitButtonsNamed(Device& device, std::string_view name, Stop stop) {
 
 inline void removeChild(CsfNode& node, const CsfNode& child) { node.removeChild(child); }
 
-}  // namespace carousix
+}  // namespace carousix::csf

@@ -10,7 +10,7 @@
 #include "csf/csf_testing.h"
 #include "tests/support/test_support.h"
 
-namespace carousix {
+namespace carousix::csf {
 namespace {
 
 using testing::ConsoleCapture;
@@ -18,7 +18,7 @@ using testing::readCsf;
 using testing::ReadDocument;
 using testing::tabbed;
 
-enum class Header { Button, Device, Panel };
+enum class Header { kButton, kDevice, kPanel };
 
 TEST(StatementHeaderTest, RecognisesButtonDeviceAndPanelHeaders) {
   struct Case {
@@ -31,57 +31,58 @@ TEST(StatementHeaderTest, RecognisesButtonDeviceAndPanelHeaders) {
     std::uint32_t hiddenNumber = 0;
   };
   const std::vector<Case> cases = {
-      {Header::Button, "BUTTON(\"List\",10,20,40,30,7)", "List", 7},
-      {Header::Button, "button(\"List\",10,20,40,30,7)", "List", 7},
-      {Header::Button, "Button(List,10,20,40,30,7)", "List", 7},
-      {Header::Button, "Button( \"List\" , 10 ,20,\t40, 30 , 7 )", "List", 7},
-      {Header::Button, "Button(\"List\",10,20,40,30,0)", std::nullopt},
-      {Header::Button, "Button(\"List\",10,20,40,30)", std::nullopt},
-      {Header::Button, "Button(\"List\",10,20,40,30,)", std::nullopt},
-      {Header::Button, "Button(\"List\",10,20,40,30, )", std::nullopt},
-      {Header::Button, "Button(\"List\",10,20,40,30,12) /* Button 12 */", "List", 12},
-      {Header::Button, "Button(\"List\",10,20,40,30,12) // old list", "List", 12},
-      {Header::Button, "Button(\"List\",10,20,40,30,12,99,\"x\")", "List", 12},
-      {Header::Button, "Button(\"List\",,,,,8)", "List", 8},
-      {Header::Button, "Button(\"A,B\",1,2,3,4,5)", "\"A", 4, 5},
-      {Header::Button, "Button(\"x)y\",1,2,3,4,5)", std::nullopt, 0, 5},
-      {Header::Button, "Button(\"A,B\",1,2,3,4,2)", "\"A", 4, 2},
-      {Header::Button, "Button(\"A\"B,C\",1,2,3,4,5)", "\"A\"B", 4, 5},
-      {Header::Button, "Button(\"Say \"Hi\", there\",0,0,80,30,40)", "Say \"Hi", 30, 40},
-      {Header::Button, "Button(\"a \"b) c\", d\",1,2,3,4,77) /* Button 77 */", std::nullopt, 0, 77},
-      {Header::Button, "Button(\"Say \"Hi\" there\",0,0,80,30,40)", "Say \"Hi\" there", 40},
-      {Header::Button, "Button(\"\",1,2,3,4,9)", "", 9},
-      {Header::Button, "Button(\",1,2,3,4,9)", "\"", 9},
-      {Header::Button, "Button(\"List,1,2,3,4,9)", "\"List", 9},
-      {Header::Button, "Button(\"List\",10,20,40,30,4294967295)", "List", 4294967295u},
-      {Header::Button, "Button(\"List\",10,20,40,30,00004294967295)", "List", 4294967295u},
-      {Header::Button, "Button(\"List\",10,20,40,30,4294967296)", std::nullopt},
-      {Header::Button, "Button(\"List\",10,20,40,30,99999999999999999999999)", std::nullopt},
-      {Header::Button, "Button(\"List\",10,20,40,30,+7)", std::nullopt},
-      {Header::Button, "Button(\"List\",10,20,40,30,-7)", std::nullopt},
-      {Header::Button, "Button(\"List\",10,20,40,30,x7)", std::nullopt},
-      {Header::Button, "Button(\"List\",10,20,40,30,007)", "List", 7},
-      {Header::Button, "Button(\"List\",10,20,40,30,12ab)", "List", 12},
-      {Header::Button, "Button(\"List\",10,20,40,30,7", std::nullopt},
-      {Header::Button, "Button (\"List\",10,20,40,30,7)", std::nullopt},
-      {Header::Button, "NewButton(\"List\",10,20,40,30,7)", std::nullopt},
-      {Header::Button, "Button()", std::nullopt},
-      {Header::Button, "Device(\"CD\")", std::nullopt},
-      {Header::Device, "Device(\"CD List\")", "CD List"},
-      {Header::Device, "Device(CD)", "CD"},
-      {Header::Device, "Device(\"\")", ""},
-      {Header::Device, "Device()", std::nullopt},
-      {Header::Device, "Device( )", std::nullopt},
-      {Header::Device, "Device(\"CD\",1)", "CD"},
-      {Header::Device, "device(\"cd\") /* changer */", "cd"},
-      {Header::Device, "DEVICE(,\"CD\")", ""},
-      {Header::Device, "Device(\"CD\"", std::nullopt},
-      {Header::Device, "Panel(\"Main\")", std::nullopt},
-      {Header::Panel, "Panel(\"Main\")", "Main"},
-      {Header::Panel, "panel(Main);", "Main"},
-      {Header::Panel, "PANEL( \"Main\" , 2)", "Main"},
-      {Header::Panel, "Panel()", std::nullopt},
-      {Header::Panel, "Panels(\"Main\")", std::nullopt},
+      {Header::kButton, "BUTTON(\"List\",10,20,40,30,7)", "List", 7},
+      {Header::kButton, "button(\"List\",10,20,40,30,7)", "List", 7},
+      {Header::kButton, "Button(List,10,20,40,30,7)", "List", 7},
+      {Header::kButton, "Button( \"List\" , 10 ,20,\t40, 30 , 7 )", "List", 7},
+      {Header::kButton, "Button(\"List\",10,20,40,30,0)", std::nullopt},
+      {Header::kButton, "Button(\"List\",10,20,40,30)", std::nullopt},
+      {Header::kButton, "Button(\"List\",10,20,40,30,)", std::nullopt},
+      {Header::kButton, "Button(\"List\",10,20,40,30, )", std::nullopt},
+      {Header::kButton, "Button(\"List\",10,20,40,30,12) /* Button 12 */", "List", 12},
+      {Header::kButton, "Button(\"List\",10,20,40,30,12) // old list", "List", 12},
+      {Header::kButton, "Button(\"List\",10,20,40,30,12,99,\"x\")", "List", 12},
+      {Header::kButton, "Button(\"List\",,,,,8)", "List", 8},
+      {Header::kButton, "Button(\"A,B\",1,2,3,4,5)", "\"A", 4, 5},
+      {Header::kButton, "Button(\"x)y\",1,2,3,4,5)", std::nullopt, 0, 5},
+      {Header::kButton, "Button(\"A,B\",1,2,3,4,2)", "\"A", 4, 2},
+      {Header::kButton, "Button(\"A\"B,C\",1,2,3,4,5)", "\"A\"B", 4, 5},
+      {Header::kButton, "Button(\"Say \"Hi\", there\",0,0,80,30,40)", "Say \"Hi", 30, 40},
+      {Header::kButton, "Button(\"a \"b) c\", d\",1,2,3,4,77) /* Button 77 */", std::nullopt, 0,
+       77},
+      {Header::kButton, "Button(\"Say \"Hi\" there\",0,0,80,30,40)", "Say \"Hi\" there", 40},
+      {Header::kButton, "Button(\"\",1,2,3,4,9)", "", 9},
+      {Header::kButton, "Button(\",1,2,3,4,9)", "\"", 9},
+      {Header::kButton, "Button(\"List,1,2,3,4,9)", "\"List", 9},
+      {Header::kButton, "Button(\"List\",10,20,40,30,4294967295)", "List", 4294967295u},
+      {Header::kButton, "Button(\"List\",10,20,40,30,00004294967295)", "List", 4294967295u},
+      {Header::kButton, "Button(\"List\",10,20,40,30,4294967296)", std::nullopt},
+      {Header::kButton, "Button(\"List\",10,20,40,30,99999999999999999999999)", std::nullopt},
+      {Header::kButton, "Button(\"List\",10,20,40,30,+7)", std::nullopt},
+      {Header::kButton, "Button(\"List\",10,20,40,30,-7)", std::nullopt},
+      {Header::kButton, "Button(\"List\",10,20,40,30,x7)", std::nullopt},
+      {Header::kButton, "Button(\"List\",10,20,40,30,007)", "List", 7},
+      {Header::kButton, "Button(\"List\",10,20,40,30,12ab)", "List", 12},
+      {Header::kButton, "Button(\"List\",10,20,40,30,7", std::nullopt},
+      {Header::kButton, "Button (\"List\",10,20,40,30,7)", std::nullopt},
+      {Header::kButton, "NewButton(\"List\",10,20,40,30,7)", std::nullopt},
+      {Header::kButton, "Button()", std::nullopt},
+      {Header::kButton, "Device(\"CD\")", std::nullopt},
+      {Header::kDevice, "Device(\"CD List\")", "CD List"},
+      {Header::kDevice, "Device(CD)", "CD"},
+      {Header::kDevice, "Device(\"\")", ""},
+      {Header::kDevice, "Device()", std::nullopt},
+      {Header::kDevice, "Device( )", std::nullopt},
+      {Header::kDevice, "Device(\"CD\",1)", "CD"},
+      {Header::kDevice, "device(\"cd\") /* changer */", "cd"},
+      {Header::kDevice, "DEVICE(,\"CD\")", ""},
+      {Header::kDevice, "Device(\"CD\"", std::nullopt},
+      {Header::kDevice, "Panel(\"Main\")", std::nullopt},
+      {Header::kPanel, "Panel(\"Main\")", "Main"},
+      {Header::kPanel, "panel(Main);", "Main"},
+      {Header::kPanel, "PANEL( \"Main\" , 2)", "Main"},
+      {Header::kPanel, "Panel()", std::nullopt},
+      {Header::kPanel, "Panels(\"Main\")", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -92,17 +93,17 @@ TEST(StatementHeaderTest, RecognisesButtonDeviceAndPanelHeaders) {
     bool found = false;
     bool foundWithoutOutputs = false;
     switch (c.kind) {
-      case Header::Button:
+      case Header::kButton:
         found = parseButtonHeader(node, &name, &number);
         foundWithoutOutputs = parseButtonHeader(node, nullptr, nullptr);
         // Only a Button header with a valid number puts a number in use.
         EXPECT_EQ(buttonNumberInUse(node).value_or(0), std::max(c.number, c.hiddenNumber));
         break;
-      case Header::Device:
+      case Header::kDevice:
         found = parseDeviceHeader(node, &name);
         foundWithoutOutputs = parseDeviceHeader(node, nullptr);
         break;
-      case Header::Panel:
+      case Header::kPanel:
         found = parsePanelHeader(node, &name);
         foundWithoutOutputs = parsePanelHeader(node, nullptr);
         break;
@@ -127,7 +128,7 @@ TEST(StatementHeaderTest, NodeWithoutTextIsNoHeader) {
 // turned into another statement before the next call.
 std::vector<std::uint32_t> buttonsInSearchOrder(CsfNode& device, std::string_view name) {
   std::vector<std::uint32_t> numbers;
-  while (CsfNode* button = findButton(device, name, ButtonSearchType::AnyButton)) {
+  while (CsfNode* button = findButton(device, name, ButtonSearchType::kAnyButton)) {
     std::uint32_t number = 0;
     EXPECT_TRUE(parseButtonHeader(*button, nullptr, &number));
     numbers.push_back(number);
@@ -173,11 +174,11 @@ TEST(FindButtonTest, VisitsTheButtonsOfEachPanelInOrder) {
   // are no buttons at all.
   EXPECT_EQ(buttonsInSearchOrder(device, "list"), (std::vector<std::uint32_t>{2, 5, 6, 7}));
   EXPECT_EQ(buttonsInSearchOrder(device, "Play"), std::vector<std::uint32_t>{3});
-  EXPECT_EQ(findButton(device, "Group", ButtonSearchType::AnyButton), nullptr);
-  EXPECT_EQ(findButton(device, "", ButtonSearchType::AnyButton), nullptr);
+  EXPECT_EQ(findButton(device, "Group", ButtonSearchType::kAnyButton), nullptr);
+  EXPECT_EQ(findButton(device, "", ButtonSearchType::kAnyButton), nullptr);
   CsfNode leaf;
   leaf.setText("Device(\"CD\")");
-  EXPECT_EQ(findButton(leaf, "List", ButtonSearchType::AnyButton), nullptr);
+  EXPECT_EQ(findButton(leaf, "List", ButtonSearchType::kAnyButton), nullptr);
 }
 
 TEST(FindButtonTest, FirstPanelWithoutListGivesTheFirstOfTheSecond) {
@@ -195,7 +196,7 @@ TEST(FindButtonTest, FirstPanelWithoutListGivesTheFirstOfTheSecond) {
 }
 )csf");
   ASSERT_TRUE(document.ok);
-  const CsfNode* found = findButton(*document.root, "List", ButtonSearchType::AnyButton);
+  const CsfNode* found = findButton(*document.root, "List", ButtonSearchType::kAnyButton);
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(*found->text(), "Button(\"List\",0,0,10,10,2)");
 }
@@ -240,9 +241,10 @@ TEST(FindButtonTest, SearchTypesLookAtTheActionBlock) {
     ASSERT_TRUE(document.ok);
     const CsfNode& device = *document.root;
     const CsfNode* button = device.children().front()->children().front();
-    EXPECT_EQ(findButton(device, "List", ButtonSearchType::AnyButton), button);
-    EXPECT_EQ(findButton(device, "List", ButtonSearchType::InactiveButton) == button, c.inactive);
-    EXPECT_EQ(findButton(device, "List", ButtonSearchType::AliasFreeButton) == button, c.aliasFree);
+    EXPECT_EQ(findButton(device, "List", ButtonSearchType::kAnyButton), button);
+    EXPECT_EQ(findButton(device, "List", ButtonSearchType::kInactiveButton) == button, c.inactive);
+    EXPECT_EQ(findButton(device, "List", ButtonSearchType::kAliasFreeButton) == button,
+              c.aliasFree);
   }
 }
 
@@ -262,7 +264,7 @@ TEST(FindButtonTest, SkipsCandidatesThatDoNotQualify) {
 }
 )csf");
   ASSERT_TRUE(document.ok);
-  const CsfNode* button = findButton(*document.root, "List", ButtonSearchType::AliasFreeButton);
+  const CsfNode* button = findButton(*document.root, "List", ButtonSearchType::kAliasFreeButton);
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(*button->text(), "Button(\"List\",0,0,10,10,2)");
 }
@@ -270,7 +272,7 @@ TEST(FindButtonTest, SkipsCandidatesThatDoNotQualify) {
 TEST(FindButtonTest, UnknownSearchTypeWarnsPerMatchingCandidate) {
   const ReadDocument document = readCsf(kVisitingOrderBase);
   ASSERT_TRUE(document.ok);
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   EXPECT_EQ(findButton(*document.root, "List", static_cast<ButtonSearchType>(7)), nullptr);
   // Buttons 2, 5, 6 and 7.
   std::string expected;
@@ -368,4 +370,4 @@ TEST(RemoveChildTest, LeavesTheBlockEvenWhenEmpty) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::csf

@@ -4,10 +4,10 @@
 
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::csf {
 namespace {
 
-static_assert(kStatements.size() == static_cast<std::size_t>(Statement::UnknownAction) + 1);
+static_assert(kStatements.size() == static_cast<std::size_t>(Statement::kUnknownAction) + 1);
 
 constexpr std::size_t kLongestKeyword = 32;
 
@@ -62,9 +62,9 @@ std::optional<Statement> findStatement(std::string_view keyword) {
   for (std::size_t at = first; at < last; ++at) {
     const std::uint8_t i = kKeywordIndex.byLength[at];
     const std::string_view name = kStatements[i].keyword;
-    if (keyword == name || equalsFolded(keyword, name)) return static_cast<Statement>(i);
+    if (keyword == name || text::equalsFolded(keyword, name)) return static_cast<Statement>(i);
   }
   return std::nullopt;
 }
 
-}  // namespace carousix
+}  // namespace carousix::csf

@@ -10,7 +10,7 @@
 #include "tests/support/test_support.h"
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::csf {
 namespace {
 
 using testing::readWholeFile;
@@ -21,7 +21,8 @@ std::string sourceFile(std::string_view path) {
 
 bool isKeywordByte(char c) {
   const auto byte = static_cast<unsigned char>(c);
-  return isAsciiDigit(byte) || isAsciiLower(asciiLower(byte)) || c == '+' || c == '-';
+  return text::isAsciiDigit(byte) || text::isAsciiLower(text::asciiLower(byte)) || c == '+' ||
+         c == '-';
 }
 
 // The keyword a text begins with: letters, digits, "+" and "-".
@@ -79,7 +80,7 @@ TEST(StatementTableTest, FindsEveryKeywordWhateverItsLetterCase) {
     const std::string_view keyword = keywordOf(statement);
     EXPECT_EQ(findStatement(keyword), statement) << keyword;
     std::string upper(keyword);
-    for (char& c : upper) c = static_cast<char>(asciiUpper(static_cast<unsigned char>(c)));
+    for (char& c : upper) c = static_cast<char>(text::asciiUpper(static_cast<unsigned char>(c)));
     EXPECT_EQ(findStatement(upper), statement) << upper;
   }
   using namespace std::string_view_literals;
@@ -95,12 +96,12 @@ TEST(StatementTableTest, KeywordsAreUniqueAndEachStandsSomewhere) {
   std::set<std::string, std::less<>> folded;
   for (const StatementKind& kind : kStatements) {
     std::string key(kind.keyword);
-    for (char& c : key) c = static_cast<char>(asciiLower(static_cast<unsigned char>(c)));
+    for (char& c : key) c = static_cast<char>(text::asciiLower(static_cast<unsigned char>(c)));
     EXPECT_TRUE(folded.insert(key).second) << kind.keyword;
     EXPECT_NE(kind.places, 0u) << kind.keyword;
     // Only a statement whose last argument is a text takes its last argument whole.
     const bool endsWithText =
-        kind.arguments == StatementArguments::Text || kind.arguments == StatementArguments::Texts;
+        kind.arguments == StatementArguments::kText || kind.arguments == StatementArguments::kTexts;
     EXPECT_TRUE(kind.mostArguments == SIZE_MAX || endsWithText) << kind.keyword;
   }
 }
@@ -130,4 +131,4 @@ TEST(StatementTableTest, TheFuzzDictionariesHoldEveryKeyword) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::csf

@@ -15,7 +15,7 @@ namespace carousix::testing {
 
 // A tree read the way the driver reads a base CSF: significant lines first, then the parse.
 struct ReadDocument {
-  std::unique_ptr<CsfNode> root = std::make_unique<CsfNode>();
+  std::unique_ptr<csf::CsfNode> root = std::make_unique<csf::CsfNode>();
   bool ok = false;
   std::size_t cursor = 0;     // the first significant line the root did not take
   std::size_t lineCount = 0;  // significant lines in the text
@@ -23,7 +23,7 @@ struct ReadDocument {
 
 inline ReadDocument readCsf(std::string_view text) {
   // The line list dies before the tree is looked at, as in the driver.
-  CsfLineList lines;
+  csf::CsfLineList lines;
   lines.addText(text);
   ReadDocument document;
   document.lineCount = lines.size();
@@ -33,10 +33,10 @@ inline ReadDocument readCsf(std::string_view text) {
 
 // The statements of a block as a vector, for tests that count them or pick one by position; as
 // const as the node.
-inline std::vector<const CsfNode*> childList(const CsfNode& node) {
+inline std::vector<const csf::CsfNode*> childList(const csf::CsfNode& node) {
   return {node.children().begin(), node.children().end()};
 }
-inline std::vector<CsfNode*> childList(CsfNode& node) {
+inline std::vector<csf::CsfNode*> childList(csf::CsfNode& node) {
   return {node.children().begin(), node.children().end()};
 }
 

@@ -4,7 +4,7 @@
 
 #include "text/uninitialized.h"
 
-namespace carousix {
+namespace carousix::csf {
 namespace {
 
 bool isWritten(const CsfNode& node) { return node.text() && !node.text()->empty(); }
@@ -63,7 +63,7 @@ class StringLines {
 CsfTextWriter::CsfTextWriter(std::FILE* stream, std::function<void()> pieceWritten)
     : stream_(stream),
       pieceWritten_(std::move(pieceWritten)),
-      buffer_(makeUninitializedArray<char>(kPiece + kTabRun)) {
+      buffer_(text::makeUninitializedArray<char>(kPiece + kTabRun)) {
   outerBraced_.reserve(kTypicalDepth);
 }
 
@@ -225,4 +225,4 @@ std::string CsfNode::toText() const {
   return out;
 }
 
-}  // namespace carousix
+}  // namespace carousix::csf

@@ -14,7 +14,7 @@
 #include "csf/csf_node.h"
 #include "csf/csf_sink.h"
 
-namespace carousix {
+namespace carousix::csf {
 
 class CsfTextWriter final : public CsfSink {
  public:
@@ -108,4 +108,4 @@ class CsfTextWriter final : public CsfSink {
   std::size_t hiddenDepth_ = 0;
 };
 
-}  // namespace carousix
+}  // namespace carousix::csf

@@ -9,14 +9,14 @@
 #include "csf/csf_sink.h"
 #include "csf/csf_testing.h"
 
-namespace carousix {
+namespace carousix::csf {
 namespace {
 
 using testing::tabbed;
 
 // One step of what a generator puts to a sink.
 struct Step {
-  enum Kind { Add, Open, OpenKept, Close, Each, Run } kind;
+  enum Kind { kAdd, kOpen, kOpenKept, kClose, kEach, kRun } kind;
   // For Each and Run: the statements, separated by '|'.
   std::string text;
 };
@@ -33,26 +33,26 @@ std::vector<std::string> splitAtBars(std::string_view text) {
 void play(const std::vector<Step>& steps, CsfSink& sink) {
   for (const Step& step : steps) {
     switch (step.kind) {
-      case Step::Add:
+      case Step::kAdd:
         sink.add(step.text);
         break;
-      case Step::Open:
+      case Step::kOpen:
         sink.open(step.text);
         break;
-      case Step::OpenKept:
+      case Step::kOpenKept:
         sink.openKept(sink.keep(step.text));
         break;
-      case Step::Close:
+      case Step::kClose:
         sink.close();
         break;
-      case Step::Each: {
+      case Step::kEach: {
         const std::vector<std::string> texts = splitAtBars(step.text);
         std::vector<CsfStatement> statements;
-        for (const std::string& text : texts) statements.push_back({text, CsfText::Shared});
+        for (const std::string& text : texts) statements.push_back({text, CsfText::kShared});
         sink.addEach(statements);
         break;
       }
-      case Step::Run:
+      case Step::kRun:
         sink.addRun(CsfStatementRun(splitAtBars(step.text)));
         break;
     }
@@ -117,56 +117,56 @@ TEST(CsfTextWriterTest, FilledBlockIsWrittenAsTheTreeTheSameStatementsMake) {
   const std::string longLine(3 << 20, 'x');
   std::vector<Step> deep;
   for (int level = 0; level < 20; ++level)
-    deep.push_back({Step::Open, "L" + std::to_string(level)});
-  deep.push_back({Step::Add, "Deepest"});
-  deep.push_back({Step::Run, "Made|at|no depth"});
+    deep.push_back({Step::kOpen, "L" + std::to_string(level)});
+  deep.push_back({Step::kAdd, "Deepest"});
+  deep.push_back({Step::kRun, "Made|at|no depth"});
   struct Case {
     const char* name;
     std::vector<Step> steps;
   };
   const std::vector<Case> cases = {
       {"nothing", {}},
-      {"flat", {{Step::Add, "Left()"}, {Step::Add, "Right()"}}},
+      {"flat", {{Step::kAdd, "Left()"}, {Step::kAdd, "Right()"}}},
       {"nested",
-       {{Step::Open, "Panel(\"A0\")"},
-        {Step::OpenKept, "Button(\"x\",0,0,1,1,7)"},
-        {Step::Add, "Font(8);"},
-        {Step::Close, ""},
-        {Step::Close, ""},
-        {Step::Add, "Tail"}}},
-      {"empty block", {{Step::Open, "Chan+()"}, {Step::Close, ""}, {Step::Add, "Next"}}},
+       {{Step::kOpen, "Panel(\"A0\")"},
+        {Step::kOpenKept, "Button(\"x\",0,0,1,1,7)"},
+        {Step::kAdd, "Font(8);"},
+        {Step::kClose, ""},
+        {Step::kClose, ""},
+        {Step::kAdd, "Tail"}}},
+      {"empty block", {{Step::kOpen, "Chan+()"}, {Step::kClose, ""}, {Step::kAdd, "Next"}}},
       {"empty text",
-       {{Step::Open, "Panel()"}, {Step::Add, ""}, {Step::Close, ""}, {Step::Add, "Next"}}},
+       {{Step::kOpen, "Panel()"}, {Step::kAdd, ""}, {Step::kClose, ""}, {Step::kAdd, "Next"}}},
       {"empty text with a block",
-       {{Step::Open, ""},
-        {Step::Open, "Hidden"},
-        {Step::Add, "Hidden too"},
-        {Step::Close, ""},
-        {Step::Close, ""},
-        {Step::Add, "Shown"}}},
-      {"left open", {{Step::Open, "A"}, {Step::Open, "B"}, {Step::Add, "C"}}},
+       {{Step::kOpen, ""},
+        {Step::kOpen, "Hidden"},
+        {Step::kAdd, "Hidden too"},
+        {Step::kClose, ""},
+        {Step::kClose, ""},
+        {Step::kAdd, "Shown"}}},
+      {"left open", {{Step::kOpen, "A"}, {Step::kOpen, "B"}, {Step::kAdd, "C"}}},
       {"several at once",
-       {{Step::Open, "Button()"}, {Step::Each, "A|B"}, {Step::Close, ""}, {Step::Each, "|C"}}},
+       {{Step::kOpen, "Button()"}, {Step::kEach, "A|B"}, {Step::kClose, ""}, {Step::kEach, "|C"}}},
       {"several inside a statement left out",
-       {{Step::Open, ""}, {Step::Each, "A|B"}, {Step::Close, ""}, {Step::Each, "C"}}},
+       {{Step::kOpen, ""}, {Step::kEach, "A|B"}, {Step::kClose, ""}, {Step::kEach, "C"}}},
       {"runs",
-       {{Step::Open, "Button()"},
-        {Step::Run, "A|B"},
-        {Step::Close, ""},
-        {Step::Open, "Frame()"},
-        {Step::Run, "|C|"},
-        {Step::Close, ""},
-        {Step::Open, "Empty()"},
-        {Step::Run, ""},
-        {Step::Close, ""},
-        {Step::Run, "D"}}},
+       {{Step::kOpen, "Button()"},
+        {Step::kRun, "A|B"},
+        {Step::kClose, ""},
+        {Step::kOpen, "Frame()"},
+        {Step::kRun, "|C|"},
+        {Step::kClose, ""},
+        {Step::kOpen, "Empty()"},
+        {Step::kRun, ""},
+        {Step::kClose, ""},
+        {Step::kRun, "D"}}},
       {"run inside a statement left out",
-       {{Step::Open, ""}, {Step::Run, "A|B"}, {Step::Close, ""}, {Step::Run, "C"}}},
-      {"run longer than a piece", {{Step::Add, "a"}, {Step::Run, "b|" + longLine}}},
+       {{Step::kOpen, ""}, {Step::kRun, "A|B"}, {Step::kClose, ""}, {Step::kRun, "C"}}},
+      {"run longer than a piece", {{Step::kAdd, "a"}, {Step::kRun, "b|" + longLine}}},
       {"closed too often",
-       {{Step::Add, "A"}, {Step::Close, ""}, {Step::Close, ""}, {Step::Add, "B"}}},
+       {{Step::kAdd, "A"}, {Step::kClose, ""}, {Step::kClose, ""}, {Step::kAdd, "B"}}},
       {"deep", deep},
-      {"longer than a piece", {{Step::Add, "a"}, {Step::Add, longLine}, {Step::Add, "b"}}},
+      {"longer than a piece", {{Step::kAdd, "a"}, {Step::kAdd, longLine}, {Step::kAdd, "b"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,7 +181,7 @@ TEST(CsfTextWriterTest, FilledBlockIsWrittenAsTheTreeTheSameStatementsMake) {
 // The same comparison could hide a fault both ways share: one case spelled out.
 TEST(CsfTextWriterTest, FilledBlockTakesThePlaceOfTheStatementsBlock) {
   const Written written = writeBothWays(
-      {{Step::Open, "Left(\"CD\")"}, {Step::Add, "JumpDevicePanel(\"CD\", \"Main\");"}}, 0);
+      {{Step::kOpen, "Left(\"CD\")"}, {Step::kAdd, "JumpDevicePanel(\"CD\", \"Main\");"}}, 0);
   EXPECT_EQ(written.streamed, tabbed(R"csf(Root
 {
   Before
@@ -223,4 +223,4 @@ TEST(CsfTextWriterTest, WritesTreesAsTheTreeDoes) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::csf

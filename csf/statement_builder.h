@@ -11,7 +11,7 @@
 
 #include "csf/csf_statements.h"
 
-namespace carousix {
+namespace carousix::csf {
 
 // A text put together at compile time, for statements made only of names the program gives.
 template <std::size_t Size>
@@ -161,4 +161,4 @@ class StatementBuilder {
   std::string long_;
 };
 
-}  // namespace carousix
+}  // namespace carousix::csf

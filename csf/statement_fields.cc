@@ -2,7 +2,12 @@
 
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::csf {
+
+using text::asciiLower;
+using text::isAsciiDigit;
+using text::isCSpace;
+
 namespace {
 
 // White space is trimmed here in line: this runs for every statement of a configuration.
@@ -308,4 +313,4 @@ std::optional<std::uint32_t> parseNumber(std::string_view text) {
   return static_cast<std::uint32_t>(value);
 }
 
-}  // namespace carousix
+}  // namespace carousix::csf

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace carousix {
+namespace carousix::csf {
 
 struct Argument {
   std::string_view text;  // without its quotes
@@ -73,4 +73,4 @@ std::optional<HeaderFields> splitHeader(std::string_view statement, std::size_t 
 // A decimal number, or hexadecimal after "0x"; none for anything else or above 2^32 - 1.
 std::optional<std::uint32_t> parseNumber(std::string_view text);
 
-}  // namespace carousix
+}  // namespace carousix::csf

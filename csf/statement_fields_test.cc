@@ -16,7 +16,7 @@
 #include "tests/support/test_support.h"
 #include "text/byte_text.h"
 
-namespace carousix {
+namespace carousix::csf {
 namespace {
 
 TEST(StatementFields, StringsWithoutEscapesCommentsAndNamesFromTheRight) {
@@ -121,7 +121,7 @@ TEST(StatementFields, BothReadingsAgreeOnWrittenStatements) {
        std::filesystem::directory_iterator(CAROUSIX_SOURCE_DIR "/ccf/testdata/decompiled")) {
     std::istringstream lines(testing::readWholeFile(file.path()));
     for (std::string line; std::getline(lines, line);) {
-      const std::string_view statement = trimSpaces(line);
+      const std::string_view statement = text::trimSpaces(line);
       if (statement.empty() || statement == "{" || statement == "}") continue;
       SCOPED_TRACE(file.path().filename().string() + ": " + line);
       const std::optional<Statement> known = findStatement(statementKeyword(statement));
@@ -223,4 +223,4 @@ TEST(StatementFields, LenientlyEveryShortTextReadsAsCharacterByCharacter) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::csf

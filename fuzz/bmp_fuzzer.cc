@@ -25,19 +25,20 @@ constexpr std::string_view kCsf =
     "\t\t}\n\t}\n}\n";
 
 // The picture read in the compiler's steps, from views of `bytes` no longer than each step needs.
-std::optional<DecodedBmp> readInSteps(std::string_view bytes, const char*& why) {
-  const std::optional<BmpHeader> header =
-      readBmpHeader(bytes.substr(0, kBmpHeadersSize), bytes.size(), why);
+std::optional<picture::DecodedBmp> readInSteps(std::string_view bytes, const char*& why) {
+  const std::optional<picture::BmpHeader> header =
+      picture::readBmpHeader(bytes.substr(0, picture::kBmpHeadersSize), bytes.size(), why);
   if (!header) return std::nullopt;
   const std::string palette(bytes.substr(header->paletteOffset, 4 * std::size_t{header->colours}));
   const std::string rows(bytes.substr(header->pixelOffset, header->rowBytes()));
   fuzzCheck(palette.size() == 4 * std::size_t{header->colours} && rows.size() == header->rowBytes(),
             "the palette and the rows of accepted headers lie within the file");
-  return decodeBmpRows(*header, readBmpPalette(palette, header->colours), rows, why);
+  return picture::decodeBmpRows(*header, picture::readBmpPalette(palette, header->colours), rows,
+                                why);
 }
 
 void compileFor(std::string_view bytes, const char* model) {
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   const mapping::PictureFiles pictures{{"BMP/fuzz.bmp", std::string(bytes)}};
   const mapping::CsfSource source{kCsf, "fuzz.csf", ".", &pictures};
   mapping::CompileOptions options;
@@ -58,8 +59,8 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const char* whyWhole = "";
   const char* whyInSteps = "";
-  const std::optional<DecodedBmp> whole = readBmp(bytes, whyWhole);
-  const std::optional<DecodedBmp> inSteps = readInSteps(bytes, whyInSteps);
+  const std::optional<picture::DecodedBmp> whole = picture::readBmp(bytes, whyWhole);
+  const std::optional<picture::DecodedBmp> inSteps = readInSteps(bytes, whyInSteps);
   fuzzCheck(whole.has_value() == inSteps.has_value(), "both readings accept the same files");
   if (!whole) {
     fuzzCheck(std::string_view(whyWhole) == whyInSteps, "both readings give the same reason");

@@ -116,10 +116,10 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
   bool strictOk = false;
   {
-    ConsoleCapture console;
+    text::ConsoleCapture console;
     strictOk = ccf::readCcf(bytes, "fuzz.ccf").has_value();
   }
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   const std::optional<ccf::Configuration> config =
       ccf::readCcf(bytes, "fuzz.ccf", ccf::ReadOptions{.ignoreCrc = true});
   const std::string& text = console.text();

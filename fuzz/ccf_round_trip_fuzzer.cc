@@ -51,7 +51,7 @@ bool iconsFitTheModel(const ccf::Configuration& config) {
 }  // namespace
 
 int fuzzOne(const std::uint8_t* data, std::size_t size) {
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   const std::optional<ccf::Configuration> read = ccf::readCcf(
       std::span<const std::uint8_t>(data, size), "fuzz.ccf", ccf::ReadOptions{.ignoreCrc = true});
   if (!read || !iconsFitTheModel(*read)) return 0;
@@ -59,7 +59,7 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   // The first icon given as a known picture, so that it comes back under that picture's name.
   std::vector<mapping::PictureFile> known;
   if (!read->icons.empty()) known.push_back({"Known.bmp", mapping::bmpOfIcon(read->icons.front())});
-  CsfNode root;
+  csf::CsfNode root;
   const std::vector<mapping::PictureFile> pictures = mapping::csfFromCcf(*read, root, {}, known);
   if (console.text().find("texts held line breaks") != std::string::npos) return 0;
   if (console.text().find(", so compiled back it ") != std::string::npos) return 0;

@@ -35,7 +35,7 @@ std::size_t linesStarting(std::string_view console, std::string_view start) {
 int fuzzOne(const std::uint8_t* data, std::size_t size) {
   std::optional<ccf::Configuration> original;
   {
-    ConsoleCapture quiet;
+    text::ConsoleCapture quiet;
     original = ccf::readCcf(std::span<const std::uint8_t>(data, size), "fuzz.ccf",
                             ccf::ReadOptions{.ignoreCrc = true});
   }
@@ -43,7 +43,7 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   ccf::WriterOptions options;
   options.capability = original->header.capability;
   ccf::CcfImage image;
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   if (!ccf::writeCcf(*original, options, image)) {
     const std::string& text = console.text();
     fuzzCheck(linesStarting(text, "ERROR: ") == 1, "a refused write gets one ERROR line");

@@ -22,10 +22,12 @@ namespace {
 
 const mapping::PictureFiles& pictures() {
   static const mapping::PictureFiles files = [] {
-    const std::vector<BmpColour> colours{{255, 0, 0}, {0, 128, 255}, {90, 90, 90}, {255, 255, 255}};
+    const std::vector<picture::BmpColour> colours{
+        {255, 0, 0}, {0, 128, 255}, {90, 90, 90}, {255, 255, 255}};
     const std::vector<std::uint8_t> pixels{0, 1, 2, 3, 3, 2, 1, 0};
-    return mapping::PictureFiles{{"BMP/gray.bmp", encodeIndexedBmp(4, 2, 4, grayPalette(), pixels)},
-                                 {"BMP/colour.bmp", encodeIndexedBmp(4, 2, 8, colours, pixels)}};
+    return mapping::PictureFiles{
+        {"BMP/gray.bmp", picture::encodeIndexedBmp(4, 2, 4, picture::grayPalette(), pixels)},
+        {"BMP/colour.bmp", picture::encodeIndexedBmp(4, 2, 8, colours, pixels)}};
   }();
   return files;
 }
@@ -37,7 +39,7 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   const mapping::LinesByEncoding lines = mapping::linesByEncoding(text);
   fuzzCheck((lines.other.count == 0) == mapping::isValidUtf8(text),
             "only a text that is not valid UTF-8 has lines of another encoding");
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   const mapping::CsfSource source{text, "fuzz.csf", ".", &pictures()};
   mapping::CompiledCsf compiled;
   if (!mapping::compileCsf(source, {}, compiled)) {

@@ -24,41 +24,42 @@
 namespace carousix {
 namespace {
 
-void checkStreamReading(std::string_view text, CsfLineList& fromMemory) {
+void checkStreamReading(std::string_view text, csf::CsfLineList& fromMemory) {
   const MemoryStream stream(text);
-  CsfLineList fromStream;
+  csf::CsfLineList fromStream;
   fuzzCheck(fromStream.readLines(stream.get()), "a CSF stream reads");
   auto& expected = fromMemory.lines();
   auto& actual = fromStream.lines();
-  fuzzCheck(std::equal(expected.begin(), expected.end(), actual.begin(), actual.end(),
-                       [](const CsfLine& a, const CsfLine& b) { return a.text() == b.text(); }),
-            "a stream and a text give the same lines");
+  fuzzCheck(
+      std::equal(expected.begin(), expected.end(), actual.begin(), actual.end(),
+                 [](const csf::CsfLine& a, const csf::CsfLine& b) { return a.text() == b.text(); }),
+      "a stream and a text give the same lines");
 }
 
 // Each statement line became one node, and each block took an opening and a closing line.
-void checkLinesTaken(const CsfNode& root, std::size_t taken) {
-  auto linesOf = [](const CsfNode& node) -> std::size_t { return node.hasBlock() ? 3 : 1; };
+void checkLinesTaken(const csf::CsfNode& root, std::size_t taken) {
+  auto linesOf = [](const csf::CsfNode& node) -> std::size_t { return node.hasBlock() ? 3 : 1; };
   std::size_t lines = linesOf(root);
-  for (const CsfNode* node : descendants(root)) lines += linesOf(*node);
+  for (const csf::CsfNode* node : descendants(root)) lines += linesOf(*node);
   fuzzCheck(lines == taken, "every line the parse took is in the tree once");
 }
 
-std::uint64_t nextButtonNumber(const CsfNode& root) {
-  ButtonNumbers numbers;
+std::uint64_t nextButtonNumber(const csf::CsfNode& root) {
+  merge::ButtonNumbers numbers;
   numbers.noteTree(root);
   return numbers.next();
 }
 
-void checkButtonCounter(const CsfNode& root) {
+void checkButtonCounter(const csf::CsfNode& root) {
   std::uint64_t largest = 0;
   // A button's number in use is its header's, or the one a comma in its quoted name hides.
-  auto note = [&largest](const CsfNode& node) {
-    if (const std::optional<std::uint32_t> inUse = buttonNumberInUse(node)) {
+  auto note = [&largest](const csf::CsfNode& node) {
+    if (const std::optional<std::uint32_t> inUse = csf::buttonNumberInUse(node)) {
       largest = std::max<std::uint64_t>(largest, *inUse);
     }
   };
   note(root);
-  for (const CsfNode* node : descendants(root)) note(*node);
+  for (const csf::CsfNode* node : descendants(root)) note(*node);
   fuzzCheck(nextButtonNumber(root) == largest + 1,
             "the button counter is one above the largest button number");
 }
@@ -67,11 +68,11 @@ void checkButtonCounter(const CsfNode& root) {
 
 int fuzzOne(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  ConsoleCapture console;
-  CsfLineList lines;
+  text::ConsoleCapture console;
+  csf::CsfLineList lines;
   lines.addText(text);
   checkStreamReading(text, lines);
-  CsfNode root;
+  csf::CsfNode root;
   std::size_t cursor = 0;
   if (!root.parse(lines.lines(), cursor)) {
     fuzzCheck(console.text().starts_with("ERROR: "), "a structure error is reported");
@@ -86,8 +87,8 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   checkStreamWrite(root, written);
   // A text that begins with a byte order mark (here the first statement's own bytes, after a
   // line that was skipped) loses it when read again, as a file's mark: it is no fixed point.
-  if (written.starts_with(kByteOrderMark)) return 0;
-  CsfNode again;
+  if (written.starts_with(text::kByteOrderMark)) return 0;
+  csf::CsfNode again;
   fuzzCheck(readCsfText(written, again), "the written CSF reads back whole");
   fuzzCheck(console.text().empty(), "reading the written CSF prints nothing");
   fuzzCheck(again.toText() == written, "writing, reading and writing again is a fixed point");

@@ -43,16 +43,17 @@ MemoryStream::MemoryStream(std::string_view bytes)
 
 MemoryStream::~MemoryStream() { std::fclose(stream_); }
 
-std::vector<const CsfNode*> descendants(const CsfNode& node) {
-  std::vector<const CsfNode*> found;
-  std::vector<const CsfNode*> pending;
-  auto pushChildren = [&pending](const CsfNode& parent) {
-    const std::vector<const CsfNode*> children(parent.children().begin(), parent.children().end());
+std::vector<const csf::CsfNode*> descendants(const csf::CsfNode& node) {
+  std::vector<const csf::CsfNode*> found;
+  std::vector<const csf::CsfNode*> pending;
+  auto pushChildren = [&pending](const csf::CsfNode& parent) {
+    const std::vector<const csf::CsfNode*> children(parent.children().begin(),
+                                                    parent.children().end());
     pending.insert(pending.end(), children.rbegin(), children.rend());
   };
   pushChildren(node);
   while (!pending.empty()) {
-    const CsfNode* next = pending.back();
+    const csf::CsfNode* next = pending.back();
     pending.pop_back();
     found.push_back(next);
     pushChildren(*next);
@@ -60,14 +61,14 @@ std::vector<const CsfNode*> descendants(const CsfNode& node) {
   return found;
 }
 
-bool readCsfText(std::string_view text, CsfNode& root) {
-  CsfLineList lines;
+bool readCsfText(std::string_view text, csf::CsfNode& root) {
+  csf::CsfLineList lines;
   lines.addText(text);
   std::size_t cursor = 0;
   return root.parse(lines.lines(), cursor) && cursor == lines.size();
 }
 
-void checkStreamWrite(const CsfNode& root, const std::string& expected) {
+void checkStreamWrite(const csf::CsfNode& root, const std::string& expected) {
   char* buffer = nullptr;
   std::size_t size = 0;
   std::FILE* stream = open_memstream(&buffer, &size);

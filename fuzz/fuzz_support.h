@@ -44,13 +44,13 @@ class MemoryStream {
 };
 
 // The tree's nodes below `node` (not `node` itself), in the order they are written.
-std::vector<const CsfNode*> descendants(const CsfNode& node);
+std::vector<const csf::CsfNode*> descendants(const csf::CsfNode& node);
 
 // Reads `text` as a whole CSF file into `root`: true when it parses and no line is left after
 // the root statement.
-bool readCsfText(std::string_view text, CsfNode& root);
+bool readCsfText(std::string_view text, csf::CsfNode& root);
 
 // Checks that writing `root` to a stream gives `expected`, the text toText() made.
-void checkStreamWrite(const CsfNode& root, const std::string& expected);
+void checkStreamWrite(const csf::CsfNode& root, const std::string& expected);
 
 }  // namespace carousix

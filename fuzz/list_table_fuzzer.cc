@@ -37,9 +37,9 @@ void checkRefusal(std::string_view console) {
 void checkImportedList(const list::ImportedList& imported) {
   fuzzCheck(imported.text.starts_with("// Imported by carousix-list from "),
             "the list begins with its comment line");
-  CdList parsed;
+  catalogue::CdList parsed;
   parsed.addText(imported.text);
-  const ConsoleCapture console;
+  const text::ConsoleCapture console;
   fuzzCheck(parsed.parseAll() && console.text().empty(), "carousix reads the list silently");
   fuzzCheck(parsed.entries().size() == imported.discs, "every disc is a line of the list");
   fuzzCheck(imported.rowOfLine.size() == imported.discs + 1, "every line knows its row");
@@ -54,9 +54,9 @@ void checkImportedList(const list::ImportedList& imported) {
 // The check counts the discs carousix would read, up to its first bad line.
 void checkCheckAgreesWithCarousix(std::string_view text) {
   const list::CheckReport report = list::checkDiscList(text);
-  CdList carousix;
+  catalogue::CdList carousix;
   carousix.addText(text);
-  const ConsoleCapture console;
+  const text::ConsoleCapture console;
   if (carousix.parseAll()) {
     fuzzCheck(report.discs == carousix.entries().size(),
               "the check counts the discs carousix reads");
@@ -70,7 +70,7 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   std::optional<list::ImportedList> imported;
   std::string console;
   {
-    const ConsoleCapture capture;
+    const text::ConsoleCapture capture;
     imported = list::importTable(bytes, "table.csv", list::ImportOptions{});
     console = capture.text();
   }

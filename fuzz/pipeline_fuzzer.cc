@@ -46,12 +46,12 @@ struct JobResult {
   std::string output;
 };
 
-void noteBase(const CsfNode& root, JobResult& result) {
-  ButtonNumbers numbers;
+void noteBase(const csf::CsfNode& root, JobResult& result) {
+  merge::ButtonNumbers numbers;
   numbers.noteTree(root);
   result.firstButtonNumber = numbers.next();
   for (const auto& child : root.children()) {
-    if (child->text() && equalsFolded(*child->text(), kCdListDevice)) {
+    if (child->text() && text::equalsFolded(*child->text(), kCdListDevice)) {
       ++result.oldDevices;
     } else {
       result.keptStatements.emplace_back(child->text().value_or(""));
@@ -60,17 +60,17 @@ void noteBase(const CsfNode& root, JobResult& result) {
 }
 
 bool runJob(std::string_view cdListText, std::string_view baseText, JobResult& result) {
-  ArtistCatalogue catalogue;
-  CsfNode root;
+  catalogue::ArtistCatalogue catalogue;
+  csf::CsfNode root;
   const MemoryStream cdList(cdListText);
-  if (!loadCdList(cdList.get(), catalogue)) return false;
+  if (!catalogue::loadCdList(cdList.get(), catalogue)) return false;
   const MemoryStream base(baseText);
-  if (!loadBaseCsf(base.get(), root)) return false;
+  if (!app::loadBaseCsf(base.get(), root)) return false;
   noteBase(root, result);
-  for (const Artist& artist : catalogue.artists()) result.discs += artist.discs().size();
-  CdListLayout layout;
+  for (const catalogue::Artist& artist : catalogue.artists()) result.discs += artist.discs().size();
+  layout::CdListLayout layout;
   layout.layOut(catalogue);
-  if (!mergeCdListDevice(layout, root)) return false;
+  if (!merge::mergeCdListDevice(layout, root)) return false;
   result.output = root.toText();
   checkStreamWrite(root, result.output);
   return true;
@@ -80,21 +80,21 @@ bool runJob(std::string_view cdListText, std::string_view baseText, JobResult& r
 std::string streamedOutput(std::string_view cdListText, std::string_view baseText) {
   const MemoryStream cdList(cdListText);
   const MemoryStream base(baseText);
-  CsfNode root;
-  CdListRun run;
+  csf::CsfNode root;
+  app::CdListRun run;
   // As carousix reads the base: its button numbers noted from the lines, not the tree.
-  const auto loadBase = [&base, &run](CsfNode& tree) {
-    return loadBaseCsf(base.get(), tree, &run.baseNumbers.emplace());
+  const auto loadBase = [&base, &run](csf::CsfNode& tree) {
+    return app::loadBaseCsf(base.get(), tree, &run.baseNumbers.emplace());
   };
-  fuzzCheck(prepareCdListDevice(cdList.get(), loadBase, root, run), "the stages run again");
+  fuzzCheck(app::prepareCdListDevice(cdList.get(), loadBase, root, run), "the stages run again");
   char* buffer = nullptr;
   std::size_t size = 0;
   std::FILE* stream = open_memstream(&buffer, &size);
   fuzzCheck(stream != nullptr, "a memory output stream opens");
   bool written = false;
   {
-    CsfTextWriter writer(stream);
-    const bool merged = writeWithCdListDevice(root, run, writer);
+    csf::CsfTextWriter writer(stream);
+    const bool merged = app::writeWithCdListDevice(root, run, writer);
     written = writer.finish() && merged;
   }
   std::fclose(stream);
@@ -134,17 +134,17 @@ bool generatedButtonNumber(std::string_view text, std::uint64_t& number) {
   if (digits.empty()) return false;
   number = 0;
   for (const char c : digits) {
-    if (!isAsciiDigit(static_cast<unsigned char>(c))) return false;
+    if (!text::isAsciiDigit(static_cast<unsigned char>(c))) return false;
     number = number * 10 + static_cast<std::uint64_t>(c - '0');
   }
   return true;
 }
 
-std::set<std::string> panelNames(const CsfNode& device) {
+std::set<std::string> panelNames(const csf::CsfNode& device) {
   std::set<std::string> names;
   std::string name;
   for (const auto& child : device.children()) {
-    if (!parsePanelHeader(*child, &name)) continue;
+    if (!csf::parsePanelHeader(*child, &name)) continue;
     fuzzCheck(names.insert(name).second, "the CD List panels have distinct names");
   }
   for (const char* fixed : {"Alphabet", "Credits", "A0", "D0"}) {
@@ -153,13 +153,13 @@ std::set<std::string> panelNames(const CsfNode& device) {
   return names;
 }
 
-void checkDevice(const CsfNode& device, const JobResult& result) {
+void checkDevice(const csf::CsfNode& device, const JobResult& result) {
   const std::set<std::string> panels = panelNames(device);
   std::uint64_t nextNumber = result.firstButtonNumber;
   std::size_t playButtons = 0;
   std::string target;
   std::string panel;
-  for (const CsfNode* node : descendants(device)) {
+  for (const csf::CsfNode* node : descendants(device)) {
     const std::string_view text = node->text().value_or("");
     if (text.starts_with("JumpDevicePanel(")) {
       fuzzCheck(parseJump(text, target, panel), "a generated jump is well formed");
@@ -178,20 +178,20 @@ void checkDevice(const CsfNode& device, const JobResult& result) {
       nextNumber = number + 1;
     }
   }
-  fuzzCheck(nextNumber - 1 <= kMaxButtonNumber, "no button number is above 4294967295");
+  fuzzCheck(nextNumber - 1 <= csf::kMaxButtonNumber, "no button number is above 4294967295");
   fuzzCheck(playButtons == result.discs, "every disc has one play button");
 }
 
 void checkOutput(const JobResult& result, std::string_view console) {
   // An output that begins with a byte order mark (the base's first statement's own bytes, after
   // a line that was skipped) loses it when read again, as a file's mark.
-  if (result.output.starts_with(kByteOrderMark)) return;
-  CsfNode back;
+  if (result.output.starts_with(text::kByteOrderMark)) return;
+  csf::CsfNode back;
   fuzzCheck(readCsfText(result.output, back), "the output reads back whole");
   fuzzCheck(back.toText() == result.output, "the output writes again byte for byte");
   fuzzCheck(countLines(console, "WARNING: Existing CD List device replaced\n") == result.oldDevices,
             "each old CD List device is reported as replaced");
-  const std::vector<const CsfNode*> children(back.children().begin(), back.children().end());
+  const std::vector<const csf::CsfNode*> children(back.children().begin(), back.children().end());
   fuzzCheck(children.size() == result.keptStatements.size() + 1 &&
                 children.back()->text() == kCdListDevice,
             "the new CD List device is the root's last statement");
@@ -209,7 +209,7 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
   const std::size_t cut = input.find('\0');
   const std::string_view cdList = input.substr(0, cut);
   const std::string_view base = cut == input.npos ? std::string_view() : input.substr(cut + 1);
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   JobResult result;
   if (!runJob(cdList, base, result)) {
     fuzzCheck(hasErrorLine(console.text()), "a failed run says why");

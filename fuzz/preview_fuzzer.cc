@@ -37,8 +37,8 @@ class JsonChecker {
     }
     const std::size_t start = at_;
     if (c == '-') ++at_;
-    while (at_ < text_.size() && isAsciiDigit(static_cast<unsigned char>(text_[at_]))) ++at_;
-    return at_ > start && isAsciiDigit(static_cast<unsigned char>(text_[at_ - 1]));
+    while (at_ < text_.size() && text::isAsciiDigit(static_cast<unsigned char>(text_[at_]))) ++at_;
+    return at_ > start && text::isAsciiDigit(static_cast<unsigned char>(text_[at_ - 1]));
   }
   bool container(char close, bool keyed) {
     ++at_;
@@ -82,27 +82,27 @@ void checkLines(const std::string& json, std::size_t panels) {
 }  // namespace
 
 int fuzzOne(const std::uint8_t* data, std::size_t size) {
-  ConsoleCapture console;
-  CsfNode root;
+  text::ConsoleCapture console;
+  csf::CsfNode root;
   if (!readCsfText(std::string_view(reinterpret_cast<const char*>(data), size), root)) return 0;
   console.clear();
   // No such folder: the pictures are all missing, and nothing outside it is looked at.
-  const PreviewDocument document =
-      buildPreviewDocument(root, FolderPictures("/nonexistent/carousix-fuzz"), "fuzz.csf");
+  const preview::PreviewDocument document = preview::buildPreviewDocument(
+      root, preview::FolderPictures("/nonexistent/carousix-fuzz"), "fuzz.csf");
   std::size_t panels = 0;
-  const ReferenceIndex index(root);
-  for (const ReferenceIndex::Device& device : index.devices()) {
+  const preview::ReferenceIndex index(root);
+  for (const preview::ReferenceIndex::Device& device : index.devices()) {
     panels += device.panels.size();
   }
   checkLines(document.json, panels);
-  for (const BrokenReference& broken : document.brokenReferences) {
+  for (const preview::BrokenReference& broken : document.brokenReferences) {
     fuzzCheck(!broken.place.empty() && !broken.problem.empty(),
               "a broken reference says where it is and why");
     fuzzCheck(broken.kind == "alias" || broken.kind == "jump", "a broken reference has a kind");
   }
-  for (const PictureNote& picture : document.pictureProblems) {
-    fuzzCheck(picture.problem == PictureProblem::Missing ||
-                  picture.problem == PictureProblem::OutsideFolder,
+  for (const preview::PictureNote& picture : document.pictureProblems) {
+    fuzzCheck(picture.problem == preview::PictureProblem::kMissing ||
+                  picture.problem == preview::PictureProblem::kOutsideFolder,
               "a picture from no folder is missing or outside it");
   }
   fuzzCheck(console.text().empty(), "building the data prints nothing");

@@ -1,7 +1,7 @@
 // The exit statuses of the project's programs.
 #pragma once
 
-namespace carousix {
+namespace carousix::io {
 
 // The run did what was asked (or only the usage was asked for).
 inline constexpr int kExitSuccess = 0;
@@ -10,4 +10,4 @@ inline constexpr int kExitFailure = 1;
 // The command line was not understood; the usage was shown.
 inline constexpr int kExitUsage = 2;
 
-}  // namespace carousix
+}  // namespace carousix::io

@@ -4,14 +4,14 @@
 
 #include "text/report.h"
 
-namespace carousix {
+namespace carousix::io {
 
 void printFileError(const char* what, const char* path, int error, FileMessages messages) {
-  if (messages == FileMessages::WithReason) {
-    reportError("%s %s: %s", what, path, std::strerror(error));
+  if (messages == FileMessages::kWithReason) {
+    text::reportError("%s %s: %s", what, path, std::strerror(error));
   } else {
-    reportError("%s %s", what, path);
+    text::reportError("%s %s", what, path);
   }
 }
 
-}  // namespace carousix
+}  // namespace carousix::io

@@ -8,7 +8,12 @@
 #include "text/report.h"
 #include "text/stream_text.h"
 
-namespace carousix {
+namespace carousix::io {
+
+using text::Arena;
+using text::File;
+using text::readWholeStream;
+using text::reportError;
 
 File openInput(const char* path, FileMessages messages) {
   File file(std::fopen(path, "rb"));
@@ -79,4 +84,4 @@ bool outputIsAnInput(const char* output, const RunInputs& inputs) {
   return true;
 }
 
-}  // namespace carousix
+}  // namespace carousix::io

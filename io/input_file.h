@@ -16,21 +16,21 @@
 #include "text/arena.h"
 #include "text/file.h"
 
-namespace carousix {
+namespace carousix::io {
 
 // Opens `path` to read its bytes. A folder cannot be read as a file of lines either. Prints
 // "ERROR: Cannot read from <path>" (with the reason, when `messages` asks for it) and gives no
 // file when it cannot be read.
-File openInput(const char* path, FileMessages messages = FileMessages::PathOnly);
+text::File openInput(const char* path, FileMessages messages = FileMessages::kPathOnly);
 
 // The whole file at `path`, as its own bytes; none, after "ERROR: Cannot read from <path>" (with
 // the reason, when `messages` asks for it), when it cannot be opened or read, or is a folder.
 std::optional<std::vector<std::uint8_t>> readWholeInput(
-    const char* path, FileMessages messages = FileMessages::PathOnly);
+    const char* path, FileMessages messages = FileMessages::kPathOnly);
 
 // The same, in one block that `arena` keeps: the text is viewed there, with no copy of its own.
-std::optional<std::string_view> readWholeInput(const char* path, Arena& arena,
-                                               FileMessages messages = FileMessages::PathOnly);
+std::optional<std::string_view> readWholeInput(const char* path, text::Arena& arena,
+                                               FileMessages messages = FileMessages::kPathOnly);
 
 // The files a run reads: the files its arguments name and every further file it opens, such as
 // the pictures a CSF names. Each is known by its device and inode, so that an output is
@@ -57,4 +57,4 @@ class RunInputs {
 // <output> is also an input file" when it does: the run must then write nothing there.
 [[nodiscard]] bool outputIsAnInput(const char* output, const RunInputs& inputs);
 
-}  // namespace carousix
+}  // namespace carousix::io

@@ -11,7 +11,7 @@
 
 #include "tests/support/test_support.h"
 
-namespace carousix {
+namespace carousix::io {
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,7 +42,7 @@ TEST(RunInputs, KnowAnOutputUnderAnyName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);
-    ConsoleCapture console;
+    text::ConsoleCapture console;
     EXPECT_EQ(outputIsAnInput(c.output.c_str(), inputs), c.isInput);
     EXPECT_EQ(
         console.text(),
@@ -59,15 +59,15 @@ TEST(OpenInput, GivesTheReasonWhereTheMessagesAskForIt) {
     std::string message;
   };
   const Case cases[] = {
-      {missing, FileMessages::PathOnly, "ERROR: Cannot read from " + missing + "\n"},
-      {missing, FileMessages::WithReason,
+      {missing, FileMessages::kPathOnly, "ERROR: Cannot read from " + missing + "\n"},
+      {missing, FileMessages::kWithReason,
        "ERROR: Cannot read from " + missing + ": No such file or directory\n"},
-      {dir.path().string(), FileMessages::WithReason,
+      {dir.path().string(), FileMessages::kWithReason,
        "ERROR: Cannot read from " + dir.path().string() + ": Is a directory\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    ConsoleCapture console;
+    text::ConsoleCapture console;
     EXPECT_FALSE(openInput(c.path.c_str(), c.messages));
     EXPECT_EQ(console.text(), c.message);
   }
@@ -97,16 +97,16 @@ TEST(ReadWholeInput, GivesEveryByteOrTheMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    ConsoleCapture console;
+    text::ConsoleCapture console;
     const std::optional<std::vector<std::uint8_t>> own =
-        readWholeInput(c.path.c_str(), FileMessages::WithReason);
+        readWholeInput(c.path.c_str(), FileMessages::kWithReason);
     ASSERT_EQ(own.has_value(), c.bytes.has_value());
     if (own) {
       EXPECT_EQ(std::string(own->begin(), own->end()), *c.bytes);
     }
-    Arena arena;
+    text::Arena arena;
     const std::optional<std::string_view> kept =
-        readWholeInput(c.path.c_str(), arena, FileMessages::WithReason);
+        readWholeInput(c.path.c_str(), arena, FileMessages::kWithReason);
     ASSERT_EQ(kept.has_value(), c.bytes.has_value());
     if (kept) {
       EXPECT_EQ(*kept, *c.bytes);
@@ -116,4 +116,4 @@ TEST(ReadWholeInput, GivesEveryByteOrTheMessage) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::io

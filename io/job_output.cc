@@ -4,7 +4,7 @@
 
 #include "text/report.h"
 
-namespace carousix {
+namespace carousix::io {
 
 MemoryJobOutput::~MemoryJobOutput() { closeStream(); }
 
@@ -21,7 +21,7 @@ bool MemoryJobOutput::open() {
   bytes_.clear();
   stream_ = open_memstream(&buffer_, &size_);
   if (stream_ == nullptr) {
-    reportError("Out of memory");
+    text::reportError("Out of memory");
     return false;
   }
   return true;
@@ -35,8 +35,8 @@ bool MemoryJobOutput::commit() {
   const bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
   if (written) bytes_.assign(buffer_, size_);
   closeStream();
-  if (!written) reportError("Out of memory");
+  if (!written) text::reportError("Out of memory");
   return written;
 }
 
-}  // namespace carousix
+}  // namespace carousix::io

@@ -13,7 +13,7 @@
 #include "io/input_file.h"
 #include "io/output_file.h"
 
-namespace carousix {
+namespace carousix::io {
 
 class JobOutput {
  public:
@@ -91,4 +91,4 @@ class MemoryJobOutput final : public JobOutput {
   std::string bytes_;
 };
 
-}  // namespace carousix
+}  // namespace carousix::io

@@ -11,7 +11,7 @@
 
 #include "io/signal_cleanup.h"
 
-namespace carousix {
+namespace carousix::io {
 namespace {
 
 // Symbolic links followed before a chain counts as a loop, as the system counts them.
@@ -101,7 +101,7 @@ bool OutputFile::open(const char* path, NewFile newFile) {
 
 bool OutputFile::replacesLink() const {
   struct stat info {};
-  return links_ == Links::Replace && lstat(path_.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  return links_ == Links::kReplace && lstat(path_.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 bool OutputFile::createAndOpen(NewFile newFile, const struct stat* replaced) {
@@ -129,7 +129,7 @@ bool OutputFile::replaceable(const struct stat& info) const {
 
 bool OutputFile::createNewFile([[maybe_unused]] NewFile newFile, int& fd) {
 #ifdef O_TMPFILE
-  if (newFile == NewFile::Anonymous) {
+  if (newFile == NewFile::kAnonymous) {
     fd = ::open(folderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0) return true;
     // A file system without anonymous files refuses them with one of these.
@@ -308,4 +308,4 @@ bool writeWholeOutput(const char* path, std::string_view bytes, FileMessages mes
   return file.commit() && written;
 }
 
-}  // namespace carousix
+}  // namespace carousix::io

@@ -25,18 +25,18 @@
 #include "io/file_message.h"
 #include "text/file.h"
 
-namespace carousix {
+namespace carousix::io {
 
 class OutputFile {
  public:
   // How the new file of a regular output is made: without a name where the system allows it,
   // falling back to a hidden name; or under a hidden name from the start.
-  enum class NewFile { Anonymous, HiddenName };
+  enum class NewFile { kAnonymous, kHiddenName };
   // What a symbolic link at the output's path stands for: the file it names, replaced while the
   // link stays; or only itself, replaced by the new file, whatever it names.
-  enum class Links { Follow, Replace };
+  enum class Links { kFollow, kReplace };
 
-  explicit OutputFile(FileMessages messages = FileMessages::PathOnly, Links links = Links::Follow)
+  explicit OutputFile(FileMessages messages = FileMessages::kPathOnly, Links links = Links::kFollow)
       : messages_(messages), links_(links) {}
   // Discards what was not committed.
   ~OutputFile();
@@ -46,7 +46,7 @@ class OutputFile {
   // Opens `path` for writing. Prints "ERROR: Cannot create new file <path>" (with the reason,
   // when the messages ask for it) and gives false when the file cannot be made: the folder is
   // missing or cannot be written, or the existing file cannot be written by the user.
-  [[nodiscard]] bool open(const char* path, NewFile newFile = NewFile::Anonymous);
+  [[nodiscard]] bool open(const char* path, NewFile newFile = NewFile::kAnonymous);
 
   // The stream to write to, while the file is open.
   std::FILE* stream() const { return stream_.get(); }
@@ -106,7 +106,7 @@ class OutputFile {
   std::string path_;    // as given: the messages name it
   std::string target_;  // the file replaced, symbolic links followed
   std::string hidden_;  // the new file's hidden name, while it has one
-  File stream_;
+  text::File stream_;
   bool inPlace_ = false;
   // How far the file has been handed to the disk by startWriteback.
   off_t writebackFrom_ = 0;
@@ -121,7 +121,7 @@ class OutputFile {
 // whole or not at all, with its messages (see open and commit). `links` says what a symbolic
 // link at `path` stands for.
 [[nodiscard]] bool writeWholeOutput(const char* path, std::string_view bytes,
-                                    FileMessages messages = FileMessages::PathOnly,
-                                    OutputFile::Links links = OutputFile::Links::Follow);
+                                    FileMessages messages = FileMessages::kPathOnly,
+                                    OutputFile::Links links = OutputFile::Links::kFollow);
 
-}  // namespace carousix
+}  // namespace carousix::io

@@ -14,7 +14,7 @@
 
 #include "tests/support/test_support.h"
 
-namespace carousix {
+namespace carousix::io {
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,11 +24,11 @@ using testing::TempDir;
 
 constexpr char kOld[] = "the last good output\n";
 constexpr char kNew[] = "the new output\n";
-constexpr OutputFile::NewFile kBothKinds[] = {OutputFile::NewFile::Anonymous,
-                                              OutputFile::NewFile::HiddenName};
+constexpr OutputFile::NewFile kBothKinds[] = {OutputFile::NewFile::kAnonymous,
+                                              OutputFile::NewFile::kHiddenName};
 
 const char* kindName(OutputFile::NewFile kind) {
-  return kind == OutputFile::NewFile::Anonymous ? "anonymous" : "hidden name";
+  return kind == OutputFile::NewFile::kAnonymous ? "anonymous" : "hidden name";
 }
 
 std::set<std::string> namesIn(const fs::path& folder) {
@@ -48,7 +48,7 @@ class OutputFileTest : public ::testing::Test {
   fs::path path(std::string_view name) const { return dir_.path() / name; }
 
   TempDir dir_;
-  ConsoleCapture console_;
+  text::ConsoleCapture console_;
 };
 
 TEST_F(OutputFileTest, ReplacesTheOldFileOnlyOnCommitAndKeepsItsPermissions) {
@@ -156,7 +156,7 @@ TEST_F(OutputFileTest, ReplacedLinkLeavesWhatItNames) {
     SCOPED_TRACE(exists ? "target exists" : "dangling link");
     if (exists) dir_.write("elsewhere/real.bmp", kOld);
     fs::create_symlink("elsewhere/real.bmp", path("link.bmp"));
-    OutputFile file(FileMessages::WithReason, OutputFile::Links::Replace);
+    OutputFile file(FileMessages::kWithReason, OutputFile::Links::kReplace);
     ASSERT_TRUE(file.open(path("link.bmp").c_str()));
     put(file, kNew);
     ASSERT_TRUE(file.commit());
@@ -192,7 +192,7 @@ TEST_F(OutputFileTest, FailingRenameIsAWriteError) {
   }
   // With the reason, where the messages ask for it.
   dir_.write("out.csf", kOld);
-  OutputFile file(FileMessages::WithReason);
+  OutputFile file(FileMessages::kWithReason);
   ASSERT_TRUE(file.open(out.c_str()));
   ASSERT_TRUE(file.write(kNew));
   fs::remove(out);
@@ -218,7 +218,7 @@ TEST_F(OutputFileTest, OutputThatCannotBeMadeIsReportedAtOpen) {
   for (const auto& [out, reason] : {std::pair{inMissingFolder, "No such file or directory"},
                                     std::pair{dir_.path(), "Is a directory"}}) {
     console_.clear();
-    OutputFile file(FileMessages::WithReason);
+    OutputFile file(FileMessages::kWithReason);
     EXPECT_FALSE(file.open(out.c_str()));
     EXPECT_EQ(console_.text(),
               "ERROR: Cannot create new file " + out.string() + ": " + reason + "\n");
@@ -269,4 +269,4 @@ TEST_F(OutputFileTest, TerminatingSignalLeavesTheOldFile) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::io

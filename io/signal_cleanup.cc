@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-namespace carousix {
+namespace carousix::io {
 namespace {
 
 // A signal handler reaches nothing but what the whole process shares, so the name lives here.
@@ -58,4 +58,4 @@ SignalHold::~SignalHold() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
 
 void removeOnSignal(const char* path) { g_removeOnSignal.store(path); }
 
-}  // namespace carousix
+}  // namespace carousix::io

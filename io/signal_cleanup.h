@@ -5,7 +5,7 @@
 
 #include <signal.h>
 
-namespace carousix {
+namespace carousix::io {
 
 // Installs the removing handlers for SIGINT, SIGTERM and SIGHUP (leaving alone a signal that
 // the process was started with ignored, as `nohup` does) and ignores SIGPIPE, so that writing
@@ -30,4 +30,4 @@ class SignalHold {
 // it is replaced; call this within a SignalHold.
 void removeOnSignal(const char* path);
 
-}  // namespace carousix
+}  // namespace carousix::io

@@ -34,12 +34,22 @@
 #include "text/text_format.h"
 
 namespace carousix::job {
+
+using csf::CsfNode;
+using csf::parseDeviceHeader;
+
+using io::FileMessages;
+using io::JobOutput;
+using io::kExitFailure;
+using io::kExitSuccess;
+using io::printFileError;
+
 namespace {
 
 // How many disc lines the CD list holds.
 std::size_t discLineCount(std::string_view text) {
   std::size_t count = 0;
-  forEachSignificantLine(text, [&count](std::string_view) { ++count; });
+  text::forEachSignificantLine(text, [&count](std::string_view) { ++count; });
   return count;
 }
 
@@ -59,13 +69,13 @@ std::string deviceNames(const CsfNode& root) {
 void explainMissingCdDevice(const CsfNode& root, const std::string& home) {
   const std::string names = deviceNames(root);
   if (names.empty()) {
-    consolePrintAfterProblem(
+    text::consolePrintAfterProblem(
         "cdlist plays the discs through the changer's device, which must be named \"CD\"; %s "
         "has no device: add the changer's, named CD, in the editor and run cdlist again\n",
         home.c_str());
     return;
   }
-  consolePrintAfterProblem(
+  text::consolePrintAfterProblem(
       "cdlist plays the discs through the changer's device, which must be named \"CD\"; the "
       "devices of %s are %s: rename the changer's to CD in the editor and run cdlist again\n",
       home.c_str(), names.c_str());
@@ -115,7 +125,7 @@ mapping::LineSample linesWithMissingCharacters(std::string_view text) {
   mapping::LineSample lines;
   std::size_t number = 0;
   std::vector<char32_t> missing;
-  forEachLine(text, [&](std::string_view line) {
+  text::forEachLine(text, [&](std::string_view line) {
     ++number;
     missing.clear();
     if (mapping::utf8ToCp1252(line, missing) && !missing.empty()) lines.add(number);
@@ -137,12 +147,13 @@ std::optional<std::string> cdListForTheRemote(std::string bytes, std::string_vie
       options.encoding == mapping::TextEncoding::kUtf8 ||
       (options.encoding == mapping::TextEncoding::kAuto && !ascii && mapping::isValidUtf8(bytes));
   if (!utf8) return bytes;
-  if (!ascii) consolePrint("Reading %s as UTF-8\n", path.c_str());
-  const std::string_view text = withoutByteOrderMark(bytes);
+  if (!ascii) text::consolePrint("Reading %s as UTF-8\n", path.c_str());
+  const std::string_view text = text::withoutByteOrderMark(bytes);
   std::vector<char32_t> missing;
   std::optional<std::string> converted = mapping::utf8ToCp1252(text, missing);
   if (!converted) {
-    reportError("%s is not valid UTF-8: --encoding cp1252 takes it as Windows-1252", path.c_str());
+    text::reportError("%s is not valid UTF-8: --encoding cp1252 takes it as Windows-1252",
+                      path.c_str());
     return std::nullopt;
   }
   if (missing.empty()) return converted;
@@ -150,24 +161,25 @@ std::optional<std::string> cdListForTheRemote(std::string bytes, std::string_vie
   for (const char32_t character : missing) {
     list += (list.empty() ? "" : ", ") + mapping::describeCharacter(character);
   }
-  const std::string lines = linesText(linesWithMissingCharacters(withoutByteOrderMark(given)));
+  const std::string lines =
+      linesText(linesWithMissingCharacters(text::withoutByteOrderMark(given)));
   if (!options.lossy) {
-    reportError(
+    text::reportError(
         "%s holds characters the remote cannot show (not in Windows-1252): %s, on %s; "
         "--lossy puts \"?\" in their place",
         path.c_str(), list.c_str(), lines.c_str());
     return std::nullopt;
   }
-  reportWarning("%s holds characters the remote cannot show: %s, on %s, each stored as \"?\"",
-                path.c_str(), list.c_str(), lines.c_str());
+  text::reportWarning("%s holds characters the remote cannot show: %s, on %s, each stored as \"?\"",
+                      path.c_str(), list.c_str(), lines.c_str());
   return converted;
 }
 
 // The list as a stream for carousix's stages, read from memory.
-File memoryStream(std::string& text) {
+text::File memoryStream(std::string& text) {
   // A stream of no bytes cannot be made; a blank line reads the same.
   if (text.empty()) text.push_back('\n');
-  return File(fmemopen(text.data(), text.size(), "r"));
+  return text::File(fmemopen(text.data(), text.size(), "r"));
 }
 
 // The inputs of the job, read: what a run of the stages and the compile takes.
@@ -184,7 +196,7 @@ struct ReadInputs {
 std::string firstDiscLines(std::string_view list, std::size_t discs) {
   std::size_t end = 0;
   std::size_t seen = 0;
-  forEachSignificantLine(list, [&](std::string_view line) {
+  text::forEachSignificantLine(list, [&](std::string_view line) {
     if (seen++ < discs) end = static_cast<std::size_t>(line.data() + line.size() - list.data());
   });
   return std::string(list.substr(0, end)) + "\n";
@@ -193,16 +205,16 @@ std::string firstDiscLines(std::string_view list, std::size_t discs) {
 // The whole job on the first `discs` discs of the list, without a word: the bytes of the file it
 // makes; none when a stage fails.
 std::optional<std::size_t> bytesWithDiscs(const ReadInputs& job, std::size_t discs) {
-  const ConsoleCapture quiet;
+  const text::ConsoleCapture quiet;
   std::string text = firstDiscLines(job.list, discs);
-  const File stream = memoryStream(text);
+  const text::File stream = memoryStream(text);
   if (!stream) return std::nullopt;
   auto root = std::make_unique<CsfNode>();
-  const BaseLoader loadHome = [&job](CsfNode& tree) {
+  const app::BaseLoader loadHome = [&job](CsfNode& tree) {
     return decompileHome(job.home, job.arguments, job.artwork, tree, job.pictures);
   };
   mapping::CompiledCsf compiled;
-  if (!addCdListDevice(stream.get(), loadHome, *root) ||
+  if (!app::addCdListDevice(stream.get(), loadHome, *root) ||
       !compileTree(std::move(root), job.arguments, job.arguments.options, job.pictures, compiled)) {
     return std::nullopt;
   }
@@ -226,7 +238,7 @@ std::vector<const ccf::RemoteModel*> modelsHoldingAll(const ReadInputs& job,
   for (const ccf::RemoteModel& model : ccf::remoteModels()) {
     if (model.name == memory.modelName || (custom(model.capability) && !custom(ownKind))) continue;
     if (!bytesByKind.contains(model.capability)) {
-      const ConsoleCapture quiet;
+      const text::ConsoleCapture quiet;
       mapping::CompileOptions options = job.arguments.options;
       options.model = model.name;
       mapping::CompiledCsf forKind;
@@ -253,17 +265,19 @@ std::string adviceOnTheList(const ReadInputs& job, std::size_t discs,
       firstDiscsThatFit(discs, memory.fileBytes, memory.modelBytes,
                         [&job](std::size_t count) { return bytesWithDiscs(job, count); });
   std::string advice =
-      fit ? formatText("The first %s of the %s discs of %s fit the %s\n", grouped(*fit).c_str(),
-                       grouped(discs).c_str(), job.arguments.discList.name.c_str(), model.c_str())
-          : formatText("Not even without a disc does %s fit the %s\n",
-                       job.arguments.configuration.name.c_str(), model.c_str());
+      fit ? text::formatText("The first %s of the %s discs of %s fit the %s\n",
+                             grouped(*fit).c_str(), grouped(discs).c_str(),
+                             job.arguments.discList.name.c_str(), model.c_str())
+          : text::formatText("Not even without a disc does %s fit the %s\n",
+                             job.arguments.configuration.name.c_str(), model.c_str());
   std::string names;
   for (const ccf::RemoteModel* holding : modelsHoldingAll(job, compiled, memory)) {
     names += (names.empty() ? "" : ", ") + std::string(holding->name);
   }
-  advice += names.empty()
-                ? std::string("No model holds the whole list\n")
-                : formatText("The whole list fits the %s: --model NAME compiles for one of them\n",
+  advice +=
+      names.empty()
+          ? std::string("No model holds the whole list\n")
+          : text::formatText("The whole list fits the %s: --model NAME compiles for one of them\n",
                              names.c_str());
   return advice;
 }
@@ -297,19 +311,19 @@ std::optional<std::string> discListForTheStages(const CdListJob& job, std::strin
                                            const std::vector<mapping::PictureFile>& artwork,
                                            mapping::PictureFiles& pictures,
                                            mapping::CompiledCsf& compiled) {
-  const File cdList = memoryStream(list);
+  const text::File cdList = memoryStream(list);
   if (!cdList) {
-    printFileError("Cannot read from", job.discList.name.c_str(), errno, FileMessages::WithReason);
+    printFileError("Cannot read from", job.discList.name.c_str(), errno, FileMessages::kWithReason);
     return false;
   }
   auto root = std::make_unique<CsfNode>();
   bool homeRead = false;
-  const BaseLoader loadHome = [&](CsfNode& tree) {
+  const app::BaseLoader loadHome = [&](CsfNode& tree) {
     homeRead = decompileHome(home, job, artwork, tree, pictures);
     return homeRead;
   };
-  if (!addCdListDevice(cdList.get(), loadHome, *root)) {
-    if (homeRead && findCdDevice(*root) == nullptr) {
+  if (!app::addCdListDevice(cdList.get(), loadHome, *root)) {
+    if (homeRead && merge::findCdDevice(*root) == nullptr) {
       explainMissingCdDevice(*root, job.configuration.name);
     }
     return false;
@@ -352,8 +366,8 @@ int runJob(const CdListJob& job, JobOutput& output, std::string& memoryReport) {
   }
   if (!writeImage(image, output)) return kExitFailure;
   memoryReport = writtenLine(image, job.outputName);
-  consolePrint("%s", memoryReport.c_str());
-  consolePrint("Completed.\n");
+  text::consolePrint("%s", memoryReport.c_str());
+  text::consolePrint("Completed.\n");
   return kExitSuccess;
 }
 

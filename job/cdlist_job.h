@@ -46,6 +46,6 @@ struct CdListOutcome {
 
 // Runs the job, printing to the console as carousix-ccf cdlist does; the CCF file goes to
 // `output`, opened before the stages.
-CdListOutcome runCdListJob(const CdListJob& job, JobOutput& output);
+CdListOutcome runCdListJob(const CdListJob& job, io::JobOutput& output);
 
 }  // namespace carousix::job

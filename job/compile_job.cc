@@ -12,6 +12,11 @@
 #include "text/report.h"
 
 namespace carousix::job {
+
+using io::JobOutput;
+using io::kExitFailure;
+using io::kExitSuccess;
+
 namespace {
 
 int size(std::string_view text) { return static_cast<int>(text.size()); }
@@ -21,9 +26,9 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
 }
 
 [[nodiscard]] bool checkIsNotCcf(std::string_view bytes, std::string_view name) {
-  if (!beginsLikeCcf(bytesOf(bytes))) return true;
-  reportError("%.*s is a CCF file, not CSF: run carousix-ccf decompile first", size(name),
-              name.data());
+  if (!text::beginsLikeCcf(bytesOf(bytes))) return true;
+  text::reportError("%.*s is a CCF file, not CSF: run carousix-ccf decompile first", size(name),
+                    name.data());
   return false;
 }
 
@@ -63,7 +68,7 @@ int runJob(const CompileJob& job, JobOutput& output, std::string& memoryReport) 
   const bool written = output.write(bytes);
   if (!output.commit() || !written) return kExitFailure;
   memoryReport = writtenLine(image, job.outputName);
-  consolePrint("%s", memoryReport.c_str());
+  text::consolePrint("%s", memoryReport.c_str());
   return kExitSuccess;
 }
 

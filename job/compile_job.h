@@ -34,6 +34,6 @@ struct CompileOutcome {
 // Runs the job, printing to the console as carousix-ccf compile does. The output is asked
 // whether it is an input before the compile and again once the pictures are read, and opened
 // only when the file is laid out.
-CompileOutcome runCompileJob(const CompileJob& job, JobOutput& output);
+CompileOutcome runCompileJob(const CompileJob& job, io::JobOutput& output);
 
 }  // namespace carousix::job

@@ -15,6 +15,12 @@
 #include "text/text_format.h"
 
 namespace carousix::job {
+
+using text::consolePrint;
+using text::formatText;
+using text::reportError;
+using text::reportWarning;
+
 namespace {
 
 // The share of the model's memory the generated CD List device takes, when there is one.
@@ -83,17 +89,17 @@ ccf::WriterOptions writerOptionsFor(const mapping::CompiledCsf& compiled) {
 
 }  // namespace
 
-OwnKind ownKind(const CsfNode& root) {
-  for (const CsfNode* child : root.children()) {
+OwnKind ownKind(const csf::CsfNode& root) {
+  for (const csf::CsfNode* child : root.children()) {
     const std::string_view text = child->text().value_or(std::string_view());
-    const std::optional<Statement> statement = findStatement(statementKeyword(text));
-    const bool model = statement == Statement::Model;
-    if (!model && statement != Statement::Capability) continue;
+    const std::optional<csf::Statement> statement = csf::findStatement(csf::statementKeyword(text));
+    const bool model = statement == csf::Statement::kModel;
+    if (!model && statement != csf::Statement::kCapability) continue;
     const char* why = "";
-    const std::optional<StatementFields> fields = splitStatement(text, why);
+    const std::optional<csf::StatementFields> fields = csf::splitStatement(text, why);
     if (!fields || fields->arguments.size() != 1) return {};
     const std::string_view argument = fields->arguments[0].text;
-    if (!model) return {parseNumber(argument), nullptr};
+    if (!model) return {csf::parseNumber(argument), nullptr};
     const ccf::RemoteModel* found = ccf::findModel(argument);
     if (!found) return {};
     return {found->capability, found};
@@ -101,7 +107,9 @@ OwnKind ownKind(const CsfNode& root) {
   return {};
 }
 
-std::optional<std::uint32_t> ownCapability(const CsfNode& root) { return ownKind(root).capability; }
+std::optional<std::uint32_t> ownCapability(const csf::CsfNode& root) {
+  return ownKind(root).capability;
+}
 
 std::string grouped(std::size_t value) {
   const std::string digits = std::to_string(value);

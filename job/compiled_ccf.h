@@ -62,9 +62,9 @@ struct OwnKind {
   std::optional<std::uint32_t> capability;
   const ccf::RemoteModel* model = nullptr;
 };
-OwnKind ownKind(const CsfNode& root);
+OwnKind ownKind(const csf::CsfNode& root);
 
 // The capability word of ownKind, if any.
-std::optional<std::uint32_t> ownCapability(const CsfNode& root);
+std::optional<std::uint32_t> ownCapability(const csf::CsfNode& root);
 
 }  // namespace carousix::job

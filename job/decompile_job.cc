@@ -22,12 +22,12 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
 }  // namespace
 
 bool checkIsCcf(std::string_view bytes, std::string_view name) {
-  if (beginsLikeCcf(bytesOf(bytes))) return true;
+  if (text::beginsLikeCcf(bytesOf(bytes))) return true;
   if (looksLikeCsf(bytes)) {
-    reportError("%.*s is a CSF file, not CCF: run carousix-ccf compile to make a CCF of it",
-                size(name), name.data());
+    text::reportError("%.*s is a CSF file, not CCF: run carousix-ccf compile to make a CCF of it",
+                      size(name), name.data());
   } else {
-    reportError("%.*s is not a CCF file", size(name), name.data());
+    text::reportError("%.*s is not a CCF file", size(name), name.data());
   }
   return false;
 }
@@ -37,7 +37,7 @@ std::optional<DecompiledCcf> decompileCcf(std::string_view bytes, std::string_vi
   const std::optional<ccf::Configuration> configuration =
       ccf::readCcf(bytesOf(bytes), name, options);
   if (!configuration) return std::nullopt;
-  CsfNode root;
+  csf::CsfNode root;
   DecompiledCcf decompiled;
   decompiled.pictures = mapping::csfFromCcf(*configuration, root, {}, defaultArtwork());
   decompiled.csf = root.toText();
@@ -46,8 +46,9 @@ std::optional<DecompiledCcf> decompileCcf(std::string_view bytes, std::string_vi
 
 std::string decompiledLine(std::string_view output, std::size_t pictures, std::string_view folder,
                            std::size_t written) {
-  return formatText("Wrote %.*s and %zu pictures in %.*s (%zu new or replaced)\n", size(output),
-                    output.data(), pictures, size(folder), folder.data(), written);
+  return text::formatText("Wrote %.*s and %zu pictures in %.*s (%zu new or replaced)\n",
+                          size(output), output.data(), pictures, size(folder), folder.data(),
+                          written);
 }
 
 }  // namespace carousix::job

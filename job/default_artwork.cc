@@ -19,7 +19,7 @@ std::string bmpOfGrid(const ArtworkGrid& grid) {
   for (const char pixel : grid.pixels) {
     levels.push_back(static_cast<std::uint8_t>(kGridLevels.find(pixel)));
   }
-  return encodeIndexedBmp(grid.width, grid.height, 4, grayPalette(), levels);
+  return picture::encodeIndexedBmp(grid.width, grid.height, 4, picture::grayPalette(), levels);
 }
 
 }  // namespace

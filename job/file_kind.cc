@@ -32,7 +32,7 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
 std::string_view firstSignificantLine(std::string_view text) {
   std::string_view first;
   bool seen = false;
-  forEachSignificantLine(text, [&](std::string_view line) {
+  text::forEachSignificantLine(text, [&](std::string_view line) {
     if (!seen) first = line;
     seen = true;
   });
@@ -51,17 +51,17 @@ bool isCsfNotDiscList(std::string_view bytes) {
 // capability word, a CSF file's from its Model(...), or by its Capability(...), else the
 // compile's default; and its capability word. Without a word of its own.
 OwnKind kindOf(std::string_view bytes, FileKind kind) {
-  const ConsoleCapture quiet;
-  if (kind == FileKind::Ccf) {
+  const text::ConsoleCapture quiet;
+  if (kind == FileKind::kCcf) {
     const std::optional<ccf::Configuration> configuration =
         ccf::readCcf(bytesOf(bytes), "", ccf::ReadOptions{.ignoreCrc = true});
     if (!configuration) return {};
     const std::uint32_t capability = configuration->header.capability;
     return {capability, ccf::modelForCapability(capability)};
   }
-  CsfLineList lines;
+  csf::CsfLineList lines;
   lines.addText(bytes);
-  CsfNode root;
+  csf::CsfNode root;
   std::size_t cursor = 0;
   if (!root.parse(lines, cursor)) return {};
   OwnKind own = ownKind(root);
@@ -88,19 +88,19 @@ std::vector<std::string> modelsOfKindFirst(const OwnKind& own) {
 }  // namespace
 
 bool looksLikeCsf(std::string_view bytes) {
-  bytes = withoutByteOrderMark(bytes);
+  bytes = text::withoutByteOrderMark(bytes);
   while (!bytes.empty()) {
     const std::size_t end = bytes.find('\n');
     std::string_view line = bytes.substr(0, end);
     bytes = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 1);
-    while (!line.empty() && isCSpace(static_cast<unsigned char>(line.front()))) {
+    while (!line.empty() && text::isCSpace(static_cast<unsigned char>(line.front()))) {
       line.remove_prefix(1);
     }
     if (line.empty() || line.substr(0, 2) == "//") continue;
-    if (!isAsciiLetter(static_cast<unsigned char>(line.front()))) return false;
+    if (!text::isAsciiLetter(static_cast<unsigned char>(line.front()))) return false;
     std::size_t i = 1;
-    while (i < line.size() && (isAsciiLetter(static_cast<unsigned char>(line[i])) ||
-                               isAsciiDigit(static_cast<unsigned char>(line[i])) ||
+    while (i < line.size() && (text::isAsciiLetter(static_cast<unsigned char>(line[i])) ||
+                               text::isAsciiDigit(static_cast<unsigned char>(line[i])) ||
                                line[i] == '+' || line[i] == '-')) {
       ++i;
     }
@@ -111,37 +111,37 @@ bool looksLikeCsf(std::string_view bytes) {
 
 std::string_view fileKindName(FileKind kind) {
   switch (kind) {
-    case FileKind::Ccf:
+    case FileKind::kCcf:
       return "ccf";
-    case FileKind::Csf:
+    case FileKind::kCsf:
       return "csf";
-    case FileKind::Table:
+    case FileKind::kTable:
       return "table";
-    case FileKind::DiscList:
+    case FileKind::kDiscList:
       return "disc-list";
-    case FileKind::Unknown:
+    case FileKind::kUnknown:
       return "unknown";
   }
   return "unknown";
 }
 
 FileKind fileKindOf(std::string_view bytes, std::string_view name) {
-  if (beginsLikeCcf(bytesOf(bytes))) return FileKind::Ccf;
-  if (isCsfNotDiscList(bytes)) return FileKind::Csf;
-  if (bytes.find('\0') != std::string_view::npos) return FileKind::Unknown;
-  return list::isTableInput(bytes, name) ? FileKind::Table : FileKind::DiscList;
+  if (text::beginsLikeCcf(bytesOf(bytes))) return FileKind::kCcf;
+  if (isCsfNotDiscList(bytes)) return FileKind::kCsf;
+  if (bytes.find('\0') != std::string_view::npos) return FileKind::kUnknown;
+  return list::isTableInput(bytes, name) ? FileKind::kTable : FileKind::kDiscList;
 }
 
 FileDescription describeFile(std::string_view bytes, std::string_view name) {
   FileDescription description;
   description.kind = fileKindOf(bytes, name);
   OwnKind own;
-  if (description.kind == FileKind::Ccf || description.kind == FileKind::Csf) {
+  if (description.kind == FileKind::kCcf || description.kind == FileKind::kCsf) {
     own = kindOf(bytes, description.kind);
   }
   if (own.model != nullptr) description.model = std::string(own.model->name);
   description.models = modelsOfKindFirst(own);
-  if (description.kind == FileKind::Unknown) {
+  if (description.kind == FileKind::kUnknown) {
     description.message = "ERROR: " + std::string(name) +
                           " is neither a disc list nor a configuration (a CCF or CSF file)";
   }
@@ -150,13 +150,13 @@ FileDescription describeFile(std::string_view bytes, std::string_view name) {
 
 bool checkIsDiscList(std::string_view bytes, std::string_view name) {
   const char* kind = nullptr;
-  if (beginsLikeCcf(bytesOf(bytes))) {
+  if (text::beginsLikeCcf(bytesOf(bytes))) {
     kind = "CCF";
   } else if (isCsfNotDiscList(bytes)) {
     kind = "CSF";
   }
   if (kind == nullptr) return true;
-  reportError(
+  text::reportError(
       "%.*s is a %s file, not a CD list: the CD list comes first, then the CCF file "
       "(carousix-ccf cdlist CDS.txt HOME.ccf OUT.ccf)",
       size(name), name.data(), kind);
@@ -164,9 +164,10 @@ bool checkIsDiscList(std::string_view bytes, std::string_view name) {
 }
 
 bool checkIsNotCsf(std::string_view bytes, std::string_view name) {
-  if (beginsLikeCcf(bytesOf(bytes)) || !looksLikeCsf(bytes)) return true;
-  reportError("%.*s is a CSF file, not CCF: run carousix on it, or carousix-ccf compile first",
-              size(name), name.data());
+  if (text::beginsLikeCcf(bytesOf(bytes)) || !looksLikeCsf(bytes)) return true;
+  text::reportError(
+      "%.*s is a CSF file, not CCF: run carousix on it, or carousix-ccf compile first", size(name),
+      name.data());
   return false;
 }
 

@@ -15,7 +15,7 @@ namespace carousix::job {
 // "(").
 bool looksLikeCsf(std::string_view bytes);
 
-enum class FileKind { Ccf, Csf, Table, DiscList, Unknown };
+enum class FileKind { kCcf, kCsf, kTable, kDiscList, kUnknown };
 
 // "ccf", "csf", "table", "disc-list" or "unknown".
 std::string_view fileKindName(FileKind kind);
@@ -30,7 +30,7 @@ FileKind fileKindOf(std::string_view bytes, std::string_view name);
 // model name with the file's own kind first, and the message that refuses a file of no known
 // kind.
 struct FileDescription {
-  FileKind kind = FileKind::Unknown;
+  FileKind kind = FileKind::kUnknown;
   std::string model;
   std::vector<std::string> models;
   std::string message;

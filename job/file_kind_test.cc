@@ -24,14 +24,14 @@ TEST(FileKind, TellsTheKinds) {
     FileKind kind;
   };
   const Case cases[] = {
-      {ccf, "home.ccf", FileKind::Ccf},
-      {"Pronto(\"a\")\n{\n}\n", "home.csf", FileKind::Csf},
+      {ccf, "home.ccf", FileKind::kCcf},
+      {"Pronto(\"a\")\n{\n}\n", "home.csf", FileKind::kCsf},
       // A first line that could be a disc line makes a disc list, whatever else it looks like.
-      {"Artist(x) ~ Title ~ 1 ~ 2\n", "cds.txt", FileKind::DiscList},
-      {"Abba~Arrival~1~1\n", "cds.txt", FileKind::DiscList},
-      {"Artist,Title\nAbba,Arrival\n", "cds.txt", FileKind::Table},
-      {"Abba~Arrival~1~1\n", "cds.csv", FileKind::Table},
-      {std::string("BM\x00\x01", 4), "Play.bmp", FileKind::Unknown},
+      {"Artist(x) ~ Title ~ 1 ~ 2\n", "cds.txt", FileKind::kDiscList},
+      {"Abba~Arrival~1~1\n", "cds.txt", FileKind::kDiscList},
+      {"Artist,Title\nAbba,Arrival\n", "cds.txt", FileKind::kTable},
+      {"Abba~Arrival~1~1\n", "cds.csv", FileKind::kTable},
+      {std::string("BM\x00\x01", 4), "Play.bmp", FileKind::kUnknown},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + ": " + c.bytes);

@@ -14,8 +14,8 @@ int size(std::string_view text) { return static_cast<int>(text.size()); }
 
 bool setModelOption(std::string_view name, mapping::CompileOptions& options) {
   if (!ccf::findModel(name)) {
-    reportError("Unknown model %.*s: the models are %s (letter case ignored)", size(name),
-                name.data(), modelNames().c_str());
+    text::reportError("Unknown model %.*s: the models are %s (letter case ignored)", size(name),
+                      name.data(), modelNames().c_str());
     return false;
   }
   options.model = std::string(name);
@@ -25,7 +25,7 @@ bool setModelOption(std::string_view name, mapping::CompileOptions& options) {
 bool setEncodingOption(std::string_view name, mapping::CompileOptions& options) {
   const std::optional<mapping::TextEncoding> encoding = mapping::textEncodingByName(name);
   if (!encoding) {
-    reportError("Unknown encoding %.*s: utf-8 or cp1252", size(name), name.data());
+    text::reportError("Unknown encoding %.*s: utf-8 or cp1252", size(name), name.data());
     return false;
   }
   options.encoding = *encoding;

@@ -22,6 +22,22 @@
 #include "text/file_signature.h"
 
 namespace carousix::job {
+
+using preview::PreviewDocument;
+using preview::previewOfCcf;
+using preview::previewOfCsf;
+
+using io::kExitFailure;
+using io::kExitSuccess;
+using io::kExitUsage;
+using io::MemoryJobOutput;
+
+using text::beginsLikeCcf;
+using text::ConsoleCapture;
+using text::consolePrint;
+using text::ConsoleSink;
+using text::setConsoleSink;
+
 namespace {
 
 // The console's messages while a job runs, cut into lines, each on the stream the command line
@@ -38,12 +54,12 @@ class MessageLines final : public ConsoleSink {
   MessageLines& operator=(const MessageLines&) = delete;
 
   void receive(std::string_view text, bool problem) override {
-    const Stream stream = problem && problemsToError_ ? Stream::Err : Stream::Out;
+    const Stream stream = problem && problemsToError_ ? Stream::kErr : Stream::kOut;
     while (!text.empty()) {
       const std::size_t end = text.find('\n');
       const std::string_view line = text.substr(0, end);
       lines_.push_back({stream, std::string(line)});
-      if (stream == Stream::Out && onProgress_) onProgress_(line);
+      if (stream == Stream::kOut && onProgress_) onProgress_(line);
       text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     }
   }
@@ -141,8 +157,8 @@ void runCdList(const JobRequest& request, const mapping::CompileOptions& options
 
 void runCarousix(const JobRequest& request, JobResult& result) {
   MemoryJobOutput output;
-  result.status =
-      runCarousixJob(request.discList, request.configuration, request.configurationName, output);
+  result.status = app::runCarousixJob(request.discList, request.configuration,
+                                      request.configurationName, output);
   if (result.status != kExitSuccess) return;
   result.output = output.takeBytes();
   result.pictures = inPictureFolder(defaultArtwork());
@@ -198,15 +214,15 @@ void runPreview(const JobRequest& request, JobResult& result) {
 }
 
 void dispatch(const JobRequest& request, JobResult& result) {
-  if (request.command == Command::Carousix) return runCarousix(request, result);
-  if (request.command == Command::Decompile) return runDecompile(request, result);
-  if (request.command == Command::Preview) return runPreview(request, result);
+  if (request.command == Command::kCarousix) return runCarousix(request, result);
+  if (request.command == Command::kDecompile) return runDecompile(request, result);
+  if (request.command == Command::kPreview) return runPreview(request, result);
   const std::optional<mapping::CompileOptions> options = compileOptionsOf(request);
   if (!options) {
     result.status = kExitUsage;
     return;
   }
-  if (request.command == Command::CdList) return runCdList(request, *options, result);
+  if (request.command == Command::kCdList) return runCdList(request, *options, result);
   runCompile(request, *options, result);
 }
 
@@ -215,15 +231,15 @@ void dispatch(const JobRequest& request, JobResult& result) {
 std::string outputNameFor(Command command, std::string_view configurationName) {
   const std::string stem = std::filesystem::path(configurationName).stem().string();
   switch (command) {
-    case Command::CdList:
+    case Command::kCdList:
       return stem + "-with-cds.ccf";
-    case Command::Carousix:
+    case Command::kCarousix:
       return stem + "-with-cds.csf";
-    case Command::Compile:
+    case Command::kCompile:
       return stem + ".ccf";
-    case Command::Decompile:
+    case Command::kDecompile:
       return stem + ".csf";
-    case Command::Preview:
+    case Command::kPreview:
       return "";
   }
   return "";
@@ -234,7 +250,7 @@ JobResult runJob(const JobRequest& request, const ProgressLine& onProgress) {
   result.outputName = outputNameFor(request.command, request.configurationName);
   // carousix prints everything on standard output, the other tools their problems on standard
   // error.
-  const MessageLines lines(request.command != Command::Carousix, onProgress, result.messages);
+  const MessageLines lines(request.command != Command::kCarousix, onProgress, result.messages);
   // The top of a job, as main() is of a program: a failed allocation ends it, and the memory
   // the job took goes with it.
   try {

@@ -11,7 +11,7 @@
 
 namespace carousix::job {
 
-enum class Command { CdList, Carousix, Compile, Decompile, Preview };
+enum class Command { kCdList, kCarousix, kCompile, kDecompile, kPreview };
 
 // A picture file by its name relative to the configuration's folder, "BMP/Play.bmp".
 struct NamedPicture {
@@ -20,7 +20,7 @@ struct NamedPicture {
 };
 
 struct JobRequest {
-  Command command = Command::CdList;
+  Command command = Command::kCdList;
   std::string discList;  // cdlist, carousix
   std::string discListName;
   std::string configuration;  // the .ccf or .csf
@@ -34,10 +34,10 @@ struct JobRequest {
 };
 
 // Standard output or standard error: where the command line prints a line.
-enum class Stream { Out, Err };
+enum class Stream { kOut, kErr };
 
 struct JobMessage {
-  Stream stream = Stream::Out;
+  Stream stream = Stream::kOut;
   std::string text;  // one line, without its line end
 };
 

@@ -8,7 +8,17 @@
 #include "text/ascii.h"
 #include "version/program_version.h"
 
-namespace carousix {
+namespace carousix::layout {
+
+using csf::addFrame;
+using csf::ButtonLook;
+using csf::colourPairStatement;
+using csf::colourStatement;
+using csf::CsfSink;
+using csf::FrameLook;
+
+using picture::Gray;
+
 namespace {
 
 constexpr std::uint32_t kKeyWidth = 38;
@@ -19,7 +29,7 @@ constexpr char kKeyPicture[] = "BMP\\SmallRoundBlackButton.bmp";
 int slotOf(char letter) {
   const auto c = static_cast<unsigned char>(letter);
   if (letter == '#') return 0;
-  if (isAsciiLetter(c)) return asciiUpper(c) - 'A' + 1;
+  if (text::isAsciiLetter(c)) return text::asciiUpper(c) - 'A' + 1;
   return -1;
 }
 
@@ -50,8 +60,8 @@ void AlphabetIndex::render(CsfSink& device, PageButtons& buttons) const {
   // What follows goes into the panel's block, up to its close().
   CsfSink& panel = device;
   addListPanelStatements(panel);
-  const ButtonLook keyLook(kKeyFont, Gray::White, kKeyPicture);
-  const FrameLook emptyKeyLook(kKeyFont, Gray::DarkGray, kKeyPicture);
+  const ButtonLook keyLook(kKeyFont, Gray::kWhite, kKeyPicture);
+  const FrameLook emptyKeyLook(kKeyFont, Gray::kDarkGray, kKeyPicture);
   for (unsigned slot = 0; slot < kSlotCount; ++slot) {
     std::uint32_t x = 0;
     std::uint32_t y = 0;
@@ -59,17 +69,17 @@ void AlphabetIndex::render(CsfSink& device, PageButtons& buttons) const {
     if (const AlphabetEntry* filled = slots_[slot].get()) {
       const char letter = filled->letter();
       addButton(buttons, panel, std::string_view(&letter, 1), x, y, kKeyWidth, kKeyHeight, keyLook,
-                ActionKind::JumpArtistPage, filled->artistPage());
+                ActionKind::kJumpArtistPage, filled->artistPage());
     } else {
       addFrame(panel, ".", x, y, kKeyWidth, kKeyHeight, emptyKeyLook);
     }
   }
-  const std::string footer = std::string("[Carousix ") + kProgramVersion + "]";
+  const std::string footer = std::string("[Carousix ") + version::kProgramVersion + "]";
   addFrame(panel, footer, 0, kFooterY, kFooterHalfWidth, kFooterHeight,
-           FrameLook(kFooterFont, Gray::Black, kFooterBarLeft));
+           FrameLook(kFooterFont, Gray::kBlack, kFooterBarLeft));
   addButton(buttons, panel, kCreditsPanel, kFooterHalfWidth, kFooterY, kFooterHalfWidth,
-            kFooterHeight, ButtonLook(kFooterFont, Gray::Black, kFooterBarRight),
-            ActionKind::JumpCredits, 0);
+            kFooterHeight, ButtonLook(kFooterFont, Gray::kBlack, kFooterBarRight),
+            ActionKind::kJumpCredits, 0);
   panel.close();
 }
 
@@ -78,24 +88,24 @@ void CreditsPanel::render(CsfSink& device, PageButtons& buttons) const {
   // What follows goes into the panel's block, up to its close().
   CsfSink& panel = device;
   panel.add("Font(8)");
-  panel.add(colourStatement("BackColor", Gray::White));
-  panel.add(colourStatement("TextColor", Gray::DarkGray));
-  panel.add(colourPairStatement("InactiveUnselectedColor", Gray::LightGray, Gray::DarkGray));
-  panel.add(colourPairStatement("InactiveSelectedColor", Gray::DarkGray, Gray::Black));
-  panel.add(colourPairStatement("ActiveUnselectedColor", Gray::LightGray, Gray::Black));
-  panel.add(colourPairStatement("ActiveSelectedColor", Gray::LightGray, Gray::White));
-  addFrame(panel, "", 37, 15, 167, 71, FrameLook(0, Gray::Black, "BMP\\TansyPronto.bmp"));
-  const FrameLook plain(8, Gray::Black, "");
+  panel.add(colourStatement("BackColor", Gray::kWhite));
+  panel.add(colourStatement("TextColor", Gray::kDarkGray));
+  panel.add(colourPairStatement("InactiveUnselectedColor", Gray::kLightGray, Gray::kDarkGray));
+  panel.add(colourPairStatement("InactiveSelectedColor", Gray::kDarkGray, Gray::kBlack));
+  panel.add(colourPairStatement("ActiveUnselectedColor", Gray::kLightGray, Gray::kBlack));
+  panel.add(colourPairStatement("ActiveSelectedColor", Gray::kLightGray, Gray::kWhite));
+  addFrame(panel, "", 37, 15, 167, 71, FrameLook(0, Gray::kBlack, "BMP\\TansyPronto.bmp"));
+  const FrameLook plain(8, Gray::kBlack, "");
   addFrame(panel, "Carousix by the Carousix authors", 10, 90, 221, 21,
-           FrameLook(10, Gray::Black, ""));
-  addFrame(panel, kContactEmail, 100, 115, 131, 16, plain);
-  addFrame(panel, kHomePage, 30, 133, 200, 16, plain);
+           FrameLook(10, Gray::kBlack, ""));
+  addFrame(panel, version::kContactEmail, 100, 115, 131, 16, plain);
+  addFrame(panel, version::kHomePage, 30, 133, 200, 16, plain);
   addFrame(panel, "Free software under the MIT licence", 10, 165, 221, 16, plain);
   addButton(buttons, panel, kAlphabetPanel, 0, kFooterY, kFooterHalfWidth, kFooterHeight,
-            ButtonLook(kFooterFont, Gray::Black, kFooterBarLeft), ActionKind::JumpAlphabet, 0);
+            ButtonLook(kFooterFont, Gray::kBlack, kFooterBarLeft), ActionKind::kJumpAlphabet, 0);
   addFrame(panel, "[Tansy, I love you!]", kFooterHalfWidth, kFooterY, kFooterHalfWidth,
-           kFooterHeight, FrameLook(kFooterFont, Gray::Black, kFooterBarRight));
+           kFooterHeight, FrameLook(kFooterFont, Gray::kBlack, kFooterBarRight));
   panel.close();
 }
 
-}  // namespace carousix
+}  // namespace carousix::layout

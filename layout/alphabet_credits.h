@@ -8,7 +8,7 @@
 #include "csf/csf_sink.h"
 #include "layout/page_buttons.h"
 
-namespace carousix {
+namespace carousix::layout {
 
 class AlphabetEntry {
  public:
@@ -39,7 +39,7 @@ class AlphabetIndex {
   }
 
   // Appends the Alphabet panel with its 27 keys and footer to `device`.
-  void render(CsfSink& device, PageButtons& buttons) const;
+  void render(csf::CsfSink& device, PageButtons& buttons) const;
 
  private:
   std::unique_ptr<AlphabetEntry> slots_[kSlotCount];
@@ -50,7 +50,7 @@ class CreditsPanel {
   CreditsPanel() = default;
 
   // Appends the Credits panel to `device`.
-  void render(CsfSink& device, PageButtons& buttons) const;
+  void render(csf::CsfSink& device, PageButtons& buttons) const;
 };
 
-}  // namespace carousix
+}  // namespace carousix::layout

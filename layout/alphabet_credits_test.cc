@@ -10,7 +10,7 @@
 #include "layout/layout_testing.h"
 #include "version/program_version.h"
 
-namespace carousix {
+namespace carousix::layout {
 namespace {
 
 using testing::CdListDocument;
@@ -23,8 +23,8 @@ using testing::readGolden;
 // as @CAROUSIX_CONTACT_EMAIL@ and @CAROUSIX_HOME_PAGE@.
 std::string withContactSettings(std::string text) {
   const std::pair<std::string, std::string> settings[] = {
-      {"@CAROUSIX_CONTACT_EMAIL@", kContactEmail},
-      {"@CAROUSIX_HOME_PAGE@", kHomePage},
+      {"@CAROUSIX_CONTACT_EMAIL@", version::kContactEmail},
+      {"@CAROUSIX_HOME_PAGE@", version::kHomePage},
   };
   for (const auto& [name, value] : settings) {
     for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at)) {
@@ -139,4 +139,4 @@ TEST(AlphabetCreditsTest, LeftFooterNamesTheProgramAndItsVersion) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::layout

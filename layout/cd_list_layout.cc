@@ -3,19 +3,24 @@
 #include "layout/cd_list_pages.h"
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::layout {
+
+using catalogue::Artist;
+using catalogue::ArtistCatalogue;
+using catalogue::ArtistDisc;
+
 namespace {
 
-constexpr auto kJumpArtistPage = ActionKind::JumpArtistPage;
-constexpr auto kJumpDiscPage = ActionKind::JumpDiscPage;
+constexpr auto kJumpArtistPage = ActionKind::kJumpArtistPage;
+constexpr auto kJumpDiscPage = ActionKind::kJumpDiscPage;
 
 }  // namespace
 
 char indexLetter(std::string_view name) {
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
-    if (isAsciiDigit(byte)) return '#';
-    if (isAsciiLetter(byte)) return static_cast<char>(asciiUpper(byte));
+    if (text::isAsciiDigit(byte)) return '#';
+    if (text::isAsciiLetter(byte)) return static_cast<char>(text::asciiUpper(byte));
   }
   return '\0';
 }
@@ -31,11 +36,12 @@ ListPage& CdListLayout::newDiscPage() {
 }
 
 void CdListLayout::layOut(const ArtistCatalogue& catalogue) {
-  newArtistPage().setLeftFooter(ActionKind::NoAction, 0, FooterLabel::fixed("[Artists Start]"));
-  newDiscPage().setLeftFooter(ActionKind::NoAction, 0, FooterLabel::fixed("[Discs Start]"));
+  newArtistPage().setLeftFooter(ActionKind::kNoAction, 0, FooterLabel::fixed("[Artists Start]"));
+  newDiscPage().setLeftFooter(ActionKind::kNoAction, 0, FooterLabel::fixed("[Discs Start]"));
   paginateArtists(catalogue);
-  artistPages_.back()->setRightFooter(ActionKind::NoAction, 0, FooterLabel::fixed("[Artists End]"));
-  discPages_.back()->setRightFooter(ActionKind::NoAction, 0, FooterLabel::fixed("[Discs End]"));
+  artistPages_.back()->setRightFooter(ActionKind::kNoAction, 0,
+                                      FooterLabel::fixed("[Artists End]"));
+  discPages_.back()->setRightFooter(ActionKind::kNoAction, 0, FooterLabel::fixed("[Discs End]"));
 }
 
 void CdListLayout::paginateArtists(const ArtistCatalogue& catalogue) {
@@ -132,4 +138,4 @@ std::uint32_t CdListLayout::paginateDiscs(const Artist& artist, const Artist* pr
   return firstPage;
 }
 
-}  // namespace carousix
+}  // namespace carousix::layout

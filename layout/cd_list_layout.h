@@ -13,7 +13,7 @@
 #include "layout/alphabet_credits.h"
 #include "layout/list_page.h"
 
-namespace carousix {
+namespace carousix::layout {
 
 // The key an artist is filed under: the first ASCII letter or digit of the name, upper case,
 // '#' for a digit, 0 when the name has neither. Bytes above 127 are skipped like punctuation.
@@ -26,7 +26,7 @@ class CdListLayout {
   CdListLayout& operator=(const CdListLayout&) = delete;
 
   // Lays the whole catalogue out; called once.
-  void layOut(const ArtistCatalogue& catalogue);
+  void layOut(const catalogue::ArtistCatalogue& catalogue);
 
   const AlphabetIndex& alphabet() const { return alphabet_; }
   const CreditsPanel& credits() const { return credits_; }
@@ -34,10 +34,10 @@ class CdListLayout {
   const std::vector<std::unique_ptr<ListPage>>& discPages() const { return discPages_; }
 
  private:
-  void paginateArtists(const ArtistCatalogue& catalogue);
+  void paginateArtists(const catalogue::ArtistCatalogue& catalogue);
   // Lays out the discs of `artist`, whose row goes on artist page `artistPage`; returns the
   // number of the artist's first disc page.
-  std::uint32_t paginateDiscs(const Artist& artist, const Artist* previous,
+  std::uint32_t paginateDiscs(const catalogue::Artist& artist, const catalogue::Artist* previous,
                               std::uint32_t artistPage);
 
   ListPage& newArtistPage();
@@ -49,4 +49,4 @@ class CdListLayout {
   std::vector<std::unique_ptr<ListPage>> discPages_;
 };
 
-}  // namespace carousix
+}  // namespace carousix::layout

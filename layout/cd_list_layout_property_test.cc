@@ -17,7 +17,12 @@
 #include "tests/support/test_support.h"
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::layout {
+
+using catalogue::Artist;
+using catalogue::ArtistCatalogue;
+using catalogue::ArtistDisc;
+
 namespace {
 
 using testing::CdListDocument;
@@ -48,7 +53,8 @@ std::string caseVariant(std::mt19937& random, std::string name) {
   for (char& c : name) {
     const auto byte = static_cast<unsigned char>(c);
     if (randomInt(random, 0, 1) == 0) continue;
-    c = static_cast<char>(isAsciiUpper(byte) ? asciiLower(byte) : asciiUpper(byte));
+    c = static_cast<char>(text::isAsciiUpper(byte) ? text::asciiLower(byte)
+                                                   : text::asciiUpper(byte));
   }
   return name;
 }
@@ -94,8 +100,8 @@ void checkFooters(const Pages& pages, ActionKind jump) {
     SCOPED_TRACE(i);
     const FooterPart& left = pages[i]->leftFooter();
     const FooterPart& right = pages[i]->rightFooter();
-    EXPECT_EQ(left.kind, i == 0 ? ActionKind::NoAction : jump);
-    EXPECT_EQ(right.kind, i + 1 == pages.size() ? ActionKind::NoAction : jump);
+    EXPECT_EQ(left.kind, i == 0 ? ActionKind::kNoAction : jump);
+    EXPECT_EQ(right.kind, i + 1 == pages.size() ? ActionKind::kNoAction : jump);
     if (i > 0) {
       EXPECT_EQ(left.target, i - 1);
     }
@@ -242,14 +248,14 @@ TEST(CdListLayoutPropertyTest, GeneratedCataloguesKeepThePaginationInvariants) {
     makeCatalogue(random, catalogue);
     CdListLayout layout;
     {
-      ConsoleCapture console;
+      text::ConsoleCapture console;
       layout.layOut(catalogue);
       EXPECT_EQ(console.text(), "") << "no page is given a seventh row";
     }
     checkPageList(layout.artistPages(), 'A');
     checkPageList(layout.discPages(), 'D');
-    checkFooters(layout.artistPages(), ActionKind::JumpArtistPage);
-    checkFooters(layout.discPages(), ActionKind::JumpDiscPage);
+    checkFooters(layout.artistPages(), ActionKind::kJumpArtistPage);
+    checkFooters(layout.discPages(), ActionKind::kJumpDiscPage);
 
     // Every artist once on the artist pages and each of its discs once on the disc pages, both
     // in catalogue order.
@@ -272,4 +278,4 @@ TEST(CdListLayoutPropertyTest, GeneratedCataloguesKeepThePaginationInvariants) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::layout

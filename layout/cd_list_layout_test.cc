@@ -12,7 +12,7 @@
 #include "layout/layout_testing.h"
 #include "tests/support/test_support.h"
 
-namespace carousix {
+namespace carousix::layout {
 namespace {
 
 using testing::CatalogueBuilder;
@@ -38,13 +38,13 @@ std::string printable(std::string_view text) {
 
 std::string letterText(char letter) { return printable(std::string_view(&letter, 1)); }
 
-std::string artistText(const Artist* artist, char pageLetter, std::uint32_t page) {
+std::string artistText(const catalogue::Artist* artist, char pageLetter, std::uint32_t page) {
   if (artist == nullptr)
     return page == 0 ? "-" : "- >" + std::string(1, pageLetter) + std::to_string(page);
   return printable(artist->name()) + " >" + pageLetter + std::to_string(page);
 }
 
-std::string discText(const ArtistDisc* disc) {
+std::string discText(const catalogue::ArtistDisc* disc) {
   return disc == nullptr ? "-" : std::to_string(disc->discNumber());
 }
 
@@ -86,15 +86,15 @@ std::string describeRow(const PageRow& row) {
 std::string describeFooter(const FooterPart& footer) {
   std::string out = footer.label.text() ? "\"" + printable(*footer.label.text()) + "\"" : "(none)";
   switch (footer.kind) {
-    case ActionKind::NoAction:
+    case ActionKind::kNoAction:
       return out + " frame";
-    case ActionKind::JumpArtistPage:
+    case ActionKind::kJumpArtistPage:
       return out + " >A" + std::to_string(footer.target);
-    case ActionKind::JumpDiscPage:
+    case ActionKind::kJumpDiscPage:
       return out + " >D" + std::to_string(footer.target);
-    case ActionKind::PlayDisc:
-    case ActionKind::JumpAlphabet:
-    case ActionKind::JumpCredits:
+    case ActionKind::kPlayDisc:
+    case ActionKind::kJumpAlphabet:
+    case ActionKind::kJumpCredits:
       break;
   }
   return out + " kind " + std::to_string(static_cast<unsigned>(footer.kind));
@@ -139,8 +139,8 @@ std::string alphabetOf(const CdListLayout& layout) {
 }
 
 // Lays the catalogue out and checks that the pagination said nothing.
-void layOutQuietly(CdListLayout& layout, const ArtistCatalogue& catalogue) {
-  ConsoleCapture console;
+void layOutQuietly(CdListLayout& layout, const catalogue::ArtistCatalogue& catalogue) {
+  text::ConsoleCapture console;
   layout.layOut(catalogue);
   EXPECT_EQ(console.text(), "");
 }
@@ -181,7 +181,7 @@ TEST(IndexLetterTest, FirstLetterOrDigitOfTheName) {
 }
 
 TEST(CdListLayoutTest, EmptyCatalogueGivesOnePageOfEachWithStartAndEndFooters) {
-  ArtistCatalogue catalogue;
+  catalogue::ArtistCatalogue catalogue;
   CdListLayout layout;
   layOutQuietly(layout, catalogue);
   EXPECT_EQ(viewOf(layout.artistPages()),
@@ -481,4 +481,4 @@ TEST(CdListLayoutTest, NamesWithoutLettersOrDigitsShareTheLetterZero) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::layout

@@ -9,7 +9,7 @@
 #include "csf/csf_elements.h"
 #include "csf/statement_builder.h"
 
-namespace carousix {
+namespace carousix::layout {
 
 // Every page is as wide as the screen.
 inline constexpr std::uint32_t kPanelWidth = 240;
@@ -45,10 +45,10 @@ inline constexpr char kDiscButton[] = "Disc";
 inline constexpr char kEnterButton[] = "Enter";
 
 // The statements made of these names alone.
-inline constexpr auto kCdListDeviceStatement = joinTexts("Device(\"", kCdListDevice, "\")");
-inline constexpr auto kCdDeviceStatement = joinTexts("Device(\"", kCdDevice, "\")");
-inline constexpr auto kAlphabetPanelStatement = joinTexts("Panel(\"", kAlphabetPanel, "\")");
-inline constexpr auto kCreditsPanelStatement = joinTexts("Panel(\"", kCreditsPanel, "\")");
-inline constexpr auto kJumpToCdMain = fixedJump(kCdDevice, kCdMainPanel);
+inline constexpr auto kCdListDeviceStatement = csf::joinTexts("Device(\"", kCdListDevice, "\")");
+inline constexpr auto kCdDeviceStatement = csf::joinTexts("Device(\"", kCdDevice, "\")");
+inline constexpr auto kAlphabetPanelStatement = csf::joinTexts("Panel(\"", kAlphabetPanel, "\")");
+inline constexpr auto kCreditsPanelStatement = csf::joinTexts("Panel(\"", kCreditsPanel, "\")");
+inline constexpr auto kJumpToCdMain = csf::fixedJump(kCdDevice, kCdMainPanel);
 
-}  // namespace carousix
+}  // namespace carousix::layout

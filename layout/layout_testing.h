@@ -28,22 +28,23 @@ namespace carousix::testing {
 // The changer as the tests' pages see it: its Disc button at 12, its Enter button at 13 and its
 // digit buttons 0 to 9 at 20 to 29, which a disc button presses in turn, with a pause between
 // two equal digits; new buttons number from 1, past any number a new button puts in use.
-class TestPageButtons final : public PageButtons {
+class TestPageButtons final : public layout::PageButtons {
  public:
   TestPageButtons() {
     for (unsigned digit = 0; digit <= 9; ++digit) {
-      digits_[digit] =
-          ButtonAlias(kCdDevice, kCdMainPanel, std::to_string(digit), 20 + digit).actionText();
+      digits_[digit] = csf::ButtonAlias(layout::kCdDevice, layout::kCdMainPanel,
+                                        std::to_string(digit), 20 + digit)
+                           .actionText();
     }
   }
 
   std::optional<std::uint32_t> takeButtonNumber() override { return next_++; }
   void noteButton(std::string_view header) override {
-    if (const std::optional<std::uint32_t> number = buttonNumberInUse(header)) {
+    if (const std::optional<std::uint32_t> number = csf::buttonNumberInUse(header)) {
       if (*number >= next_) next_ = *number + 1;
     }
   }
-  void addPlayDisc(CsfSink& action, std::uint32_t disc) override {
+  void addPlayDisc(csf::CsfSink& action, std::uint32_t disc) override {
     action.add(disc_.actionText());
     const std::string digits = std::to_string(disc);
     for (std::size_t i = 0; i < digits.size(); ++i) {
@@ -51,17 +52,17 @@ class TestPageButtons final : public PageButtons {
       action.add(digits_[static_cast<unsigned>(digits[i] - '0')]);
     }
     action.add(enter_.actionText());
-    addJump(action, kCdDevice, kCdMainPanel);
+    csf::addJump(action, layout::kCdDevice, layout::kCdMainPanel);
   }
 
-  const ButtonAlias& disc() const { return disc_; }
+  const csf::ButtonAlias& disc() const { return disc_; }
   // The action text of the digit button `digit`.
   const std::string& digit(unsigned digit) const { return digits_[digit]; }
 
  private:
   std::uint32_t next_ = 1;
-  ButtonAlias disc_{kCdDevice, kCdMainPanel, kDiscButton, 12};
-  ButtonAlias enter_{kCdDevice, kCdMainPanel, kEnterButton, 13};
+  csf::ButtonAlias disc_{layout::kCdDevice, layout::kCdMainPanel, layout::kDiscButton, 12};
+  csf::ButtonAlias enter_{layout::kCdDevice, layout::kCdMainPanel, layout::kEnterButton, 13};
   std::string digits_[10];
 };
 
@@ -69,28 +70,29 @@ class TestPageButtons final : public PageButtons {
 // with.
 class CdListDocument {
  public:
-  CdListDocument() : device_(root_.addChildText(kCdListDeviceStatement.view())), sink_(device_) {}
+  CdListDocument()
+      : device_(root_.addChildText(layout::kCdListDeviceStatement.view())), sink_(device_) {}
 
-  CsfNode& device() { return device_; }
+  csf::CsfNode& device() { return device_; }
   // The sink that puts statements into the device's block.
-  CsfSink& sink() { return sink_; }
+  csf::CsfSink& sink() { return sink_; }
   TestPageButtons& buttons() { return buttons_; }
   // The device as the writer puts it into the output file, tab-indented.
   std::string text() const { return device_.toText(); }
 
  private:
-  CsfNode root_;
-  CsfNode& device_;
-  CsfTreeSink sink_;
+  csf::CsfNode root_;
+  csf::CsfNode& device_;
+  csf::CsfTreeSink sink_;
   TestPageButtons buttons_;
 };
 
 // Adds artists to a catalogue with consecutive disc numbers from 1, titled "Title <number>".
 class CatalogueBuilder {
  public:
-  Artist& add(std::string_view name, int discCount,
-              std::optional<std::string_view> shortName = std::nullopt) {
-    Artist& artist = catalogue_.findOrAdd(name);
+  catalogue::Artist& add(std::string_view name, int discCount,
+                         std::optional<std::string_view> shortName = std::nullopt) {
+    catalogue::Artist& artist = catalogue_.findOrAdd(name);
     if (shortName) catalogue_.setShortName(artist, *shortName);
     for (int i = 0; i < discCount; ++i, ++nextDisc_) {
       catalogue_.addDisc(artist, nextDisc_, "Title " + std::to_string(nextDisc_));
@@ -99,29 +101,29 @@ class CatalogueBuilder {
   }
 
   // The catalogue sorted by name, as the layout receives it.
-  const ArtistCatalogue& sorted() {
+  const catalogue::ArtistCatalogue& sorted() {
     catalogue_.sortByName();
     return catalogue_;
   }
 
  private:
-  ArtistCatalogue catalogue_;
+  catalogue::ArtistCatalogue catalogue_;
   std::int32_t nextDisc_ = 1;
 };
 
 // One line per Frame or Button of `panel`, in order: its statement and, for a button, what its
 // Action() does: "play <digits>" for the disc-play macro, else the jump statement.
-inline std::vector<std::string> elementSummary(const CsfNode& panel) {
+inline std::vector<std::string> elementSummary(const csf::CsfNode& panel) {
   const TestPageButtons changer;
   std::vector<std::string> lines;
-  for (const CsfNode* child : panel.children()) {
+  for (const csf::CsfNode* child : panel.children()) {
     const std::string_view text = child->text().value_or("");
     if (!text.starts_with("Frame(") && !text.starts_with("Button(")) continue;
     std::string line(text);
-    for (const CsfNode* statement : child->children()) {
+    for (const csf::CsfNode* statement : child->children()) {
       if (statement->text() != "Action()") continue;
       std::string action;
-      for (const CsfNode* step : statement->children()) {
+      for (const csf::CsfNode* step : statement->children()) {
         const std::string_view stepText = step->text().value_or("");
         if (stepText == changer.disc().actionText()) action += "play ";
         for (unsigned digit = 0; digit <= 9; ++digit) {

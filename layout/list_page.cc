@@ -7,13 +7,16 @@
 #include "layout/cd_list_pages.h"
 #include "text/report.h"
 
-namespace carousix {
+namespace carousix::layout {
+
+using picture::Gray;
+
 namespace {
 
 // The text up to its first NUL byte, where a C text would end.
 std::string_view upToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
-void addCount(StatementBuilder& text, std::size_t count) {
+void addCount(csf::StatementBuilder& text, std::size_t count) {
   char digits[20];
   const char* end = std::to_chars(digits, digits + sizeof digits, count).ptr;
   text.add(" [").add(std::string_view(digits, static_cast<std::size_t>(end - digits))).add("]");
@@ -22,10 +25,10 @@ void addCount(StatementBuilder& text, std::size_t count) {
 // The looks of a footer's halves, a button or a frame over the left or right end of the bar,
 // made once for the program's life: a tree may keep their texts as they are.
 struct FooterLooks {
-  ButtonLook leftButton{kFooterFont, Gray::Black, kFooterBarLeft, CsfText::Kept};
-  ButtonLook rightButton{kFooterFont, Gray::Black, kFooterBarRight, CsfText::Kept};
-  FrameLook leftFrame{kFooterFont, Gray::Black, kFooterBarLeft, CsfText::Kept};
-  FrameLook rightFrame{kFooterFont, Gray::Black, kFooterBarRight, CsfText::Kept};
+  csf::ButtonLook leftButton{kFooterFont, Gray::kBlack, kFooterBarLeft, csf::CsfText::kKept};
+  csf::ButtonLook rightButton{kFooterFont, Gray::kBlack, kFooterBarRight, csf::CsfText::kKept};
+  csf::FrameLook leftFrame{kFooterFont, Gray::kBlack, kFooterBarLeft, csf::CsfText::kKept};
+  csf::FrameLook rightFrame{kFooterFont, Gray::kBlack, kFooterBarRight, csf::CsfText::kKept};
 };
 
 const FooterLooks& footerLooks() {
@@ -33,85 +36,86 @@ const FooterLooks& footerLooks() {
   return looks;
 }
 
-void renderFooterPart(PageButtons& buttons, CsfSink& panel, const FooterPart& part, std::uint32_t x,
-                      const ButtonLook& buttonLook, const FrameLook& frameLook) {
-  StatementBuilder room;
+void renderFooterPart(PageButtons& buttons, csf::CsfSink& panel, const FooterPart& part,
+                      std::uint32_t x, const csf::ButtonLook& buttonLook,
+                      const csf::FrameLook& frameLook) {
+  csf::StatementBuilder room;
   // A caption is shown whole, however long: nothing the user wrote is cut.
   const std::string_view text = part.label.view(room);
-  if (part.kind != ActionKind::NoAction) {
+  if (part.kind != ActionKind::kNoAction) {
     addButton(buttons, panel, text, x, kFooterY, kFooterHalfWidth, kFooterHeight, buttonLook,
               part.kind, part.target);
   } else {
-    addFrame(panel, text, x, kFooterY, kFooterHalfWidth, kFooterHeight, frameLook);
+    csf::addFrame(panel, text, x, kFooterY, kFooterHalfWidth, kFooterHeight, frameLook);
   }
 }
 
 }  // namespace
 
-void FooterLabel::write(StatementBuilder& text) const {
+void FooterLabel::write(csf::StatementBuilder& text) const {
   const std::string_view letter(&letter_, letter_ == '\0' ? 0 : 1);
   switch (shape_) {
-    case Shape::None:
+    case Shape::kNone:
       return;
-    case Shape::Fixed:
+    case Shape::kFixed:
       text.add(words_);
       return;
-    case Shape::Letter:
+    case Shape::kLetter:
       text.add(letter);
       return;
-    case Shape::LetterGoesOn:
+    case Shape::kLetterGoesOn:
       // A letter 0 ends the text before the dots.
       if (!letter.empty()) text.add(letter).add("...");
       return;
-    case Shape::LetterGoneOn:
+    case Shape::kLetterGoneOn:
       text.add("...").add(letter);
       return;
-    case Shape::Caption:
+    case Shape::kCaption:
       text.add(upToNul(words_));
       return;
-    case Shape::CaptionAndCount:
+    case Shape::kCaptionAndCount:
       text.add(upToNul(words_));
       addCount(text, count_);
       return;
   }
 }
 
-std::string_view FooterLabel::view(StatementBuilder& room) const {
-  if (shape_ == Shape::Fixed) return words_;
-  if (shape_ == Shape::Caption) return upToNul(words_);
+std::string_view FooterLabel::view(csf::StatementBuilder& room) const {
+  if (shape_ == Shape::kFixed) return words_;
+  if (shape_ == Shape::kCaption) return upToNul(words_);
   write(room);
   return room.text();
 }
 
 std::optional<std::string> FooterLabel::text() const {
   if (!hasText()) return std::nullopt;
-  StatementBuilder text;
+  csf::StatementBuilder text;
   write(text);
   return std::string(text.text());
 }
 
 void ListPage::addRow(const PageRow& row) {
   if (rowCount_ == kRowsPerPage) {
-    reportWarning("Internal error. Line added to full panel ignored.");
+    text::reportWarning("Internal error. Line added to full panel ignored.");
     return;
   }
   rows_[rowCount_++] = row;
 }
 
-void addListPanelStatements(CsfSink& panel) {
+void addListPanelStatements(csf::CsfSink& panel) {
   // Made once for the program's life: a tree may keep the texts as they are.
-  static const CsfStatementRun statements(
-      {"Font(0)", colourStatement("BackColor", Gray::DarkGray),
-       colourStatement("TextColor", Gray::Black),
-       colourPairStatement("InactiveUnselectedColor", Gray::LightGray, Gray::DarkGray),
-       colourPairStatement("InactiveSelectedColor", Gray::DarkGray, Gray::Black),
-       colourPairStatement("ActiveUnselectedColor", Gray::LightGray, Gray::Black),
-       colourPairStatement("ActiveSelectedColor", Gray::LightGray, Gray::DarkGray)},
-      CsfText::Kept);
+  static const csf::CsfStatementRun statements(
+      {"Font(0)", csf::colourStatement("BackColor", Gray::kDarkGray),
+       csf::colourStatement("TextColor", Gray::kBlack),
+       csf::colourPairStatement("InactiveUnselectedColor", Gray::kLightGray, Gray::kDarkGray),
+       csf::colourPairStatement("InactiveSelectedColor", Gray::kDarkGray, Gray::kBlack),
+       csf::colourPairStatement("ActiveUnselectedColor", Gray::kLightGray, Gray::kBlack),
+       csf::colourPairStatement("ActiveSelectedColor", Gray::kLightGray, Gray::kDarkGray)},
+      csf::CsfText::kKept);
   panel.addRun(statements);
 }
 
-void renderFooter(CsfSink& panel, const FooterPart& left, const FooterPart& right,
+void renderFooter(csf::CsfSink& panel, const FooterPart& left, const FooterPart& right,
                   PageButtons& buttons) {
   const FooterLooks& looks = footerLooks();
   renderFooterPart(buttons, panel, left, 0, looks.leftButton, looks.leftFrame);
@@ -126,12 +130,12 @@ void ListPage::prefetchTexts() const {
   }
 }
 
-void ListPage::render(CsfSink& device, PageButtons& buttons) const {
-  StatementBuilder header;
+void ListPage::render(csf::CsfSink& device, PageButtons& buttons) const {
+  csf::StatementBuilder header;
   header.add("Panel(\"").add(std::string_view(&letter_, 1)).number(number_).add("\")");
   device.open(header.text());
   // What follows goes into the panel's block, up to its close().
-  CsfSink& panel = device;
+  csf::CsfSink& panel = device;
   addListPanelStatements(panel);
   std::uint32_t y = kFirstRowY;
   for (const PageRow& row : rows()) {
@@ -142,4 +146,4 @@ void ListPage::render(CsfSink& device, PageButtons& buttons) const {
   panel.close();
 }
 
-}  // namespace carousix
+}  // namespace carousix::layout

@@ -16,7 +16,7 @@
 #include "layout/page_buttons.h"
 #include "layout/page_row.h"
 
-namespace carousix {
+namespace carousix::layout {
 
 // The text of a footer half, kept as its parts and written out when the footer is drawn. A
 // caption is viewed, not copied: the catalogue it comes from outlives every page. Like a C
@@ -27,47 +27,47 @@ class FooterLabel {
   // No text at all.
   FooterLabel() = default;
   // A text of the program's own, such as "[Artists Start]"; `text` must outlive the page.
-  static FooterLabel fixed(std::string_view text) { return {Shape::Fixed, text, '\0', 0}; }
+  static FooterLabel fixed(std::string_view text) { return {Shape::kFixed, text, '\0', 0}; }
   // "B"
-  static FooterLabel letter(char letter) { return {Shape::Letter, {}, letter, 0}; }
+  static FooterLabel letter(char letter) { return {Shape::kLetter, {}, letter, 0}; }
   // "B...", for the page before the one that goes on with the letter.
-  static FooterLabel letterGoesOn(char letter) { return {Shape::LetterGoesOn, {}, letter, 0}; }
+  static FooterLabel letterGoesOn(char letter) { return {Shape::kLetterGoesOn, {}, letter, 0}; }
   // "...B", for the page that goes on with the letter.
-  static FooterLabel letterGoneOn(char letter) { return {Shape::LetterGoneOn, {}, letter, 0}; }
+  static FooterLabel letterGoneOn(char letter) { return {Shape::kLetterGoneOn, {}, letter, 0}; }
   // "BSky"
   static FooterLabel caption(std::string_view caption) {
-    return {Shape::Caption, caption, '\0', 0};
+    return {Shape::kCaption, caption, '\0', 0};
   }
   // "BSky [4]"
   static FooterLabel captionAndCount(std::string_view caption, std::size_t count) {
-    return {Shape::CaptionAndCount, caption, '\0', count};
+    return {Shape::kCaptionAndCount, caption, '\0', count};
   }
 
-  bool hasText() const { return shape_ != Shape::None; }
+  bool hasText() const { return shape_ != Shape::kNone; }
   // The caption or fixed words in the label, empty for the other shapes.
   std::string_view words() const { return words_; }
   // Appends the label's text to `text`.
-  void write(StatementBuilder& text) const;
+  void write(csf::StatementBuilder& text) const;
   // The label's text: a fixed text or a caption as it is, any other written into `room`.
-  std::string_view view(StatementBuilder& room) const;
+  std::string_view view(csf::StatementBuilder& room) const;
   // The label's text; none for a label without one.
   std::optional<std::string> text() const;
 
  private:
   enum class Shape : std::uint8_t {
-    None,
-    Fixed,
-    Letter,
-    LetterGoesOn,
-    LetterGoneOn,
-    Caption,
-    CaptionAndCount
+    kNone,
+    kFixed,
+    kLetter,
+    kLetterGoesOn,
+    kLetterGoneOn,
+    kCaption,
+    kCaptionAndCount
   };
 
   FooterLabel(Shape shape, std::string_view words, char letter, std::size_t count)
       : shape_(shape), letter_(letter), words_(words), count_(count) {}
 
-  Shape shape_ = Shape::None;
+  Shape shape_ = Shape::kNone;
   char letter_ = '\0';
   std::string_view words_;
   std::size_t count_ = 0;
@@ -76,7 +76,7 @@ class FooterLabel {
 // One half of the footer bar: a button when it has an action, else a plain frame.
 struct FooterPart {
   FooterLabel label;
-  ActionKind kind = ActionKind::NoAction;
+  ActionKind kind = ActionKind::kNoAction;
   std::uint32_t target = 0;
 };
 
@@ -107,7 +107,7 @@ class ListPage {
   // one is drawn, it has them at hand when their turn comes.
   void prefetchTexts() const;
   // Appends the page's Panel statement with its rows and footer to `device`.
-  void render(CsfSink& device, PageButtons& buttons) const;
+  void render(csf::CsfSink& device, PageButtons& buttons) const;
 
  private:
   char letter_;
@@ -119,10 +119,10 @@ class ListPage {
 };
 
 // The seven colour and font statements that open every list panel.
-void addListPanelStatements(CsfSink& panel);
+void addListPanelStatements(csf::CsfSink& panel);
 
 // The two halves of a footer bar at kFooterY.
-void renderFooter(CsfSink& panel, const FooterPart& left, const FooterPart& right,
+void renderFooter(csf::CsfSink& panel, const FooterPart& left, const FooterPart& right,
                   PageButtons& buttons);
 
-}  // namespace carousix
+}  // namespace carousix::layout

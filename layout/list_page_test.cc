@@ -12,7 +12,7 @@
 #include "layout/layout_testing.h"
 #include "tests/support/test_support.h"
 
-namespace carousix {
+namespace carousix::layout {
 namespace {
 
 using testing::CdListDocument;
@@ -21,7 +21,9 @@ using testing::ConsoleCapture;
 using testing::elementSummary;
 using testing::tabbed;
 
-const CsfNode& onlyPanel(CdListDocument& document) { return *document.device().children().front(); }
+const csf::CsfNode& onlyPanel(CdListDocument& document) {
+  return *document.device().children().front();
+}
 
 TEST(ListPageTest, PageWithoutRowsRendersItsStatementsAndFooterOnly) {
   const ListPage page('D', 12);
@@ -84,7 +86,7 @@ TEST(ListPageTest, FullPageRefusesASeventhRow) {
   ListPage page('A', 0);
   EXPECT_TRUE(page.isEmpty());
   EXPECT_EQ(page.rowsLeft(), static_cast<std::int32_t>(kRowsPerPage));
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   for (const char letter : {'A', 'B', 'C', 'D', 'E', 'F'}) {
     page.addRow(LetterHeaderRow(letter));
     EXPECT_FALSE(page.isEmpty());
@@ -122,8 +124,8 @@ TEST(ListPageTest, FullPageRefusesASeventhRow) {
 // A footer half with an action is a button, one without is a frame carrying its text.
 TEST(ListPageTest, FooterWithAnActionIsAButtonToItsPage) {
   ListPage page('A', 6);
-  page.setLeftFooter(ActionKind::JumpArtistPage, 5, FooterLabel::letter('B'));
-  page.setRightFooter(ActionKind::NoAction, 0, FooterLabel::fixed("[Artists End]"));
+  page.setLeftFooter(ActionKind::kJumpArtistPage, 5, FooterLabel::letter('B'));
+  page.setRightFooter(ActionKind::kNoAction, 0, FooterLabel::fixed("[Artists End]"));
   CdListDocument document;
   page.render(document.sink(), document.buttons());
   EXPECT_EQ(childList(*document.device().children().front()).size(), 9u);
@@ -159,15 +161,15 @@ TEST(ListPageTest, FooterKindsAndTargets) {
     std::string right;
   };
   const std::vector<Case> cases = {
-      {"no action", ActionKind::NoAction, 7, "Frame(\"L\",0,204,120,15)",
+      {"no action", ActionKind::kNoAction, 7, "Frame(\"L\",0,204,120,15)",
        "Frame(\"R\",120,204,120,15)"},
-      {"to an artist page", ActionKind::JumpArtistPage, 5,
+      {"to an artist page", ActionKind::kJumpArtistPage, 5,
        "Button(\"L\",0,204,120,15,1) /* Button 1 */ -> JumpDevicePanel(\"this\", \"A5\");",
        "Button(\"R\",120,204,120,15,2) /* Button 2 */ -> JumpDevicePanel(\"this\", \"A5\");"},
-      {"to a disc page", ActionKind::JumpDiscPage, 12,
+      {"to a disc page", ActionKind::kJumpDiscPage, 12,
        "Button(\"L\",0,204,120,15,1) /* Button 1 */ -> JumpDevicePanel(\"this\", \"D12\");",
        "Button(\"R\",120,204,120,15,2) /* Button 2 */ -> JumpDevicePanel(\"this\", \"D12\");"},
-      {"to the last disc page there can be", ActionKind::JumpDiscPage, 4294967295u,
+      {"to the last disc page there can be", ActionKind::kJumpDiscPage, 4294967295u,
        "Button(\"L\",0,204,120,15,1) /* Button 1 */ -> JumpDevicePanel(\"this\", \"D4294967295\");",
        "Button(\"R\",120,204,120,15,2) /* Button 2 */ -> JumpDevicePanel(\"this\", "
        "\"D4294967295\");"},
@@ -212,7 +214,7 @@ TEST(ListPageTest, FooterTextsAreFormattedAndEndAtAZeroLetter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ListPage page('A', 0);
-    page.setLeftFooter(ActionKind::NoAction, 0, c.label);
+    page.setLeftFooter(ActionKind::kNoAction, 0, c.label);
     EXPECT_EQ(page.leftFooter().label.text(), c.text);
     CdListDocument document;
     page.render(document.sink(), document.buttons());
@@ -223,10 +225,10 @@ TEST(ListPageTest, FooterTextsAreFormattedAndEndAtAZeroLetter) {
 
 TEST(ListPageTest, SettingAFooterAgainReplacesTextKindAndTarget) {
   ListPage page('A', 2);
-  page.setRightFooter(ActionKind::JumpArtistPage, 3, FooterLabel::letter('C'));
-  page.setRightFooter(ActionKind::NoAction, 0, FooterLabel());
+  page.setRightFooter(ActionKind::kJumpArtistPage, 3, FooterLabel::letter('C'));
+  page.setRightFooter(ActionKind::kNoAction, 0, FooterLabel());
   EXPECT_EQ(page.rightFooter().label.text(), std::nullopt);
-  EXPECT_EQ(page.rightFooter().kind, ActionKind::NoAction);
+  EXPECT_EQ(page.rightFooter().kind, ActionKind::kNoAction);
   EXPECT_EQ(page.rightFooter().target, 0u);
   CdListDocument document;
   page.render(document.sink(), document.buttons());
@@ -239,12 +241,12 @@ TEST(ListPageTest, LongFooterTextIsKeptWhole) {
     SCOPED_TRACE(length);
     const std::string caption(length, 'x');
     ListPage page('D', 0);
-    page.setLeftFooter(ActionKind::NoAction, 0, FooterLabel::caption(caption));
-    page.setRightFooter(ActionKind::NoAction, 0, FooterLabel::captionAndCount(caption, 3));
+    page.setLeftFooter(ActionKind::kNoAction, 0, FooterLabel::caption(caption));
+    page.setRightFooter(ActionKind::kNoAction, 0, FooterLabel::captionAndCount(caption, 3));
     EXPECT_EQ(page.leftFooter().label.text(), caption);
     EXPECT_EQ(page.rightFooter().label.text(), caption + " [3]");
   }
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::layout

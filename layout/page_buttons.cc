@@ -8,7 +8,7 @@
 #include "csf/csf_statement.h"
 #include "layout/cd_list_pages.h"
 
-namespace carousix {
+namespace carousix::layout {
 namespace {
 
 // The name of a panel of the CD List device: A<n> for artist pages, D<n> for disc pages.
@@ -26,31 +26,31 @@ class PageName {
   char* end_;
 };
 
-void addJumpAction(CsfSink& button, std::string_view panel) {
+void addJumpAction(csf::CsfSink& button, std::string_view panel) {
   button.openKept("Action()");
-  addJump(button, kThisDevice, panel);
+  csf::addJump(button, csf::kThisDevice, panel);
   button.close();
 }
 
-void addAction(PageButtons& buttons, CsfSink& button, ActionKind kind, std::uint32_t target) {
+void addAction(PageButtons& buttons, csf::CsfSink& button, ActionKind kind, std::uint32_t target) {
   switch (kind) {
-    case ActionKind::NoAction:
+    case ActionKind::kNoAction:
       return;
-    case ActionKind::PlayDisc:
+    case ActionKind::kPlayDisc:
       button.openKept("Action()");
       buttons.addPlayDisc(button, target);
       button.close();
       return;
-    case ActionKind::JumpArtistPage:
+    case ActionKind::kJumpArtistPage:
       addJumpAction(button, PageName(kArtistPageLetter, target).text());
       return;
-    case ActionKind::JumpDiscPage:
+    case ActionKind::kJumpDiscPage:
       addJumpAction(button, PageName(kDiscPageLetter, target).text());
       return;
-    case ActionKind::JumpAlphabet:
+    case ActionKind::kJumpAlphabet:
       addJumpAction(button, kAlphabetPanel);
       return;
-    case ActionKind::JumpCredits:
+    case ActionKind::kJumpCredits:
       addJumpAction(button, kCreditsPanel);
       return;
   }
@@ -58,17 +58,17 @@ void addAction(PageButtons& buttons, CsfSink& button, ActionKind kind, std::uint
 
 }  // namespace
 
-bool addButton(PageButtons& buttons, CsfSink& block, std::string_view name, std::uint32_t x,
-               std::uint32_t y, std::uint32_t width, std::uint32_t height, const ButtonLook& look,
-               ActionKind kind, std::uint32_t target) {
+bool addButton(PageButtons& buttons, csf::CsfSink& block, std::string_view name, std::uint32_t x,
+               std::uint32_t y, std::uint32_t width, std::uint32_t height,
+               const csf::ButtonLook& look, ActionKind kind, std::uint32_t target) {
   const std::optional<std::uint32_t> number = buttons.takeButtonNumber();
   if (!number) return false;
-  const ButtonHeader header(name, x, y, width, height, *number);
-  openButton(block, header, look);
-  if (nameMayHideButtonNumber(name)) buttons.noteButton(header.text());
+  const csf::ButtonHeader header(name, x, y, width, height, *number);
+  csf::openButton(block, header, look);
+  if (csf::nameMayHideButtonNumber(name)) buttons.noteButton(header.text());
   addAction(buttons, block, kind, target);
   block.close();
   return true;
 }
 
-}  // namespace carousix
+}  // namespace carousix::layout

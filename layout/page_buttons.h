@@ -10,16 +10,16 @@
 #include "csf/csf_elements.h"
 #include "csf/csf_sink.h"
 
-namespace carousix {
+namespace carousix::layout {
 
 // What a generated button does. Page footers use NoAction for a half without a button.
 enum class ActionKind : std::uint32_t {
-  NoAction = 0,
-  PlayDisc = 1,
-  JumpArtistPage = 2,
-  JumpDiscPage = 3,
-  JumpAlphabet = 4,
-  JumpCredits = 5,
+  kNoAction = 0,
+  kPlayDisc = 1,
+  kJumpArtistPage = 2,
+  kJumpDiscPage = 3,
+  kJumpAlphabet = 4,
+  kJumpCredits = 5,
 };
 
 // Given by whoever has the pages drawn (the merge): the numbering of the configuration's
@@ -34,14 +34,14 @@ class PageButtons {
   // a ")": read back, such a statement may put another number in use than the one it was given.
   virtual void noteButton(std::string_view header) = 0;
   // Puts into the block of `action` the statements that play disc `disc` on the changer.
-  virtual void addPlayDisc(CsfSink& action, std::uint32_t disc) = 0;
+  virtual void addPlayDisc(csf::CsfSink& action, std::uint32_t disc) = 0;
 };
 
 // Puts a Button with the next button number, its look and an Action() block for `kind`
 // (PlayDisc plays disc `target`; the jumps go to page `target`; NoAction gives no Action()).
 // False, and nothing put, when no button number is left.
-bool addButton(PageButtons& buttons, CsfSink& block, std::string_view name, std::uint32_t x,
-               std::uint32_t y, std::uint32_t width, std::uint32_t height, const ButtonLook& look,
-               ActionKind kind, std::uint32_t target);
+bool addButton(PageButtons& buttons, csf::CsfSink& block, std::string_view name, std::uint32_t x,
+               std::uint32_t y, std::uint32_t width, std::uint32_t height,
+               const csf::ButtonLook& look, ActionKind kind, std::uint32_t target);
 
-}  // namespace carousix
+}  // namespace carousix::layout

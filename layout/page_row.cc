@@ -6,7 +6,16 @@
 #include "layout/page_buttons.h"
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::layout {
+
+using csf::addFrame;
+using csf::ButtonLook;
+using csf::CsfSink;
+using csf::CsfText;
+using csf::FrameLook;
+
+using picture::Gray;
+
 namespace {
 
 constexpr std::uint32_t kSquare = 36;
@@ -32,16 +41,16 @@ constexpr char kNinPicture[] = "BMP\\NINClassicPronto.bmp";
 // The looks of the rows' buttons and strips, made once for the program's life: a tree may keep
 // their texts as they are.
 struct RowLooks {
-  ButtonLook leftButton{0, Gray::Black, kLeftButton, CsfText::Kept};
-  ButtonLook rightButton{0, Gray::Black, kRightButton, CsfText::Kept};
-  FrameLook leftStrip{kListFont, Gray::White, kLeftStrip, CsfText::Kept};
-  FrameLook rightStrip{kListFont, Gray::Black, kRightStrip, CsfText::Kept};
-  FrameLook continuationStrip{0, Gray::Black, kContinuationStrip, CsfText::Kept};
-  ButtonLook header{kHeaderFont, Gray::Black, kArtistHeader, CsfText::Kept};
-  ButtonLook continuedHeader{kHeaderFont, Gray::Black, kArtistContinuedHeader, CsfText::Kept};
-  ButtonLook pictureHeader{0, Gray::Black, kArtistHeader, CsfText::Kept};
-  ButtonLook pictureContinuedHeader{0, Gray::Black, kArtistContinuedHeader, CsfText::Kept};
-  ButtonLook ninPicture{0, Gray::Black, kNinPicture, CsfText::Kept};
+  ButtonLook leftButton{0, Gray::kBlack, kLeftButton, CsfText::kKept};
+  ButtonLook rightButton{0, Gray::kBlack, kRightButton, CsfText::kKept};
+  FrameLook leftStrip{kListFont, Gray::kWhite, kLeftStrip, CsfText::kKept};
+  FrameLook rightStrip{kListFont, Gray::kBlack, kRightStrip, CsfText::kKept};
+  FrameLook continuationStrip{0, Gray::kBlack, kContinuationStrip, CsfText::kKept};
+  ButtonLook header{kHeaderFont, Gray::kBlack, kArtistHeader, CsfText::kKept};
+  ButtonLook continuedHeader{kHeaderFont, Gray::kBlack, kArtistContinuedHeader, CsfText::kKept};
+  ButtonLook pictureHeader{0, Gray::kBlack, kArtistHeader, CsfText::kKept};
+  ButtonLook pictureContinuedHeader{0, Gray::kBlack, kArtistContinuedHeader, CsfText::kKept};
+  ButtonLook ninPicture{0, Gray::kBlack, kNinPicture, CsfText::kKept};
 };
 
 const RowLooks& rowLooks() {
@@ -83,15 +92,16 @@ void addLetterHeader(PageButtons& buttons, CsfSink& panel, std::uint32_t y, char
 }
 
 // Nine Inch Nails have their name drawn as a picture, not written.
-bool isShownAsPicture(const Artist& artist) {
-  return equalsFolded(artist.name(), "Nine Inch Nails") || equalsFolded(artist.name(), "NIN");
+bool isShownAsPicture(const catalogue::Artist& artist) {
+  return text::equalsFolded(artist.name(), "Nine Inch Nails") ||
+         text::equalsFolded(artist.name(), "NIN");
 }
 
 // The heading of an artist: the name on `named`, or for an artist shown as a picture, a button
 // of `pictured` with the picture over it.
-void addArtistHeader(PageButtons& buttons, CsfSink& panel, std::uint32_t y, const Artist* artist,
-                     const ButtonLook& named, const ButtonLook& pictured, ActionKind kind,
-                     std::uint32_t target) {
+void addArtistHeader(PageButtons& buttons, CsfSink& panel, std::uint32_t y,
+                     const catalogue::Artist* artist, const ButtonLook& named,
+                     const ButtonLook& pictured, ActionKind kind, std::uint32_t target) {
   if (artist == nullptr) return;
   if (!isShownAsPicture(*artist)) {
     addButton(buttons, panel, artist->name(), 0, y, kPanelWidth, kRowHeight, named, kind, target);
@@ -101,7 +111,7 @@ void addArtistHeader(PageButtons& buttons, CsfSink& panel, std::uint32_t y, cons
   addButton(buttons, panel, "", 92, y + 5, 57, 24, rowLooks().ninPicture, kind, target);
 }
 
-std::uint32_t playTarget(const ArtistDisc& disc) {
+std::uint32_t playTarget(const catalogue::ArtistDisc& disc) {
   // The changer knows no negative numbers: the same 32 bits are played unsigned.
   return static_cast<std::uint32_t>(disc.discNumber());
 }
@@ -112,11 +122,11 @@ void prefetchText(std::string_view text) {
   __builtin_prefetch(text.data() + text.size() - 1);
 }
 
-void prefetchName(const Artist* artist) {
+void prefetchName(const catalogue::Artist* artist) {
   if (artist != nullptr) prefetchText(artist->name());
 }
 
-void prefetchTitle(const ArtistDisc* disc) {
+void prefetchTitle(const catalogue::ArtistDisc* disc) {
   if (disc != nullptr) prefetchText(disc->title());
 }
 
@@ -142,58 +152,59 @@ void prefetchRowTexts(const PageRow& row) {
 
 void ArtistPairRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
   if (leftArtist_ != nullptr) {
-    addLeftItem(buttons, panel, y, leftArtist_->name(), ActionKind::JumpDiscPage, leftDiscPage_);
+    addLeftItem(buttons, panel, y, leftArtist_->name(), ActionKind::kJumpDiscPage, leftDiscPage_);
   }
   if (rightArtist_ != nullptr) {
-    addRightItem(buttons, panel, y, rightArtist_->name(), ActionKind::JumpDiscPage, rightDiscPage_);
+    addRightItem(buttons, panel, y, rightArtist_->name(), ActionKind::kJumpDiscPage,
+                 rightDiscPage_);
   }
 }
 
 void ArtistContinuationRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
   if (artist_ != nullptr)
-    addLeftItem(buttons, panel, y, artist_->name(), ActionKind::JumpDiscPage, discPage_);
+    addLeftItem(buttons, panel, y, artist_->name(), ActionKind::kJumpDiscPage, discPage_);
   if (nextArtistPage_ != 0)
-    addContinuation(buttons, panel, y, ActionKind::JumpArtistPage, nextArtistPage_);
+    addContinuation(buttons, panel, y, ActionKind::kJumpArtistPage, nextArtistPage_);
 }
 
 void LetterHeaderRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
-  addLetterHeader(buttons, panel, y, letter_, rowLooks().header, ActionKind::JumpAlphabet, 0);
+  addLetterHeader(buttons, panel, y, letter_, rowLooks().header, ActionKind::kJumpAlphabet, 0);
 }
 
 void LetterContinuedHeaderRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
   addLetterHeader(buttons, panel, y, letter_, rowLooks().continuedHeader,
-                  ActionKind::JumpArtistPage, previousArtistPage_);
+                  ActionKind::kJumpArtistPage, previousArtistPage_);
 }
 
 void ArtistHeaderRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
   const RowLooks& looks = rowLooks();
   addArtistHeader(buttons, panel, y, artist_, looks.header, looks.pictureHeader,
-                  ActionKind::JumpArtistPage, artistPage_);
+                  ActionKind::kJumpArtistPage, artistPage_);
 }
 
 void ArtistContinuedHeaderRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
   const RowLooks& looks = rowLooks();
   addArtistHeader(buttons, panel, y, artist_, looks.continuedHeader, looks.pictureContinuedHeader,
-                  ActionKind::JumpDiscPage, previousDiscPage_);
+                  ActionKind::kJumpDiscPage, previousDiscPage_);
 }
 
 void DiscContinuationRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
   if (disc_ != nullptr) {
-    addLeftItem(buttons, panel, y, disc_->title(), ActionKind::PlayDisc, playTarget(*disc_));
+    addLeftItem(buttons, panel, y, disc_->title(), ActionKind::kPlayDisc, playTarget(*disc_));
   }
   if (nextDiscPage_ != 0)
-    addContinuation(buttons, panel, y, ActionKind::JumpDiscPage, nextDiscPage_);
+    addContinuation(buttons, panel, y, ActionKind::kJumpDiscPage, nextDiscPage_);
 }
 
 void DiscPairRow::render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const {
   if (leftDisc_ != nullptr) {
-    addLeftItem(buttons, panel, y, leftDisc_->title(), ActionKind::PlayDisc,
+    addLeftItem(buttons, panel, y, leftDisc_->title(), ActionKind::kPlayDisc,
                 playTarget(*leftDisc_));
   }
   if (rightDisc_ != nullptr) {
-    addRightItem(buttons, panel, y, rightDisc_->title(), ActionKind::PlayDisc,
+    addRightItem(buttons, panel, y, rightDisc_->title(), ActionKind::kPlayDisc,
                  playTarget(*rightDisc_));
   }
 }
 
-}  // namespace carousix
+}  // namespace carousix::layout

@@ -14,28 +14,28 @@
 #include "layout/cd_list_pages.h"
 #include "layout/page_buttons.h"
 
-namespace carousix {
+namespace carousix::layout {
 
 // Up to two artists, each with a button to its first disc page.
 class ArtistPairRow {
  public:
   ArtistPairRow() = default;
-  ArtistPairRow(const Artist* leftArtist, std::uint32_t leftDiscPage, const Artist* rightArtist,
-                std::uint32_t rightDiscPage)
+  ArtistPairRow(const catalogue::Artist* leftArtist, std::uint32_t leftDiscPage,
+                const catalogue::Artist* rightArtist, std::uint32_t rightDiscPage)
       : leftArtist_(leftArtist),
         rightArtist_(rightArtist),
         leftDiscPage_(leftDiscPage),
         rightDiscPage_(rightDiscPage) {}
-  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
+  void render(csf::CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
 
-  const Artist* leftArtist() const { return leftArtist_; }
-  const Artist* rightArtist() const { return rightArtist_; }
+  const catalogue::Artist* leftArtist() const { return leftArtist_; }
+  const catalogue::Artist* rightArtist() const { return rightArtist_; }
   std::uint32_t leftDiscPage() const { return leftDiscPage_; }
   std::uint32_t rightDiscPage() const { return rightDiscPage_; }
 
  private:
-  const Artist* leftArtist_ = nullptr;
-  const Artist* rightArtist_ = nullptr;
+  const catalogue::Artist* leftArtist_ = nullptr;
+  const catalogue::Artist* rightArtist_ = nullptr;
   std::uint32_t leftDiscPage_ = 0;
   std::uint32_t rightDiscPage_ = 0;
 };
@@ -43,16 +43,17 @@ class ArtistPairRow {
 // The last artist of a full artist page, and a button on to the next artist page.
 class ArtistContinuationRow {
  public:
-  ArtistContinuationRow(const Artist* artist, std::uint32_t discPage, std::uint32_t nextArtistPage)
+  ArtistContinuationRow(const catalogue::Artist* artist, std::uint32_t discPage,
+                        std::uint32_t nextArtistPage)
       : artist_(artist), discPage_(discPage), nextArtistPage_(nextArtistPage) {}
-  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
+  void render(csf::CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
 
-  const Artist* artist() const { return artist_; }
+  const catalogue::Artist* artist() const { return artist_; }
   std::uint32_t discPage() const { return discPage_; }
   std::uint32_t nextArtistPage() const { return nextArtistPage_; }
 
  private:
-  const Artist* artist_;
+  const catalogue::Artist* artist_;
   std::uint32_t discPage_;
   std::uint32_t nextArtistPage_;
 };
@@ -61,7 +62,7 @@ class ArtistContinuationRow {
 class LetterHeaderRow {
  public:
   explicit LetterHeaderRow(char letter) : letter_(letter) {}
-  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
+  void render(csf::CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
 
   char letter() const { return letter_; }
 
@@ -74,7 +75,7 @@ class LetterContinuedHeaderRow {
  public:
   LetterContinuedHeaderRow(char letter, std::uint32_t previousArtistPage)
       : letter_(letter), previousArtistPage_(previousArtistPage) {}
-  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
+  void render(csf::CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
 
   char letter() const { return letter_; }
   std::uint32_t previousArtistPage() const { return previousArtistPage_; }
@@ -87,61 +88,61 @@ class LetterContinuedHeaderRow {
 // The heading of an artist's first disc page; leads back to the artist's artist page.
 class ArtistHeaderRow {
  public:
-  ArtistHeaderRow(const Artist* artist, std::uint32_t artistPage)
+  ArtistHeaderRow(const catalogue::Artist* artist, std::uint32_t artistPage)
       : artist_(artist), artistPage_(artistPage) {}
-  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
+  void render(csf::CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
 
-  const Artist* artist() const { return artist_; }
+  const catalogue::Artist* artist() const { return artist_; }
   std::uint32_t artistPage() const { return artistPage_; }
 
  private:
-  const Artist* artist_;
+  const catalogue::Artist* artist_;
   std::uint32_t artistPage_;
 };
 
 // The heading of a disc page that goes on with an artist; leads back a page.
 class ArtistContinuedHeaderRow {
  public:
-  ArtistContinuedHeaderRow(const Artist* artist, std::uint32_t previousDiscPage)
+  ArtistContinuedHeaderRow(const catalogue::Artist* artist, std::uint32_t previousDiscPage)
       : artist_(artist), previousDiscPage_(previousDiscPage) {}
-  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
+  void render(csf::CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
 
-  const Artist* artist() const { return artist_; }
+  const catalogue::Artist* artist() const { return artist_; }
   std::uint32_t previousDiscPage() const { return previousDiscPage_; }
 
  private:
-  const Artist* artist_;
+  const catalogue::Artist* artist_;
   std::uint32_t previousDiscPage_;
 };
 
 // The last disc of a full disc page, and a button on to the next disc page.
 class DiscContinuationRow {
  public:
-  DiscContinuationRow(const ArtistDisc* disc, std::uint32_t nextDiscPage)
+  DiscContinuationRow(const catalogue::ArtistDisc* disc, std::uint32_t nextDiscPage)
       : disc_(disc), nextDiscPage_(nextDiscPage) {}
-  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
+  void render(csf::CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
 
-  const ArtistDisc* disc() const { return disc_; }
+  const catalogue::ArtistDisc* disc() const { return disc_; }
   std::uint32_t nextDiscPage() const { return nextDiscPage_; }
 
  private:
-  const ArtistDisc* disc_;
+  const catalogue::ArtistDisc* disc_;
   std::uint32_t nextDiscPage_;
 };
 
 // Up to two discs, each with a button that plays it on the changer.
 class DiscPairRow {
  public:
-  DiscPairRow(const ArtistDisc* leftDisc, const ArtistDisc* rightDisc)
+  DiscPairRow(const catalogue::ArtistDisc* leftDisc, const catalogue::ArtistDisc* rightDisc)
       : leftDisc_(leftDisc), rightDisc_(rightDisc) {}
-  void render(CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
+  void render(csf::CsfSink& panel, std::uint32_t y, PageButtons& buttons) const;
 
-  const ArtistDisc* leftDisc() const { return leftDisc_; }
-  const ArtistDisc* rightDisc() const { return rightDisc_; }
+  const catalogue::ArtistDisc* leftDisc() const { return leftDisc_; }
+  const catalogue::ArtistDisc* rightDisc() const { return rightDisc_; }
 
  private:
-  const ArtistDisc* leftDisc_;
-  const ArtistDisc* rightDisc_;
+  const catalogue::ArtistDisc* leftDisc_;
+  const catalogue::ArtistDisc* rightDisc_;
 };
 
 // One row of a page, of any kind; an empty ArtistPairRow when made without one.
@@ -154,8 +155,9 @@ using PageRow =
 void prefetchRowTexts(const PageRow& row);
 
 // Appends the row's frames and buttons to `panel` with the row's top edge at `y`.
-inline void renderRow(const PageRow& row, CsfSink& panel, std::uint32_t y, PageButtons& buttons) {
+inline void renderRow(const PageRow& row, csf::CsfSink& panel, std::uint32_t y,
+                      PageButtons& buttons) {
   std::visit([&](const auto& kind) { kind.render(panel, y, buttons); }, row);
 }
 
-}  // namespace carousix
+}  // namespace carousix::layout

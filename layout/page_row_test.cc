@@ -8,7 +8,14 @@
 #include "layout/layout_testing.h"
 #include "layout/list_page.h"
 
-namespace carousix {
+namespace carousix::layout {
+
+using csf::CsfNode;
+using csf::CsfTreeSink;
+
+using catalogue::Artist;
+using catalogue::ArtistDisc;
+
 namespace {
 
 using testing::CdListDocument;
@@ -29,8 +36,8 @@ TEST(PageRowTest, ArtistPageRowsRenderAsGolden) {
   page.addRow(LetterContinuedHeaderRow('B', 3));
   page.addRow(ArtistContinuationRow(&bongo, 7, 2));
   page.addRow(ArtistContinuationRow(&blueSky, 8, 0));
-  page.setLeftFooter(ActionKind::JumpArtistPage, 0, FooterLabel::letterGoesOn('B'));
-  page.setRightFooter(ActionKind::JumpArtistPage, 2, FooterLabel::letterGoneOn('B'));
+  page.setLeftFooter(ActionKind::kJumpArtistPage, 0, FooterLabel::letterGoesOn('B'));
+  page.setRightFooter(ActionKind::kJumpArtistPage, 2, FooterLabel::letterGoneOn('B'));
 
   CdListDocument document;
   page.render(document.sink(), document.buttons());
@@ -51,8 +58,8 @@ TEST(PageRowTest, DiscPageRowsRenderAsGolden) {
   page.addRow(DiscPairRow(&nightRoads, nullptr));
   page.addRow(ArtistHeaderRow(&blueHarbour, 5));
   page.addRow(DiscContinuationRow(&stone, 4));
-  page.setLeftFooter(ActionKind::JumpDiscPage, 2, FooterLabel::captionAndCount("BH", 8));
-  page.setRightFooter(ActionKind::JumpDiscPage, 4, FooterLabel::captionAndCount("BH", 3));
+  page.setLeftFooter(ActionKind::kJumpDiscPage, 2, FooterLabel::captionAndCount("BH", 8));
+  page.setRightFooter(ActionKind::kJumpDiscPage, 4, FooterLabel::captionAndCount("BH", 3));
 
   CdListDocument document;
   page.render(document.sink(), document.buttons());
@@ -198,4 +205,4 @@ TEST(PageRowTest, NegativeDiscNumberIsPlayedAsItsUnsignedBits) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::layout

@@ -12,7 +12,7 @@ namespace {
 
 bool hasTableExtension(std::string_view path) {
   const std::string extension = std::filesystem::path(path).extension().string();
-  return equalsFolded(extension, ".csv") || equalsFolded(extension, ".tsv");
+  return text::equalsFolded(extension, ".csv") || text::equalsFolded(extension, ".tsv");
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ std::optional<std::string> discListFromInput(std::string bytes, std::string_view
     };
   }
   for (const Finding& finding : checkDiscList(list).findings) {
-    reportWarning("%s", findingText(finding, path, place).c_str());
+    text::reportWarning("%s", findingText(finding, path, place).c_str());
   }
   return list;
 }

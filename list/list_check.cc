@@ -14,6 +14,13 @@
 #include "text/text_format.h"
 
 namespace carousix::list {
+
+using catalogue::CdListColumn;
+using catalogue::CdListColumns;
+using catalogue::CdListEntry;
+using catalogue::kUnknownArtist;
+using catalogue::splitCdListColumns;
+
 namespace {
 
 constexpr std::uint64_t kMaxDisc = std::numeric_limits<std::int32_t>::max();
@@ -36,14 +43,14 @@ std::size_t countLines(std::string_view text) {
 // The finding of a line that has no title where carousix looks for one: it stops there.
 std::optional<std::string> missingColumnProblem(std::string_view line,
                                                 const CdListColumns& columns) {
-  if (columns.kind(3) == CdListColumn::Present) return std::nullopt;
+  if (columns.kind(3) == CdListColumn::kPresent) return std::nullopt;
   const auto tildes = static_cast<std::size_t>(std::count(line.begin(), line.end(), '~'));
   if (tildes >= 3) return std::string("no title: carousix stops at a line without one");
   const std::size_t found = tildes + 1;
   std::string missing = tildes == 0   ? std::string("no \"~\" at all")
                         : tildes == 1 ? std::string("the second and the third \"~\" are missing")
                                       : std::string("the third \"~\" is missing");
-  return formatText(
+  return text::formatText(
       "%zu column%s where 4 belong (number~artist~short~title): %s; carousix "
       "stops at such a line",
       found, found == 1 ? "" : "s", missing.c_str());
@@ -62,14 +69,14 @@ std::optional<std::string_view> beyondFourthColumn(std::string_view line) {
 
 std::string foldedName(std::string_view name) {
   std::string folded(name);
-  for (char& c : folded) c = static_cast<char>(asciiLower(static_cast<unsigned char>(c)));
+  for (char& c : folded) c = static_cast<char>(text::asciiLower(static_cast<unsigned char>(c)));
   return folded;
 }
 
 std::string withoutSpaces(std::string_view name) {
   std::string text;
   for (const char c : name) {
-    if (!isCSpace(static_cast<unsigned char>(c))) text += c;
+    if (!text::isCSpace(static_cast<unsigned char>(c))) text += c;
   }
   return text;
 }
@@ -86,9 +93,10 @@ class ListChecker {
       return;
     }
     if (const std::optional<std::string_view> rest = beyondFourthColumn(line)) {
-      add(number, formatText("more than four columns: carousix ignores what follows the fourth, "
-                             "%s",
-                             quoted(*rest).c_str()));
+      add(number,
+          text::formatText("more than four columns: carousix ignores what follows the fourth, "
+                           "%s",
+                           quoted(*rest).c_str()));
     }
     CdListEntry entry(line);
     // A line with its four columns always parses, silently.
@@ -112,32 +120,33 @@ class ListChecker {
   }
 
   void checkNumber(std::size_t line, const CdListColumns& columns, std::int32_t disc) {
-    if (columns.kind(0) == CdListColumn::Present) {
+    if (columns.kind(0) == CdListColumn::kPresent) {
       checkNumberText(line, columns.texts[0], disc);
     } else if (disc < 1) {
-      add(line,
-          formatText("no disc number, so one more than the line before's: %d, below 1", disc));
+      add(line, text::formatText("no disc number, so one more than the line before's: %d, below 1",
+                                 disc));
     }
     const auto [first, added] = lineOfDisc_.try_emplace(disc, line);
-    if (!added) add(line, formatText("disc %d again, as on ", disc), first->second);
+    if (!added) add(line, text::formatText("disc %d again, as on ", disc), first->second);
   }
 
   void checkNumberText(std::size_t line, std::string_view text, std::int32_t disc) {
-    const std::optional<Decimal> read = readDecimal(text, DecimalSign::Allowed, kMaxDisc);
+    const std::optional<text::Decimal> read =
+        text::readDecimal(text, text::DecimalSign::kAllowed, kMaxDisc);
     const std::string shown = quoted(text);
     if (read && read->beyondLimit && !read->negative) {
-      add(line, formatText("the disc number %s is beyond 2147483647, and read as 2147483647",
-                           shown.c_str()));
+      add(line, text::formatText("the disc number %s is beyond 2147483647, and read as 2147483647",
+                                 shown.c_str()));
     } else if (disc < 1) {
-      add(line, formatText("the disc number %s reads as %d, below 1", shown.c_str(), disc));
+      add(line, text::formatText("the disc number %s reads as %d, below 1", shown.c_str(), disc));
     } else if (!isWholeNumber(text)) {
-      add(line, formatText("the disc number %s reads as %d", shown.c_str(), disc));
+      add(line, text::formatText("the disc number %s reads as %d", shown.c_str(), disc));
     }
   }
 
   static bool isWholeNumber(std::string_view text) {
     std::size_t i = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
-    while (i < text.size() && isAsciiDigit(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && text::isAsciiDigit(static_cast<unsigned char>(text[i]))) ++i;
     return i == text.size();
   }
 
@@ -149,10 +158,11 @@ class ListChecker {
     const auto [same, added] = byFoldedName_.try_emplace(folded, Seen{line, spelling});
     if (!added) {
       add(line,
-          formatText("the artist %s differs only in case from %s on ", quoted(spelling).c_str(),
-                     quoted(same->second.spelling).c_str()),
+          text::formatText("the artist %s differs only in case from %s on ",
+                           quoted(spelling).c_str(), quoted(same->second.spelling).c_str()),
           same->second.line,
-          formatText(": one artist to carousix, named %s", quoted(same->second.spelling).c_str()));
+          text::formatText(": one artist to carousix, named %s",
+                           quoted(same->second.spelling).c_str()));
       return;
     }
     const auto [near, first] =
@@ -161,8 +171,9 @@ class ListChecker {
     // The two share their letters; without spaces they differ only if the case differs too.
     const bool caseToo = withoutSpaces(near->second.spelling) != withoutSpaces(spelling);
     add(line,
-        formatText("the artist %s differs only in spaces%s from %s on ", quoted(spelling).c_str(),
-                   caseToo ? " and case" : "", quoted(near->second.spelling).c_str()),
+        text::formatText("the artist %s differs only in spaces%s from %s on ",
+                         quoted(spelling).c_str(), caseToo ? " and case" : "",
+                         quoted(near->second.spelling).c_str()),
         near->second.line, ": two artists to carousix");
   }
 
@@ -179,9 +190,9 @@ class ListChecker {
 
 CheckReport checkDiscList(std::string_view text) {
   CheckReport report;
-  report.lines = countLines(withoutByteOrderMark(text));
+  report.lines = countLines(text::withoutByteOrderMark(text));
   ListChecker checker(report);
-  forEachNumberedSignificantLine(text, [&checker](std::size_t number, std::string_view line) {
+  text::forEachNumberedSignificantLine(text, [&checker](std::size_t number, std::string_view line) {
     checker.checkLine(number, line);
   });
   if (report.discs == 0) {

@@ -116,7 +116,7 @@ TEST(ListCheck, CountsLinesAndDiscsAsCarousixReadsThem) {
   EXPECT_EQ(report.lines, 4u);
   EXPECT_EQ(report.discs, 2u);
   EXPECT_TRUE(report.findings.empty());
-  CdList carousix;
+  catalogue::CdList carousix;
   carousix.addText(list);
   ASSERT_TRUE(carousix.parseAll());
   EXPECT_EQ(carousix.entries().size(), report.discs);

@@ -19,34 +19,43 @@
 #include "version/program_version.h"
 
 namespace carousix::list {
+
+using io::kExitFailure;
+using io::kExitSuccess;
+using io::kExitUsage;
+using io::outputIsAnInput;
+using io::readWholeInput;
+using io::writeWholeOutput;
+
 namespace {
 
 constexpr std::string_view kFirst = "--first";
 
-void printVersion() { consolePrint("carousix-list %s\n", kProgramVersion); }
+void printVersion() { text::consolePrint("carousix-list %s\n", version::kProgramVersion); }
 
 void printUsage() {
-  consolePrint("usage:\n");
-  consolePrint("carousix-list import [--first N] TABLE OUT.txt\n");
-  consolePrint("carousix-list check CDS.txt\n");
-  consolePrint("carousix-list --help | -h | --version\n");
+  text::consolePrint("usage:\n");
+  text::consolePrint("carousix-list import [--first N] TABLE OUT.txt\n");
+  text::consolePrint("carousix-list check CDS.txt\n");
+  text::consolePrint("carousix-list --help | -h | --version\n");
 }
 
 void printHelp() {
-  consolePrint("carousix-list: disc lists made from the tables collectors keep, and checked\n");
+  text::consolePrint(
+      "carousix-list: disc lists made from the tables collectors keep, and checked\n");
   printVersion();
-  consolePrint("\n");
+  text::consolePrint("\n");
   printUsage();
-  consolePrint("\ncommands:\n");
-  consolePrint(
+  text::consolePrint("\ncommands:\n");
+  text::consolePrint(
       "  import     write the disc list carousix reads from a comma-, semicolon- or "
       "tab-separated\n"
       "             table whose first row names the columns\n");
-  consolePrint(
+  text::consolePrint(
       "  check      report what carousix would take silently in a disc list, or stop at "
       "(exit status 1)\n");
-  consolePrint("\nOptions:\n");
-  consolePrint(
+  text::consolePrint("\nOptions:\n");
+  text::consolePrint(
       "  --first N  import: number the discs of a table without a disc number column from N "
       "(default 1)\n");
 }
@@ -56,7 +65,7 @@ void printFindingsAsWarnings(const ImportedList& list, const char* path) {
     return "row " + std::to_string(list.rowOfLine[line - 1]);
   };
   for (const Finding& finding : checkDiscList(list.text).findings) {
-    reportWarning("%s", findingText(finding, path, row).c_str());
+    text::reportWarning("%s", findingText(finding, path, row).c_str());
   }
 }
 
@@ -73,13 +82,13 @@ std::optional<ImportArguments> parseImportArguments(const std::vector<std::strin
       parsed.files.push_back(args[i].data());
       continue;
     }
-    const std::optional<Decimal> first = i + 1 < args.size()
-                                             ? readDecimal(args[i + 1], DecimalSign::Forbidden,
-                                                           std::numeric_limits<std::int32_t>::max())
-                                             : std::nullopt;
+    const std::optional<text::Decimal> first =
+        i + 1 < args.size() ? text::readDecimal(args[i + 1], text::DecimalSign::kForbidden,
+                                                std::numeric_limits<std::int32_t>::max())
+                            : std::nullopt;
     const bool whole = first && args[i + 1].find_first_not_of("0123456789") == std::string::npos;
     if (!whole || first->beyondLimit || first->magnitude == 0) {
-      reportError("--first takes a disc number from 1 to 2147483647");
+      text::reportError("--first takes a disc number from 1 to 2147483647");
       return std::nullopt;
     }
     parsed.options.firstNumber = static_cast<std::int32_t>(first->magnitude);
@@ -95,7 +104,7 @@ int runImport(const std::vector<std::string_view>& args) {
   if (!parsed) return kExitUsage;
   const char* tablePath = parsed->files[0];
   const char* outputPath = parsed->files[1];
-  Arena arena;
+  text::Arena arena;
   const std::optional<std::string_view> table = readWholeInput(tablePath, arena);
   if (!table) return kExitFailure;
   if (outputIsAnInput(outputPath, {tablePath})) return kExitFailure;
@@ -104,31 +113,33 @@ int runImport(const std::vector<std::string_view>& args) {
   printImportSummary(*list, tablePath, parsed->options);
   printFindingsAsWarnings(*list, tablePath);
   if (!writeWholeOutput(outputPath, list->text)) return kExitFailure;
-  consolePrint("Wrote %zu disc%s to %s\n", list->discs, list->discs == 1 ? "" : "s", outputPath);
+  text::consolePrint("Wrote %zu disc%s to %s\n", list->discs, list->discs == 1 ? "" : "s",
+                     outputPath);
   return kExitSuccess;
 }
 
 int runCheck(const std::vector<std::string_view>& args) {
   if (args.size() != 1) return kExitUsage;
   const char* path = args[0].data();
-  Arena arena;
+  text::Arena arena;
   const std::optional<std::string_view> text = readWholeInput(path, arena);
   if (!text) return kExitFailure;
   if (looksLikeTable(*text)) {
-    reportError("%s is a table, not a disc list: carousix-list import %s CDS.txt makes one", path,
-                path);
+    text::reportError("%s is a table, not a disc list: carousix-list import %s CDS.txt makes one",
+                      path, path);
     return kExitFailure;
   }
   const CheckReport report = checkDiscList(*text);
   for (const Finding& finding : report.findings) {
-    consolePrint("%s\n", findingText(finding, path, lineName).c_str());
+    text::consolePrint("%s\n", findingText(finding, path, lineName).c_str());
   }
   const std::size_t count = report.findings.size();
   const std::string findings = count == 0   ? std::string("no findings")
                                : count == 1 ? std::string("1 finding")
                                             : std::to_string(count) + " findings";
-  consolePrint("%s: %zu line%s, %zu disc%s: %s\n", path, report.lines, report.lines == 1 ? "" : "s",
-               report.discs, report.discs == 1 ? "" : "s", findings.c_str());
+  text::consolePrint("%s: %zu line%s, %zu disc%s: %s\n", path, report.lines,
+                     report.lines == 1 ? "" : "s", report.discs, report.discs == 1 ? "" : "s",
+                     findings.c_str());
   return count == 0 ? kExitSuccess : kExitFailure;
 }
 
@@ -155,7 +166,7 @@ int runCarousixList(int argc, const char* const* argv) {
   } else if (command == "check") {
     status = runCheck(args);
   } else {
-    reportError("Unknown command %s", argv[1]);
+    text::reportError("Unknown command %s", argv[1]);
   }
   if (status == kExitUsage) printUsage();
   return status;

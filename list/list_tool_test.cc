@@ -61,7 +61,7 @@ TEST(ListTool, AnswersAWrongCommandLineWithItsUsage) {
 }
 
 TEST(ListTool, ShowsItsHelpAndVersion) {
-  const std::string version = std::string("carousix-list ") + kProgramVersion + "\n";
+  const std::string version = std::string("carousix-list ") + version::kProgramVersion + "\n";
   EXPECT_EQ(run({"--version"}).console, version);
   for (const char* help : {"--help", "-h"}) {
     const ToolRun result = run({help});

@@ -8,11 +8,11 @@
 
 int main(int argc, char** argv) {
   // The results go to standard output, the problems to standard error.
-  carousix::setConsoleRouting(carousix::ConsoleRouting::ProblemsToStandardError);
+  carousix::text::setConsoleRouting(carousix::text::ConsoleRouting::kProblemsToStandardError);
   try {
     return carousix::list::runCarousixList(argc, argv);
   } catch (const std::bad_alloc&) {
     std::fputs("ERROR: Out of memory\n", stderr);
-    return carousix::kExitFailure;
+    return carousix::io::kExitFailure;
   }
 }

@@ -23,10 +23,11 @@ struct RoleNames {
 
 // The names a header gives each column, compared ignoring the case of A to Z.
 constexpr std::array kRoleNames{
-    RoleNames{ColumnRole::Number, "disc number", {"Disc", "Slot", "Position", "Number", "No", "#"}},
-    RoleNames{ColumnRole::Artist, "artist", {"Artist", "Performer", "Band"}},
-    RoleNames{ColumnRole::ShortArtist, "short artist", {"Short", "Short artist", "Abbreviation"}},
-    RoleNames{ColumnRole::Title, "title", {"Title", "Album", "Release"}},
+    RoleNames{
+        ColumnRole::kNumber, "disc number", {"Disc", "Slot", "Position", "Number", "No", "#"}},
+    RoleNames{ColumnRole::kArtist, "artist", {"Artist", "Performer", "Band"}},
+    RoleNames{ColumnRole::kShortArtist, "short artist", {"Short", "Short artist", "Abbreviation"}},
+    RoleNames{ColumnRole::kTitle, "title", {"Title", "Album", "Release"}},
 };
 
 const RoleNames& namesOf(ColumnRole role) { return kRoleNames[static_cast<std::size_t>(role)]; }
@@ -34,7 +35,7 @@ const RoleNames& namesOf(ColumnRole role) { return kRoleNames[static_cast<std::s
 std::optional<ColumnRole> roleNamed(std::string_view name) {
   for (const RoleNames& role : kRoleNames) {
     for (const std::string_view candidate : role.names) {
-      if (!candidate.empty() && equalsFolded(name, candidate)) return role.role;
+      if (!candidate.empty() && text::equalsFolded(name, candidate)) return role.role;
     }
   }
   return std::nullopt;
@@ -42,7 +43,7 @@ std::optional<ColumnRole> roleNamed(std::string_view name) {
 
 bool isBlank(const TableRow& row) {
   for (std::size_t i = 0; i < row.fieldCount; ++i) {
-    if (!trimSpaces(row.field(i)).empty()) return false;
+    if (!text::trimSpaces(row.field(i)).empty()) return false;
   }
   return true;
 }
@@ -52,7 +53,7 @@ bool isBlank(const TableRow& row) {
 TableHeader headerOf(const TableRow& row, std::optional<std::size_t>* duplicate = nullptr) {
   TableHeader header;
   for (std::size_t i = 0; i < row.fieldCount; ++i) {
-    const std::string_view name = trimSpaces(row.field(i));
+    const std::string_view name = text::trimSpaces(row.field(i));
     const std::optional<ColumnRole> role = roleNamed(name);
     if (!role) continue;
     std::optional<TableHeader::Column>& column = header.columns[static_cast<std::size_t>(*role)];
@@ -95,18 +96,18 @@ class ListBuilder {
     std::optional<std::size_t> duplicate;
     list_.header = headerOf(row, &duplicate);
     if (duplicate) return refuseDuplicate(row, *duplicate);
-    for (const ColumnRole role : {ColumnRole::Artist, ColumnRole::Title}) {
+    for (const ColumnRole role : {ColumnRole::kArtist, ColumnRole::kTitle}) {
       if (list_.header[role]) continue;
-      reportError("%s: row %zu: no %s column (%s) in the header row", path_.c_str(), row.number,
-                  namesOf(role).what, alternatives(role).c_str());
+      text::reportError("%s: row %zu: no %s column (%s) in the header row", path_.c_str(),
+                        row.number, namesOf(role).what, alternatives(role).c_str());
       return false;
     }
-    if (options_.firstNumberGiven && list_.header[ColumnRole::Number]) {
-      reportError(
+    if (options_.firstNumberGiven && list_.header[ColumnRole::kNumber]) {
+      text::reportError(
           "%s: row %zu: the table numbers its discs (column %zu, %s): --first is "
           "for a table without a disc number column",
-          path_.c_str(), row.number, list_.header[ColumnRole::Number]->index + 1,
-          list_.header[ColumnRole::Number]->name.c_str());
+          path_.c_str(), row.number, list_.header[ColumnRole::kNumber]->index + 1,
+          list_.header[ColumnRole::kNumber]->name.c_str());
       return false;
     }
     return true;
@@ -115,9 +116,9 @@ class ListBuilder {
   void takeRow(const TableRow& row) {
     if (isBlank(row)) return;
     line_.clear();
-    const bool good = addNumber(row) && addText(row, ColumnRole::Artist, "~") &&
-                      addText(row, ColumnRole::ShortArtist, "~") &&
-                      addText(row, ColumnRole::Title, "~") && needsTitle(row);
+    const bool good = addNumber(row) && addText(row, ColumnRole::kArtist, "~") &&
+                      addText(row, ColumnRole::kShortArtist, "~") &&
+                      addText(row, ColumnRole::kTitle, "~") && needsTitle(row);
     if (!good) {
       ++refused_;
       return;
@@ -132,27 +133,28 @@ class ListBuilder {
 
  private:
   bool refuseDuplicate(const TableRow& row, std::size_t second) {
-    const std::optional<ColumnRole> role = roleNamed(trimSpaces(row.field(second)));
+    const std::optional<ColumnRole> role = roleNamed(text::trimSpaces(row.field(second)));
     const TableHeader::Column& first = *list_.header[*role];
-    reportError("%s: row %zu: columns %zu (%s) and %zu (%s) both name the %s", path_.c_str(),
-                row.number, first.index + 1, first.name.c_str(), second + 1,
-                std::string(trimSpaces(row.field(second))).c_str(), namesOf(*role).what);
+    text::reportError("%s: row %zu: columns %zu (%s) and %zu (%s) both name the %s", path_.c_str(),
+                      row.number, first.index + 1, first.name.c_str(), second + 1,
+                      std::string(text::trimSpaces(row.field(second))).c_str(),
+                      namesOf(*role).what);
     return false;
   }
 
   bool addNumber(const TableRow& row) {
-    const std::optional<TableHeader::Column>& column = list_.header[ColumnRole::Number];
+    const std::optional<TableHeader::Column>& column = list_.header[ColumnRole::kNumber];
     if (!column) return addCountedNumber(row);
-    const std::string_view number = trimSpaces(row.field(column->index));
+    const std::string_view number = text::trimSpaces(row.field(column->index));
     if (number.empty()) {
-      reportError("%s: row %zu: no disc number (column %zu, %s, is empty)", path_.c_str(),
-                  row.number, column->index + 1, column->name.c_str());
+      text::reportError("%s: row %zu: no disc number (column %zu, %s, is empty)", path_.c_str(),
+                        row.number, column->index + 1, column->name.c_str());
       return false;
     }
     for (const char c : number) {
-      if (isAsciiDigit(static_cast<unsigned char>(c))) continue;
-      reportError("%s: row %zu, column %zu (%s): %s is not a disc number", path_.c_str(),
-                  row.number, column->index + 1, column->name.c_str(), shown(number).c_str());
+      if (text::isAsciiDigit(static_cast<unsigned char>(c))) continue;
+      text::reportError("%s: row %zu, column %zu (%s): %s is not a disc number", path_.c_str(),
+                        row.number, column->index + 1, column->name.c_str(), shown(number).c_str());
       return false;
     }
     line_ += number;
@@ -162,8 +164,9 @@ class ListBuilder {
   bool addCountedNumber(const TableRow& row) {
     const std::int64_t number = options_.firstNumber + static_cast<std::int64_t>(list_.discs);
     if (number > kMaxDisc) {
-      reportError("%s: row %zu: its disc number, counted in row order, would be beyond 2147483647",
-                  path_.c_str(), row.number);
+      text::reportError(
+          "%s: row %zu: its disc number, counted in row order, would be beyond 2147483647",
+          path_.c_str(), row.number);
       return false;
     }
     line_ += std::to_string(number);
@@ -176,7 +179,7 @@ class ListBuilder {
     line_ += separator;
     const std::optional<TableHeader::Column>& column = list_.header[role];
     if (!column) return true;
-    const std::string_view text = trimSpaces(row.field(column->index));
+    const std::string_view text = text::trimSpaces(row.field(column->index));
     if (text.find('\0') != std::string_view::npos) {
       refuseText(row, *column, "a NUL byte");
       return false;
@@ -190,8 +193,9 @@ class ListBuilder {
   }
 
   void refuseText(const TableRow& row, const TableHeader::Column& column, const std::string& what) {
-    reportError("%s: row %zu, column %zu (%s): %s, which a disc list cannot hold", path_.c_str(),
-                row.number, column.index + 1, column.name.c_str(), what.c_str());
+    text::reportError("%s: row %zu, column %zu (%s): %s, which a disc list cannot hold",
+                      path_.c_str(), row.number, column.index + 1, column.name.c_str(),
+                      what.c_str());
   }
 
   void appendOnOneLine(std::string_view text, const TableRow& row,
@@ -200,8 +204,8 @@ class ListBuilder {
       line_ += text;
       return;
     }
-    reportWarning("%s: row %zu, column %zu (%s): a line break, written as a space", path_.c_str(),
-                  row.number, column.index + 1, column.name.c_str());
+    text::reportWarning("%s: row %zu, column %zu (%s): a line break, written as a space",
+                        path_.c_str(), row.number, column.index + 1, column.name.c_str());
     for (std::size_t i = 0; i < text.size(); ++i) {
       if (text[i] != '\r' && text[i] != '\n') {
         line_ += text[i];
@@ -212,10 +216,10 @@ class ListBuilder {
   }
 
   bool needsTitle(const TableRow& row) {
-    const TableHeader::Column& column = *list_.header[ColumnRole::Title];
-    if (!trimSpaces(row.field(column.index)).empty()) return true;
-    reportError("%s: row %zu: no title (column %zu, %s, is empty)", path_.c_str(), row.number,
-                column.index + 1, column.name.c_str());
+    const TableHeader::Column& column = *list_.header[ColumnRole::kTitle];
+    if (!text::trimSpaces(row.field(column.index)).empty()) return true;
+    text::reportError("%s: row %zu: no title (column %zu, %s, is empty)", path_.c_str(), row.number,
+                      column.index + 1, column.name.c_str());
     return false;
   }
 
@@ -229,7 +233,7 @@ class ListBuilder {
 // The comment line: the table's file name, kept readable in the list's own encoding.
 std::string commentLine(std::string_view path, TableEncoding encoding) {
   std::string name = std::filesystem::path(path).filename().string();
-  const bool keepHighBytes = encoding == TableEncoding::Windows1252 || isValidUtf8(name);
+  const bool keepHighBytes = encoding == TableEncoding::kWindows1252 || isValidUtf8(name);
   for (char& c : name) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && !keepHighBytes)) c = '?';
@@ -239,28 +243,28 @@ std::string commentLine(std::string_view path, TableEncoding encoding) {
 
 void refuseRead(TableReader::Result result, const TableReader& reader, const TableRow& row,
                 std::string_view path) {
-  const char* what = result == TableReader::Result::UnclosedQuote
+  const char* what = result == TableReader::Result::kUnclosedQuote
                          ? "its quote is not closed before the end of the table"
                          : "text after its closing quote";
-  reportError("%.*s: row %zu, column %zu: %s", static_cast<int>(path.size()), path.data(),
-              row.number, reader.problemField(), what);
+  text::reportError("%.*s: row %zu, column %zu: %s", static_cast<int>(path.size()), path.data(),
+                    row.number, reader.problemField(), what);
 }
 
 }  // namespace
 
 bool looksLikeTable(std::string_view bytes) {
-  const std::string_view text = withoutByteOrderMark(bytes);
+  const std::string_view text = text::withoutByteOrderMark(bytes);
   const std::optional<char> separator = detectSeparator(text);
   if (!separator) return false;
   TableReader reader(text, *separator);
   TableRow row;
-  while (reader.next(row) == TableReader::Result::Row) {
+  while (reader.next(row) == TableReader::Result::kRow) {
     if (isBlank(row)) continue;
     for (std::size_t i = 0; i < row.fieldCount; ++i) {
       if (row.field(i).find('~') != std::string_view::npos) return false;
     }
     const TableHeader header = headerOf(row);
-    return header[ColumnRole::Artist] && header[ColumnRole::Title];
+    return header[ColumnRole::kArtist] && header[ColumnRole::kTitle];
   }
   return false;
 }
@@ -270,23 +274,23 @@ std::optional<ImportedList> importTable(std::string_view bytes, std::string_view
   const std::string file(path);
   ImportedList list;
   list.encoding = detectTableEncoding(bytes);
-  const std::string_view text = withoutByteOrderMark(bytes);
+  const std::string_view text = text::withoutByteOrderMark(bytes);
   const std::optional<char> separator = detectSeparator(text);
   TableReader reader(text, separator.value_or(','));
   TableRow row;
   ListBuilder builder(path, options, list);
   TableReader::Result result = reader.next(row);
-  while (result == TableReader::Result::Row && isBlank(row)) result = reader.next(row);
-  if (result == TableReader::Result::End) {
-    reportError("%s: the table is empty: its first row must name the columns", file.c_str());
+  while (result == TableReader::Result::kRow && isBlank(row)) result = reader.next(row);
+  if (result == TableReader::Result::kEnd) {
+    text::reportError("%s: the table is empty: its first row must name the columns", file.c_str());
     return std::nullopt;
   }
-  if (result != TableReader::Result::Row) {
+  if (result != TableReader::Result::kRow) {
     refuseRead(result, reader, row, path);
     return std::nullopt;
   }
   if (!separator) {
-    reportError(
+    text::reportError(
         "%s: row %zu: no comma, semicolon or tab: the first row must name the "
         "columns, an artist and a title at least",
         file.c_str(), row.number);
@@ -296,14 +300,15 @@ std::optional<ImportedList> importTable(std::string_view bytes, std::string_view
   if (!builder.takeHeader(row)) return std::nullopt;
   list.text = commentLine(path, list.encoding);
   list.rowOfLine.push_back(0);
-  while ((result = reader.next(row)) == TableReader::Result::Row) builder.takeRow(row);
-  if (result != TableReader::Result::End) {
+  while ((result = reader.next(row)) == TableReader::Result::kRow) builder.takeRow(row);
+  if (result != TableReader::Result::kEnd) {
     refuseRead(result, reader, row, path);
     return std::nullopt;
   }
   if (builder.refused() > 0) return std::nullopt;
   if (list.discs == 0) {
-    reportError("%s: no disc: the table has its header row and no row below it", file.c_str());
+    text::reportError("%s: no disc: the table has its header row and no row below it",
+                      file.c_str());
     return std::nullopt;
   }
   return list;
@@ -317,16 +322,16 @@ void printImportSummary(const ImportedList& list, std::string_view path,
     if (!columns.empty()) columns += ", ";
     columns += column->name;
   }
-  consolePrint("Read %.*s as a %s table: %s; %zu disc%s\n", static_cast<int>(path.size()),
-               path.data(), separatorName(list.separator), columns.c_str(), list.discs,
-               list.discs == 1 ? "" : "s");
-  if (list.encoding != TableEncoding::Ascii) {
-    consolePrint("Its texts are %s\n", tableEncodingName(list.encoding));
+  text::consolePrint("Read %.*s as a %s table: %s; %zu disc%s\n", static_cast<int>(path.size()),
+                     path.data(), separatorName(list.separator), columns.c_str(), list.discs,
+                     list.discs == 1 ? "" : "s");
+  if (list.encoding != TableEncoding::kAscii) {
+    text::consolePrint("Its texts are %s\n", tableEncodingName(list.encoding));
   }
-  if (!list.header[ColumnRole::Number]) {
+  if (!list.header[ColumnRole::kNumber]) {
     const std::int64_t last = options.firstNumber + static_cast<std::int64_t>(list.discs) - 1;
-    consolePrint("No disc number column: the discs are numbered in row order, %d to %lld\n",
-                 options.firstNumber, static_cast<long long>(last));
+    text::consolePrint("No disc number column: the discs are numbered in row order, %d to %lld\n",
+                       options.firstNumber, static_cast<long long>(last));
   }
 }
 

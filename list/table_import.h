@@ -19,7 +19,7 @@
 
 namespace carousix::list {
 
-enum class ColumnRole { Number, Artist, ShortArtist, Title };
+enum class ColumnRole { kNumber, kArtist, kShortArtist, kTitle };
 inline constexpr std::size_t kColumnRoles = 4;
 
 // The columns a header row names, by role: the field's index and the name as written.
@@ -44,7 +44,7 @@ struct ImportOptions {
 struct ImportedList {
   std::string text;  // the disc list, whole
   char separator = ',';
-  TableEncoding encoding = TableEncoding::Ascii;
+  TableEncoding encoding = TableEncoding::kAscii;
   TableHeader header;
   std::size_t discs = 0;
   // The table row of each line of `text` (0 for the comment line), for messages about a line.

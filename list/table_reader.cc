@@ -60,20 +60,20 @@ bool isValidUtf8(std::string_view text) {
 }
 
 TableEncoding detectTableEncoding(std::string_view bytes) {
-  if (bytes.starts_with(kByteOrderMark)) return TableEncoding::Utf8WithByteOrderMark;
-  if (isAscii(bytes)) return TableEncoding::Ascii;
-  return isValidUtf8(bytes) ? TableEncoding::Utf8 : TableEncoding::Windows1252;
+  if (bytes.starts_with(text::kByteOrderMark)) return TableEncoding::kUtf8WithByteOrderMark;
+  if (isAscii(bytes)) return TableEncoding::kAscii;
+  return isValidUtf8(bytes) ? TableEncoding::kUtf8 : TableEncoding::kWindows1252;
 }
 
 const char* tableEncodingName(TableEncoding encoding) {
   switch (encoding) {
-    case TableEncoding::Ascii:
+    case TableEncoding::kAscii:
       return "ASCII";
-    case TableEncoding::Utf8:
+    case TableEncoding::kUtf8:
       return "UTF-8";
-    case TableEncoding::Utf8WithByteOrderMark:
+    case TableEncoding::kUtf8WithByteOrderMark:
       return "UTF-8, after a byte order mark";
-    case TableEncoding::Windows1252:
+    case TableEncoding::kWindows1252:
       return "Windows-1252";
   }
   return "";
@@ -92,7 +92,7 @@ const char* separatorName(char separator) {
 
 std::optional<char> detectSeparator(std::string_view text) {
   std::size_t start = 0;
-  while (start < text.size() && isCSpace(static_cast<unsigned char>(text[start]))) ++start;
+  while (start < text.size() && text::isCSpace(static_cast<unsigned char>(text[start]))) ++start;
   while (start > 0 && !isLineEnd(text[start - 1])) --start;  // the blank lines before the header
   std::array<std::size_t, std::size(kTableSeparators)> counts{};
   bool quoted = false;
@@ -116,26 +116,26 @@ std::optional<char> detectSeparator(std::string_view text) {
 }
 
 TableReader::Result TableReader::next(TableRow& row) {
-  if (rest_.empty()) return Result::End;
+  if (rest_.empty()) return Result::kEnd;
   row.number = ++rowsRead_;
   row.fieldCount = 0;
   for (;;) {
     if (row.fieldCount == row.fields.size()) row.fields.emplace_back();
     std::string& field = row.fields[row.fieldCount++];
     switch (readField(field)) {
-      case FieldEnd::Separator:
+      case FieldEnd::kSeparator:
         continue;
-      case FieldEnd::LineEnd:
-      case FieldEnd::TextEnd:
-        return Result::Row;
-      case FieldEnd::UnclosedQuote:
+      case FieldEnd::kLineEnd:
+      case FieldEnd::kTextEnd:
+        return Result::kRow;
+      case FieldEnd::kUnclosedQuote:
         problemField_ = row.fieldCount;
         rest_ = {};
-        return Result::UnclosedQuote;
-      case FieldEnd::TextAfterQuote:
+        return Result::kUnclosedQuote;
+      case FieldEnd::kTextAfterQuote:
         problemField_ = row.fieldCount;
         rest_ = {};
-        return Result::TextAfterQuote;
+        return Result::kTextAfterQuote;
     }
   }
 }
@@ -155,7 +155,7 @@ TableReader::FieldEnd TableReader::readQuotedField(std::string& field) {
   std::size_t at = 1;
   for (;;) {
     const std::size_t quote = rest_.find(kQuote, at);
-    if (quote == std::string_view::npos) return FieldEnd::UnclosedQuote;
+    if (quote == std::string_view::npos) return FieldEnd::kUnclosedQuote;
     field.append(rest_.substr(at, quote - at));
     if (quote + 1 < rest_.size() && rest_[quote + 1] == kQuote) {
       field += kQuote;
@@ -169,7 +169,7 @@ TableReader::FieldEnd TableReader::readQuotedField(std::string& field) {
     ++at;
   }
   if (at < rest_.size() && rest_[at] != separator_ && !isLineEnd(rest_[at])) {
-    return FieldEnd::TextAfterQuote;
+    return FieldEnd::kTextAfterQuote;
   }
   return endAt(at);
 }
@@ -178,15 +178,15 @@ TableReader::FieldEnd TableReader::readQuotedField(std::string& field) {
 TableReader::FieldEnd TableReader::endAt(std::size_t at) {
   if (at == rest_.size()) {
     rest_ = {};
-    return FieldEnd::TextEnd;
+    return FieldEnd::kTextEnd;
   }
   if (rest_[at] == separator_) {
     rest_.remove_prefix(at + 1);
-    return FieldEnd::Separator;
+    return FieldEnd::kSeparator;
   }
   const bool crlf = rest_[at] == '\r' && at + 1 < rest_.size() && rest_[at + 1] == '\n';
   rest_.remove_prefix(at + (crlf ? 2 : 1));
-  return FieldEnd::LineEnd;
+  return FieldEnd::kLineEnd;
 }
 
 }  // namespace carousix::list

@@ -14,7 +14,7 @@ namespace carousix::list {
 
 // How a table's bytes are texts. The bytes are kept as they are in every case; only a byte
 // order mark is dropped.
-enum class TableEncoding { Ascii, Utf8, Utf8WithByteOrderMark, Windows1252 };
+enum class TableEncoding { kAscii, kUtf8, kUtf8WithByteOrderMark, kWindows1252 };
 
 // A UTF-8 byte order mark at the start of `bytes` says UTF-8; else bytes of 128 and above
 // that are valid UTF-8 are UTF-8, and any others Windows-1252.
@@ -47,7 +47,7 @@ struct TableRow {
 // Reads the rows of a table one after another.
 class TableReader {
  public:
-  enum class Result { Row, End, UnclosedQuote, TextAfterQuote };
+  enum class Result { kRow, kEnd, kUnclosedQuote, kTextAfterQuote };
 
   // Requires: `text` outlives the reader; it holds no byte order mark.
   TableReader(std::string_view text, char separator) : rest_(text), separator_(separator) {}
@@ -58,7 +58,7 @@ class TableReader {
   std::size_t problemField() const { return problemField_; }
 
  private:
-  enum class FieldEnd { Separator, LineEnd, TextEnd, UnclosedQuote, TextAfterQuote };
+  enum class FieldEnd { kSeparator, kLineEnd, kTextEnd, kUnclosedQuote, kTextAfterQuote };
 
   FieldEnd readField(std::string& field);
   FieldEnd readQuotedField(std::string& field);

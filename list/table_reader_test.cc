@@ -14,7 +14,7 @@ Rows readAll(std::string_view text, char separator) {
   TableReader reader(text, separator);
   TableRow row;
   Rows rows;
-  while (reader.next(row) == TableReader::Result::Row) {
+  while (reader.next(row) == TableReader::Result::kRow) {
     rows.emplace_back(row.fields.begin(),
                       row.fields.begin() + static_cast<std::ptrdiff_t>(row.fieldCount));
   }
@@ -56,7 +56,7 @@ TEST(TableReader, CountsRowsAsASpreadsheetDoes) {
   TableReader reader("a\n\"b\nc\"\n\nd\n", ',');
   TableRow row;
   std::vector<std::size_t> numbers;
-  while (reader.next(row) == TableReader::Result::Row) numbers.push_back(row.number);
+  while (reader.next(row) == TableReader::Result::kRow) numbers.push_back(row.number);
   EXPECT_EQ(numbers, (std::vector<std::size_t>{1, 2, 3, 4}));
 }
 
@@ -68,18 +68,18 @@ TEST(TableReader, StopsAtAQuoteItCannotRead) {
     std::size_t field;
   };
   const Case cases[] = {
-      {"a,b\n1,\"open\n2,3\n", TableReader::Result::UnclosedQuote, 2, 2},
-      {"a,b\n\"x\"y,2\n", TableReader::Result::TextAfterQuote, 2, 1},
+      {"a,b\n1,\"open\n2,3\n", TableReader::Result::kUnclosedQuote, 2, 2},
+      {"a,b\n\"x\"y,2\n", TableReader::Result::kTextAfterQuote, 2, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     TableReader reader(c.text, ',');
     TableRow row;
-    ASSERT_EQ(reader.next(row), TableReader::Result::Row);
+    ASSERT_EQ(reader.next(row), TableReader::Result::kRow);
     EXPECT_EQ(reader.next(row), c.result);
     EXPECT_EQ(row.number, c.row);
     EXPECT_EQ(reader.problemField(), c.field);
-    EXPECT_EQ(reader.next(row), TableReader::Result::End);
+    EXPECT_EQ(reader.next(row), TableReader::Result::kEnd);
   }
 }
 
@@ -94,18 +94,18 @@ TEST(TableReader, DetectsTheSeparatorOfTheHeaderRow) {
 }
 
 TEST(TableReader, DetectsTheEncoding) {
-  EXPECT_EQ(detectTableEncoding("Artist,Title\n"), TableEncoding::Ascii);
+  EXPECT_EQ(detectTableEncoding("Artist,Title\n"), TableEncoding::kAscii);
   EXPECT_EQ(detectTableEncoding("\xEF\xBB\xBF"
                                 "Artist,Title\n"),
-            TableEncoding::Utf8WithByteOrderMark);
-  EXPECT_EQ(detectTableEncoding("Artist,Title\nBj\xC3\xB6rk,Post\n"), TableEncoding::Utf8);
-  EXPECT_EQ(detectTableEncoding("Artist,Title\nBj\xF6rk,Post\n"), TableEncoding::Windows1252);
+            TableEncoding::kUtf8WithByteOrderMark);
+  EXPECT_EQ(detectTableEncoding("Artist,Title\nBj\xC3\xB6rk,Post\n"), TableEncoding::kUtf8);
+  EXPECT_EQ(detectTableEncoding("Artist,Title\nBj\xF6rk,Post\n"), TableEncoding::kWindows1252);
   // Forms UTF-8 forbids are no UTF-8: an overlong slash, a surrogate, a cut character.
   for (const char* text : {"\xC0\xAF", "\xED\xA0\x80", "\xE2\x82", "\xF4\x90\x80\x80"}) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(detectTableEncoding(text), TableEncoding::Windows1252);
+    EXPECT_EQ(detectTableEncoding(text), TableEncoding::kWindows1252);
   }
-  EXPECT_EQ(detectTableEncoding("\xF0\x9F\x8E\xB5 \xE2\x82\xAC"), TableEncoding::Utf8);
+  EXPECT_EQ(detectTableEncoding("\xF0\x9F\x8E\xB5 \xE2\x82\xAC"), TableEncoding::kUtf8);
 }
 
 }  // namespace

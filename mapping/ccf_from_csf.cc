@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdarg>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,9 +13,7 @@
 #include "mapping/csf_source_lines.h"
 #include "mapping/text_encoding.h"
 #include "text/console.h"
-#include "text/file.h"
 #include "text/report.h"
-#include "text/stream_text.h"
 #include "text/text_format.h"
 
 namespace carousix::mapping {
@@ -24,21 +21,21 @@ namespace compiler {
 
 // ---- Messages, statements and their arguments ----
 
-bool Compiler::fail(const CsfNode& node, const char* format, ...) const {
+bool Compiler::fail(const csf::CsfNode& node, const char* format, ...) const {
   va_list args;
   va_start(args, format);
-  const std::string message = formatTextV(format, args);
+  const std::string message = text::formatTextV(format, args);
   va_end(args);
-  reportErrorAt(location(node), "%s", message.c_str());
+  text::reportErrorAt(location(node), "%s", message.c_str());
   return false;
 }
 
-void Compiler::warn(const CsfNode& node, const char* format, ...) const {
+void Compiler::warn(const csf::CsfNode& node, const char* format, ...) const {
   va_list args;
   va_start(args, format);
-  const std::string message = formatTextV(format, args);
+  const std::string message = text::formatTextV(format, args);
   va_end(args);
-  reportWarningAt(location(node), "%s", message.c_str());
+  text::reportWarningAt(location(node), "%s", message.c_str());
 }
 
 namespace {
@@ -46,13 +43,14 @@ namespace {
 // The statements whose last argument is the rest of their list (kStatements' mostArguments).
 constexpr std::size_t kRestStatementCount = [] {
   std::size_t count = 0;
-  for (const StatementKind& kind : kStatements) count += kind.mostArguments != SIZE_MAX ? 1 : 0;
+  for (const csf::StatementKind& kind : csf::kStatements)
+    count += kind.mostArguments != SIZE_MAX ? 1 : 0;
   return count;
 }();
 constexpr auto kRestStatements = [] {
-  std::array<const StatementKind*, kRestStatementCount> kinds{};
+  std::array<const csf::StatementKind*, kRestStatementCount> kinds{};
   std::size_t next = 0;
-  for (const StatementKind& kind : kStatements) {
+  for (const csf::StatementKind& kind : csf::kStatements) {
     if (kind.mostArguments != SIZE_MAX) kinds[next++] = &kind;
   }
   return kinds;
@@ -64,18 +62,19 @@ std::size_t mostArguments(std::string_view keyword) {
   // kFirstLetters[length] has bit i set where a name of that length begins with letter i.
   static constexpr std::array<std::uint32_t, 32> kFirstLetters = [] {
     std::array<std::uint32_t, 32> letters{};
-    for (const StatementKind* kind : kRestStatements) {
+    for (const csf::StatementKind* kind : kRestStatements) {
       letters[kind->keyword.size()] |=
-          std::uint32_t{1} << (asciiLower(static_cast<unsigned char>(kind->keyword[0])) - 'a');
+          std::uint32_t{1} << (text::asciiLower(static_cast<unsigned char>(kind->keyword[0])) -
+                               'a');
     }
     return letters;
   }();
   if (keyword.empty() || keyword.size() >= kFirstLetters.size()) return SIZE_MAX;
-  const unsigned char first = asciiLower(static_cast<unsigned char>(keyword.front()));
-  if (!isAsciiLower(first) || (kFirstLetters[keyword.size()] >> (first - 'a') & 1u) == 0) {
+  const unsigned char first = text::asciiLower(static_cast<unsigned char>(keyword.front()));
+  if (!text::isAsciiLower(first) || (kFirstLetters[keyword.size()] >> (first - 'a') & 1u) == 0) {
     return SIZE_MAX;
   }
-  for (const StatementKind* kind : kRestStatements) {
+  for (const csf::StatementKind* kind : kRestStatements) {
     if (sameName(keyword, kind->keyword)) return kind->mostArguments;
   }
   return SIZE_MAX;
@@ -83,13 +82,13 @@ std::size_t mostArguments(std::string_view keyword) {
 
 }  // namespace
 
-bool Compiler::split(const CsfNode& node, StatementFields& fields) const {
+bool Compiler::split(const csf::CsfNode& node, csf::StatementFields& fields) const {
   const char* why = "";
-  if (splitStatementInto(statementText(node), mostArguments, fields, why)) return true;
+  if (csf::splitStatementInto(statementText(node), mostArguments, fields, why)) return true;
   return fail(node, "%.*s %s", size(fields.keyword), fields.keyword.data(), why);
 }
 
-bool Compiler::expectArguments(const CsfNode& node, const StatementFields& fields,
+bool Compiler::expectArguments(const csf::CsfNode& node, const csf::StatementFields& fields,
                                std::size_t least, std::size_t most) const {
   const std::size_t count = fields.arguments.size();
   if (count >= least && count <= most) return true;
@@ -102,10 +101,10 @@ bool Compiler::expectArguments(const CsfNode& node, const StatementFields& field
               least, most, count);
 }
 
-bool Compiler::numberArgument(const CsfNode& node, const StatementFields& fields, std::size_t at,
-                              std::uint32_t most, std::uint32_t& value) const {
-  const Argument& argument = fields.arguments[at];
-  const std::optional<std::uint32_t> number = parseNumber(argument.text);
+bool Compiler::numberArgument(const csf::CsfNode& node, const csf::StatementFields& fields,
+                              std::size_t at, std::uint32_t most, std::uint32_t& value) const {
+  const csf::Argument& argument = fields.arguments[at];
+  const std::optional<std::uint32_t> number = csf::parseNumber(argument.text);
   if (number && !argument.quoted && *number <= most) {
     value = *number;
     return true;
@@ -115,7 +114,7 @@ bool Compiler::numberArgument(const CsfNode& node, const StatementFields& fields
               argument.text.data(), most);
 }
 
-void Compiler::noteUndefinedValue(const CsfNode& node, const StatementFields& fields,
+void Compiler::noteUndefinedValue(const csf::CsfNode& node, const csf::StatementFields& fields,
                                   const char* field, std::uint32_t value,
                                   std::uint32_t defined) const {
   if (value <= defined) return;
@@ -123,7 +122,7 @@ void Compiler::noteUndefinedValue(const CsfNode& node, const StatementFields& fi
        size(fields.keyword), fields.keyword.data(), field, value, defined);
 }
 
-bool Compiler::storeText(const CsfNode& node, std::string_view raw, std::string& out) const {
+bool Compiler::storeText(const csf::CsfNode& node, std::string_view raw, std::string& out) const {
   if (encoding_ == TextEncoding::kUtf8) {
     std::vector<char32_t> missing;
     std::optional<std::string> converted = utf8ToCp1252(raw, missing);
@@ -153,7 +152,7 @@ bool Compiler::storeText(const CsfNode& node, std::string_view raw, std::string&
   return true;
 }
 
-bool Compiler::storeOptionalText(const CsfNode& node, std::optional<std::string_view> raw,
+bool Compiler::storeOptionalText(const csf::CsfNode& node, std::optional<std::string_view> raw,
                                  std::optional<std::string>& out) const {
   out.reset();
   if (!raw) return true;
@@ -163,7 +162,7 @@ bool Compiler::storeOptionalText(const CsfNode& node, std::optional<std::string_
   return true;
 }
 
-bool Compiler::picture(const CsfNode& node, std::string_view name, Index& icon) {
+bool Compiler::picture(const csf::CsfNode& node, std::string_view name, Index& icon) {
   const std::size_t known = config_.icons.size();
   if (!pictures_->iconFor(
           name, [&] { return where(node); }, icon))
@@ -187,9 +186,9 @@ TextEncoding chooseEncoding(const std::string& fileName, bool ascii, bool validU
   if (asked != TextEncoding::kAuto) return asked;
   const TextEncoding chosen = validUtf8 ? TextEncoding::kUtf8 : TextEncoding::kCp1252;
   if (!ascii) {
-    consolePrint("Reading %s as %s%s\n", fileName.c_str(),
-                 std::string(textEncodingName(chosen)).c_str(),
-                 chosen == TextEncoding::kUtf8 ? "" : " (it is not valid UTF-8)");
+    text::consolePrint("Reading %s as %s%s\n", fileName.c_str(),
+                       std::string(textEncodingName(chosen)).c_str(),
+                       chosen == TextEncoding::kUtf8 ? "" : " (it is not valid UTF-8)");
   }
   return chosen;
 }
@@ -206,20 +205,21 @@ TextEncoding chooseEncoding(const CsfSource& source, TextEncoding asked) {
 
 // The same for the texts of a tree: a line break, which ends every statement of its text, is
 // ASCII, so the text is valid UTF-8 when each statement is.
-TextEncoding chooseEncoding(const CsfNode& root, const std::string& fileName, TextEncoding asked) {
+TextEncoding chooseEncoding(const csf::CsfNode& root, const std::string& fileName,
+                            TextEncoding asked) {
   if (asked != TextEncoding::kAuto) return asked;
   bool ascii = true;
   bool valid = true;
-  std::vector<const CsfNode*> stack{&root};
+  std::vector<const csf::CsfNode*> stack{&root};
   while (!stack.empty()) {
-    const CsfNode* node = stack.back();
+    const csf::CsfNode* node = stack.back();
     stack.pop_back();
     const std::string_view text = node->text().value_or(std::string_view());
     if (!isAscii(text)) {
       ascii = false;
       valid = valid && isValidUtf8(text);
     }
-    for (const CsfNode* child : node->children()) stack.push_back(child);
+    for (const csf::CsfNode* child : node->children()) stack.push_back(child);
   }
   return chooseEncoding(fileName, ascii, valid, asked);
 }
@@ -229,25 +229,25 @@ TextEncoding chooseEncoding(const CsfNode& root, const std::string& fileName, Te
 bool compileCsf(const CsfSource& source, const CompileOptions& options, CompiledCsf& out) {
   out = CompiledCsf();
   out.fileName = source.fileName;
-  CsfLineList lines;
+  csf::CsfLineList lines;
   lines.addText(source.text);
   if (lines.size() == 0) {
-    reportErrorAt(Location::inFile(source.fileName), "no statements");
+    text::reportErrorAt(text::Location::inFile(source.fileName), "no statements");
     return false;
   }
   out.sourceLines = std::make_unique<CsfSourceLines>(source.text);
   const CsfSourceLines& sourceLines = *out.sourceLines;
   if (sourceLines.structureErrorLine() != 0) {
-    reportErrorAt(Location::atLine(source.fileName, sourceLines.structureErrorLine()), "%s",
-                  sourceLines.structureError());
+    text::reportErrorAt(text::Location::atLine(source.fileName, sourceLines.structureErrorLine()),
+                        "%s", sourceLines.structureError());
     return false;
   }
   if (sourceLines.ignoredLines() > 0) {
-    reportWarningAt(Location::atLine(source.fileName, sourceLines.firstIgnoredLine()),
-                    "%zu line%s after the end of the root statement ignored",
-                    sourceLines.ignoredLines(), sourceLines.ignoredLines() == 1 ? "" : "s");
+    text::reportWarningAt(text::Location::atLine(source.fileName, sourceLines.firstIgnoredLine()),
+                          "%zu line%s after the end of the root statement ignored",
+                          sourceLines.ignoredLines(), sourceLines.ignoredLines() == 1 ? "" : "s");
   }
-  out.tree = std::make_unique<CsfNode>();
+  out.tree = std::make_unique<csf::CsfNode>();
   std::size_t cursor = 0;
   if (!out.tree->parse(lines, cursor)) return false;
   out.sourceLines->attach(*out.tree);
@@ -256,7 +256,7 @@ bool compileCsf(const CsfSource& source, const CompileOptions& options, Compiled
   return compiler.run(*out.tree);
 }
 
-bool compileCsfTree(std::unique_ptr<CsfNode> root, const CsfSource& source,
+bool compileCsfTree(std::unique_ptr<csf::CsfNode> root, const CsfSource& source,
                     const CompileOptions& options, CompiledCsf& out) {
   out = CompiledCsf();
   out.fileName = source.fileName;
@@ -306,26 +306,6 @@ std::string describeCompiledElement(const CompiledCsf& compiled, ElementRef elem
       break;
   }
   return text;
-}
-
-bool compileCsfFile(const std::filesystem::path& path, const CompileOptions& options,
-                    CompiledCsf& out) {
-  const File file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    reportError("Cannot open input file %s", path.c_str());
-    return false;
-  }
-  Arena arena;
-  std::string_view text;
-  if (!readWholeStream(file.get(), arena, text)) {
-    reportError("Cannot read input file %s", path.c_str());
-    return false;
-  }
-  CsfSource source;
-  source.text = text;
-  source.fileName = path.string();
-  source.pictureFolder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  return compileCsf(source, options, out);
 }
 
 }  // namespace carousix::mapping

@@ -53,9 +53,9 @@ struct CompiledCsf {
   // statements, and the statement of each element by kind and index (an IR code's or icon's
   // first use).
   std::string fileName;
-  std::unique_ptr<CsfNode> tree;
+  std::unique_ptr<csf::CsfNode> tree;
   std::unique_ptr<CsfSourceLines> sourceLines;
-  std::array<std::vector<const CsfNode*>, kElementKinds> statements;
+  std::array<std::vector<const csf::CsfNode*>, kElementKinds> statements;
 };
 
 // "home.csf:12: button "Play"": the element's place in the CSF and what it is, for the writer's
@@ -67,10 +67,7 @@ std::string describeCompiledElement(const CompiledCsf& compiled, ccf::ElementRef
 // Compiles a tree already in memory as compileCsf compiles the text root->toText() gives, without
 // that text: messages give the lines of that text, under `source.fileName`; `source.text` is not
 // read. The tree is kept in `out`, to name elements in later messages.
-[[nodiscard]] bool compileCsfTree(std::unique_ptr<CsfNode> root, const CsfSource& source,
+[[nodiscard]] bool compileCsfTree(std::unique_ptr<csf::CsfNode> root, const CsfSource& source,
                                   const CompileOptions& options, CompiledCsf& out);
-// Reads the CSF file at `path` and compiles it, its pictures taken from its folder.
-[[nodiscard]] bool compileCsfFile(const std::filesystem::path& path, const CompileOptions& options,
-                                  CompiledCsf& out);
 
 }  // namespace carousix::mapping

@@ -4,6 +4,12 @@
 
 namespace carousix::mapping::compiler {
 
+using csf::CsfNode;
+using csf::parseNumber;
+using csf::Statement;
+using csf::StatementFields;
+using csf::statementKeyword;
+
 // ---- Actions ----
 
 bool Compiler::compileActions(const CsfNode& block, ActionPlace place, Index holder,
@@ -27,11 +33,11 @@ namespace {
 
 std::optional<SpecialJump> specialJumpNamed(std::string_view keyword) {
   static constexpr std::array<std::pair<Statement, SpecialJump>, 5> kJumps{{
-      {Statement::JumpForward, SpecialJump::kForward},
-      {Statement::JumpBack, SpecialJump::kBack},
-      {Statement::ScrollDown, SpecialJump::kScrollDown},
-      {Statement::ScrollUp, SpecialJump::kScrollUp},
-      {Statement::MouseMode, SpecialJump::kMouseMode},
+      {Statement::kJumpForward, SpecialJump::kForward},
+      {Statement::kJumpBack, SpecialJump::kBack},
+      {Statement::kScrollDown, SpecialJump::kScrollDown},
+      {Statement::kScrollUp, SpecialJump::kScrollUp},
+      {Statement::kMouseMode, SpecialJump::kMouseMode},
   }};
   for (const auto& [name, jump] : kJumps) {
     if (isStatement(keyword, name)) return jump;
@@ -47,38 +53,38 @@ bool Compiler::compileAction(const CsfNode& node, ActionPlace place, Index holde
   const std::string_view keyword = fields.keyword;
   Action made;
   using Kind = PendingReference::Kind;
-  if (isStatement(keyword, Statement::IR) || isStatement(keyword, Statement::IRCode)) {
+  if (isStatement(keyword, Statement::kIR) || isStatement(keyword, Statement::kIRCode)) {
     if (!compileIr(node, fields, made)) return false;
   } else if (const std::optional<SpecialJump> jump = specialJumpNamed(keyword)) {
     if (!expectArguments(node, fields, 0, 0)) return false;
     made.type = ActionType::kJump;
     made.special = jump;
-  } else if (isStatement(keyword, Statement::Delay)) {
+  } else if (isStatement(keyword, Statement::kDelay)) {
     made.type = ActionType::kDelay;
     if (!expectArguments(node, fields, 1, 1) ||
         !numberArgument(node, fields, 0, 0xFFFFFFFFu, made.value)) {
       return false;
     }
-  } else if (isStatement(keyword, Statement::Beep)) {
+  } else if (isStatement(keyword, Statement::kBeep)) {
     if (!compileBeep(node, fields, made)) return false;
-  } else if (isStatement(keyword, Statement::NoAction)) {
+  } else if (isStatement(keyword, Statement::kNoAction)) {
     if (!expectArguments(node, fields, 0, 0)) return false;
     made.value = kDummyActionValue;
-  } else if (isStatement(keyword, Statement::UnknownAction)) {
+  } else if (isStatement(keyword, Statement::kUnknownAction)) {
     warn(node, "an action of a kind the remote does not define is left out");
     return true;
   } else {
     Kind kind = Kind::kDevice;
-    if (isStatement(keyword, Statement::AliasDeviceButton)) {
+    if (isStatement(keyword, Statement::kAliasDeviceButton)) {
       kind = Kind::kButton, made.type = ActionType::kButtonAlias;
-    } else if (isStatement(keyword, Statement::JumpDevicePanel)) {
+    } else if (isStatement(keyword, Statement::kJumpDevicePanel)) {
       kind = Kind::kPanel, made.type = ActionType::kJump;
-    } else if (isStatement(keyword, Statement::AliasDeviceKey)) {
+    } else if (isStatement(keyword, Statement::kAliasDeviceKey)) {
       kind = Kind::kKey, made.type = ActionType::kKeyAlias;
-    } else if (isStatement(keyword, Statement::AliasDevice)) {
+    } else if (isStatement(keyword, Statement::kAliasDevice)) {
       kind = Kind::kDevice, made.type = ActionType::kDeviceAlias;
       made.value = kDummyActionValue;
-    } else if (isStatement(keyword, Statement::SetTimer)) {
+    } else if (isStatement(keyword, Statement::kSetTimer)) {
       kind = Kind::kTimer, made.type = ActionType::kTimer;
     } else {
       return fail(node, "unknown action %.*s", size(keyword), keyword.data());

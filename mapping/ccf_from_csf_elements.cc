@@ -6,26 +6,29 @@
 
 namespace carousix::mapping::compiler {
 
+using picture::Gray;
+using picture::grayIndex;
+
 // ---- Panels and elements ----
 
 Look Compiler::defaultLook() const {
   Look look;
-  look.text = namedColour(grayIndex(Gray::Black));
-  look.back = namedColour(grayIndex(Gray::White));
+  look.text = namedColour(grayIndex(Gray::kBlack));
+  look.back = namedColour(grayIndex(Gray::kWhite));
   look.pairs.fill(
-      ColourPair{namedColour(grayIndex(Gray::White)), namedColour(grayIndex(Gray::DarkGray))});
+      ColourPair{namedColour(grayIndex(Gray::kWhite)), namedColour(grayIndex(Gray::kDarkGray))});
   return look;
 }
 
-bool Compiler::colourArgument(const CsfNode& node, const Argument& argument,
+bool Compiler::colourArgument(const csf::CsfNode& node, const csf::Argument& argument,
                               std::uint8_t& colour) const {
-  for (std::size_t level = 0; level < kGrayNames.size(); ++level) {
-    if (sameName(argument.text, kGrayNames[level])) {
+  for (std::size_t level = 0; level < csf::kGrayNames.size(); ++level) {
+    if (sameName(argument.text, csf::kGrayNames[level])) {
       colour = namedColour(static_cast<std::uint8_t>(level));
       return true;
     }
   }
-  const std::optional<std::uint32_t> index = parseNumber(argument.text);
+  const std::optional<std::uint32_t> index = csf::parseNumber(argument.text);
   if (!index || *index > 0xFF) {
     return fail(node, "\"%.*s\" is no colour: Black, DarkGray, LightGray, White or 0 to 255",
                 size(argument.text), argument.text.data());
@@ -35,13 +38,13 @@ bool Compiler::colourArgument(const CsfNode& node, const Argument& argument,
   return true;
 }
 
-bool Compiler::readLook(const CsfNode& node, const StatementFields& fields, Look& look,
+bool Compiler::readLook(const csf::CsfNode& node, const csf::StatementFields& fields, Look& look,
                         bool inPanel, bool& handled) const {
   handled = true;
   const std::string_view keyword = fields.keyword;
-  static constexpr std::array<Statement, kButtonStateCount> kPairs{
-      Statement::InactiveUnselectedColor, Statement::InactiveSelectedColor,
-      Statement::ActiveUnselectedColor, Statement::ActiveSelectedColor};
+  static constexpr std::array<csf::Statement, kButtonStateCount> kPairs{
+      csf::Statement::kInactiveUnselectedColor, csf::Statement::kInactiveSelectedColor,
+      csf::Statement::kActiveUnselectedColor, csf::Statement::kActiveSelectedColor};
   for (std::size_t state = 0; state < kPairs.size(); ++state) {
     if (!isStatement(keyword, kPairs[state])) continue;
     ColourPair& pair = look.pairs[state];
@@ -49,8 +52,9 @@ bool Compiler::readLook(const CsfNode& node, const StatementFields& fields, Look
            colourArgument(node, fields.arguments[0], pair.background) &&
            colourArgument(node, fields.arguments[1], pair.foreground);
   }
-  if (isStatement(keyword, Statement::TextColor) || isStatement(keyword, Statement::BackColor)) {
-    const bool back = isStatement(keyword, Statement::BackColor);
+  if (isStatement(keyword, csf::Statement::kTextColor) ||
+      isStatement(keyword, csf::Statement::kBackColor)) {
+    const bool back = isStatement(keyword, csf::Statement::kBackColor);
     if (!expectArguments(node, fields, 1, 1) ||
         !colourArgument(node, fields.arguments[0], back ? look.back : look.text)) {
       return false;
@@ -58,9 +62,9 @@ bool Compiler::readLook(const CsfNode& node, const StatementFields& fields, Look
     if (back && inPanel) look.backSet = true;
     return true;
   }
-  if (isStatement(keyword, Statement::Font)) {
+  if (isStatement(keyword, csf::Statement::kFont)) {
     if (!expectArguments(node, fields, 1, 1)) return false;
-    const std::optional<std::uint32_t> number = parseNumber(fields.arguments[0].text);
+    const std::optional<std::uint32_t> number = csf::parseNumber(fields.arguments[0].text);
     const auto* found =
         number ? std::find(kFontPoints.begin(), kFontPoints.end(), *number) : kFontPoints.end();
     if (found == kFontPoints.end()) {
@@ -70,7 +74,7 @@ bool Compiler::readLook(const CsfNode& node, const StatementFields& fields, Look
     look.font = static_cast<std::uint8_t>(found - kFontPoints.begin());
     return true;
   }
-  if (isStatement(keyword, Statement::TextAlign)) {
+  if (isStatement(keyword, csf::Statement::kTextAlign)) {
     if (!expectArguments(node, fields, 1, 1)) return false;
     const std::string_view align = fields.arguments[0].text;
     std::uint8_t bits = 0;
@@ -85,12 +89,12 @@ bool Compiler::readLook(const CsfNode& node, const StatementFields& fields, Look
     look.textOptions = static_cast<std::uint8_t>((look.textOptions & ~3u) | bits);
     return true;
   }
-  if (isStatement(keyword, Statement::WordWrap)) {
+  if (isStatement(keyword, csf::Statement::kWordWrap)) {
     look.textOptions |= kWordWrap;
     return expectArguments(node, fields, 0, 0);
   }
-  const bool fontCode = isStatement(keyword, Statement::FontCode);
-  if (fontCode || isStatement(keyword, Statement::TextOptions)) {
+  const bool fontCode = isStatement(keyword, csf::Statement::kFontCode);
+  if (fontCode || isStatement(keyword, csf::Statement::kTextOptions)) {
     std::uint32_t value = 0;
     if (!expectArguments(node, fields, 1, 1) || !numberArgument(node, fields, 0, 0xFF, value)) {
       return false;
@@ -106,19 +110,21 @@ namespace {
 
 // The statements of a button's block that stand once.
 bool givenOnceInButton(std::string_view keyword) {
-  return isStatement(keyword, Statement::Action) || isStatement(keyword, Statement::IdTag) ||
-         isStatement(keyword, Statement::InactiveIcons) ||
-         isStatement(keyword, Statement::ActiveIcons);
+  return isStatement(keyword, csf::Statement::kAction) ||
+         isStatement(keyword, csf::Statement::kIdTag) ||
+         isStatement(keyword, csf::Statement::kInactiveIcons) ||
+         isStatement(keyword, csf::Statement::kActiveIcons);
 }
 
 bool isElement(std::string_view keyword) {
-  return isStatement(keyword, Statement::Frame) || isStatement(keyword, Statement::Button);
+  return isStatement(keyword, csf::Statement::kFrame) ||
+         isStatement(keyword, csf::Statement::kButton);
 }
 
 }  // namespace
 
-bool Compiler::compilePanel(const CsfNode& node, Index device, Index& index) {
-  StatementFields fields;
+bool Compiler::compilePanel(const csf::CsfNode& node, Index device, Index& index) {
+  csf::StatementFields fields;
   if (!split(node, fields) || !expectArguments(node, fields, 0, 1)) return false;
   index = static_cast<Index>(config_.panels.size());
   Panel panel;
@@ -133,15 +139,15 @@ bool Compiler::compilePanel(const CsfNode& node, Index device, Index& index) {
   Look look = defaultLook();
   std::vector<ElementTask> stack;
   const ElementParent parent{false, index, &node, 0, 0};
-  StatementFields& statement = elementFields_;
-  for (const CsfNode* child : node.children()) {
-    if (isElement(statementKeyword(statementText(*child)))) {
+  csf::StatementFields& statement = elementFields_;
+  for (const csf::CsfNode* child : node.children()) {
+    if (isElement(csf::statementKeyword(statementText(*child)))) {
       stack.push_back({child, parent});
       continue;
     }
     if (!split(*child, statement)) return false;
     bool handled = false;
-    if (isStatement(statement.keyword, Statement::Hidden)) {
+    if (isStatement(statement.keyword, csf::Statement::kHidden)) {
       config_.panels[index].hidden = true;
     } else if (!readLook(*child, statement, look, true, handled)) {
       return false;
@@ -190,8 +196,8 @@ bool Compiler::addChild(const ElementParent& parent, Child child) {
   return true;
 }
 
-void Compiler::checkOnScreen(const CsfNode& node, const char* kind, std::int64_t x, std::int64_t y,
-                             std::uint32_t width, std::uint32_t height) const {
+void Compiler::checkOnScreen(const csf::CsfNode& node, const char* kind, std::int64_t x,
+                             std::int64_t y, std::uint32_t width, std::uint32_t height) const {
   if (x + width <= screenWidth_ && y + height <= screenHeight_) return;
   warn(node, "%s at %lld,%lld of %ux%u lies outside the %ux%u screen of the %s", kind,
        static_cast<long long>(x), static_cast<long long>(y), width, height, unsigned{screenWidth_},
@@ -200,8 +206,8 @@ void Compiler::checkOnScreen(const CsfNode& node, const char* kind, std::int64_t
 
 bool Compiler::compileElement(const ElementTask& task, Index device, Index panel,
                               const Look& defaults, std::vector<ElementTask>& stack) {
-  const std::string_view keyword = statementKeyword(statementText(*task.node));
-  const bool frame = isStatement(keyword, Statement::Frame);
+  const std::string_view keyword = csf::statementKeyword(statementText(*task.node));
+  const bool frame = isStatement(keyword, csf::Statement::kFrame);
   if (task.depth > kMaxFrameDepth) {
     return fail(*task.node,
                 "the %s is nested %zu levels deep; frames nest at most %zu levels (a frame on "
@@ -214,8 +220,8 @@ bool Compiler::compileElement(const ElementTask& task, Index device, Index panel
 
 bool Compiler::compileFrame(const ElementTask& task, const Look& defaults,
                             std::vector<ElementTask>& stack) {
-  const CsfNode& node = *task.node;
-  const std::optional<HeaderFields> header = splitHeader(statementText(node), 4);
+  const csf::CsfNode& node = *task.node;
+  const std::optional<csf::HeaderFields> header = csf::splitHeader(statementText(node), 4);
   if (!header) return fail(node, "a frame is Frame(\"name\",x,y,width,height)");
   for (const std::uint64_t number : header->numbers) {
     if (number > kMaxCoordinate) {
@@ -236,16 +242,16 @@ bool Compiler::compileFrame(const ElementTask& task, const Look& defaults,
   Look look = defaults;
   const ElementParent self{true, index, &node, task.parent.x + x, task.parent.y + y};
   const std::size_t firstChild = stack.size();
-  StatementFields& fields = elementFields_;
+  csf::StatementFields& fields = elementFields_;
   GivenOnce once;
-  for (const CsfNode* child : node.children()) {
-    if (isElement(statementKeyword(statementText(*child)))) {
+  for (const csf::CsfNode* child : node.children()) {
+    if (isElement(csf::statementKeyword(statementText(*child)))) {
       stack.push_back({child, self, task.depth + 1});
       continue;
     }
     if (!split(*child, fields)) return false;
     bool handled = false;
-    if (isStatement(fields.keyword, Statement::Icon)) {
+    if (isStatement(fields.keyword, csf::Statement::kIcon)) {
       Index icon = kNone;
       if (!givenOnce(once, fields.keyword, *child, [&] { return quoted("frame", header->name); }) ||
           !expectArguments(*child, fields, 1, 1) ||
@@ -271,10 +277,10 @@ bool Compiler::compileFrame(const ElementTask& task, const Look& defaults,
 
 bool Compiler::compileButton(const ElementTask& task, Index device, Index panel,
                              const Look& defaults) {
-  const CsfNode& node = *task.node;
-  std::optional<HeaderFields> header = splitHeader(statementText(node), 5);
+  const csf::CsfNode& node = *task.node;
+  std::optional<csf::HeaderFields> header = csf::splitHeader(statementText(node), 5);
   const bool numbered = header.has_value();
-  if (!header) header = splitHeader(statementText(node), 4);
+  if (!header) header = csf::splitHeader(statementText(node), 4);
   if (!header) return fail(node, "a button is Button(\"name\",x,y,width,height,number)");
   for (std::size_t i = 0; i < 4; ++i) {
     if (header->numbers[i] > kMaxCoordinate) {
@@ -302,10 +308,10 @@ bool Compiler::compileButton(const ElementTask& task, Index device, Index panel,
   if (!addChild(task.parent, Child{x, y, Child::Kind::kButton, index})) return false;
 
   Look look = defaults;
-  StatementFields& fields = elementFields_;
+  csf::StatementFields& fields = elementFields_;
   GivenOnce once;
   const auto describe = [&] { return quoted("button", header->name); };
-  for (const CsfNode* child : node.children()) {
+  for (const csf::CsfNode* child : node.children()) {
     if (!split(*child, fields)) return false;
     bool handled = false;
     if (!readLook(*child, fields, look, false, handled)) return false;
@@ -323,18 +329,18 @@ bool Compiler::compileButton(const ElementTask& task, Index device, Index panel,
   return true;
 }
 
-bool Compiler::compileButtonStatement(const CsfNode& node, const StatementFields& fields,
+bool Compiler::compileButtonStatement(const csf::CsfNode& node, const csf::StatementFields& fields,
                                       Index index, Index device) {
   const std::string_view keyword = fields.keyword;
-  if (isStatement(keyword, Statement::IdTag)) {
+  if (isStatement(keyword, csf::Statement::kIdTag)) {
     if (!expectArguments(node, fields, 1, 1)) return false;
     std::string tag;
     if (!storeText(node, fields.arguments[0].text, tag)) return false;
     config_.buttons[index].idTag = std::move(tag);
     return true;
   }
-  const bool inactive = isStatement(keyword, Statement::InactiveIcons);
-  if (inactive || isStatement(keyword, Statement::ActiveIcons)) {
+  const bool inactive = isStatement(keyword, csf::Statement::kInactiveIcons);
+  if (inactive || isStatement(keyword, csf::Statement::kActiveIcons)) {
     if (!expectArguments(node, fields, 1, 2)) return false;
     Index unselected = kNone;
     Index selected = kNone;
@@ -347,7 +353,7 @@ bool Compiler::compileButtonStatement(const CsfNode& node, const StatementFields
     config_.buttons[index].icons[first + 1] = selected;
     return true;
   }
-  if (isStatement(keyword, Statement::Action)) {
+  if (isStatement(keyword, csf::Statement::kAction)) {
     ActionList list;
     const ActionPlace place{ActionPlace::Owner::kButton, index, 0, 0};
     if (!expectArguments(node, fields, 0, 0) || !compileActions(node, place, device, list)) {

@@ -8,6 +8,12 @@
 
 namespace carousix::mapping::compiler {
 
+using csf::CsfNode;
+using csf::splitStatement;
+using csf::Statement;
+using csf::StatementFields;
+using csf::statementKeyword;
+
 // ---- The header ----
 
 bool Compiler::readHeader(const CsfNode& root) {
@@ -24,10 +30,10 @@ bool Compiler::readHeader(const CsfNode& root) {
   std::optional<std::uint32_t> capability;
   for (const CsfNode* node : root.children()) {
     const std::string_view keyword = statementKeyword(statementText(*node));
-    if (isStatement(keyword, Statement::Model) || isStatement(keyword, Statement::Capability)) {
+    if (isStatement(keyword, Statement::kModel) || isStatement(keyword, Statement::kCapability)) {
       StatementFields statement;
       if (!split(*node, statement) || !expectArguments(*node, statement, 1, 1)) return false;
-      if (isStatement(keyword, Statement::Capability)) {
+      if (isStatement(keyword, Statement::kCapability)) {
         std::uint32_t value = 0;
         if (!numberArgument(*node, statement, 0, 0xFFFFFFFFu, value)) return false;
         capability = value;
@@ -50,8 +56,8 @@ bool Compiler::chooseModel(std::string_view modelName, const CsfNode* modelNode,
       for (const RemoteModel& each : remoteModels())
         known += std::string(known.empty() ? "" : ", ") + std::string(each.name);
       if (!modelNode) {
-        reportError("unknown model \"%.*s\"; the models are %s", size(modelName), modelName.data(),
-                    known.c_str());
+        text::reportError("unknown model \"%.*s\"; the models are %s", size(modelName),
+                          modelName.data(), known.c_str());
         return false;
       }
       return fail(*modelNode, "unknown model \"%.*s\"; the models are %s", size(modelName),
@@ -107,14 +113,14 @@ bool Compiler::readHeaderStatement(const CsfNode& node, const StatementFields& f
   const std::string_view keyword = fields.keyword;
   Header& header = config_.header;
   std::uint32_t value = 0;
-  if (isStatement(keyword, Statement::Model) || isStatement(keyword, Statement::Capability))
+  if (isStatement(keyword, Statement::kModel) || isStatement(keyword, Statement::kCapability))
     return true;
-  if (isStatement(keyword, Statement::Date)) return readDate(node, fields);
-  if (isStatement(keyword, Statement::NoTimersHeader)) {
+  if (isStatement(keyword, Statement::kDate)) return readDate(node, fields);
+  if (isStatement(keyword, Statement::kNoTimersHeader)) {
     // The timers header is always written: editors and remotes read it for every model.
     return expectArguments(node, fields, 0, 0);
   }
-  if (isStatement(keyword, Statement::Screen)) {
+  if (isStatement(keyword, Statement::kScreen)) {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     if (!expectArguments(node, fields, 2, 2) ||
@@ -126,19 +132,20 @@ bool Compiler::readHeaderStatement(const CsfNode& node, const StatementFields& f
     return true;
   }
   // The header attributes have three bits: factory, read-only, home read-only.
-  const std::uint32_t most = isStatement(keyword, Statement::Attributes) ? 0x7 : 0xFF;
-  if (!isStatement(keyword, Statement::Attributes) && !isStatement(keyword, Statement::ChannelId) &&
-      !isStatement(keyword, Statement::TransparentColour)) {
+  const std::uint32_t most = isStatement(keyword, Statement::kAttributes) ? 0x7 : 0xFF;
+  if (!isStatement(keyword, Statement::kAttributes) &&
+      !isStatement(keyword, Statement::kChannelId) &&
+      !isStatement(keyword, Statement::kTransparentColour)) {
     handled = false;
     return true;
   }
   if (!expectArguments(node, fields, 1, 1) || !numberArgument(node, fields, 0, most, value)) {
     return false;
   }
-  if (isStatement(keyword, Statement::Attributes)) header.attributes = value;
-  if (isStatement(keyword, Statement::ChannelId))
+  if (isStatement(keyword, Statement::kAttributes)) header.attributes = value;
+  if (isStatement(keyword, Statement::kChannelId))
     header.channelId = static_cast<std::uint8_t>(value);
-  if (isStatement(keyword, Statement::TransparentColour)) {
+  if (isStatement(keyword, Statement::kTransparentColour)) {
     header.transparentColour = static_cast<std::uint8_t>(value);
   }
   return true;

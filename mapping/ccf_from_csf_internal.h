@@ -93,12 +93,12 @@ inline int size(std::string_view text) { return static_cast<int>(text.size()); }
 // Names (keywords, colours, alignments) compare without regard to letter case; most files
 // spell them as the editor writes them, which a plain comparison settles at once.
 [[gnu::always_inline]] inline bool sameName(std::string_view text, std::string_view name) {
-  return text.size() == name.size() && (text == name || equalsFolded(text, name));
+  return text.size() == name.size() && (text == name || text::equalsFolded(text, name));
 }
 
 // Whether `keyword` names `statement`.
-[[gnu::always_inline]] inline bool isStatement(std::string_view keyword, Statement statement) {
-  return sameName(keyword, keywordOf(statement));
+[[gnu::always_inline]] inline bool isStatement(std::string_view keyword, csf::Statement statement) {
+  return sameName(keyword, csf::keywordOf(statement));
 }
 
 // The look of the elements: a panel's statements give the defaults of its frames and buttons.
@@ -125,7 +125,7 @@ struct PendingReference {
   enum class Kind : std::uint8_t { kButton, kPanel, kKey, kDevice, kTimer };
   Kind kind = Kind::kDevice;
   ActionPlace place;
-  const CsfNode* node = nullptr;
+  const csf::CsfNode* node = nullptr;
   Index holder = kNone;  // the device holding the statement; none in a timer
   std::string_view device;
   std::string_view panel;
@@ -151,20 +151,20 @@ struct ButtonEntry {
   Index device = kNone;
   Index panel = kNone;
   std::optional<std::string_view> name;
-  const CsfNode* node = nullptr;
+  const csf::CsfNode* node = nullptr;
 };
 
 // A frame or panel that takes children, and the place of its origin on the screen.
 struct ElementParent {
   bool isFrame = false;
   Index index = kNone;
-  const CsfNode* node = nullptr;
+  const csf::CsfNode* node = nullptr;
   std::int64_t x = 0;
   std::int64_t y = 0;
 };
 
 struct ElementTask {
-  const CsfNode* node = nullptr;
+  const csf::CsfNode* node = nullptr;
   ElementParent parent;
   std::size_t depth = 1;  // 1 on the panel, one more in each frame
 };
@@ -176,7 +176,7 @@ struct ElementTask {
 class GivenOnce {
  public:
   // The statement of this name met before in the block, or null when this is the first.
-  const CsfNode* note(std::string_view name, const CsfNode& node) {
+  const csf::CsfNode* note(std::string_view name, const csf::CsfNode& node) {
     for (std::size_t i = 0; i < count_; ++i) {
       if (sameName(seen_[i].first, name)) return seen_[i].second;
     }
@@ -185,7 +185,7 @@ class GivenOnce {
   }
 
  private:
-  std::array<std::pair<std::string_view, const CsfNode*>, kHardKeyCount + 4> seen_{};
+  std::array<std::pair<std::string_view, const csf::CsfNode*>, kHardKeyCount + 4> seen_{};
   std::size_t count_ = 0;
 };
 
@@ -200,28 +200,28 @@ class Compiler {
         out_(out),
         config_(out.configuration) {}
 
-  [[nodiscard]] bool run(const CsfNode& root);
+  [[nodiscard]] bool run(const csf::CsfNode& root);
 
  private:
   // Messages.
-  std::string where(const CsfNode& node) const {
+  std::string where(const csf::CsfNode& node) const {
     return source_.fileName + ":" + std::to_string(lines_.lineOf(node));
   }
-  Location location(const CsfNode& node) const {
-    return Location::atLine(source_.fileName, lines_.lineOf(node));
+  text::Location location(const csf::CsfNode& node) const {
+    return text::Location::atLine(source_.fileName, lines_.lineOf(node));
   }
-  [[gnu::format(printf, 3, 4)]] bool fail(const CsfNode& node, const char* format, ...) const;
-  [[gnu::format(printf, 3, 4)]] void warn(const CsfNode& node, const char* format, ...) const;
+  [[gnu::format(printf, 3, 4)]] bool fail(const csf::CsfNode& node, const char* format, ...) const;
+  [[gnu::format(printf, 3, 4)]] void warn(const csf::CsfNode& node, const char* format, ...) const;
   // A statement's text without the "//" comment after it.
-  std::string_view statementText(const CsfNode& node) const {
-    return withoutLineComment(node.text().value_or(""));
+  std::string_view statementText(const csf::CsfNode& node) const {
+    return csf::withoutLineComment(node.text().value_or(""));
   }
   // False, after the message naming both lines, when `node` is the second statement `name` of
   // its block; `holder` describes the element whose block it is ("device \"TV\"").
   template <typename Describe>
-  [[nodiscard]] bool givenOnce(GivenOnce& once, std::string_view name, const CsfNode& node,
+  [[nodiscard]] bool givenOnce(GivenOnce& once, std::string_view name, const csf::CsfNode& node,
                                Describe holder) const {
-    const CsfNode* first = once.note(name, node);
+    const csf::CsfNode* first = once.note(name, node);
     if (!first) return true;
     return fail(node, "%s gives %.*s twice, on lines %u and %u", holder().c_str(), size(name),
                 name.data(), lines_.lineOf(*first), lines_.lineOf(node));
@@ -231,43 +231,46 @@ class Compiler {
   }
 
   // Statements and their arguments.
-  [[nodiscard]] bool split(const CsfNode& node, StatementFields& fields) const;
-  [[nodiscard]] bool expectArguments(const CsfNode& node, const StatementFields& fields,
+  [[nodiscard]] bool split(const csf::CsfNode& node, csf::StatementFields& fields) const;
+  [[nodiscard]] bool expectArguments(const csf::CsfNode& node, const csf::StatementFields& fields,
                                      std::size_t least, std::size_t most) const;
-  [[nodiscard]] bool numberArgument(const CsfNode& node, const StatementFields& fields,
+  [[nodiscard]] bool numberArgument(const csf::CsfNode& node, const csf::StatementFields& fields,
                                     std::size_t at, std::uint32_t most, std::uint32_t& value) const;
   // A field the file holds whatever its value, which the remote defines only up to `defined`.
-  void noteUndefinedValue(const CsfNode& node, const StatementFields& fields, const char* field,
-                          std::uint32_t value, std::uint32_t defined) const;
-  [[nodiscard]] bool storeText(const CsfNode& node, std::string_view raw, std::string& out) const;
-  [[nodiscard]] bool storeOptionalText(const CsfNode& node, std::optional<std::string_view> raw,
+  void noteUndefinedValue(const csf::CsfNode& node, const csf::StatementFields& fields,
+                          const char* field, std::uint32_t value, std::uint32_t defined) const;
+  [[nodiscard]] bool storeText(const csf::CsfNode& node, std::string_view raw,
+                               std::string& out) const;
+  [[nodiscard]] bool storeOptionalText(const csf::CsfNode& node,
+                                       std::optional<std::string_view> raw,
                                        std::optional<std::string>& out) const;
-  [[nodiscard]] bool picture(const CsfNode& node, std::string_view name, Index& icon);
+  [[nodiscard]] bool picture(const csf::CsfNode& node, std::string_view name, Index& icon);
 
   // The header.
-  [[nodiscard]] bool readHeader(const CsfNode& root);
-  [[nodiscard]] bool readHeaderStatement(const CsfNode& node, const StatementFields& fields,
-                                         bool& handled);
-  [[nodiscard]] bool chooseModel(std::string_view modelName, const CsfNode* modelNode,
+  [[nodiscard]] bool readHeader(const csf::CsfNode& root);
+  [[nodiscard]] bool readHeaderStatement(const csf::CsfNode& node,
+                                         const csf::StatementFields& fields, bool& handled);
+  [[nodiscard]] bool chooseModel(std::string_view modelName, const csf::CsfNode* modelNode,
                                  std::optional<std::uint32_t> capability);
-  [[nodiscard]] bool readDate(const CsfNode& node, const StatementFields& fields);
+  [[nodiscard]] bool readDate(const csf::CsfNode& node, const csf::StatementFields& fields);
 
   // The lists of the root.
-  [[nodiscard]] bool compileRootStatement(const CsfNode& node);
+  [[nodiscard]] bool compileRootStatement(const csf::CsfNode& node);
   void addTemplatePanel();
-  [[nodiscard]] bool compileDeviceList(const CsfNode& node, std::vector<Index>& list);
-  [[nodiscard]] bool compileDevice(const CsfNode& node, Index& index);
-  [[nodiscard]] bool compileDeviceStatement(const CsfNode& node, Index device, GivenOnce& once);
-  [[nodiscard]] bool compileHardKey(const CsfNode& node, const StatementFields& fields, HardKey key,
-                                    Index device);
-  [[nodiscard]] bool compileTimer(const CsfNode& node);
-  [[nodiscard]] bool compileTimerAction(const CsfNode& node, Index timer, bool start);
+  [[nodiscard]] bool compileDeviceList(const csf::CsfNode& node, std::vector<Index>& list);
+  [[nodiscard]] bool compileDevice(const csf::CsfNode& node, Index& index);
+  [[nodiscard]] bool compileDeviceStatement(const csf::CsfNode& node, Index device,
+                                            GivenOnce& once);
+  [[nodiscard]] bool compileHardKey(const csf::CsfNode& node, const csf::StatementFields& fields,
+                                    HardKey key, Index device);
+  [[nodiscard]] bool compileTimer(const csf::CsfNode& node);
+  [[nodiscard]] bool compileTimerAction(const csf::CsfNode& node, Index timer, bool start);
 
   // Panels and their elements.
-  [[nodiscard]] bool compilePanel(const CsfNode& node, Index device, Index& index);
-  [[nodiscard]] bool readLook(const CsfNode& node, const StatementFields& fields, Look& look,
-                              bool inPanel, bool& handled) const;
-  [[nodiscard]] bool colourArgument(const CsfNode& node, const Argument& argument,
+  [[nodiscard]] bool compilePanel(const csf::CsfNode& node, Index device, Index& index);
+  [[nodiscard]] bool readLook(const csf::CsfNode& node, const csf::StatementFields& fields,
+                              Look& look, bool inPanel, bool& handled) const;
+  [[nodiscard]] bool colourArgument(const csf::CsfNode& node, const csf::Argument& argument,
                                     std::uint8_t& colour) const;
   [[nodiscard]] bool compileElement(const ElementTask& task, Index device, Index panel,
                                     const Look& defaults, std::vector<ElementTask>& stack);
@@ -275,10 +278,11 @@ class Compiler {
                                   std::vector<ElementTask>& stack);
   [[nodiscard]] bool compileButton(const ElementTask& task, Index device, Index panel,
                                    const Look& defaults);
-  [[nodiscard]] bool compileButtonStatement(const CsfNode& node, const StatementFields& fields,
-                                            Index button, Index device);
+  [[nodiscard]] bool compileButtonStatement(const csf::CsfNode& node,
+                                            const csf::StatementFields& fields, Index button,
+                                            Index device);
   [[nodiscard]] bool addChild(const ElementParent& parent, Child child);
-  void checkOnScreen(const CsfNode& node, const char* kind, std::int64_t x, std::int64_t y,
+  void checkOnScreen(const csf::CsfNode& node, const char* kind, std::int64_t x, std::int64_t y,
                      std::uint32_t width, std::uint32_t height) const;
   std::vector<Child>& childrenOf(const ElementParent& parent) {
     return parent.isFrame ? config_.frames[parent.index].children
@@ -286,14 +290,15 @@ class Compiler {
   }
 
   // Actions.
-  [[nodiscard]] bool compileActions(const CsfNode& block, ActionPlace place, Index holder,
+  [[nodiscard]] bool compileActions(const csf::CsfNode& block, ActionPlace place, Index holder,
                                     ActionList& list);
-  [[nodiscard]] bool compileAction(const CsfNode& node, ActionPlace place, Index holder,
-                                   StatementFields& fields, std::optional<Action>& action);
-  [[nodiscard]] bool compileIr(const CsfNode& node, const StatementFields& fields, Action& action);
-  [[nodiscard]] bool compileBeep(const CsfNode& node, const StatementFields& fields,
+  [[nodiscard]] bool compileAction(const csf::CsfNode& node, ActionPlace place, Index holder,
+                                   csf::StatementFields& fields, std::optional<Action>& action);
+  [[nodiscard]] bool compileIr(const csf::CsfNode& node, const csf::StatementFields& fields,
+                               Action& action);
+  [[nodiscard]] bool compileBeep(const csf::CsfNode& node, const csf::StatementFields& fields,
                                  Action& action);
-  [[nodiscard]] bool refer(const CsfNode& node, const StatementFields& fields,
+  [[nodiscard]] bool refer(const csf::CsfNode& node, const csf::StatementFields& fields,
                            PendingReference::Kind kind, ActionPlace place, Index holder);
   Action& actionAt(const ActionPlace& place);
 
@@ -309,7 +314,7 @@ class Compiler {
     return isColour(capability_) ? kNamedColourIndices[level] : level;
   }
   Look defaultLook() const;
-  void noteLine(ElementKind kind, const CsfNode* node) {
+  void noteLine(ElementKind kind, const csf::CsfNode* node) {
     out_.statements[static_cast<std::size_t>(kind)].push_back(node);
   }
 
@@ -336,8 +341,8 @@ class Compiler {
   std::vector<PendingReference> references_;
   // The statements of panels, frames and buttons, and of action lists, split into storage kept
   // from one statement to the next. Neither kind of loop nests in its own kind.
-  StatementFields elementFields_;
-  StatementFields actionFields_;
+  csf::StatementFields elementFields_;
+  csf::StatementFields actionFields_;
 };
 
 }  // namespace carousix::mapping::compiler

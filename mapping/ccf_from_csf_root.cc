@@ -5,6 +5,12 @@
 
 namespace carousix::mapping::compiler {
 
+using csf::CsfNode;
+using csf::parseNumber;
+using csf::Statement;
+using csf::StatementFields;
+using csf::statementKeyword;
+
 // ---- The root's lists ----
 
 bool Compiler::run(const CsfNode& root) {
@@ -51,16 +57,16 @@ bool Compiler::compileRootStatement(const CsfNode& node) {
   bool handled = false;
   if (!readHeaderStatement(node, fields, handled)) return false;
   if (handled) return true;
-  if (isStatement(keyword, Statement::Device)) {
+  if (isStatement(keyword, Statement::kDevice)) {
     Index device = kNone;
     if (!compileDevice(node, device)) return false;
     config_.deviceList.push_back(device);
     return true;
   }
-  if (isStatement(keyword, Statement::Home)) return compileDeviceList(node, config_.home);
-  if (isStatement(keyword, Statement::Macros)) return compileDeviceList(node, config_.macros);
-  if (isStatement(keyword, Statement::Timer)) return compileTimer(node);
-  if (isStatement(keyword, Statement::TemplatePanel)) {
+  if (isStatement(keyword, Statement::kHome)) return compileDeviceList(node, config_.home);
+  if (isStatement(keyword, Statement::kMacros)) return compileDeviceList(node, config_.macros);
+  if (isStatement(keyword, Statement::kTimer)) return compileTimer(node);
+  if (isStatement(keyword, Statement::kTemplatePanel)) {
     Index panel = kNone;
     if (!compilePanel(node, kNone, panel)) return false;
     config_.templatePanels.push_back(panel);
@@ -71,7 +77,7 @@ bool Compiler::compileRootStatement(const CsfNode& node) {
 
 bool Compiler::compileDeviceList(const CsfNode& node, std::vector<Index>& list) {
   for (const CsfNode* child : node.children()) {
-    if (!isStatement(statementKeyword(statementText(*child)), Statement::Device)) {
+    if (!isStatement(statementKeyword(statementText(*child)), Statement::kDevice)) {
       return fail(*child, "only Device statements stand in %.*s()",
                   size(statementKeyword(statementText(node))),
                   statementKeyword(statementText(node)).data());
@@ -107,19 +113,20 @@ bool Compiler::compileDeviceStatement(const CsfNode& node, Index index, GivenOnc
   if (!split(node, fields)) return false;
   const std::string_view keyword = fields.keyword;
   const std::optional<HardKey> key = hardKeyByName(keyword);
-  if (key || isStatement(keyword, Statement::OnSelect) ||
-      isStatement(keyword, Statement::DeviceIcons) || isStatement(keyword, Statement::RfExtender)) {
+  if (key || isStatement(keyword, Statement::kOnSelect) ||
+      isStatement(keyword, Statement::kDeviceIcons) ||
+      isStatement(keyword, Statement::kRfExtender)) {
     const std::string_view name = key ? hardKeyName(*key) : keyword;
     if (!givenOnce(once, name, node, [&] { return quoted("device", deviceNames_[index]); })) {
       return false;
     }
   }
   static constexpr std::array<std::pair<Statement, std::uint8_t>, 5> kFlags{{
-      {Statement::ReadOnly, kDeviceReadOnly},
-      {Statement::TimerGroup, kDeviceTimerGroup},
-      {Statement::NeedsProgramming, kDeviceNeedsProgramming},
-      {Statement::Separator, kDeviceHasSeparator},
-      {Statement::Template, kDeviceTemplate},
+      {Statement::kReadOnly, kDeviceReadOnly},
+      {Statement::kTimerGroup, kDeviceTimerGroup},
+      {Statement::kNeedsProgramming, kDeviceNeedsProgramming},
+      {Statement::kSeparator, kDeviceHasSeparator},
+      {Statement::kTemplate, kDeviceTemplate},
   }};
   for (const auto& [flag, bit] : kFlags) {
     if (!isStatement(keyword, flag)) continue;
@@ -128,14 +135,14 @@ bool Compiler::compileDeviceStatement(const CsfNode& node, Index index, GivenOnc
     return true;
   }
   std::uint32_t value = 0;
-  if (isStatement(keyword, Statement::DeviceAttributes)) {
+  if (isStatement(keyword, Statement::kDeviceAttributes)) {
     if (!expectArguments(node, fields, 1, 1) || !numberArgument(node, fields, 0, 0xFF, value)) {
       return false;
     }
     config_.devices[index].attributes |= static_cast<std::uint8_t>(value);
     return true;
   }
-  if (isStatement(keyword, Statement::RfExtender)) {
+  if (isStatement(keyword, Statement::kRfExtender)) {
     if (!expectArguments(node, fields, 1, 1) || !numberArgument(node, fields, 0, 0xFF, value)) {
       return false;
     }
@@ -143,7 +150,7 @@ bool Compiler::compileDeviceStatement(const CsfNode& node, Index index, GivenOnc
     config_.devices[index].rfExtender = static_cast<std::uint8_t>(value);
     return true;
   }
-  if (isStatement(keyword, Statement::DeviceIcons)) {
+  if (isStatement(keyword, Statement::kDeviceIcons)) {
     if (!expectArguments(node, fields, 1, 2)) return false;
     const std::string_view selected = fields.arguments.back().text;
     Index unselectedIcon = kNone;
@@ -156,7 +163,7 @@ bool Compiler::compileDeviceStatement(const CsfNode& node, Index index, GivenOnc
     config_.devices[index].iconSelected = selectedIcon;
     return true;
   }
-  if (isStatement(keyword, Statement::OnSelect)) {
+  if (isStatement(keyword, Statement::kOnSelect)) {
     ActionList list;
     const ActionPlace place{ActionPlace::Owner::kOnSelect, index, 0, 0};
     if (!expectArguments(node, fields, 0, 0) || !compileActions(node, place, index, list)) {
@@ -165,7 +172,7 @@ bool Compiler::compileDeviceStatement(const CsfNode& node, Index index, GivenOnc
     config_.devices[index].onSelect = std::move(list);
     return true;
   }
-  if (isStatement(keyword, Statement::Panel)) {
+  if (isStatement(keyword, Statement::kPanel)) {
     Index panel = kNone;
     if (!compilePanel(node, index, panel)) return false;
     config_.devices[index].panels.push_back(panel);
@@ -235,11 +242,11 @@ bool Compiler::compileTimer(const CsfNode& node) {
   const auto timer = [&] { return "timer " + std::to_string(number); };
   for (const CsfNode* child : node.children()) {
     const std::string_view keyword = statementKeyword(statementText(*child));
-    if (isStatement(keyword, Statement::Hidden)) {
+    if (isStatement(keyword, Statement::kHidden)) {
       hidden = true;
-    } else if (isStatement(keyword, Statement::Start) || isStatement(keyword, Statement::End)) {
+    } else if (isStatement(keyword, Statement::kStart) || isStatement(keyword, Statement::kEnd)) {
       if (!givenOnce(once, keyword, *child, timer) ||
-          !compileTimerAction(*child, index, isStatement(keyword, Statement::Start))) {
+          !compileTimerAction(*child, index, isStatement(keyword, Statement::kStart))) {
         return false;
       }
     } else {

@@ -15,11 +15,17 @@
 #include "ccf/configuration_equal.h"
 #include "csf/csf_node.h"
 #include "mapping/csf_from_ccf.h"
+#include "mapping/mapping_testing.h"
 #include "picture/bmp_writer.h"
 #include "tests/support/test_support.h"
 #include "text/text_format.h"
 
 namespace carousix::mapping {
+
+using picture::BmpColour;
+using picture::encodeArgbBmp;
+using picture::encodeIndexedBmp;
+using picture::grayPalette;
 
 using ccf::Action;
 using ccf::ActionList;
@@ -61,7 +67,7 @@ std::string decompileInto(const std::string& name, const TempDir& folder, Config
   EXPECT_TRUE(configuration);
   if (!configuration) return {};
   read = *configuration;
-  CsfNode root;
+  csf::CsfNode root;
   const std::vector<PictureFile> pictures = csfFromCcf(read, root);
   std::filesystem::create_directories(folder.path() / std::string(kPictureFolder));
   for (const PictureFile& picture : pictures) {
@@ -80,9 +86,9 @@ TEST(CompileRoundTrip, EverySampleComesBackEqual) {
     TempDir folder;
     Configuration original;
     const std::string text = decompileInto(name, folder, original);
-    ConsoleCapture console;
+    text::ConsoleCapture console;
     CompiledCsf compiled;
-    ASSERT_TRUE(compileCsfFile(folder.path() / "home.csf", CompileOptions{}, compiled))
+    ASSERT_TRUE(testing::compileCsfFile(folder.path() / "home.csf", CompileOptions{}, compiled))
         << console.text() << text;
     std::string difference;
     EXPECT_TRUE(configurationsEqual(original, compiled.configuration, &difference, {}))
@@ -98,7 +104,7 @@ TEST(CompileRoundTrip, EverySampleComesBackEqual) {
     ASSERT_TRUE(reread) << console.text();
     EXPECT_TRUE(configurationsEqual(original, *reread, &difference, {})) << difference;
     CompiledCsf again;
-    ASSERT_TRUE(compileCsfFile(folder.path() / "home.csf", CompileOptions{}, again));
+    ASSERT_TRUE(testing::compileCsfFile(folder.path() / "home.csf", CompileOptions{}, again));
     CcfImage second;
     ASSERT_TRUE(writeCcf(again.configuration, options, second));
     EXPECT_EQ(image.bytes, second.bytes);
@@ -148,7 +154,7 @@ struct Compiled {
 
 Compiled compileText(std::string_view text, const TempDir& folder, CompileOptions options = {}) {
   Compiled compiled;
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   const CsfSource source{text, "home.csf", folder.path()};
   compiled.ok = compileCsf(source, options, compiled.result);
   compiled.console = console.text();
@@ -322,7 +328,7 @@ TEST(CompileErrors, ValuesTheRemoteDoesNotDefineAreKeptWithAWarning) {
       folder);
   ASSERT_TRUE(compiled.ok) << compiled.console;
   const auto undefined = [](int line, const char* what) {
-    return formatText(
+    return text::formatText(
         "WARNING: home.csf:%d: %s, which the remote does not define; written as it "
         "is\n",
         line, what);
@@ -586,9 +592,9 @@ TEST(CompileCarousixOutput, TheCdListDevicePlaysDiscsThroughTheCdDevicesButtons)
   std::filesystem::copy(CAROUSIX_BMP_DIR, folder.path() / "BMP");
   const std::filesystem::path csf = folder.path() / "home.csf";
   std::filesystem::copy_file(CAROUSIX_README_CSF, csf);
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   CompiledCsf compiled;
-  ASSERT_TRUE(compileCsfFile(csf, CompileOptions{}, compiled)) << console.text();
+  ASSERT_TRUE(testing::compileCsfFile(csf, CompileOptions{}, compiled)) << console.text();
   EXPECT_EQ(console.text(), "");
   ASSERT_EQ(compiled.cdListDevice, compiled.configuration.deviceList.back());
   // Each default picture is stored once, however many elements show it.
@@ -655,7 +661,7 @@ namespace {
 TEST(CompilePictures, PicturesHeldInMemoryResolveAsFilesDo) {
   const PictureFiles pictures{{"BMP/Play.bmp", grayBmp(2, 1, {1, 2})}};
   const Where where = [] { return std::string("home.csf:3"); };
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   const PictureFiles::value_type* found = resolvePicture(pictures, "bmp\\\\play.BMP", where);
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->first, "BMP/Play.bmp");
@@ -831,7 +837,7 @@ TEST(CompileTemplatePanel, AnEmptyMacroPanelWhenTheCsfNamesNone) {
   const std::vector<std::uint8_t> bytes = written(configuration);
   const std::optional<Configuration> read = readCcf(bytes, "home.ccf");
   ASSERT_TRUE(read);
-  CsfNode root;
+  csf::CsfNode root;
   EXPECT_TRUE(csfFromCcf(*read, root).empty());
   const std::string text = root.toText();
   EXPECT_NE(text.find("\tTemplatePanel(\"macro\")\n\t{\n\t}\n"), std::string::npos) << text;

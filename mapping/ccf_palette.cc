@@ -19,7 +19,7 @@ std::uint32_t distance(std::uint32_t a, std::uint32_t b) {
 }  // namespace
 
 std::uint32_t paletteRgb(std::uint8_t index) {
-  const BmpColour colour = remotePalette()[index];
+  const picture::BmpColour colour = picture::remotePalette()[index];
   return std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 | colour.blue;
 }
 

@@ -10,12 +10,13 @@
 namespace carousix::mapping {
 
 // The four gray levels, 0 black to 3 white, as 0xRRGGBB: the grays of the default pictures.
-inline constexpr std::array<std::uint32_t, kGrayCount> kGrayLevelRgb{
-    kGrayIntensities[0] * 0x010101u, kGrayIntensities[1] * 0x010101u,
-    kGrayIntensities[2] * 0x010101u, kGrayIntensities[3] * 0x010101u};
+inline constexpr std::array<std::uint32_t, picture::kGrayCount> kGrayLevelRgb{
+    picture::kGrayIntensities[0] * 0x010101u, picture::kGrayIntensities[1] * 0x010101u,
+    picture::kGrayIntensities[2] * 0x010101u, picture::kGrayIntensities[3] * 0x010101u};
 // The palette indices colour models use for the four named colours Black, DarkGray,
 // LightGray and White.
-inline constexpr std::array<std::uint8_t, kGrayCount> kNamedColourIndices{0, 252, 244, 215};
+inline constexpr std::array<std::uint8_t, picture::kGrayCount> kNamedColourIndices{0, 252, 244,
+                                                                                   215};
 
 // Palette entry `index` as 0xRRGGBB.
 std::uint32_t paletteRgb(std::uint8_t index);

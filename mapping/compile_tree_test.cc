@@ -27,10 +27,10 @@ using ccf::WriterOptions;
 
 namespace {
 
-std::unique_ptr<CsfNode> treeOf(std::string_view text) {
-  CsfLineList lines;
+std::unique_ptr<csf::CsfNode> treeOf(std::string_view text) {
+  csf::CsfLineList lines;
   lines.addText(text);
-  auto root = std::make_unique<CsfNode>();
+  auto root = std::make_unique<csf::CsfNode>();
   std::size_t cursor = 0;
   EXPECT_TRUE(root->parse(lines, cursor));
   return root;
@@ -53,13 +53,13 @@ TEST(CompileTree, GivesWhatItsTextGives) {
     const std::vector<std::uint8_t> bytes(file.begin(), file.end());
     const std::optional<Configuration> original = readCcf(bytes, name);
     ASSERT_TRUE(original);
-    auto root = std::make_unique<CsfNode>();
+    auto root = std::make_unique<csf::CsfNode>();
     PictureFiles pictures;
     for (PictureFile& picture : csfFromCcf(*original, *root)) {
       pictures.emplace(std::string(kPictureFolder) + "/" + picture.name, std::move(picture.bytes));
     }
     const std::string text = root->toText();
-    ConsoleCapture console;
+    text::ConsoleCapture console;
     CompiledCsf fromText;
     ASSERT_TRUE(compileCsf({text, "home.csf", "/nonexistent", &pictures}, {}, fromText));
     CompiledCsf fromTree;
@@ -99,7 +99,7 @@ TEST(CompileTree, MessagesNameTheLinesOfTheTextTheTreeWrites) {
       "}\n";
   auto root = treeOf(source);
   const std::string text = root->toText();
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   CompiledCsf fromText;
   EXPECT_FALSE(compileCsf({text, "home.csf", "/nonexistent", nullptr}, {}, fromText));
   const std::string textMessage = console.text();

@@ -21,6 +21,26 @@
 
 namespace carousix::mapping {
 
+using csf::CsfNode;
+using csf::kGrayNames;
+using csf::Statement;
+using csf::statementCall;
+using csf::statementLine;
+
+using picture::BmpColour;
+using picture::encodeArgbBmp;
+using picture::encodeIndexedBmp;
+using picture::grayPalette;
+using picture::kGrayCount;
+using picture::remotePalette;
+
+using text::asciiLower;
+using text::equalsFolded;
+using text::formatText;
+using text::isAsciiDigit;
+using text::isAsciiLetter;
+using text::reportWarning;
+
 using ccf::Action;
 using ccf::ActionList;
 using ccf::ActionType;
@@ -94,11 +114,11 @@ constexpr std::array<std::string_view, 26> kReservedNames{
     "COM5", "COM6", "COM7", "COM8", "COM9", "LPT0", "LPT1",   "LPT2",   "LPT3",
     "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "CONIN$", "CONOUT$"};
 constexpr std::array<unsigned, 7> kFontPoints{0, 8, 10, 12, 14, 16, 18};
-constexpr std::array<Statement, 2> kStateIconStatements{Statement::InactiveIcons,
-                                                        Statement::ActiveIcons};
+constexpr std::array<Statement, 2> kStateIconStatements{Statement::kInactiveIcons,
+                                                        Statement::kActiveIcons};
 constexpr std::array<Statement, kButtonStateCount> kStateColourStatements{
-    Statement::InactiveUnselectedColor, Statement::InactiveSelectedColor,
-    Statement::ActiveUnselectedColor, Statement::ActiveSelectedColor};
+    Statement::kInactiveUnselectedColor, Statement::kInactiveSelectedColor,
+    Statement::kActiveUnselectedColor, Statement::kActiveSelectedColor};
 
 std::string foldedLower(std::string_view text) {
   std::string folded(text);
@@ -160,17 +180,17 @@ std::string clockText(std::uint16_t minutes) {
 Statement specialJumpStatement(SpecialJump jump) {
   switch (jump) {
     case SpecialJump::kForward:
-      return Statement::JumpForward;
+      return Statement::kJumpForward;
     case SpecialJump::kBack:
-      return Statement::JumpBack;
+      return Statement::kJumpBack;
     case SpecialJump::kScrollDown:
-      return Statement::ScrollDown;
+      return Statement::kScrollDown;
     case SpecialJump::kScrollUp:
-      return Statement::ScrollUp;
+      return Statement::kScrollUp;
     case SpecialJump::kMouseMode:
-      return Statement::MouseMode;
+      return Statement::kMouseMode;
   }
-  return Statement::MouseMode;
+  return Statement::kMouseMode;
 }
 
 // Gives `node` an empty block: a block whose statements were all removed stays a block.
@@ -272,13 +292,13 @@ class CsfBuilder {
 std::vector<PictureFile> CsfBuilder::build(CsfNode& root) {
   findKnownPictures();
   numberTimers();
-  root.setText(statementCall(Statement::Pronto, quotedOrNone(config_.header.version)));
+  root.setText(statementCall(Statement::kPronto, quotedOrNone(config_.header.version)));
   addHeader(root);
-  for (const Index panel : config_.templatePanels) addPanel(root, panel, Statement::TemplatePanel);
+  for (const Index panel : config_.templatePanels) addPanel(root, panel, Statement::kTemplatePanel);
   if (!config_.home.empty())
-    addDeviceList(root.addChildText(statementCall(Statement::Home)), config_.home);
+    addDeviceList(root.addChildText(statementCall(Statement::kHome)), config_.home);
   if (!config_.macros.empty())
-    addDeviceList(root.addChildText(statementCall(Statement::Macros)), config_.macros);
+    addDeviceList(root.addChildText(statementCall(Statement::kMacros)), config_.macros);
   for (const Index timer : config_.timerChain) addTimer(root, timer);
   for (Index timer = 0; timer < config_.timers.size(); ++timer) {
     if (!inTimerChain_[timer]) addTimer(root, timer);
@@ -311,7 +331,7 @@ void CsfBuilder::numberTimers() {
 void CsfBuilder::addHeader(CsfNode& root) {
   const Header& header = config_.header;
   if (const RemoteModel* model = modelForCapability(header.capability)) {
-    std::string text = statementLine(Statement::Model, inQuotes(model->name));
+    std::string text = statementLine(Statement::kModel, inQuotes(model->name));
     std::string others;
     for (const RemoteModel& other : remoteModels()) {
       if (other.capability == header.capability && &other != model) {
@@ -322,22 +342,22 @@ void CsfBuilder::addHeader(CsfNode& root) {
     root.addChildText(text);
   } else {
     root.addChildText(
-        statementLine(Statement::Capability, formatText("0x%08X", header.capability)));
+        statementLine(Statement::kCapability, formatText("0x%08X", header.capability)));
   }
   root.addChildText(statementLine(
-      Statement::Date, formatText("%u,%u,%u,%u,%u,%u", header.year, header.month, header.day,
-                                  header.hour, header.minute, header.second)));
-  root.addChildText(statementLine(Statement::Attributes, formatText("0x%X", header.attributes)));
+      Statement::kDate, formatText("%u,%u,%u,%u,%u,%u", header.year, header.month, header.day,
+                                   header.hour, header.minute, header.second)));
+  root.addChildText(statementLine(Statement::kAttributes, formatText("0x%X", header.attributes)));
   if (colour_ || header.channelId != 0)
-    root.addChildText(statementLine(Statement::ChannelId, formatText("%u", header.channelId)));
-  if (!header.timersHeader) root.addChildText(statementLine(Statement::NoTimersHeader));
+    root.addChildText(statementLine(Statement::kChannelId, formatText("%u", header.channelId)));
+  if (!header.timersHeader) root.addChildText(statementLine(Statement::kNoTimersHeader));
   if (layout_ == DeviceLayout::kCustom || header.transparentColour != 0) {
     root.addChildText(
-        statementLine(Statement::TransparentColour, formatText("%u", header.transparentColour)));
+        statementLine(Statement::kTransparentColour, formatText("%u", header.transparentColour)));
   }
   if (layout_ == DeviceLayout::kCustom || header.screenSize != 0) {
-    root.addChildText(statementLine(Statement::Screen, formatText("%u,%u", header.screenSize >> 16,
-                                                                  header.screenSize & 0xFFFFu)));
+    root.addChildText(statementLine(Statement::kScreen, formatText("%u,%u", header.screenSize >> 16,
+                                                                   header.screenSize & 0xFFFFu)));
   }
 }
 
@@ -348,20 +368,20 @@ void CsfBuilder::addDeviceList(CsfNode& parent, const std::vector<Index>& device
 void CsfBuilder::addDevice(CsfNode& parent, Index index) {
   const Device& device = config_.devices[index];
   device_ = index;
-  CsfNode& node = parent.addChildText(statementCall(Statement::Device, quotedOrNone(device.name)));
+  CsfNode& node = parent.addChildText(statementCall(Statement::kDevice, quotedOrNone(device.name)));
   addDeviceFlags(node, device);
   if (device.rfExtender != 0)
-    node.addChildText(statementLine(Statement::RfExtender, formatText("%u", device.rfExtender)));
+    node.addChildText(statementLine(Statement::kRfExtender, formatText("%u", device.rfExtender)));
   if (device.iconUnselected != kNone || device.iconSelected != kNone) {
     const std::string base = device.name.value_or(std::string());
     const std::string unselected = pictureName(device.iconUnselected, base);
     const std::string selected = pictureName(device.iconSelected, base);
     node.addChildText(
-        statementLine(Statement::DeviceIcons, quoted(unselected) + "," + quoted(selected)));
+        statementLine(Statement::kDeviceIcons, quoted(unselected) + "," + quoted(selected)));
   }
   if (device.onSelect) {
     holder_ = {{ElementKind::kDevice, index}, "OnSelect actions"};
-    addActionList(node.addChildText(statementCall(Statement::OnSelect)), *device.onSelect);
+    addActionList(node.addChildText(statementCall(Statement::kOnSelect)), *device.onSelect);
   }
   const std::span<const HardKey> record = recordKeys(layout_);
   for (const HardKey key : record) addHardKey(node, device, key);
@@ -371,7 +391,7 @@ void CsfBuilder::addDevice(CsfNode& parent, Index index) {
       addHardKey(node, device, key);
     }
   }
-  for (const Index panel : device.panels) addPanel(node, panel, Statement::Panel);
+  for (const Index panel : device.panels) addPanel(node, panel, Statement::kPanel);
   device_ = kNone;
 }
 
@@ -381,18 +401,18 @@ void CsfBuilder::addDeviceFlags(CsfNode& node, const Device& device) {
     Statement statement;
   };
   static constexpr std::array<Flag, 5> kFlags{
-      {{kDeviceReadOnly, Statement::ReadOnly},
-       {kDeviceTimerGroup, Statement::TimerGroup},
-       {kDeviceNeedsProgramming, Statement::NeedsProgramming},
-       {kDeviceHasSeparator, Statement::Separator},
-       {kDeviceTemplate, Statement::Template}}};
+      {{kDeviceReadOnly, Statement::kReadOnly},
+       {kDeviceTimerGroup, Statement::kTimerGroup},
+       {kDeviceNeedsProgramming, Statement::kNeedsProgramming},
+       {kDeviceHasSeparator, Statement::kSeparator},
+       {kDeviceTemplate, Statement::kTemplate}}};
   std::uint8_t others = device.attributes;
   for (const Flag& flag : kFlags) {
     if ((device.attributes & flag.bit) != 0) node.addChildText(statementLine(flag.statement));
     others = static_cast<std::uint8_t>(others & ~flag.bit);
   }
   if (others != 0)
-    node.addChildText(statementLine(Statement::DeviceAttributes, formatText("0x%02X", others)));
+    node.addChildText(statementLine(Statement::kDeviceAttributes, formatText("0x%02X", others)));
 }
 
 void CsfBuilder::addHardKey(CsfNode& node, const Device& device, HardKey key) {
@@ -418,15 +438,15 @@ void CsfBuilder::addPanel(CsfNode& parent, Index index, Statement statement) {
   const Panel& panel = config_.panels[index];
   panel_ = index;
   CsfNode& node = parent.addChildText(statementCall(statement, quotedOrNone(panel.name)));
-  if (panel.hidden) node.addChildText(statementLine(Statement::Hidden));
+  if (panel.hidden) node.addChildText(statementLine(Statement::kHidden));
   std::size_t first = 0;
   if (!panel.children.empty() && isBackgroundFrame(panel.children.front())) {
     const Frame& frame = config_.frames[panel.children.front().index];
     // The background frame takes the panel's text colour, Black unless the panel sets one.
     if (frame.colour.foreground != 0) {
-      node.addChildText(statementLine(Statement::TextColor, colourText(frame.colour.foreground)));
+      node.addChildText(statementLine(Statement::kTextColor, colourText(frame.colour.foreground)));
     }
-    node.addChildText(statementLine(Statement::BackColor, colourText(frame.colour.background)));
+    node.addChildText(statementLine(Statement::kBackColor, colourText(frame.colour.background)));
     first = 1;
   }
   addElements(node, panel, first);
@@ -476,16 +496,16 @@ CsfNode& CsfBuilder::addFrame(CsfNode& parent, const Child& child) {
   const Frame& frame = config_.frames[child.index];
   // Names are joined as bytes, not formatted: a name may hold a NUL byte.
   CsfNode& node = parent.addChildText(statementCall(
-      Statement::Frame,
+      Statement::kFrame,
       quotedOrNone(frame.name) + commaNumbers({child.x, child.y, frame.width, frame.height})));
-  node.addChildText(statementCall(Statement::TextColor, colourText(frame.colour.foreground)));
-  node.addChildText(statementLine(Statement::BackColor, colourText(frame.colour.background)));
+  node.addChildText(statementCall(Statement::kTextColor, colourText(frame.colour.foreground)));
+  node.addChildText(statementLine(Statement::kBackColor, colourText(frame.colour.background)));
   addFont(node, frame.font);
   addTextOptions(node, frame.textOptions);
   if (frame.icon != kNone) {
     const std::string base = joinNames(config_.panels[panel_].name.value_or(std::string()),
                                        frame.name.value_or(std::string()));
-    node.addChildText(statementLine(Statement::Icon, quoted(pictureName(frame.icon, base))));
+    node.addChildText(statementLine(Statement::kIcon, quoted(pictureName(frame.icon, base))));
   }
   return node;
 }
@@ -496,7 +516,7 @@ void CsfBuilder::addButton(CsfNode& parent, const Child& child) {
   ButtonPlace& place = buttonPlaces_[child.index];
   if (place.number == 0) place = {number, panel_, device_};
   CsfNode& node = parent.addChildText(
-      statementCall(Statement::Button,
+      statementCall(Statement::kButton,
                     quotedOrNone(button.label) +
                         commaNumbers({child.x, child.y, button.width, button.height, number})) +
       " /* Button " + std::to_string(number) + " */");
@@ -508,7 +528,7 @@ void CsfBuilder::addButton(CsfNode& parent, const Child& child) {
   }
   addFont(node, button.font);
   addTextOptions(node, button.textOptions);
-  if (button.idTag) node.addChildText(statementLine(Statement::IdTag, quoted(*button.idTag)));
+  if (button.idTag) node.addChildText(statementLine(Statement::kIdTag, quoted(*button.idTag)));
   const std::string base = joinNames(config_.panels[panel_].name.value_or(std::string()),
                                      button.label.value_or(std::string()));
   for (std::size_t pair = 0; pair < 2; ++pair) {
@@ -521,22 +541,22 @@ void CsfBuilder::addButton(CsfNode& parent, const Child& child) {
   }
   if (button.actions) {
     holder_ = {{ElementKind::kButton, child.index}, {}};
-    addActionList(node.addChildText(statementCall(Statement::Action)), *button.actions);
+    addActionList(node.addChildText(statementCall(Statement::kAction)), *button.actions);
   }
 }
 
 void CsfBuilder::addTimer(CsfNode& root, Index index) {
   const Timer& timer = config_.timers[index];
   CsfNode& node =
-      root.addChildText(statementCall(Statement::Timer, formatText("%u", timerNumbers_[index])));
-  if (!inTimerChain_[index]) node.addChildText(statementLine(Statement::Hidden));
+      root.addChildText(statementCall(Statement::kTimer, formatText("%u", timerNumbers_[index])));
+  if (!inTimerChain_[index]) node.addChildText(statementLine(Statement::kHidden));
   CsfNode& start = node.addChildText(statementCall(
-      Statement::Start,
+      Statement::kStart,
       formatText("0x%02X,\"%s\"", timer.startDays, clockText(timer.startMinutes).c_str())));
   holder_ = {{ElementKind::kTimer, index}, "start action"};
   addAction(start, timer.startAction);
   CsfNode& end = node.addChildText(statementCall(
-      Statement::End,
+      Statement::kEnd,
       formatText("0x%02X,\"%s\"", timer.endDays, clockText(timer.endMinutes).c_str())));
   holder_ = {{ElementKind::kTimer, index}, "end action"};
   addAction(end, timer.endAction);
@@ -550,17 +570,17 @@ void CsfBuilder::addActionList(CsfNode& node, const ActionList& actions) {
 void CsfBuilder::addAction(CsfNode& list, const Action& action) {
   switch (action.type) {
     case ActionType::kNoAction:
-      list.addChildText(statementLine(Statement::NoAction));
+      list.addChildText(statementLine(Statement::kNoAction));
       return;
     case ActionType::kIr: {
       if (action.irCode == kNone) {
-        list.addChildText(statementLine(Statement::IR, "\"\""));
+        list.addChildText(statementLine(Statement::kIR, "\"\""));
         return;
       }
       const IrCode& code = config_.irCodes[action.irCode];
       std::string arguments = inQuotes(hexOfIrData(code.data));
       if (code.name) arguments.append(",").append(quoted(*code.name));
-      list.addChildText(statementLine(Statement::IR, arguments));
+      list.addChildText(statementLine(Statement::kIR, arguments));
       return;
     }
     case ActionType::kButtonAlias:
@@ -574,12 +594,12 @@ void CsfBuilder::addAction(CsfNode& list, const Action& action) {
       }
       names_.checkJump(holder_, action.device, action.panel, action.device == device_);
       list.addChildText(statementLine(
-          Statement::JumpDevicePanel,
+          Statement::kJumpDevicePanel,
           deviceReference(action.device) + ", " +
               nameOf(action.panel == kNone ? std::nullopt : config_.panels[action.panel].name)));
       return;
     case ActionType::kDelay:
-      list.addChildText(statementLine(Statement::Delay, std::to_string(action.value)));
+      list.addChildText(statementLine(Statement::kDelay, std::to_string(action.value)));
       return;
     case ActionType::kKeyAlias: {
       names_.checkDevice(holder_, "key alias", action.device, action.device == device_);
@@ -588,26 +608,26 @@ void CsfBuilder::addAction(CsfNode& list, const Action& action) {
                                   ? inQuotes(hardKeyName(codes[action.value]))
                                   : formatText("%u", action.value);
       list.addChildText(
-          statementLine(Statement::AliasDeviceKey, deviceReference(action.device) + "," + key));
+          statementLine(Statement::kAliasDeviceKey, deviceReference(action.device) + "," + key));
       return;
     }
     case ActionType::kDeviceAlias:
       names_.checkDevice(holder_, "device alias", action.device, action.device == device_);
-      list.addChildText(statementLine(Statement::AliasDevice, deviceReference(action.device)));
+      list.addChildText(statementLine(Statement::kAliasDevice, deviceReference(action.device)));
       return;
     case ActionType::kTimer:
       list.addChildText(statementLine(
-          Statement::SetTimer,
+          Statement::kSetTimer,
           formatText("%u", action.timer == kNone ? 0U : timerNumbers_[action.timer])));
       return;
     case ActionType::kBeep:
       list.addChildText(statementLine(
-          Statement::Beep, formatText("%u,%u,%u", (action.value >> 24) * 10,
-                                      (action.value >> 8) & 0xFFFFu, action.value & 0xFFu)));
+          Statement::kBeep, formatText("%u,%u,%u", (action.value >> 24) * 10,
+                                       (action.value >> 8) & 0xFFFFu, action.value & 0xFFu)));
       return;
     case ActionType::kUnknown:
       list.addChildText(
-          statementLine(Statement::UnknownAction,
+          statementLine(Statement::kUnknownAction,
                         formatText("%u,0x%X,0x%X", action.rawType, action.rawP1, action.rawP2)));
       return;
   }
@@ -635,7 +655,7 @@ void CsfBuilder::resolveAliases() {
           shown.c_str());
     }
     alias.node->setText(
-        statementLine(Statement::AliasDeviceButton, deviceText + "," + panelText + "," +
+        statementLine(Statement::kAliasDeviceButton, deviceText + "," + panelText + "," +
                                                         buttonText + commaNumbers({place.number})) +
         " /* Reference to Button " + std::to_string(place.number) + " */");
   }
@@ -643,9 +663,9 @@ void CsfBuilder::resolveAliases() {
 
 void CsfBuilder::addFont(CsfNode& node, std::uint8_t font) {
   if (font < kFontPoints.size()) {
-    node.addChildText(statementLine(Statement::Font, std::to_string(kFontPoints[font])));
+    node.addChildText(statementLine(Statement::kFont, std::to_string(kFontPoints[font])));
   } else {
-    node.addChildText(statementLine(Statement::FontCode, formatText("%u", font)));
+    node.addChildText(statementLine(Statement::kFontCode, formatText("%u", font)));
   }
 }
 
@@ -654,12 +674,12 @@ void CsfBuilder::addTextOptions(CsfNode& node, TextOptions options) {
   constexpr std::uint8_t kWordWrap = 0x80;
   const unsigned alignment = options.bits & kAlignment;
   if ((options.bits & ~(kAlignment | kWordWrap)) != 0 || alignment == 3) {
-    node.addChildText(statementLine(Statement::TextOptions, formatText("0x%02X", options.bits)));
+    node.addChildText(statementLine(Statement::kTextOptions, formatText("0x%02X", options.bits)));
     return;
   }
-  if (alignment == 1) node.addChildText(statementLine(Statement::TextAlign, "Left"));
-  if (alignment == 2) node.addChildText(statementLine(Statement::TextAlign, "Right"));
-  if ((options.bits & kWordWrap) != 0) node.addChildText(statementLine(Statement::WordWrap));
+  if (alignment == 1) node.addChildText(statementLine(Statement::kTextAlign, "Left"));
+  if (alignment == 2) node.addChildText(statementLine(Statement::kTextAlign, "Right"));
+  if ((options.bits & kWordWrap) != 0) node.addChildText(statementLine(Statement::kWordWrap));
 }
 
 // Notes the icons that show a known picture, and keeps those pictures' names from the others.

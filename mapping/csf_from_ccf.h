@@ -71,7 +71,7 @@ std::string bmpOfIcon(const ccf::Icon& icon);
 // configuration's kind of remote stores that picture) is named as that picture is, e.g.
 // "ArtistHeader.bmp"; a second icon of the same pixels gets " 2" after it, and the other
 // pictures leave these names free.
-std::vector<PictureFile> csfFromCcf(const ccf::Configuration& configuration, CsfNode& root,
+std::vector<PictureFile> csfFromCcf(const ccf::Configuration& configuration, csf::CsfNode& root,
                                     PictureNamer namer = {},
                                     std::span<const PictureFile> knownPictures = {});
 

@@ -369,8 +369,8 @@ constexpr std::string_view kGrayCsf = R"(Pronto("sample")
 )";
 
 TEST(CsfFromCcf, WritesEveryElementActionAndListOfAConfiguration) {
-  CsfNode root;
-  ConsoleCapture console;
+  csf::CsfNode root;
+  text::ConsoleCapture console;
   const std::vector<PictureFile> pictures = csfFromCcf(grayConfiguration(), root);
   EXPECT_EQ(root.toText(), kGrayCsf);
   EXPECT_EQ(console.text(), "");
@@ -416,8 +416,8 @@ TEST(CsfFromCcf, ColourFilesWritePaletteIndicesTextOptionsAndTheColourKeys) {
   config.devices = {device};
   config.deviceList = {0};
 
-  CsfNode root;
-  ConsoleCapture console;
+  csf::CsfNode root;
+  text::ConsoleCapture console;
   EXPECT_TRUE(csfFromCcf(config, root).empty());
   EXPECT_EQ(root.toText(), R"(Pronto()
 {
@@ -477,8 +477,8 @@ TEST(CsfFromCcf, AnAliasToAButtonOnNoPanelIsWrittenWithNumberZeroAndAWarningName
   config.devices[0].name = "D";
   config.devices[0].keys[0] = ActionList{aliasAction(0, 0)};
   config.deviceList = {0};
-  CsfNode root;
-  ConsoleCapture console;
+  csf::CsfNode root;
+  text::ConsoleCapture console;
   (void)csfFromCcf(config, root);
   constexpr char kAlias[] =
       "AliasDeviceButton(\"this\",\"\",\"Lo\0st\",0); /* Reference to Button 0 */";
@@ -605,8 +605,8 @@ TEST(CsfFromCcf, AReferenceToTheSecondOfOneNameIsWrittenByTheNameWithAWarning) {
     SCOPED_TRACE(c.name);
     Configuration config = namesakesConfiguration();
     c.place(config);
-    CsfNode root;
-    ConsoleCapture console;
+    csf::CsfNode root;
+    text::ConsoleCapture console;
     (void)csfFromCcf(config, root);
     EXPECT_NE(root.toText().find("\t" + c.statement + "\n"), std::string::npos) << root.toText();
     EXPECT_EQ(console.text(), c.warning);
@@ -739,7 +739,7 @@ DecompiledSample decompileSample(std::string_view name) {
     return {};
   }
   DecompiledSample sample;
-  CsfNode root;
+  csf::CsfNode root;
   sample.pictures = csfFromCcf(*config, root);
   sample.csf = root.toText();
   return sample;
@@ -752,7 +752,7 @@ TEST(CsfFromCcf, EachSampleGivesItsExpectedCsf) {
        {"gray-timers", "gray-notimers", "gray-frames", "gray-actions", "gray-ir", "gray-ir-udb",
         "gray-icons", "color", "marantz", "gallery-color"}) {
     SCOPED_TRACE(name);
-    ConsoleCapture console;
+    text::ConsoleCapture console;
     const DecompiledSample sample = decompileSample(name);
     EXPECT_EQ(sample.csf, testing::readWholeFile(std::string(CAROUSIX_CCF_TESTDATA) +
                                                  "/decompiled/" + std::string(name) + ".csf"));
@@ -814,12 +814,12 @@ TEST(CsfFromCcf, TheIconSamplesGiveTheirPicturesPixelForPixel) {
 TEST(HardKeyStatementTest, EveryKeyWithASlotIsAStatementOfTheTable) {
   for (std::size_t k = 0; k <= static_cast<std::size_t>(HardKey::kDown); ++k) {
     const std::string_view name = ccf::hardKeyName(static_cast<HardKey>(k));
-    const std::optional<Statement> statement = findStatement(name);
+    const std::optional<csf::Statement> statement = csf::findStatement(name);
     ASSERT_TRUE(statement.has_value()) << name;
-    EXPECT_TRUE(statementKind(*statement).hardKey) << name;
-    EXPECT_EQ(keywordOf(*statement), name);
+    EXPECT_TRUE(csf::statementKind(*statement).hardKey) << name;
+    EXPECT_EQ(csf::keywordOf(*statement), name);
   }
-  for (const StatementKind& kind : kStatements) {
+  for (const csf::StatementKind& kind : csf::kStatements) {
     EXPECT_TRUE(!kind.hardKey || ccf::hardKeyByName(kind.keyword).has_value()) << kind.keyword;
   }
 }

@@ -17,6 +17,17 @@
 
 namespace carousix::mapping {
 
+using picture::BmpHeader;
+using picture::decodeBmpRows;
+using picture::DecodedBmp;
+using picture::kBmpHeadersSize;
+using picture::readBmpHeader;
+using picture::readBmpPalette;
+
+using text::equalsFolded;
+using text::reportError;
+using text::reportWarning;
+
 using ccf::DeviceLayout;
 using ccf::deviceLayoutOf;
 using ccf::Icon;

@@ -39,7 +39,8 @@ const PictureFiles::value_type* resolvePicture(const PictureFiles& files, std::s
 // levels (other colours the nearest level, which `otherColours` reports). A 1-bit picture of
 // two gray levels becomes a two-level icon. With `argb` (the custom model) a 32-bit picture
 // keeps its colours and alpha as a 32-bit icon.
-ccf::Icon iconFromBmp(const DecodedBmp& picture, bool colourModel, bool argb, bool& otherColours);
+ccf::Icon iconFromBmp(const picture::DecodedBmp& picture, bool colourModel, bool argb,
+                      bool& otherColours);
 
 // The bytes the icon takes in a file, its 8-byte head included.
 std::size_t iconObjectSize(const ccf::Icon& icon);

@@ -8,9 +8,11 @@
 
 namespace carousix::mapping {
 
+using csf::CsfNode;
+
 CsfSourceLines::CsfSourceLines(std::string_view text) {
   // The reader drops a byte order mark at the start, which belongs to no line.
-  text = withoutByteOrderMark(text);
+  text = text::withoutByteOrderMark(text);
   std::uint32_t lineNumber = 0;
   std::vector<std::uint32_t> open;  // the lines of the statements whose blocks are open
   bool canOpen = false;             // the line before is a statement
@@ -56,7 +58,7 @@ CsfSourceLines::CsfSourceLines(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t end = std::min(text.find('\n', at), text.size());
     std::size_t first = at;
-    while (first < end && isCSpace(static_cast<unsigned char>(text[first]))) ++first;
+    while (first < end && text::isCSpace(static_cast<unsigned char>(text[first]))) ++first;
     const char lead = first < end ? text[first] : '\0';
     visit(lead, lead == '/' && first + 1 < end && text[first + 1] == '/');
     at = end + 1;

@@ -21,16 +21,16 @@ class CsfSourceLines {
   // The lines the statements of `root` stand on in the text root.toText() gives, counted without
   // writing it on the first question; call attach() with the same tree. Statements that text
   // leaves out (those without text, and everything in their blocks) get line 0.
-  explicit CsfSourceLines(const CsfNode& root);
+  explicit CsfSourceLines(const csf::CsfNode& root);
 
   // The tree read from the text; its statements are paired with their lines, in pre-order, on
   // the first question, so that a compile without a message pays nothing for them.
-  void attach(const CsfNode& root) {
+  void attach(const csf::CsfNode& root) {
     root_ = &root;
     nodeLines_.clear();
   }
   // The line (from 1) of a statement of the attached tree; 0 for a node it does not know.
-  std::uint32_t lineOf(const CsfNode& node) const;
+  std::uint32_t lineOf(const csf::CsfNode& node) const;
 
   // A brace the reader would refuse, found while counting: the line to name and what is wrong;
   // line 0 when the braces are sound.
@@ -45,13 +45,13 @@ class CsfSourceLines {
   void countWrittenLines() const;
 
   mutable std::vector<std::uint32_t> lines_;
-  const CsfNode* written_ = nullptr;  // the tree whose written text the lines are of
+  const csf::CsfNode* written_ = nullptr;  // the tree whose written text the lines are of
   std::uint32_t errorLine_ = 0;
   const char* error_ = "";
   std::size_t ignored_ = 0;
   std::uint32_t firstIgnored_ = 0;
-  const CsfNode* root_ = nullptr;
-  mutable std::unordered_map<const CsfNode*, std::uint32_t> nodeLines_;
+  const csf::CsfNode* root_ = nullptr;
+  mutable std::unordered_map<const csf::CsfNode*, std::uint32_t> nodeLines_;
 };
 
 }  // namespace carousix::mapping

@@ -17,7 +17,7 @@ KnownPictures::KnownPictures(std::span<const PictureFile> pictures, std::uint32_
   const bool custom = deviceLayoutOf(capability) == DeviceLayout::kCustom;
   for (const PictureFile& picture : pictures) {
     const char* why = "";
-    const std::optional<DecodedBmp> decoded = readBmp(picture.bytes, why);
+    const std::optional<picture::DecodedBmp> decoded = picture::readBmp(picture.bytes, why);
     if (!decoded) continue;
     bool otherColours = false;
     const Icon icon = iconFromBmp(*decoded, colour, custom, otherColours);

@@ -61,7 +61,7 @@ std::string ordinal(std::uint32_t n) {
                        : n % 10 == 2            ? "nd"
                        : n % 10 == 3            ? "rd"
                                                 : "th";
-  return formatText("%u%s", n, suffix);
+  return text::formatText("%u%s", n, suffix);
 }
 
 }  // namespace
@@ -142,8 +142,8 @@ std::optional<NameReferences::Misnamed> NameReferences::misnamedPanel(Index pane
 std::string NameReferences::amongNamesakes(const char* kind, const std::optional<std::string>& name,
                                            Index index, const Namesakes& namesakes) const {
   if (!name) return namedElement(kind, name, index);
-  return formatText("the %s %s named \"%s\"", ordinal(namesakes.rank[index]).c_str(), kind,
-                    printableName(*name).c_str());
+  return text::formatText("the %s %s named \"%s\"", ordinal(namesakes.rank[index]).c_str(), kind,
+                          printableName(*name).c_str());
 }
 
 void NameReferences::warn(const ActionHolder& holder, std::string_view what,
@@ -152,8 +152,8 @@ void NameReferences::warn(const ActionHolder& holder, std::string_view what,
   const std::string subject = holder.list.empty()
                                   ? "its " + std::string(what)
                                   : "the " + std::string(what) + " of its " + holder.list;
-  reportWarning("%s: %s leads to %s; %s", tree_->describe(holder.element).c_str(), subject.c_str(),
-                target.c_str(), why);
+  text::reportWarning("%s: %s leads to %s; %s", tree_->describe(holder.element).c_str(),
+                      subject.c_str(), target.c_str(), why);
 }
 
 }  // namespace carousix::mapping

@@ -36,7 +36,7 @@ TEST(MemoryPictures, NamesTakenFirstAreLeftToTheirOwners) {
   ASSERT_TRUE(configuration);
   PictureNamer namer;
   EXPECT_EQ(namer.take("Nested Inner"), "Nested Inner.bmp");
-  CsfNode root;
+  csf::CsfNode root;
   const std::vector<PictureFile> pictures = csfFromCcf(*configuration, root, std::move(namer));
   std::vector<std::string> names;
   for (const PictureFile& picture : pictures) names.push_back(picture.name);
@@ -88,7 +88,7 @@ Configuration shelf() {
 
 std::vector<std::string> pictureNames(const Configuration& configuration,
                                       std::span<const PictureFile> known) {
-  CsfNode root;
+  csf::CsfNode root;
   std::vector<std::string> names;
   for (const PictureFile& picture : csfFromCcf(configuration, root, {}, known)) {
     names.push_back(picture.name);
@@ -116,7 +116,7 @@ TEST(KnownPictures, AnIconShowingOneKeepsItsName) {
   EXPECT_EQ(pictureNames(config, known),
             (std::vector<std::string>{"ArtistHeader 2.bmp", "ArtistHeader.bmp",
                                       "ArtistHeader 3.bmp", "Shelf.bmp"}));
-  CsfNode root;
+  csf::CsfNode root;
   (void)csfFromCcf(config, root, {}, known);
   const std::string text = root.toText();
   EXPECT_NE(text.find("\t\t\t\tActiveIcons(\"BMP\\ArtistHeader.bmp\");"), std::string::npos)
@@ -129,7 +129,7 @@ TEST(KnownPictures, AColourRemotesIconOfAGrayPictureIsKnown) {
   config.header.capability = 0x00060301u;  // TSU6000
   const PictureFile gray{"Strip.bmp", bmpOfIcon(grayIcon(1))};
   const char* why = "";
-  const std::optional<DecodedBmp> decoded = readBmp(gray.bytes, why);
+  const std::optional<picture::DecodedBmp> decoded = picture::readBmp(gray.bytes, why);
   ASSERT_TRUE(decoded) << why;
   bool otherColours = false;
   config.icons[1] = iconFromBmp(*decoded, true, false, otherColours);

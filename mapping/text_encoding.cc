@@ -79,8 +79,9 @@ void appendUtf8(std::string& out, char32_t c) {
 }  // namespace
 
 std::optional<TextEncoding> textEncodingByName(std::string_view name) {
-  if (equalsFolded(name, "utf-8") || equalsFolded(name, "utf8")) return TextEncoding::kUtf8;
-  if (equalsFolded(name, "cp1252") || equalsFolded(name, "windows-1252")) {
+  if (text::equalsFolded(name, "utf-8") || text::equalsFolded(name, "utf8"))
+    return TextEncoding::kUtf8;
+  if (text::equalsFolded(name, "cp1252") || text::equalsFolded(name, "windows-1252")) {
     return TextEncoding::kCp1252;
   }
   return std::nullopt;
@@ -107,7 +108,7 @@ bool isValidUtf8(std::string_view text) {
 }
 
 LinesByEncoding linesByEncoding(std::string_view text) {
-  text = withoutByteOrderMark(text);
+  text = text::withoutByteOrderMark(text);
   LinesByEncoding lines;
   std::size_t number = 0;
   while (!text.empty()) {

@@ -6,7 +6,12 @@
 #include "csf/csf_statement.h"
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::merge {
+
+using csf::buttonNumberInUse;
+using csf::CsfLine;
+using csf::CsfNode;
+using csf::kMaxButtonNumber;
 
 void ButtonNumbers::noteTree(const CsfNode& root) {
   std::vector<const CsfNode*> pending{&root};
@@ -28,7 +33,7 @@ void ButtonNumbers::note(const CsfNode& statement) {
 
 void ButtonNumbers::note(std::string_view statement) {
   // Most statements are not buttons, and their first byte tells.
-  if (statement.empty() || asciiLower(static_cast<unsigned char>(statement.front())) != 'b') {
+  if (statement.empty() || text::asciiLower(static_cast<unsigned char>(statement.front())) != 'b') {
     return;
   }
   if (const std::optional<std::uint32_t> number = buttonNumberInUse(statement)) {
@@ -48,4 +53,4 @@ std::optional<std::uint32_t> ButtonNumbers::take() {
   return static_cast<std::uint32_t>(next_++);
 }
 
-}  // namespace carousix
+}  // namespace carousix::merge

@@ -10,19 +10,19 @@
 #include "csf/csf_line_list.h"
 #include "csf/csf_node.h"
 
-namespace carousix {
+namespace carousix::merge {
 
 class ButtonNumbers {
  public:
   ButtonNumbers() = default;
 
   // Notes every statement of the tree under `root`, root included, removed ones not.
-  void noteTree(const CsfNode& root);
+  void noteTree(const csf::CsfNode& root);
   // Notes the statements of the lines a tree was just read from (its brace lines hold none):
   // the numbers noteTree gives for that tree, read from the lines as they lie in the file.
-  void noteLines(std::span<const CsfLine> lines);
+  void noteLines(std::span<const csf::CsfLine> lines);
   // Raises the counter above the number `statement` puts in use, if it is a button.
-  void note(const CsfNode& statement);
+  void note(const csf::CsfNode& statement);
   void note(std::string_view statement);
   // Raises the counter above `number`.
   void noteNumber(std::uint32_t number);
@@ -39,4 +39,4 @@ class ButtonNumbers {
   bool ranOut_ = false;
 };
 
-}  // namespace carousix
+}  // namespace carousix::merge

@@ -11,7 +11,13 @@
 #include "layout/page_buttons.h"
 #include "merge/cd_list_buttons.h"
 
-namespace carousix {
+namespace carousix::merge {
+
+using csf::ButtonLook;
+using csf::CsfNode;
+using csf::CsfTreeSink;
+using csf::kMaxButtonNumber;
+
 namespace {
 
 using testing::readCsf;
@@ -108,8 +114,9 @@ TEST(ButtonNumbersTest, NeverWrapsNorRepeatsANumber) {
   const CdAliases noAliases;
   CdListButtons buttons(numbers, noAliases);
   CsfTreeSink sink(panel);
-  EXPECT_FALSE(addButton(buttons, sink, "More", 0, 0, 10, 10,
-                         ButtonLook(0, Gray::Black, "BMP\\x.bmp"), ActionKind::JumpAlphabet, 0));
+  EXPECT_FALSE(layout::addButton(buttons, sink, "More", 0, 0, 10, 10,
+                                 ButtonLook(0, picture::Gray::kBlack, "BMP\\x.bmp"),
+                                 layout::ActionKind::kJumpAlphabet, 0));
   EXPECT_TRUE(numbers.ranOut());
   EXPECT_EQ(testing::childList(panel).size(), 1u);
   EXPECT_EQ(document.root->toText(), before);
@@ -137,10 +144,11 @@ TEST(ButtonNumbersTest, GeneratedButtonsAreNotedAsTheyAreMade) {
   const CdAliases noAliases;
   CdListButtons buttons(numbers, noAliases);
   CsfTreeSink sink(root);
-  ASSERT_TRUE(addButton(buttons, sink, "\",1,2,3,4,900", 0, 0, 10, 10,
-                        ButtonLook(0, Gray::Black, "BMP\\x.bmp"), ActionKind::JumpAlphabet, 0));
+  ASSERT_TRUE(layout::addButton(buttons, sink, "\",1,2,3,4,900", 0, 0, 10, 10,
+                                ButtonLook(0, picture::Gray::kBlack, "BMP\\x.bmp"),
+                                layout::ActionKind::kJumpAlphabet, 0));
   EXPECT_EQ(numbers.take(), 901u);
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::merge

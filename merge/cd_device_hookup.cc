@@ -9,13 +9,25 @@
 #include "text/console.h"
 #include "text/report.h"
 
-namespace carousix {
+namespace carousix::merge {
+
+using layout::kAlphabetPanel;
+using layout::kCdDeviceStatement;
+using layout::kCdListDevice;
+using layout::kDiscButton;
+using layout::kEnterButton;
+using layout::kListButton;
+
+using text::consolePrint;
+using text::reportError;
+using text::reportWarning;
+
 namespace {
 
 // Calls `visit` with every List button of the device, in the order findButton visits them.
 template <typename Visit>
-void forEachListButton(CsfNode& device, Visit visit) {
-  visitButtonsNamed(device, kListButton, [&visit](CsfNode& button) {
+void forEachListButton(csf::CsfNode& device, Visit visit) {
+  visitButtonsNamed(device, kListButton, [&visit](csf::CsfNode& button) {
     visit(button);
     return false;
   });
@@ -23,12 +35,12 @@ void forEachListButton(CsfNode& device, Visit visit) {
 
 // Links every List button without action. Each link makes its button active, so one pass over
 // the buttons links exactly the buttons that repeated searches from the top would find.
-unsigned linkInactiveListButtons(CsfNode& device) {
+unsigned linkInactiveListButtons(csf::CsfNode& device) {
   unsigned count = 0;
-  forEachListButton(device, [&count](CsfNode& button) {
-    if (!buttonQualifies(button, ButtonSearchType::InactiveButton)) return;
-    CsfTreeSink action(button.addChildText("Action()"));
-    addJump(action, kCdListDevice, kAlphabetPanel);
+  forEachListButton(device, [&count](csf::CsfNode& button) {
+    if (!csf::buttonQualifies(button, csf::ButtonSearchType::kInactiveButton)) return;
+    csf::CsfTreeSink action(button.addChildText("Action()"));
+    csf::addJump(action, kCdListDevice, kAlphabetPanel);
     ++count;
   });
   return count;
@@ -36,24 +48,26 @@ unsigned linkInactiveListButtons(CsfNode& device) {
 
 // Removes the actions of List buttons whose first action holds no alias, one Action() at a time
 // until the button no longer qualifies.
-void stripNonAliasListButtons(CsfNode& device) {
-  forEachListButton(device, [](CsfNode& button) {
-    while (buttonQualifies(button, ButtonSearchType::AliasFreeButton)) {
-      button.removeChild(*findChild(button, "Action()"));
+void stripNonAliasListButtons(csf::CsfNode& device) {
+  forEachListButton(device, [](csf::CsfNode& button) {
+    while (csf::buttonQualifies(button, csf::ButtonSearchType::kAliasFreeButton)) {
+      button.removeChild(*csf::findChild(button, "Action()"));
     }
   });
 }
 
 }  // namespace
 
-const CsfNode* findCdDevice(const CsfNode& root) {
-  return findChild(root, kCdDeviceStatement.view());
+const csf::CsfNode* findCdDevice(const csf::CsfNode& root) {
+  return csf::findChild(root, kCdDeviceStatement.view());
 }
 
-CsfNode* findCdDevice(CsfNode& root) { return findChild(root, kCdDeviceStatement.view()); }
+csf::CsfNode* findCdDevice(csf::CsfNode& root) {
+  return csf::findChild(root, kCdDeviceStatement.view());
+}
 
-void linkListButtons(CsfNode& root) {
-  CsfNode* device = findCdDevice(root);
+void linkListButtons(csf::CsfNode& root) {
+  csf::CsfNode* device = findCdDevice(root);
   if (device == nullptr) {
     reportWarning("No \"CD\" device, no button linked to CD list");
     return;
@@ -73,13 +87,15 @@ void linkListButtons(CsfNode& root) {
   }
 }
 
-std::unique_ptr<ButtonAlias> resolveAlias(const CsfNode& device, std::string_view buttonName) {
+std::unique_ptr<csf::ButtonAlias> resolveAlias(const csf::CsfNode& device,
+                                               std::string_view buttonName) {
   std::string deviceName;
-  if (!parseDeviceHeader(device, &deviceName)) {
+  if (!csf::parseDeviceHeader(device, &deviceName)) {
     consolePrint("INTERNAL ERROR: Expected CSF device section\n");
     return nullptr;
   }
-  const CsfNode* button = findButton(device, buttonName, ButtonSearchType::AliasFreeButton);
+  const csf::CsfNode* button =
+      csf::findButton(device, buttonName, csf::ButtonSearchType::kAliasFreeButton);
   if (button == nullptr) {
     const bool named = !deviceName.empty();
     reportError("%s%s%s device has no alias-free \"%s\" button", named ? "\"" : "<",
@@ -89,28 +105,28 @@ std::unique_ptr<ButtonAlias> resolveAlias(const CsfNode& device, std::string_vie
   }
   std::string name;
   std::uint32_t number = 0;
-  if (!parseButtonHeader(*button, &name, &number)) {
+  if (!csf::parseButtonHeader(*button, &name, &number)) {
     consolePrint("INTERNAL ERROR: Found CSF button section which isn't a button\n");
     return nullptr;
   }
-  const CsfNode* panel = button->parent();
+  const csf::CsfNode* panel = button->parent();
   if (panel == nullptr) {
     consolePrint("INERNAL ERROR: Found CSF button section with no parent\n");
     return nullptr;
   }
   std::string panelName;
-  if (!parsePanelHeader(*panel, &panelName)) {
+  if (!csf::parsePanelHeader(*panel, &panelName)) {
     consolePrint(
         "INTERNAL ERROR: Found CSF button in section which isn't a panel\n"
         "                (New CSF format?)\n");
     return nullptr;
   }
-  return std::make_unique<ButtonAlias>(std::move(deviceName), std::move(panelName), std::move(name),
-                                       number);
+  return std::make_unique<csf::ButtonAlias>(std::move(deviceName), std::move(panelName),
+                                            std::move(name), number);
 }
 
-bool resolveAliases(const CsfNode& root, CdAliases& aliases) {
-  const CsfNode* device = findCdDevice(root);
+bool resolveAliases(const csf::CsfNode& root, CdAliases& aliases) {
+  const csf::CsfNode* device = findCdDevice(root);
   if (device == nullptr) {
     reportError("No \"CD\" device, cannot alias to number buttons");
     return false;
@@ -118,7 +134,7 @@ bool resolveAliases(const CsfNode& root, CdAliases& aliases) {
   bool success = true;
   // A button not found has printed its error; the others are still looked up.
   auto resolve = [device, &success](std::string_view name) {
-    std::unique_ptr<ButtonAlias> alias = resolveAlias(*device, name);
+    std::unique_ptr<csf::ButtonAlias> alias = resolveAlias(*device, name);
     if (!alias) success = false;
     return alias;
   };
@@ -131,4 +147,4 @@ bool resolveAliases(const CsfNode& root, CdAliases& aliases) {
   return success;
 }
 
-}  // namespace carousix
+}  // namespace carousix::merge

@@ -12,7 +12,16 @@
 #include "tests/support/test_support.h"
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::merge {
+
+using csf::ButtonAlias;
+using csf::CsfNode;
+using csf::findChild;
+using csf::parseButtonHeader;
+
+using text::ConsoleCapture;
+using text::equalsFolded;
+
 namespace {
 
 using testing::activeButton;
@@ -449,4 +458,4 @@ TEST(ResolveAliasTest, NodeThatIsNoDeviceIsRefused) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::merge

@@ -7,7 +7,12 @@
 #include "csf/statement_builder.h"
 #include "layout/cd_list_pages.h"
 
-namespace carousix {
+namespace carousix::merge {
+
+using csf::ButtonAlias;
+using csf::CsfSink;
+using csf::CsfText;
+using csf::putDecimal;
 
 const ButtonAlias* CdAliases::digit(unsigned digit) const {
   return digit < digits_.size() ? digits_[digit].get() : nullptr;
@@ -29,11 +34,6 @@ DigitString::DigitString(std::uint32_t value) : value_(value) {
   text_.assign(digits, putDecimal(digits, value));
 }
 
-unsigned DigitString::digitAt(std::uint32_t position) const {
-  if (position >= text_.size()) return 0;
-  return static_cast<unsigned>(text_[position] - '0');
-}
-
 const CdListButtons::KeptAliases& CdListButtons::keptAliases(CsfSink& action) {
   if (!kept_) {
     assert(aliases_.complete());
@@ -51,7 +51,7 @@ void CdListButtons::addPlayDisc(CsfSink& action, std::uint32_t disc) {
   const KeptAliases& aliases = keptAliases(action);
   const DigitString digits(disc);
   std::size_t count = 0;
-  auto press = [&](std::string_view alias) { steps_[count++] = {alias, CsfText::Kept}; };
+  auto press = [&](std::string_view alias) { steps_[count++] = {alias, CsfText::kKept}; };
   press(aliases.disc);
   // The digits as characters, each looked at once.
   char previous = '\0';
@@ -62,8 +62,8 @@ void CdListButtons::addPlayDisc(CsfSink& action, std::uint32_t disc) {
     previous = digit;
   }
   press(aliases.enter);
-  press(kJumpToCdMain.view());
+  press(layout::kJumpToCdMain.view());
   action.addEach(std::span(steps_.data(), count));
 }
 
-}  // namespace carousix
+}  // namespace carousix::merge

@@ -15,26 +15,26 @@
 #include "layout/page_buttons.h"
 #include "merge/button_numbers.h"
 
-namespace carousix {
+namespace carousix::merge {
 
 // The twelve buttons of the CD device that a disc button replays: Disc, Enter and 0 to 9.
 class CdAliases {
  public:
-  const ButtonAlias* disc() const { return disc_.get(); }
-  const ButtonAlias* enter() const { return enter_.get(); }
+  const csf::ButtonAlias* disc() const { return disc_.get(); }
+  const csf::ButtonAlias* enter() const { return enter_.get(); }
   // Null for a digit above 9 and for one not set.
-  const ButtonAlias* digit(unsigned digit) const;
-  void setDisc(std::unique_ptr<ButtonAlias> alias) { disc_ = std::move(alias); }
-  void setEnter(std::unique_ptr<ButtonAlias> alias) { enter_ = std::move(alias); }
+  const csf::ButtonAlias* digit(unsigned digit) const;
+  void setDisc(std::unique_ptr<csf::ButtonAlias> alias) { disc_ = std::move(alias); }
+  void setEnter(std::unique_ptr<csf::ButtonAlias> alias) { enter_ = std::move(alias); }
   // Does nothing for a digit above 9.
-  void setDigit(unsigned digit, std::unique_ptr<ButtonAlias> alias);
+  void setDigit(unsigned digit, std::unique_ptr<csf::ButtonAlias> alias);
   // Whether all twelve are set.
   bool complete() const;
 
  private:
-  std::unique_ptr<ButtonAlias> disc_;
-  std::unique_ptr<ButtonAlias> enter_;
-  std::array<std::unique_ptr<ButtonAlias>, 10> digits_;
+  std::unique_ptr<csf::ButtonAlias> disc_;
+  std::unique_ptr<csf::ButtonAlias> enter_;
+  std::array<std::unique_ptr<csf::ButtonAlias>, 10> digits_;
 };
 
 // The decimal digits of a disc number, most significant first.
@@ -45,15 +45,13 @@ class DigitString {
   std::uint32_t value() const { return value_; }
   std::uint32_t digitCount() const { return static_cast<std::uint32_t>(text_.size()); }
   const std::string& text() const { return text_; }
-  // The digit at `position` (0 is the most significant); 0 at or beyond digitCount().
-  unsigned digitAt(std::uint32_t position) const;
 
  private:
   std::uint32_t value_;
   std::string text_;
 };
 
-class CdListButtons final : public PageButtons {
+class CdListButtons final : public layout::PageButtons {
  public:
   // Requires: `aliases` complete; both outlive this object.
   CdListButtons(ButtonNumbers& numbers, const CdAliases& aliases)
@@ -64,7 +62,7 @@ class CdListButtons final : public PageButtons {
   // The Disc alias, the digit aliases (with a pause between two equal neighbours), the Enter
   // alias and the jump back to the CD device's Main panel. Every action goes to one sink, which
   // keeps the alias texts once for all of them.
-  void addPlayDisc(CsfSink& action, std::uint32_t disc) override;
+  void addPlayDisc(csf::CsfSink& action, std::uint32_t disc) override;
 
  private:
   // The alias texts as the sink keeps them: Disc, Enter, then the digits 0 to 9.
@@ -74,14 +72,14 @@ class CdListButtons final : public PageButtons {
     std::array<std::string_view, 10> digits;
   };
 
-  const KeptAliases& keptAliases(CsfSink& action);
+  const KeptAliases& keptAliases(csf::CsfSink& action);
 
   ButtonNumbers& numbers_;
   const CdAliases& aliases_;
   std::optional<KeptAliases> kept_;
   // The statements of one disc's action, made anew for each: Disc, ten digits at most with a
   // pause between each two, Enter and the jump back.
-  std::array<CsfStatement, 1 + 10 + 9 + 2> steps_;
+  std::array<csf::CsfStatement, 1 + 10 + 9 + 2> steps_;
 };
 
-}  // namespace carousix
+}  // namespace carousix::merge

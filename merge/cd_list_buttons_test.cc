@@ -13,7 +13,18 @@
 #include "layout/page_buttons.h"
 #include "merge/button_numbers.h"
 
-namespace carousix {
+namespace carousix::merge {
+
+using layout::ActionKind;
+using layout::addButton;
+
+using csf::ButtonAlias;
+using csf::ButtonLook;
+using csf::CsfNode;
+using csf::CsfTreeSink;
+using csf::findChild;
+using csf::parseButtonHeader;
+
 namespace {
 
 using testing::readCsf;
@@ -41,7 +52,7 @@ class CdListButtonsTest : public ::testing::Test {
   // The button addButton puts last into the panel, or null when it put none.
   const CsfNode* putButton(std::string_view name, std::uint32_t x, std::uint32_t y,
                            std::uint32_t width, std::uint32_t height, std::uint32_t font,
-                           Gray colour, std::string_view icons, ActionKind kind,
+                           picture::Gray colour, std::string_view icons, ActionKind kind,
                            std::uint32_t target) {
     if (!addButton(buttons_, *sink_, name, x, y, width, height, ButtonLook(font, colour, icons),
                    kind, target)) {
@@ -51,7 +62,8 @@ class CdListButtonsTest : public ::testing::Test {
   }
 
   const CsfNode* addDiscButton(ActionKind kind, std::uint32_t target) {
-    return putButton("", 0, 34, 36, 34, 0, Gray::Black, "BMP\\TwoDiscLeftButton.bmp", kind, target);
+    return putButton("", 0, 34, 36, 34, 0, picture::Gray::kBlack, "BMP\\TwoDiscLeftButton.bmp",
+                     kind, target);
   }
 
   // The Action() block of `button` in short: "Disc", "Enter", the digit of a digit alias,
@@ -96,7 +108,7 @@ class CdListButtonsTest : public ::testing::Test {
 
 TEST_F(CdListButtonsTest, LeftDiscButtonOfDisc112) {
   ASSERT_TRUE(document_.ok);
-  const CsfNode* button = addDiscButton(ActionKind::PlayDisc, 112);
+  const CsfNode* button = addDiscButton(ActionKind::kPlayDisc, 112);
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button, panel().children().front());
   EXPECT_EQ(panel().toText(), tabbed(R"csf(Panel("D0")
@@ -142,7 +154,7 @@ TEST_F(CdListButtonsTest, DiscPlayMacroPausesBetweenEqualNeighbours) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.disc);
-    const CsfNode* button = addDiscButton(ActionKind::PlayDisc, c.disc);
+    const CsfNode* button = addDiscButton(ActionKind::kPlayDisc, c.disc);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(actionSummary(*button), c.summary);
   }
@@ -176,10 +188,10 @@ TEST_F(CdListButtonsTest, ActionOfEveryKind) {
 }
 
 TEST_F(CdListButtonsTest, ButtonsTakeConsecutiveNumbers) {
-  const CsfNode* first = putButton("Prev", 0, 204, 120, 15, 1, Gray::White, "BMP\\FinalBarLeft.bmp",
-                                   ActionKind::JumpAlphabet, 0);
-  const CsfNode* second = putButton("Next", 120, 204, 120, 15, 1, Gray::DarkGray,
-                                    "BMP\\FinalBarRight.bmp", ActionKind::JumpDiscPage, 1);
+  const CsfNode* first = putButton("Prev", 0, 204, 120, 15, 1, picture::Gray::kWhite,
+                                   "BMP\\FinalBarLeft.bmp", ActionKind::kJumpAlphabet, 0);
+  const CsfNode* second = putButton("Next", 120, 204, 120, 15, 1, picture::Gray::kDarkGray,
+                                    "BMP\\FinalBarRight.bmp", ActionKind::kJumpDiscPage, 1);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(*first->text(), "Button(\"Prev\",0,204,120,15,58) /* Button 58 */");
@@ -221,13 +233,20 @@ TEST(DigitStringTest, CountsDigitsAtEveryPowerOfTen) {
   EXPECT_EQ(DigitString(0).text(), "0");
 }
 
+// The digit at `position` of a disc number (0 is the most significant); 0 at or beyond its
+// digit count.
+unsigned digitAt(const DigitString& string, std::uint32_t position) {
+  if (position >= string.text().size()) return 0;
+  return static_cast<unsigned>(string.text()[position] - '0');
+}
+
 TEST(DigitStringTest, DigitsFromTheMostSignificant) {
   const DigitString string(4294967295u);
   const unsigned expected[] = {4, 2, 9, 4, 9, 6, 7, 2, 9, 5};
-  for (std::uint32_t i = 0; i < 10; ++i) EXPECT_EQ(string.digitAt(i), expected[i]) << i;
-  EXPECT_EQ(string.digitAt(10), 0u);
-  EXPECT_EQ(string.digitAt(4294967295u), 0u);
-  EXPECT_EQ(DigitString(7).digitAt(1), 0u);
+  for (std::uint32_t i = 0; i < 10; ++i) EXPECT_EQ(digitAt(string, i), expected[i]) << i;
+  EXPECT_EQ(digitAt(string, 10), 0u);
+  EXPECT_EQ(digitAt(string, 4294967295u), 0u);
+  EXPECT_EQ(digitAt(DigitString(7), 1), 0u);
 }
 
 TEST(CdAliasesTest, KeepsTheTwelveAliases) {
@@ -252,4 +271,4 @@ TEST(CdAliasesTest, KeepsTheTwelveAliases) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::merge

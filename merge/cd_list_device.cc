@@ -6,13 +6,21 @@
 #include "merge/cd_device_hookup.h"
 #include "text/report.h"
 
-namespace carousix {
+namespace carousix::merge {
+
+using csf::addJump;
+using csf::CsfNode;
+using csf::CsfSink;
+using csf::CsfTreeSink;
+using csf::findChild;
+using csf::kThisDevice;
+
 namespace {
 
 // Draws the pages in turn. The names and titles of a page lie all over the CD list; those of
 // the next page are fetched while one is drawn.
-void renderPages(const std::vector<std::unique_ptr<ListPage>>& pages, PageButtons& buttons,
-                 CsfSink& block) {
+void renderPages(const std::vector<std::unique_ptr<layout::ListPage>>& pages,
+                 layout::PageButtons& buttons, CsfSink& block) {
   for (std::size_t index = 0; index < pages.size(); ++index) {
     if (index + 1 < pages.size()) pages[index + 1]->prefetchTexts();
     pages[index]->render(block, buttons);
@@ -23,10 +31,10 @@ void renderPages(const std::vector<std::unique_ptr<ListPage>>& pages, PageButton
 
 void addHardKeys(CsfSink& device) {
   device.open("Left(\"CD\")");
-  addJump(device, kCdDevice, kCdMainPanel);
+  addJump(device, layout::kCdDevice, layout::kCdMainPanel);
   device.close();
   device.open("Right(\"A-Z\")");
-  addJump(device, kThisDevice, kAlphabetPanel);
+  addJump(device, kThisDevice, layout::kAlphabetPanel);
   device.close();
   device.open("Chan+()");
   device.add("ScrollUp();");
@@ -46,15 +54,15 @@ bool CdListDevice::attach(CsfNode& root, const ButtonNumbers* noted) {
   }
   linkListButtons(root);
   if (!resolveAliases(root, aliases_)) return false;
-  while (const CsfNode* old = findChild(root, kCdListDeviceStatement.view())) {
-    reportWarning("Existing CD List device replaced");
+  while (const CsfNode* old = findChild(root, layout::kCdListDeviceStatement.view())) {
+    text::reportWarning("Existing CD List device replaced");
     root.removeChild(*old);
   }
-  statement_ = &root.addChildText(kCdListDeviceStatement.view());
+  statement_ = &root.addChildText(layout::kCdListDeviceStatement.view());
   return true;
 }
 
-bool CdListDevice::render(const CdListLayout& layout, CsfSink& block) {
+bool CdListDevice::render(const layout::CdListLayout& layout, CsfSink& block) {
   addHardKeys(block);
   CdListButtons buttons(numbers_, aliases_);
   layout.alphabet().render(block, buttons);
@@ -62,17 +70,17 @@ bool CdListDevice::render(const CdListLayout& layout, CsfSink& block) {
   renderPages(layout.artistPages(), buttons, block);
   renderPages(layout.discPages(), buttons, block);
   if (numbers_.ranOut()) {
-    reportError("No free button numbers left for the CD List device");
+    text::reportError("No free button numbers left for the CD List device");
     return false;
   }
   return true;
 }
 
-bool mergeCdListDevice(const CdListLayout& layout, CsfNode& root) {
+bool mergeCdListDevice(const layout::CdListLayout& layout, CsfNode& root) {
   CdListDevice device;
   if (!device.attach(root)) return false;
   CsfTreeSink block(*device.statement());
   return device.render(layout, block);
 }
 
-}  // namespace carousix
+}  // namespace carousix::merge

@@ -8,7 +8,7 @@
 #include "merge/button_numbers.h"
 #include "merge/cd_list_buttons.h"
 
-namespace carousix {
+namespace carousix::merge {
 
 // The new CD List device of one configuration, made in two steps so that its block, by far the
 // largest part of the output, can go straight to the output file without ever being a tree:
@@ -24,25 +24,25 @@ class CdListDevice {
   // links the CD device's List buttons, resolves the twelve aliases, replaces any earlier CD
   // List device and appends Device("CD List") to `root`. False, with the messages printed, when
   // the CD device's buttons cannot be resolved.
-  [[nodiscard]] bool attach(CsfNode& root, const ButtonNumbers* noted = nullptr);
+  [[nodiscard]] bool attach(csf::CsfNode& root, const ButtonNumbers* noted = nullptr);
   // The statement attach() appended; null before.
-  CsfNode* statement() { return statement_; }
+  csf::CsfNode* statement() { return statement_; }
 
   // Puts the device's block to `block`: the hard keys, then every panel of `layout`. False, with
   // the message printed, when the configuration has no button numbers left for them; what was
   // put is then incomplete.
-  [[nodiscard]] bool render(const CdListLayout& layout, CsfSink& block);
+  [[nodiscard]] bool render(const layout::CdListLayout& layout, csf::CsfSink& block);
 
  private:
   ButtonNumbers numbers_;
   CdAliases aliases_;
-  CsfNode* statement_ = nullptr;
+  csf::CsfNode* statement_ = nullptr;
 };
 
 // attach() and render() into the tree. False, with the messages printed, when either fails.
-[[nodiscard]] bool mergeCdListDevice(const CdListLayout& layout, CsfNode& root);
+[[nodiscard]] bool mergeCdListDevice(const layout::CdListLayout& layout, csf::CsfNode& root);
 
 // Left goes to the changer's Main panel, Right to the Alphabet; Chan+ and Chan- scroll.
-void addHardKeys(CsfSink& device);
+void addHardKeys(csf::CsfSink& device);
 
-}  // namespace carousix
+}  // namespace carousix::merge

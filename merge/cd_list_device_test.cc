@@ -22,7 +22,10 @@
 #include "tests/support/base_csf_text.h"
 #include "tests/support/test_support.h"
 
-namespace carousix {
+namespace carousix::merge {
+
+using text::ConsoleCapture;
+
 namespace {
 
 using testing::activeButton;
@@ -96,73 +99,73 @@ constexpr char kRealisticCdList[] =
 class LaidOutList {
  public:
   explicit LaidOutList(std::string_view cdListText) {
-    CdList list;
+    catalogue::CdList list;
     list.addText(cdListText);
     EXPECT_TRUE(list.parseAll());
     EXPECT_TRUE(list.groupInto(catalogue_));
     layout_.layOut(catalogue_);
   }
-  const CdListLayout& layout() const { return layout_; }
+  const layout::CdListLayout& layout() const { return layout_; }
 
  private:
-  ArtistCatalogue catalogue_;
-  CdListLayout layout_;
+  catalogue::ArtistCatalogue catalogue_;
+  layout::CdListLayout layout_;
 };
 
 // Every node below `node`, depth first in written order.
-std::vector<const CsfNode*> descendants(const CsfNode& node) {
-  std::vector<const CsfNode*> found;
-  std::vector<const CsfNode*> pending{&node};
+std::vector<const csf::CsfNode*> descendants(const csf::CsfNode& node) {
+  std::vector<const csf::CsfNode*> found;
+  std::vector<const csf::CsfNode*> pending{&node};
   while (!pending.empty()) {
-    const CsfNode* next = pending.back();
+    const csf::CsfNode* next = pending.back();
     pending.pop_back();
     if (next != &node) found.push_back(next);
-    const std::vector<const CsfNode*> children = testing::childList(*next);
+    const std::vector<const csf::CsfNode*> children = testing::childList(*next);
     pending.insert(pending.end(), children.rbegin(), children.rend());
   }
   return found;
 }
 
-std::vector<std::uint32_t> buttonNumbers(const CsfNode& node) {
+std::vector<std::uint32_t> buttonNumbers(const csf::CsfNode& node) {
   std::vector<std::uint32_t> numbers;
-  for (const CsfNode* each : descendants(node)) {
+  for (const csf::CsfNode* each : descendants(node)) {
     std::uint32_t number = 0;
-    if (parseButtonHeader(*each, nullptr, &number)) numbers.push_back(number);
+    if (csf::parseButtonHeader(*each, nullptr, &number)) numbers.push_back(number);
   }
   return numbers;
 }
 
-std::vector<std::string> panelNames(const CsfNode& device) {
+std::vector<std::string> panelNames(const csf::CsfNode& device) {
   std::vector<std::string> names;
   std::string name;
   for (const auto& child : device.children()) {
-    if (parsePanelHeader(*child, &name)) names.push_back(name);
+    if (csf::parsePanelHeader(*child, &name)) names.push_back(name);
   }
   return names;
 }
 
-const CsfNode* findDevice(const CsfNode& root, std::string_view name) {
+const csf::CsfNode* findDevice(const csf::CsfNode& root, std::string_view name) {
   std::string deviceName;
   for (const auto& child : root.children()) {
-    if (parseDeviceHeader(*child, &deviceName) && deviceName == name) return child;
+    if (csf::parseDeviceHeader(*child, &deviceName) && deviceName == name) return child;
   }
   return nullptr;
 }
 
-std::size_t countChildren(const CsfNode& node, std::string_view text) {
+std::size_t countChildren(const csf::CsfNode& node, std::string_view text) {
   return static_cast<std::size_t>(
       std::count_if(node.children().begin(), node.children().end(),
                     [text](const auto& child) { return child->text() == text; }));
 }
 
 // The Alphabet, Credits, A0.. and D0.. panel names the layout makes.
-std::vector<std::string> expectedPanels(const CdListLayout& layout) {
-  std::vector<std::string> names{kAlphabetPanel, kCreditsPanel};
+std::vector<std::string> expectedPanels(const layout::CdListLayout& layout) {
+  std::vector<std::string> names{layout::kAlphabetPanel, layout::kCreditsPanel};
   for (std::size_t i = 0; i < layout.artistPages().size(); ++i) {
-    names.push_back(kArtistPageLetter + std::to_string(i));
+    names.push_back(layout::kArtistPageLetter + std::to_string(i));
   }
   for (std::size_t i = 0; i < layout.discPages().size(); ++i) {
-    names.push_back(kDiscPageLetter + std::to_string(i));
+    names.push_back(layout::kDiscPageLetter + std::to_string(i));
   }
   return names;
 }
@@ -204,9 +207,9 @@ TEST(MergeCdListDeviceTest, MissingDiscKeepsTheOldDeviceAndTheLink) {
             std::string(kLinkedOne) + "ERROR: \"CD\" device has no alias-free \"Disc\" button\n");
   ASSERT_EQ(testing::childList(*root).size(), 2u);
   EXPECT_EQ(buttonNumbers(*root->children().back()), std::vector<std::uint32_t>{40});
-  const CsfNode& listButton =
-      *findButton(*findCdDevice(*root), "List", ButtonSearchType::AnyButton);
-  EXPECT_NE(findChild(listButton, "Action()"), nullptr);
+  const csf::CsfNode& listButton =
+      *csf::findButton(*findCdDevice(*root), "List", csf::ButtonSearchType::kAnyButton);
+  EXPECT_NE(csf::findChild(listButton, "Action()"), nullptr);
 }
 
 // --- the new device ----------------------------------------------------------------------------
@@ -221,7 +224,7 @@ TEST(MergeCdListDeviceTest, NewDeviceIsLastWithHardKeysThenEveryPanelInOrder) {
   EXPECT_EQ(console.text(), kLinkedOne);
 
   ASSERT_EQ(testing::childList(*root).size(), 3u);
-  const CsfNode& device = *root->children().back();
+  const csf::CsfNode& device = *root->children().back();
   EXPECT_EQ(device.text(), "Device(\"CD List\")");
   const std::string deviceText = device.toText();
   EXPECT_EQ(deviceText.substr(0, deviceText.find("\tPanel(")),
@@ -313,7 +316,7 @@ TEST(MergeCdListDeviceTest, GeneratedNumbersRunOnFromTheLargestOfTheBase) {
     const auto root = readCsfTree(changerBase(c.before, c.after));
     ConsoleCapture console;
     ASSERT_TRUE(mergeCdListDevice(list.layout(), *root));
-    const CsfNode& device = *root->children().back();
+    const csf::CsfNode& device = *root->children().back();
     // Consecutive in written order, which is the order the panels were rendered in: Alphabet,
     // Credits, the artist pages, the disc pages.
     const std::vector<std::uint32_t> numbers = buttonNumbers(device);
@@ -334,11 +337,11 @@ TEST(MergeCdListDeviceTest, NoButtonNumberLeftFailsTheMerge) {
     std::string messages;
   };
   const std::string largest = csfBlock(
-      "Device(\"TV\")", csfBlock("Panel(\"Main\")", activeButton("Power", kMaxButtonNumber)));
+      "Device(\"TV\")", csfBlock("Panel(\"Main\")", activeButton("Power", csf::kMaxButtonNumber)));
   const std::vector<Case> cases = {
       {"4294967295 in use", largest, std::string(kLinkedOne) + kNoNumbersLeft},
       {"4294967295 in use by an old CD List device",
-       oldCdListDevice("Device(\"CD List\")", kMaxButtonNumber) +
+       oldCdListDevice("Device(\"CD List\")", csf::kMaxButtonNumber) +
            oldCdListDevice("Device(\"CD List\")", 30),
        std::string(kLinkedOne) + kReplaced + kReplaced + kNoNumbersLeft},
   };
@@ -350,7 +353,7 @@ TEST(MergeCdListDeviceTest, NoButtonNumberLeftFailsTheMerge) {
     EXPECT_FALSE(mergeCdListDevice(list.layout(), *root));
     EXPECT_EQ(console.text(), c.messages);
     // No generated button at all: none repeats 4294967295 and none wraps round to 0.
-    const CsfNode& device = *root->children().back();
+    const csf::CsfNode& device = *root->children().back();
     ASSERT_EQ(device.text(), "Device(\"CD List\")");
     EXPECT_EQ(buttonNumbers(device), std::vector<std::uint32_t>{});
     EXPECT_EQ(device.toText().find("Button("), std::string::npos);
@@ -361,11 +364,12 @@ TEST(MergeCdListDeviceTest, LastFreeNumberIsTakenOnceThenTheMergeFails) {
   const LaidOutList list(kRealisticCdList);
   const auto root = readCsfTree(changerBase(
       "", csfBlock("Device(\"TV\")",
-                   csfBlock("Panel(\"Main\")", activeButton("Power", kMaxButtonNumber - 1)))));
+                   csfBlock("Panel(\"Main\")", activeButton("Power", csf::kMaxButtonNumber - 1)))));
   ConsoleCapture console;
   EXPECT_FALSE(mergeCdListDevice(list.layout(), *root));
   EXPECT_EQ(console.text(), std::string(kLinkedOne) + kNoNumbersLeft);
-  EXPECT_EQ(buttonNumbers(*root->children().back()), std::vector<std::uint32_t>{kMaxButtonNumber});
+  EXPECT_EQ(buttonNumbers(*root->children().back()),
+            std::vector<std::uint32_t>{csf::kMaxButtonNumber});
 }
 
 // --- the written output ------------------------------------------------------------------------
@@ -381,9 +385,9 @@ std::string mergedText(std::string_view base) {
 
 TEST(MergedOutputTest, ReadsBackWithTheToolsOwnReader) {
   const std::string text = mergedText(typicalBaseCsf());
-  CsfLineList lines;
+  csf::CsfLineList lines;
   lines.addText(text);
-  CsfNode reread;
+  csf::CsfNode reread;
   std::size_t cursor = 0;
   ConsoleCapture console;
   ASSERT_TRUE(reread.parse(lines.lines(), cursor));
@@ -419,19 +423,19 @@ std::optional<StatementCall> parseCall(std::string_view text, std::string_view p
 
 TEST(MergedOutputTest, EveryJumpAndAliasNamesSomethingThatExists) {
   const auto root = readCsfTree(mergedText(typicalBaseCsf()));
-  const CsfNode& device = *findDevice(*root, kCdListDevice);
+  const csf::CsfNode& device = *findDevice(*root, layout::kCdListDevice);
   const std::vector<std::string> names = panelNames(device);
   const std::set<std::string> panels(names.begin(), names.end());
   std::map<std::string, int> jumpsTo;
   int aliases = 0;
-  for (const CsfNode* node : descendants(device)) {
+  for (const csf::CsfNode* node : descendants(device)) {
     if (!node->text()) continue;
     const std::string text(*node->text());
     if (const auto jump = parseCall(text, "JumpDevicePanel(")) {
       ASSERT_EQ(jump->quoted.size(), 2u) << text;
       const std::string& target = jump->quoted[0];
       EXPECT_EQ(text, "JumpDevicePanel(\"" + target + "\", \"" + jump->quoted[1] + "\");");
-      if (target == kThisDevice) {
+      if (target == csf::kThisDevice) {
         EXPECT_TRUE(panels.contains(jump->quoted[1])) << text;
       } else {
         EXPECT_EQ(text, "JumpDevicePanel(\"CD\", \"Main\");");
@@ -441,27 +445,27 @@ TEST(MergedOutputTest, EveryJumpAndAliasNamesSomethingThatExists) {
       // The alias replays a key of the changer that has its own action, under its number.
       ++aliases;
       ASSERT_EQ(alias->quoted.size(), 3u) << text;
-      const CsfNode* target = findDevice(*root, alias->quoted[0]);
+      const csf::CsfNode* target = findDevice(*root, alias->quoted[0]);
       ASSERT_NE(target, nullptr) << text;
-      const CsfNode* button =
-          findButton(*target, alias->quoted[2], ButtonSearchType::AliasFreeButton);
+      const csf::CsfNode* button =
+          csf::findButton(*target, alias->quoted[2], csf::ButtonSearchType::kAliasFreeButton);
       ASSERT_NE(button, nullptr) << text;
       std::uint32_t number = 0;
-      ASSERT_TRUE(parseButtonHeader(*button, nullptr, &number));
+      ASSERT_TRUE(csf::parseButtonHeader(*button, nullptr, &number));
       EXPECT_EQ(alias->rest, "," + std::to_string(number)) << text;
       std::string panel;
-      ASSERT_TRUE(parsePanelHeader(*button->parent(), &panel));
+      ASSERT_TRUE(csf::parsePanelHeader(*button->parent(), &panel));
       EXPECT_EQ(panel, alias->quoted[1]) << text;
     } else {
       EXPECT_EQ(text.find("JumpDevicePanel"), std::string::npos) << text;
       EXPECT_EQ(text.find("AliasDeviceButton"), std::string::npos) << text;
     }
   }
-  EXPECT_GT(jumpsTo[kThisDevice], 0);
-  EXPECT_GT(jumpsTo[kCdDevice], 0);
+  EXPECT_GT(jumpsTo[csf::kThisDevice], 0);
+  EXPECT_GT(jumpsTo[layout::kCdDevice], 0);
   EXPECT_GT(aliases, 0);
   // The changer's Main panel, where every disc button returns to, exists.
-  EXPECT_EQ(panelNames(*findCdDevice(*root)).front(), kCdMainPanel);
+  EXPECT_EQ(panelNames(*findCdDevice(*root)).front(), layout::kCdMainPanel);
 }
 
 TEST(MergedOutputTest, GeneratedNumbersAreUniqueAndAboveTheBase) {
@@ -469,7 +473,8 @@ TEST(MergedOutputTest, GeneratedNumbersAreUniqueAndAboveTheBase) {
   const std::vector<std::uint32_t> baseNumbers = buttonNumbers(*readCsfTree(base));
   const std::uint32_t largest = *std::max_element(baseNumbers.begin(), baseNumbers.end());
   const auto root = readCsfTree(mergedText(base));
-  const std::vector<std::uint32_t> generated = buttonNumbers(*findDevice(*root, kCdListDevice));
+  const std::vector<std::uint32_t> generated =
+      buttonNumbers(*findDevice(*root, layout::kCdListDevice));
   ASSERT_FALSE(generated.empty());
   EXPECT_EQ(std::set<std::uint32_t>(generated.begin(), generated.end()).size(), generated.size());
   EXPECT_GT(*std::min_element(generated.begin(), generated.end()), largest);
@@ -491,22 +496,22 @@ TEST(MergedOutputTest, MergingTheOutputAgainShiftsTheNumbersUp) {
   EXPECT_EQ(console.text(),
             "WARNING: Replaced non-alias CD \"List\" button's action\n" + std::string(kReplaced));
   const std::vector<std::uint32_t> before =
-      buttonNumbers(*findDevice(*readCsfTree(first), kCdListDevice));
+      buttonNumbers(*findDevice(*readCsfTree(first), layout::kCdListDevice));
   const std::vector<std::uint32_t> after = buttonNumbers(*root->children().back());
   ASSERT_EQ(after.size(), before.size());
   const std::uint32_t shift = before.back() - before.front() + 1;
   for (std::size_t i = 0; i < after.size(); ++i) ASSERT_EQ(after[i], before[i] + shift) << i;
-  EXPECT_EQ(countChildren(*root, kCdListDeviceStatement.view()), 1u);
+  EXPECT_EQ(countChildren(*root, layout::kCdListDeviceStatement.view()), 1u);
 }
 
 // --- addHardKeys -------------------------------------------------------------------------------
 
 TEST(AddHardKeysTest, AppendsAfterWhatTheDeviceHolds) {
-  CsfNode root;
+  csf::CsfNode root;
   root.setText("Pronto(\"Living Room\")");
-  CsfNode& device = root.addChildText("Device(\"CD List\")");
+  csf::CsfNode& device = root.addChildText("Device(\"CD List\")");
   device.addChildText("Font(8);");
-  CsfTreeSink sink(device);
+  csf::CsfTreeSink sink(device);
   addHardKeys(sink);
   EXPECT_EQ(device.toText(),
             "Device(\"CD List\")\n{\n\tFont(8);\n"
@@ -517,4 +522,4 @@ TEST(AddHardKeysTest, AppendsAfterWhatTheDeviceHolds) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::merge

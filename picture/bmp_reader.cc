@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <utility>
 
-namespace carousix {
+namespace carousix::picture {
 namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
@@ -163,4 +163,4 @@ std::optional<DecodedBmp> readBmp(std::string_view bytes, const char*& why) {
                        bytes.substr(header->pixelOffset, header->rowBytes()), why);
 }
 
-}  // namespace carousix
+}  // namespace carousix::picture

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace carousix {
+namespace carousix::picture {
 
 // A decoded picture: every pixel as 0xRRGGBB, row by row from the top. An indexed file also
 // gives each pixel's palette index and its palette (0xRRGGBB an entry), so that a picture whose
@@ -66,4 +66,4 @@ std::optional<DecodedBmp> decodeBmpRows(const BmpHeader& header, std::vector<std
 // inconsistent, with `why` saying what is wrong ("cut short", ...).
 std::optional<DecodedBmp> readBmp(std::string_view bytes, const char*& why);
 
-}  // namespace carousix
+}  // namespace carousix::picture

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace carousix {
+namespace carousix::picture {
 namespace {
 
 void put32(std::string& bytes, std::size_t at, std::uint32_t value) {
@@ -107,4 +107,4 @@ TEST(BmpReader, HeadersAreCheckedAgainstTheFileSizeAlone) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::picture

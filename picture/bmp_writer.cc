@@ -5,7 +5,7 @@
 
 #include "picture/gray_levels.h"
 
-namespace carousix {
+namespace carousix::picture {
 namespace {
 
 constexpr std::uint32_t kFileHeaderSize = 14;
@@ -108,4 +108,4 @@ std::string encodeArgbBmp(std::uint32_t width, std::uint32_t height,
 
 std::span<const BmpColour> grayPalette() { return kGrayPalette; }
 
-}  // namespace carousix
+}  // namespace carousix::picture

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-namespace carousix {
+namespace carousix::picture {
 
 struct BmpColour {
   std::uint8_t red = 0;
@@ -31,4 +31,4 @@ std::string encodeArgbBmp(std::uint32_t width, std::uint32_t height,
 // The palette of the four grays, index = gray level.
 std::span<const BmpColour> grayPalette();
 
-}  // namespace carousix
+}  // namespace carousix::picture

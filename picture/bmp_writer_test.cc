@@ -7,7 +7,7 @@
 
 #include "picture/remote_palette.h"
 
-namespace carousix {
+namespace carousix::picture {
 namespace {
 
 std::uint32_t read32(const std::string& bytes, std::size_t at) {
@@ -100,4 +100,4 @@ TEST(RemotePalette, HasTheCubeTheTableAndTheGrayRamp) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::picture

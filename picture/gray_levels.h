@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace carousix {
+namespace carousix::picture {
 
 // The screen's gray levels, darkest first; the value is the palette index in the BMP files.
-enum class Gray : std::uint8_t { Black = 0, DarkGray = 1, LightGray = 2, White = 3 };
+enum class Gray : std::uint8_t { kBlack = 0, kDarkGray = 1, kLightGray = 2, kWhite = 3 };
 
 inline constexpr std::size_t kGrayCount = 4;
 
@@ -19,4 +19,4 @@ constexpr std::uint8_t grayIndex(Gray gray) { return static_cast<std::uint8_t>(g
 // The intensity (red = green = blue) that stands for each gray level, by palette index.
 inline constexpr std::array<std::uint8_t, kGrayCount> kGrayIntensities = {0, 80, 176, 255};
 
-}  // namespace carousix
+}  // namespace carousix::picture

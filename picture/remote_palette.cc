@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace carousix {
+namespace carousix::picture {
 namespace {
 
 constexpr std::array<BmpColour, 24> kTableColours{{
@@ -40,4 +40,4 @@ constexpr std::array<BmpColour, kRemotePaletteSize> kPalette = makePalette();
 
 std::span<const BmpColour, kRemotePaletteSize> remotePalette() { return kPalette; }
 
-}  // namespace carousix
+}  // namespace carousix::picture

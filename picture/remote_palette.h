@@ -8,10 +8,10 @@
 
 #include "picture/bmp_writer.h"
 
-namespace carousix {
+namespace carousix::picture {
 
 inline constexpr std::size_t kRemotePaletteSize = 256;
 
 std::span<const BmpColour, kRemotePaletteSize> remotePalette();
 
-}  // namespace carousix
+}  // namespace carousix::picture

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace carousix {
+namespace carousix::preview {
 namespace {
 
 // Windows-1252 at 0x80 to 0x9F; the five bytes it leaves undefined stand for themselves.
@@ -126,4 +126,4 @@ std::string base64Encode(std::string_view bytes) {
   return out;
 }
 
-}  // namespace carousix
+}  // namespace carousix::preview

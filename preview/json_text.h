@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace carousix {
+namespace carousix::preview {
 
 // Appends `bytes` as a JSON string literal. A text that is valid UTF-8 is kept as it is; any
 // other is read as Windows-1252, the code page of the PC that edits the remote's files. "<", ">"
@@ -15,4 +15,4 @@ void appendJsonString(std::string& out, std::string_view bytes);
 // The standard Base64 form of `bytes`, with "=" padding, as a data: address carries it.
 std::string base64Encode(std::string_view bytes);
 
-}  // namespace carousix
+}  // namespace carousix::preview

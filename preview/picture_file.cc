@@ -10,18 +10,19 @@
 #include "preview/json_text.h"
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::preview {
 namespace {
 
 bool endsWithFolded(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() &&
-         equalsFolded(text.substr(text.size() - suffix.size()), suffix);
+         text::equalsFolded(text.substr(text.size() - suffix.size()), suffix);
 }
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool startsWithDrive(std::string_view name) {
-  return name.size() >= 2 && isAsciiLetter(static_cast<unsigned char>(name[0])) && name[1] == ':';
+  return name.size() >= 2 && text::isAsciiLetter(static_cast<unsigned char>(name[0])) &&
+         name[1] == ':';
 }
 
 // Whether `path` is `folder` or lies below it; both are canonical.
@@ -58,17 +59,17 @@ class Descriptor {
 PictureProblem readRegularFile(const std::filesystem::path& path, std::string& bytes) {
   const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
   struct stat info {};
-  if (file.get() < 0 || ::fstat(file.get(), &info) != 0) return PictureProblem::Missing;
-  if (!S_ISREG(info.st_mode)) return PictureProblem::NotRegularFile;
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0) return PictureProblem::kMissing;
+  if (!S_ISREG(info.st_mode)) return PictureProblem::kNotRegularFile;
   char buffer[1 << 16];
   for (;;) {
     const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
-    if (count < 0) return PictureProblem::Missing;
+    if (count < 0) return PictureProblem::kMissing;
     if (count == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(count));
-    if (bytes.size() > kMaxPictureBytes) return PictureProblem::TooLarge;
+    if (bytes.size() > kMaxPictureBytes) return PictureProblem::kTooLarge;
   }
-  return PictureProblem::None;
+  return PictureProblem::kNone;
 }
 
 }  // namespace
@@ -109,49 +110,49 @@ std::optional<std::filesystem::path> picturePath(const std::filesystem::path& fo
 
 PictureFile loadPicture(const std::filesystem::path& folder, std::string_view name) {
   const std::optional<std::filesystem::path> path = picturePath(folder, name);
-  if (!path) return {PictureProblem::OutsideFolder, {}};
+  if (!path) return {PictureProblem::kOutsideFolder, {}};
   std::error_code error;
   const std::filesystem::path real = std::filesystem::canonical(*path, error);
-  if (error) return {PictureProblem::Missing, {}};
+  if (error) return {PictureProblem::kMissing, {}};
   const std::filesystem::path home =
       std::filesystem::canonical(folder.empty() ? "." : folder, error);
-  if (error || !isInside(real, home)) return {PictureProblem::OutsideFolder, {}};
+  if (error || !isInside(real, home)) return {PictureProblem::kOutsideFolder, {}};
   struct stat info {};
-  if (::stat(real.c_str(), &info) != 0) return {PictureProblem::Missing, {}};
-  if (!S_ISREG(info.st_mode)) return {PictureProblem::NotRegularFile, {}};
+  if (::stat(real.c_str(), &info) != 0) return {PictureProblem::kMissing, {}};
+  if (!S_ISREG(info.st_mode)) return {PictureProblem::kNotRegularFile, {}};
   if (static_cast<std::uintmax_t>(info.st_size) > kMaxPictureBytes) {
-    return {PictureProblem::TooLarge, {}};
+    return {PictureProblem::kTooLarge, {}};
   }
   std::string bytes;
   if (const PictureProblem problem = readRegularFile(real, bytes);
-      problem != PictureProblem::None) {
+      problem != PictureProblem::kNone) {
     return {problem, {}};
   }
   return pictureFromBytes(bytes);
 }
 
 PictureFile pictureFromBytes(std::string_view bytes) {
-  if (bytes.size() > kMaxPictureBytes) return {PictureProblem::TooLarge, {}};
+  if (bytes.size() > kMaxPictureBytes) return {PictureProblem::kTooLarge, {}};
   const char* mediaType = pictureMediaType(bytes);
-  if (mediaType == nullptr) return {PictureProblem::Missing, {}};
-  return {PictureProblem::None,
+  if (mediaType == nullptr) return {PictureProblem::kMissing, {}};
+  return {PictureProblem::kNone,
           std::string("data:") + mediaType + ";base64," + base64Encode(bytes)};
 }
 
 const char* pictureProblemText(PictureProblem problem) {
   switch (problem) {
-    case PictureProblem::None:
+    case PictureProblem::kNone:
       return "is embedded";
-    case PictureProblem::Missing:
+    case PictureProblem::kMissing:
       return "is missing or not a picture";
-    case PictureProblem::OutsideFolder:
+    case PictureProblem::kOutsideFolder:
       return "lies outside the configuration's folder";
-    case PictureProblem::NotRegularFile:
+    case PictureProblem::kNotRegularFile:
       return "is not a regular file";
-    case PictureProblem::TooLarge:
+    case PictureProblem::kTooLarge:
       return "is larger than 1 MiB";
   }
   return "is missing or not a picture";
 }
 
-}  // namespace carousix
+}  // namespace carousix::preview

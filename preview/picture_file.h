@@ -11,21 +11,21 @@
 #include <string_view>
 #include <vector>
 
-namespace carousix {
+namespace carousix::preview {
 
 // The largest picture embedded; the remote's whole screen is 240 x 220 pixels.
 inline constexpr std::uintmax_t kMaxPictureBytes = 1 << 20;
 
 enum class PictureProblem : int {
-  None = 0,
-  Missing = 1,  // no such file, or not a BMP, PNG, GIF or JPEG picture
-  OutsideFolder = 2,
-  NotRegularFile = 3,
-  TooLarge = 4,
+  kNone = 0,
+  kMissing = 1,  // no such file, or not a BMP, PNG, GIF or JPEG picture
+  kOutsideFolder = 2,
+  kNotRegularFile = 3,
+  kTooLarge = 4,
 };
 
 struct PictureFile {
-  PictureProblem problem = PictureProblem::None;
+  PictureProblem problem = PictureProblem::kNone;
   std::string dataUri;  // "data:image/bmp;base64,..." when there is no problem
 };
 
@@ -50,4 +50,4 @@ PictureFile pictureFromBytes(std::string_view bytes);
 // What the console and the page say about a picture with `problem`, after its name.
 const char* pictureProblemText(PictureProblem problem);
 
-}  // namespace carousix
+}  // namespace carousix::preview

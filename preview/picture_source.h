@@ -9,7 +9,7 @@
 
 #include "preview/picture_file.h"
 
-namespace carousix {
+namespace carousix::preview {
 
 class PictureSource {
  public:
@@ -44,4 +44,4 @@ class MemoryPictures final : public PictureSource {
   std::map<std::string, std::string, std::less<>> pictures_;
 };
 
-}  // namespace carousix
+}  // namespace carousix::preview

@@ -8,20 +8,21 @@
 #include "preview/picture_file.h"
 #include "text/console.h"
 
-namespace carousix {
+namespace carousix::preview {
 
 PictureFile MemoryFolderPictures::load(std::string_view name) const {
   // A picture not found is shown as a marked box; the compiler's words on it are not wanted.
-  const ConsoleCapture quiet;
+  const text::ConsoleCapture quiet;
   const mapping::PictureFiles::value_type* found =
       mapping::resolvePicture(files_, name, [] { return std::string(); });
-  if (found == nullptr) return {PictureProblem::Missing, {}};
+  if (found == nullptr) return {PictureProblem::kMissing, {}};
   return pictureFromBytes(found->second);
 }
 
 std::unique_ptr<PictureSource> decompileForPreview(std::span<const std::uint8_t> bytes,
                                                    std::string_view fileName,
-                                                   const ccf::ReadOptions& options, CsfNode& root) {
+                                                   const ccf::ReadOptions& options,
+                                                   csf::CsfNode& root) {
   const std::optional<ccf::Configuration> configuration = ccf::readCcf(bytes, fileName, options);
   if (!configuration) return nullptr;
   auto pictures = std::make_unique<MemoryPictures>();
@@ -34,7 +35,7 @@ std::unique_ptr<PictureSource> decompileForPreview(std::span<const std::uint8_t>
 std::optional<PreviewDocument> previewOfCcf(std::span<const std::uint8_t> bytes,
                                             std::string_view fileName,
                                             const ccf::ReadOptions& options) {
-  CsfNode root;
+  csf::CsfNode root;
   const std::unique_ptr<PictureSource> pictures =
       decompileForPreview(bytes, fileName, options, root);
   if (!pictures) return std::nullopt;
@@ -44,12 +45,12 @@ std::optional<PreviewDocument> previewOfCcf(std::span<const std::uint8_t> bytes,
 std::optional<PreviewDocument> previewOfCsf(std::string_view text,
                                             const mapping::PictureFiles& pictures,
                                             std::string_view fileName) {
-  CsfLineList lines;
+  csf::CsfLineList lines;
   lines.addText(text);
-  CsfNode root;
+  csf::CsfNode root;
   std::size_t cursor = 0;
   if (!root.parse(lines, cursor)) return std::nullopt;
   return buildPreviewDocument(root, MemoryFolderPictures(pictures), fileName);
 }
 
-}  // namespace carousix
+}  // namespace carousix::preview

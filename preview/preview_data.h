@@ -14,7 +14,7 @@
 #include "preview/picture_source.h"
 #include "preview/preview_document.h"
 
-namespace carousix {
+namespace carousix::preview {
 
 // Pictures held in memory as the files of a CSF file's folder, "BMP/Play.bmp": a name the
 // configuration gives is found as a compile finds it there ("\" or "/", letter case of A to Z
@@ -33,7 +33,8 @@ class MemoryFolderPictures final : public PictureSource {
 // tree names, or none after the reader's message.
 std::unique_ptr<PictureSource> decompileForPreview(std::span<const std::uint8_t> bytes,
                                                    std::string_view fileName,
-                                                   const ccf::ReadOptions& options, CsfNode& root);
+                                                   const ccf::ReadOptions& options,
+                                                   csf::CsfNode& root);
 
 // The page's data for the CCF file `bytes`; none after the reader's message.
 std::optional<PreviewDocument> previewOfCcf(std::span<const std::uint8_t> bytes,
@@ -46,4 +47,4 @@ std::optional<PreviewDocument> previewOfCsf(std::string_view text,
                                             const mapping::PictureFiles& pictures,
                                             std::string_view fileName);
 
-}  // namespace carousix
+}  // namespace carousix::preview

@@ -10,7 +10,15 @@
 #include "text/ascii.h"
 #include "text/text_format.h"
 
-namespace carousix {
+namespace carousix::preview {
+
+using csf::CsfNode;
+using csf::isKeywordOf;
+using csf::lenientKeyword;
+using csf::splitStatementLeniently;
+using csf::Statement;
+using csf::StatementParts;
+
 namespace {
 
 // Writes one JSON array; null values are held back, so that trailing ones are left out.
@@ -59,9 +67,9 @@ struct Look {
 
   // Whether a statement of this keyword is one apply takes in.
   static bool takes(std::string_view keyword) {
-    return isKeywordOf(keyword, Statement::Font) || isKeywordOf(keyword, Statement::BackColor) ||
-           isKeywordOf(keyword, Statement::TextColor) ||
-           isKeywordOf(keyword, Statement::ActiveUnselectedColor);
+    return isKeywordOf(keyword, Statement::kFont) || isKeywordOf(keyword, Statement::kBackColor) ||
+           isKeywordOf(keyword, Statement::kTextColor) ||
+           isKeywordOf(keyword, Statement::kActiveUnselectedColor);
   }
   // Takes in the statement when its keyword is one of those; false for others. Only those are
   // split into their arguments: a panel's and an element's other statements are many.
@@ -73,13 +81,13 @@ struct Look {
     const auto argument = [&statement](std::size_t i) -> std::string_view {
       return i < statement.arguments.size() ? std::string_view(statement.arguments[i]) : "";
     };
-    if (isKeywordOf(statement.keyword, Statement::Font)) {
+    if (isKeywordOf(statement.keyword, Statement::kFont)) {
       font = leadingNumber(argument(0));
-    } else if (isKeywordOf(statement.keyword, Statement::BackColor)) {
+    } else if (isKeywordOf(statement.keyword, Statement::kBackColor)) {
       backColor = grayLevel(argument(0));
-    } else if (isKeywordOf(statement.keyword, Statement::TextColor)) {
+    } else if (isKeywordOf(statement.keyword, Statement::kTextColor)) {
       textColor = grayLevel(argument(0));
-    } else if (isKeywordOf(statement.keyword, Statement::ActiveUnselectedColor)) {
+    } else if (isKeywordOf(statement.keyword, Statement::kActiveUnselectedColor)) {
       background = grayLevel(argument(0));
       buttonText = grayLevel(argument(1));
     } else {
@@ -129,8 +137,8 @@ class DocumentWriter {
 };
 
 std::string quotedPlace(std::string_view device, std::string_view panel) {
-  return formatText("\"%.*s\" > \"%.*s\"", static_cast<int>(device.size()), device.data(),
-                    static_cast<int>(panel.size()), panel.data());
+  return text::formatText("\"%.*s\" > \"%.*s\"", static_cast<int>(device.size()), device.data(),
+                          static_cast<int>(panel.size()), panel.data());
 }
 
 PreviewDocument DocumentWriter::write(std::string_view title) {
@@ -155,7 +163,7 @@ PreviewDocument DocumentWriter::write(std::string_view title) {
   head += panels;
   PreviewDocument document{std::move(head), {}, std::move(broken_)};
   for (const Picture& picture : pictures_) {
-    if (picture.file.problem != PictureProblem::None) {
+    if (picture.file.problem != PictureProblem::kNone) {
       document.pictureProblems.push_back({picture.name, picture.file.problem});
     }
   }
@@ -186,13 +194,13 @@ void DocumentWriter::writeDevice(std::uint32_t device, std::string& head, std::s
     ArrayWriter keys(head);
     for (const CsfNode* child : entry.node->children()) {
       if (!child->hasBlock() || !child->text() || readElementHeader(*child->text())) continue;
-      if (readNamedHeader(*child, Statement::Panel, nullptr)) continue;
+      if (readNamedHeader(*child, Statement::kPanel, nullptr)) continue;
       const StatementParts statement = splitStatementLeniently(*child->text());
       ArrayWriter key(keys.next());
       key.string(statement.keyword);
       key.string(statement.arguments.empty() ? "" : statement.arguments.front());
       const std::string place =
-          formatText("\"%s\" > hard key %s", entry.name.c_str(), statement.keyword.c_str());
+          text::formatText("\"%s\" > hard key %s", entry.name.c_str(), statement.keyword.c_str());
       writeActions(*child, device, place, key.next());
     }
   }
@@ -245,7 +253,7 @@ void DocumentWriter::writeElement(std::uint32_t device, const std::string& panel
   const CsfNode* action = nullptr;
   for (const CsfNode* child : node.children()) {
     if (!child->text()) continue;
-    if (isKeywordOf(lenientKeyword(*child->text()), Statement::Action)) {
+    if (isKeywordOf(lenientKeyword(*child->text()), Statement::kAction)) {
       if (action == nullptr) action = child;
       continue;
     }
@@ -257,10 +265,10 @@ void DocumentWriter::writeElement(std::uint32_t device, const std::string& panel
     }
   }
   if (header.isButton && action != nullptr) {
-    const std::string place = header.label.empty()
-                                  ? formatText("%s > button %u", panelPlace.c_str(), header.number)
-                                  : formatText("%s > button %u \"%s\"", panelPlace.c_str(),
-                                               header.number, header.label.c_str());
+    const std::string place =
+        header.label.empty() ? text::formatText("%s > button %u", panelPlace.c_str(), header.number)
+                             : text::formatText("%s > button %u \"%s\"", panelPlace.c_str(),
+                                                header.number, header.label.c_str());
     writeActions(*action, device, place, element.next());
   } else {
     element.null();
@@ -281,21 +289,21 @@ void DocumentWriter::writeAction(std::string_view text, std::uint32_t device,
                                  const std::string& place, ArrayWriter& actions) {
   const StatementParts statement = splitStatementLeniently(text);
   const std::string_view keyword = statement.keyword;
-  const bool isAlias = isKeywordOf(keyword, Statement::AliasDeviceButton);
-  if (isAlias || isKeywordOf(keyword, Statement::JumpDevicePanel)) {
+  const bool isAlias = isKeywordOf(keyword, Statement::kAliasDeviceButton);
+  if (isAlias || isKeywordOf(keyword, Statement::kJumpDevicePanel)) {
     writeReference(text, statement, isAlias, device, place, actions);
     return;
   }
   ArrayWriter action(actions.next());
-  if (isKeywordOf(keyword, Statement::Delay)) {
+  if (isKeywordOf(keyword, Statement::kDelay)) {
     action.string("w");
     action.number(static_cast<std::uint64_t>(
         leadingNumber(statement.arguments.empty() ? "" : statement.arguments.front()).value_or(0)));
-  } else if (isKeywordOf(keyword, Statement::ScrollUp)) {
+  } else if (isKeywordOf(keyword, Statement::kScrollUp)) {
     action.string("u");
-  } else if (isKeywordOf(keyword, Statement::ScrollDown)) {
+  } else if (isKeywordOf(keyword, Statement::kScrollDown)) {
     action.string("n");
-  } else if (isKeywordOf(keyword, Statement::IR) || isKeywordOf(keyword, Statement::IRCode)) {
+  } else if (isKeywordOf(keyword, Statement::kIR) || isKeywordOf(keyword, Statement::kIRCode)) {
     action.string("i");
     action.string(statement.arguments.empty() ? "" : statement.arguments.front());
   } else {
@@ -337,7 +345,7 @@ void DocumentWriter::writePictures(std::string& head) const {
   for (const Picture& picture : pictures_) {
     ArrayWriter entry(pictures.next());
     entry.string(picture.name);
-    if (picture.file.problem == PictureProblem::None) {
+    if (picture.file.problem == PictureProblem::kNone) {
       entry.string(picture.file.dataUri);
     } else {
       entry.null();
@@ -353,4 +361,4 @@ PreviewDocument buildPreviewDocument(const CsfNode& root, const PictureSource& p
   return DocumentWriter(root, pictures).write(title);
 }
 
-}  // namespace carousix
+}  // namespace carousix::preview

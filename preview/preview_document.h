@@ -39,7 +39,7 @@
 #include "preview/picture_file.h"
 #include "preview/picture_source.h"
 
-namespace carousix {
+namespace carousix::preview {
 
 struct PictureNote {
   std::string name;
@@ -63,7 +63,7 @@ struct PreviewDocument {
 
 // Reads the configuration under `root` (whatever file it came from); the pictures it names are
 // taken from `pictures`: the folder of a CSF file, or the pictures decoded from a CCF file.
-PreviewDocument buildPreviewDocument(const CsfNode& root, const PictureSource& pictures,
+PreviewDocument buildPreviewDocument(const csf::CsfNode& root, const PictureSource& pictures,
                                      std::string_view title);
 
-}  // namespace carousix
+}  // namespace carousix::preview

@@ -27,7 +27,17 @@
 #include "text/text_format.h"
 #include "version/program_version.h"
 
-namespace carousix {
+namespace carousix::preview {
+
+using csf::CsfLineList;
+using csf::CsfNode;
+
+using text::beginsLikeCcf;
+using text::consolePrint;
+using text::formatText;
+using text::reportError;
+using text::reportWarning;
+
 namespace {
 
 void printUsage() {
@@ -83,7 +93,7 @@ std::optional<PreviewArguments> parseArguments(int argc, const char* const* argv
 
 // Notes in `inputs` every file a picture name of the tree leads to under `folder`, whether the
 // page shows it or not: the page must not replace a picture the configuration names.
-void notePictures(const CsfNode& root, const std::filesystem::path& folder, RunInputs& inputs) {
+void notePictures(const CsfNode& root, const std::filesystem::path& folder, io::RunInputs& inputs) {
   std::vector<const CsfNode*> open{&root};
   while (!open.empty()) {
     const CsfNode* node = open.back();
@@ -107,7 +117,7 @@ struct ShownConfiguration {
 
 // A CSF text into the tree; its pictures lie in the CSF file's folder, and each is noted in
 // `inputs`. The reader reports its own errors.
-bool readCsf(std::string_view text, const std::filesystem::path& path, RunInputs& inputs,
+bool readCsf(std::string_view text, const std::filesystem::path& path, io::RunInputs& inputs,
              ShownConfiguration& shown) {
   CsfLineList lines;
   lines.addText(text);
@@ -133,13 +143,13 @@ bool readCcf(std::string_view bytes, const char* path, const ccf::ReadOptions& o
 bool readConfiguration(const char* path, const PreviewArguments& arguments,
                        ShownConfiguration& shown) {
   const std::optional<std::vector<std::uint8_t>> bytes =
-      readWholeInput(path, FileMessages::WithReason);
+      io::readWholeInput(path, io::FileMessages::kWithReason);
   if (!bytes) return false;
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  RunInputs inputs{path};
-  if (outputIsAnInput(arguments.paths[1], inputs)) return false;
+  io::RunInputs inputs{path};
+  if (io::outputIsAnInput(arguments.paths[1], inputs)) return false;
   if (beginsLikeCcf(*bytes)) return readCcf(text, path, arguments.read, shown);
-  return readCsf(text, path, inputs, shown) && !outputIsAnInput(arguments.paths[1], inputs);
+  return readCsf(text, path, inputs, shown) && !io::outputIsAnInput(arguments.paths[1], inputs);
 }
 
 // Names every broken reference and sums them up; gives whether the page may be written.
@@ -170,31 +180,31 @@ int runPreview(int argc, const char* const* argv) {
   const std::optional<PreviewArguments> arguments = parseArguments(argc, argv);
   if (arguments && arguments->help) {
     printUsage();
-    return kExitSuccess;
+    return io::kExitSuccess;
   }
   if (arguments && arguments->version) {
-    consolePrint("carousix-preview %s\n", kProgramVersion);
-    return kExitSuccess;
+    consolePrint("carousix-preview %s\n", version::kProgramVersion);
+    return io::kExitSuccess;
   }
   if (!arguments || arguments->paths.size() != 2) {
     printUsage();
-    return kExitUsage;
+    return io::kExitUsage;
   }
   const char* inputPath = arguments->paths[0];
   const char* htmlPath = arguments->paths[1];
   ShownConfiguration shown;
-  if (!readConfiguration(inputPath, *arguments, shown)) return kExitFailure;
+  if (!readConfiguration(inputPath, *arguments, shown)) return io::kExitFailure;
   const PreviewDocument document = buildPreviewDocument(
       shown.root, *shown.pictures, std::filesystem::path(inputPath).filename().string());
   for (const PictureNote& picture : document.pictureProblems) {
     reportWarning("Picture %s %s, shown as a marked box", picture.name.c_str(),
                   pictureProblemText(picture.problem));
   }
-  if (!reportBrokenReferences(document.brokenReferences, arguments->force)) return kExitFailure;
-  if (!writeWholeOutput(htmlPath, previewPage(document.json), FileMessages::WithReason))
-    return kExitFailure;
+  if (!reportBrokenReferences(document.brokenReferences, arguments->force)) return io::kExitFailure;
+  if (!io::writeWholeOutput(htmlPath, previewPage(document.json), io::FileMessages::kWithReason))
+    return io::kExitFailure;
   consolePrint("Preview written to %s\n", htmlPath);
-  return kExitSuccess;
+  return io::kExitSuccess;
 }
 
-}  // namespace carousix
+}  // namespace carousix::preview

@@ -5,9 +5,9 @@
 
 #include "io/exit_status.h"
 
-namespace carousix {
+namespace carousix::preview {
 
 // Runs the preview tool as its main() would, printing to the console; returns the exit status.
 int runPreview(int argc, const char* const* argv);
 
-}  // namespace carousix
+}  // namespace carousix::preview

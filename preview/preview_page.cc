@@ -3,7 +3,7 @@
 #include "preview/json_text.h"
 #include "preview/preview_assets.h"
 
-namespace carousix {
+namespace carousix::preview {
 namespace {
 
 int hexValue(char c) { return c <= '9' ? c - '0' : c - 'a' + 10; }
@@ -50,4 +50,4 @@ std::string previewPage(std::string_view json) {
   return page;
 }
 
-}  // namespace carousix
+}  // namespace carousix::preview

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace carousix {
+namespace carousix::preview {
 
 // The page's Content-Security-Policy: pictures only as data: addresses, the style sheet and the
 // script only by their digests, and no markup made from texts (Trusted Types, with no policy).
@@ -15,4 +15,4 @@ std::string previewContentPolicy();
 // The whole page for `json`, the data of buildPreviewDocument, which must hold no "<".
 std::string previewPage(std::string_view json);
 
-}  // namespace carousix
+}  // namespace carousix::preview

@@ -24,7 +24,12 @@
 #include "text/text_format.h"
 #include "version/program_version.h"
 
-namespace carousix {
+namespace carousix::preview {
+
+using io::kExitFailure;
+using io::kExitSuccess;
+using io::kExitUsage;
+
 namespace {
 
 using testing::ConsoleCapture;
@@ -156,21 +161,21 @@ TEST(PictureFileTest, OnlyRegularPicturesInsideTheFolderAreRead) {
     std::string uri;
   };
   const std::vector<Case> cases = {
-      {R"(BMP\a.bmp)", PictureProblem::None, "data:image/bmp;base64,Qk14eXo="},
-      {"a.png", PictureProblem::None, "data:image/png;base64,iVBORw0KGgo="},
-      {"a.gif", PictureProblem::None, "data:image/gif;base64,R0lGODlh"},
-      {"a.jpg", PictureProblem::None, "data:image/jpeg;base64,/9j/"},
-      {"in.bmp", PictureProblem::None, "data:image/bmp;base64,Qk14eXo="},
-      {"notes.bmp", PictureProblem::Missing, ""},
-      {"empty.bmp", PictureProblem::Missing, ""},
-      {"absent.bmp", PictureProblem::Missing, ""},
-      {"BMP", PictureProblem::NotRegularFile, ""},
-      {"pipe.bmp", PictureProblem::NotRegularFile, ""},
-      {"larger.bmp", PictureProblem::TooLarge, ""},
-      {R"(..\secret.bmp)", PictureProblem::OutsideFolder, ""},
-      {"out.bmp", PictureProblem::OutsideFolder, ""},
-      {R"(up\secret.bmp)", PictureProblem::OutsideFolder, ""},
-      {(dir.path() / "secret.bmp").string(), PictureProblem::OutsideFolder, ""},
+      {R"(BMP\a.bmp)", PictureProblem::kNone, "data:image/bmp;base64,Qk14eXo="},
+      {"a.png", PictureProblem::kNone, "data:image/png;base64,iVBORw0KGgo="},
+      {"a.gif", PictureProblem::kNone, "data:image/gif;base64,R0lGODlh"},
+      {"a.jpg", PictureProblem::kNone, "data:image/jpeg;base64,/9j/"},
+      {"in.bmp", PictureProblem::kNone, "data:image/bmp;base64,Qk14eXo="},
+      {"notes.bmp", PictureProblem::kMissing, ""},
+      {"empty.bmp", PictureProblem::kMissing, ""},
+      {"absent.bmp", PictureProblem::kMissing, ""},
+      {"BMP", PictureProblem::kNotRegularFile, ""},
+      {"pipe.bmp", PictureProblem::kNotRegularFile, ""},
+      {"larger.bmp", PictureProblem::kTooLarge, ""},
+      {R"(..\secret.bmp)", PictureProblem::kOutsideFolder, ""},
+      {"out.bmp", PictureProblem::kOutsideFolder, ""},
+      {R"(up\secret.bmp)", PictureProblem::kOutsideFolder, ""},
+      {(dir.path() / "secret.bmp").string(), PictureProblem::kOutsideFolder, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -178,7 +183,7 @@ TEST(PictureFileTest, OnlyRegularPicturesInsideTheFolderAreRead) {
     EXPECT_EQ(picture.problem, c.problem);
     EXPECT_EQ(picture.dataUri, c.uri);
   }
-  EXPECT_EQ(loadPicture(home, "large.bmp").problem, PictureProblem::None);
+  EXPECT_EQ(loadPicture(home, "large.bmp").problem, PictureProblem::kNone);
 }
 
 TEST(PictureFileTest, PicturesInMemoryAreFoundByTheNameTheTreeGivesThem) {
@@ -192,11 +197,11 @@ TEST(PictureFileTest, PicturesInMemoryAreFoundByTheNameTheTreeGivesThem) {
     std::string uri;
   };
   const std::vector<Case> cases = {
-      {R"(BMP\Play.bmp)", PictureProblem::None, "data:image/bmp;base64,Qk14eXo="},
-      {"BMP/Play.bmp", PictureProblem::Missing, ""},
-      {R"(bmp\play.bmp)", PictureProblem::Missing, ""},
-      {R"(BMP\Notes.bmp)", PictureProblem::Missing, ""},
-      {R"(BMP\Large.bmp)", PictureProblem::TooLarge, ""},
+      {R"(BMP\Play.bmp)", PictureProblem::kNone, "data:image/bmp;base64,Qk14eXo="},
+      {"BMP/Play.bmp", PictureProblem::kMissing, ""},
+      {R"(bmp\play.bmp)", PictureProblem::kMissing, ""},
+      {R"(BMP\Notes.bmp)", PictureProblem::kMissing, ""},
+      {R"(BMP\Large.bmp)", PictureProblem::kTooLarge, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,10 +249,10 @@ TEST(StatementTextTest, ElementHeadersTakeTheirNumbersFromTheRight) {
 
 const std::string kCcfSamples = CAROUSIX_CCF_TESTDATA;
 
-std::unique_ptr<CsfNode> parseTree(std::string_view csf) {
-  CsfLineList lines;
+std::unique_ptr<csf::CsfNode> parseTree(std::string_view csf) {
+  csf::CsfLineList lines;
   lines.addText(csf);
-  auto root = std::make_unique<CsfNode>();
+  auto root = std::make_unique<csf::CsfNode>();
   std::size_t cursor = 0;
   EXPECT_TRUE(root->parse(lines.lines(), cursor));
   return root;
@@ -401,7 +406,7 @@ TEST(ReferenceIndexTest, TheSamplesListTheirHomeAndMacroDevices) {
     const std::optional<ccf::Configuration> configuration = ccf::readCcf(
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), c.sample);
     ASSERT_TRUE(configuration);
-    CsfNode root;
+    csf::CsfNode root;
     mapping::csfFromCcf(*configuration, root);
     const ReferenceIndex index(root);
     std::vector<std::pair<std::string, List>> devices;
@@ -471,7 +476,7 @@ TEST(PreviewDocumentTest, WritesPanelsOneALineWithResolvedActions) {
       "\n");
   ASSERT_EQ(result.pictureProblems.size(), 2u);
   EXPECT_EQ(result.pictureProblems[0].name, R"(pictures\Gone.bmp)");
-  EXPECT_EQ(result.pictureProblems[1].problem, PictureProblem::OutsideFolder);
+  EXPECT_EQ(result.pictureProblems[1].problem, PictureProblem::kOutsideFolder);
   ASSERT_EQ(result.brokenReferences.size(), 2u);
   EXPECT_EQ(result.brokenReferences[1].place, R"("CD List" > "D0" > button 8)");
   EXPECT_EQ(result.brokenReferences[1].kind, "jump");
@@ -544,12 +549,13 @@ TEST(PreviewDocumentTest, FramesNestedDeepCostNoMoreThanFramesSideBySide) {
   EXPECT_LT(deepTime, 10 * wideTime + std::chrono::milliseconds(200));
 
   EXPECT_TRUE(deep.brokenReferences.empty());
-  EXPECT_NE(deep.json.find(formatText(R"json(,[1,%d,%d,5,5,"Deep",1],)json", kFrames, 2 * kFrames)),
-            std::string::npos);
-  EXPECT_TRUE(
-      deep.json.ends_with(formatText(R"json("Top",2,[["a",0,0,%d]]]]])json", kFrames) + "\n"));
-  EXPECT_TRUE(
-      wide.json.ends_with(formatText(R"json("Top",2,[["a",0,0,%d]]]]])json", kFrames + 1) + "\n"));
+  EXPECT_NE(
+      deep.json.find(text::formatText(R"json(,[1,%d,%d,5,5,"Deep",1],)json", kFrames, 2 * kFrames)),
+      std::string::npos);
+  EXPECT_TRUE(deep.json.ends_with(
+      text::formatText(R"json("Top",2,[["a",0,0,%d]]]]])json", kFrames) + "\n"));
+  EXPECT_TRUE(wide.json.ends_with(
+      text::formatText(R"json("Top",2,[["a",0,0,%d]]]]])json", kFrames + 1) + "\n"));
 }
 
 TEST(PreviewDocumentTest, ConfigurationsWithoutDevicesHaveNoPanels) {
@@ -575,7 +581,7 @@ class RunPreviewTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  ConsoleCapture console_;
+  text::ConsoleCapture console_;
 };
 
 TEST_F(RunPreviewTest, WrongArgumentCountPrintsTheUsage) {
@@ -613,7 +619,7 @@ TEST_F(RunPreviewTest, WrongArgumentCountPrintsTheUsage) {
     EXPECT_EQ(console_.text(), usage);
   }
   EXPECT_EQ(run({"--version"}), kExitSuccess);
-  EXPECT_EQ(console_.text(), std::string("carousix-preview ") + kProgramVersion + "\n");
+  EXPECT_EQ(console_.text(), std::string("carousix-preview ") + version::kProgramVersion + "\n");
 }
 
 TEST_F(RunPreviewTest, UnreadableConfigurationFailsWithoutWritingThePage) {
@@ -689,7 +695,7 @@ TEST_F(RunPreviewTest, CcfFilesShowAsTheirDecompiledCsfWithThePicturesTheyHold) 
                                              bytes.size());
     const std::optional<ccf::Configuration> configuration = ccf::readCcf(data, sample);
     ASSERT_TRUE(configuration);
-    CsfNode root;
+    csf::CsfNode root;
     const std::vector<mapping::PictureFile> pictures = mapping::csfFromCcf(*configuration, root);
     ASSERT_FALSE(pictures.empty());
     // The files the same name of their own folder, so that the pages' titles agree.
@@ -765,4 +771,4 @@ TEST_F(RunPreviewTest, BrokenReferencesAreNamedAndStopThePageUnlessForced) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::preview

@@ -7,7 +7,19 @@
 #include "text/ascii.h"
 #include "text/text_format.h"
 
-namespace carousix {
+namespace carousix::preview {
+
+using csf::CsfNode;
+using csf::isKeywordOf;
+using csf::lenientKeyword;
+using csf::splitStatementLeniently;
+using csf::Statement;
+using csf::StatementParts;
+
+using text::asciiLower;
+using text::equalsFolded;
+using text::formatText;
+
 namespace {
 
 std::string folded(std::string_view name) {
@@ -30,7 +42,7 @@ bool isStatement(const CsfNode& node, Statement keyword) {
 ReferenceIndex::Panel indexPanel(const CsfNode& node, std::string name) {
   ReferenceIndex::Panel panel{std::move(name), &node, {}};
   for (const CsfNode* child : node.children()) {
-    if (isStatement(*child, Statement::Hidden)) panel.hidden = true;
+    if (isStatement(*child, Statement::kHidden)) panel.hidden = true;
   }
   std::uint32_t element = 0;
   forEachElement(node, [&panel, &element](const CsfNode&, const ElementHeader& header,
@@ -84,14 +96,14 @@ void forEachElement(const CsfNode& panel, const ElementVisitor& visit) {
 
 ReferenceIndex::ReferenceIndex(const CsfNode& root) {
   std::string name;
-  if (readNamedHeader(root, Statement::Device, &name))
+  if (readNamedHeader(root, Statement::kDevice, &name))
     addDevice(root, std::move(name), List::kDevices);
   for (const CsfNode* child : root.children()) {
-    if (readNamedHeader(*child, Statement::Device, &name)) {
+    if (readNamedHeader(*child, Statement::kDevice, &name)) {
       addDevice(*child, std::move(name), List::kDevices);
-    } else if (isStatement(*child, Statement::Home)) {
+    } else if (isStatement(*child, Statement::kHome)) {
       addDevices(*child, List::kHome);
-    } else if (isStatement(*child, Statement::Macros)) {
+    } else if (isStatement(*child, Statement::kMacros)) {
       addDevices(*child, List::kMacros);
     }
   }
@@ -100,7 +112,8 @@ ReferenceIndex::ReferenceIndex(const CsfNode& root) {
 void ReferenceIndex::addDevices(const CsfNode& block, List list) {
   std::string name;
   for (const CsfNode* child : block.children()) {
-    if (readNamedHeader(*child, Statement::Device, &name)) addDevice(*child, std::move(name), list);
+    if (readNamedHeader(*child, Statement::kDevice, &name))
+      addDevice(*child, std::move(name), list);
   }
 }
 
@@ -110,7 +123,7 @@ void ReferenceIndex::addDevice(const CsfNode& node, std::string name, List list)
   Device& device = devices_.emplace_back(Device{std::move(name), &node, list, {}, {}});
   std::string panelName;
   for (const CsfNode* child : node.children()) {
-    if (!readNamedHeader(*child, Statement::Panel, &panelName)) continue;
+    if (!readNamedHeader(*child, Statement::kPanel, &panelName)) continue;
     device.panelsByName.try_emplace(folded(panelName),
                                     static_cast<std::uint32_t>(device.panels.size()));
     device.panels.push_back(indexPanel(*child, std::move(panelName)));
@@ -190,4 +203,4 @@ std::optional<ReferenceTarget> ReferenceIndex::resolveAlias(
   return target;
 }
 
-}  // namespace carousix
+}  // namespace carousix::preview

@@ -18,7 +18,7 @@
 #include "csf/csf_statements.h"
 #include "preview/statement_text.h"
 
-namespace carousix {
+namespace carousix::preview {
 
 // A panel (`element` unused for jumps) or a button: indexes into ReferenceIndex::devices(), the
 // device's panels and the panel's elements (its Frame and Button statements, in order).
@@ -31,15 +31,15 @@ struct ReferenceTarget {
 // Whether the node is a `keyword`("name", ...) statement (Device, Panel), keyword letter case
 // ignored, its arguments read as splitStatementLeniently reads them; the name is the first
 // argument.
-bool readNamedHeader(const CsfNode& node, Statement keyword, std::string* name);
+bool readNamedHeader(const csf::CsfNode& node, csf::Statement keyword, std::string* name);
 
 // Calls `visit` for every Frame and Button of a panel in drawing order: each element, then the
 // elements inside it when it is a frame. `x` and `y` place the element on the screen: its own
 // position plus those of the frames around it. The walk keeps one entry per open frame, so that
 // frames of any depth cost the same as as many side by side.
-using ElementVisitor = std::function<void(const CsfNode& node, const ElementHeader& header,
+using ElementVisitor = std::function<void(const csf::CsfNode& node, const ElementHeader& header,
                                           std::uint64_t x, std::uint64_t y)>;
-void forEachElement(const CsfNode& panel, const ElementVisitor& visit);
+void forEachElement(const csf::CsfNode& panel, const ElementVisitor& visit);
 
 class ReferenceIndex {
  public:
@@ -50,7 +50,7 @@ class ReferenceIndex {
   };
   struct Panel {
     std::string name;
-    const CsfNode* node;
+    const csf::CsfNode* node;
     // Sorted by number; of two buttons with one number the earlier one comes first.
     std::vector<Button> buttons;
     // Hidden(): a panel the remote does not list.
@@ -61,7 +61,7 @@ class ReferenceIndex {
   enum class List : std::uint8_t { kDevices, kHome, kMacros };
   struct Device {
     std::string name;
-    const CsfNode* node;
+    const csf::CsfNode* node;
     List list;
     std::vector<Panel> panels;
     std::unordered_map<std::string, std::uint32_t> panelsByName;  // folded name: first panel
@@ -70,7 +70,7 @@ class ReferenceIndex {
   // The devices are the root when it is a Device statement, the root's Device children and the
   // Device children of its Home() and Macros() blocks, in the order of the file; a device's
   // panels are its Panel children.
-  explicit ReferenceIndex(const CsfNode& root);
+  explicit ReferenceIndex(const csf::CsfNode& root);
   ReferenceIndex(const ReferenceIndex&) = delete;
   ReferenceIndex& operator=(const ReferenceIndex&) = delete;
 
@@ -88,8 +88,8 @@ class ReferenceIndex {
                                               std::uint32_t from, std::string& problem) const;
 
  private:
-  void addDevice(const CsfNode& node, std::string name, List list);
-  void addDevices(const CsfNode& block, List list);
+  void addDevice(const csf::CsfNode& node, std::string name, List list);
+  void addDevices(const csf::CsfNode& block, List list);
   std::optional<ReferenceTarget> findPanel(std::string_view device, std::string_view panel,
                                            std::uint32_t from, std::string& problem) const;
 
@@ -97,4 +97,4 @@ class ReferenceIndex {
   std::unordered_map<std::string, std::uint32_t> devicesByName_;  // folded name: first device
 };
 
-}  // namespace carousix
+}  // namespace carousix::preview

@@ -8,7 +8,14 @@
 #include "text/ascii.h"
 #include "text/byte_text.h"
 
-namespace carousix {
+namespace carousix::preview {
+
+using text::equalsFolded;
+using text::isAsciiDigit;
+using text::isCSpace;
+using text::startsWithFolded;
+using text::trimSpaces;
+
 namespace {
 
 bool isBlank(char c) { return isCSpace(static_cast<unsigned char>(c)); }
@@ -86,8 +93,8 @@ std::optional<ElementHeader> readElementHeader(std::string_view text) {
 
 std::optional<int> grayLevel(std::string_view word) {
   const std::string_view trimmed = trimSpaces(word);
-  for (std::size_t level = 0; level < kGrayNames.size(); ++level) {
-    if (equalsFolded(trimmed, kGrayNames[level])) return static_cast<int>(level);
+  for (std::size_t level = 0; level < csf::kGrayNames.size(); ++level) {
+    if (equalsFolded(trimmed, csf::kGrayNames[level])) return static_cast<int>(level);
   }
   return std::nullopt;
 }
@@ -105,4 +112,4 @@ std::optional<int> leadingNumber(std::string_view text) {
   return value > kLargest ? kLargest : static_cast<int>(value);
 }
 
-}  // namespace carousix
+}  // namespace carousix::preview

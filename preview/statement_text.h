@@ -11,7 +11,7 @@
 
 #include "csf/statement_fields.h"
 
-namespace carousix {
+namespace carousix::preview {
 
 // A Frame(<label>, x, y, width, height) or Button(<label>, x, y, width, height, number) header,
 // keyword letter case ignored. The numbers are read from the right, so a label may hold commas;
@@ -34,4 +34,4 @@ std::optional<int> grayLevel(std::string_view word);
 // 2^31 - 1; none when no digit comes first.
 std::optional<int> leadingNumber(std::string_view text);
 
-}  // namespace carousix
+}  // namespace carousix::preview

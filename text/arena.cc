@@ -6,7 +6,7 @@
 
 #include "text/uninitialized.h"
 
-namespace carousix {
+namespace carousix::text {
 
 Arena::Arena(Arena&& other) noexcept
     : blocks_(std::exchange(other.blocks_, {})),
@@ -38,4 +38,4 @@ std::byte* Arena::allocateSlow(std::size_t size) {
   return room;
 }
 
-}  // namespace carousix
+}  // namespace carousix::text

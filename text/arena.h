@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace carousix {
+namespace carousix::text {
 
 class Arena {
  public:
@@ -54,4 +54,4 @@ class Arena {
   std::size_t freeSize_ = 0;
 };
 
-}  // namespace carousix
+}  // namespace carousix::text

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace carousix {
+namespace carousix::text {
 namespace {
 
 // Texts and objects mixed over many blocks, a few too long to share a block: each keeps its
@@ -47,4 +47,4 @@ TEST(ArenaTest, EmptyTextTakesNoRoom) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::text

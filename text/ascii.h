@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace carousix {
+namespace carousix::text {
 
 constexpr bool isAsciiUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool isAsciiLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
@@ -58,4 +58,4 @@ constexpr bool startsWithFolded(std::string_view text, std::string_view prefix) 
   return text.size() >= prefix.size() && equalsFolded(text.substr(0, prefix.size()), prefix);
 }
 
-}  // namespace carousix
+}  // namespace carousix::text

@@ -2,7 +2,7 @@
 
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::text {
 namespace {
 
 bool isDelimiter(char c, std::string_view delimiters) {
@@ -72,4 +72,4 @@ std::size_t copyBounded(std::string& destination, std::string_view source, std::
   return copied;
 }
 
-}  // namespace carousix
+}  // namespace carousix::text

@@ -9,7 +9,7 @@
 
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::text {
 
 // A destination size that never cuts a field or a copy.
 inline constexpr std::size_t kUnbounded = SIZE_MAX;
@@ -38,4 +38,4 @@ bool nextFieldView(std::string_view& cursor, std::string_view delimiters, std::s
 // A size of 0 leaves the destination as it was.
 std::size_t copyBounded(std::string& destination, std::string_view source, std::size_t size);
 
-}  // namespace carousix
+}  // namespace carousix::text

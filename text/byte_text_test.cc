@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace carousix {
+namespace carousix::text {
 namespace {
 
 TEST(TrimSpacesTest, StripsCLocaleWhiteSpaceOnly) {
@@ -90,4 +90,4 @@ TEST(CopyBoundedTest, KeepsSizeMinusOneBytes) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::text

@@ -7,11 +7,11 @@
 
 #include "text/text_format.h"
 
-namespace carousix {
+namespace carousix::text {
 namespace {
 
 ConsoleSink* g_sink = nullptr;
-ConsoleRouting g_routing = ConsoleRouting::AllToStandardOutput;
+ConsoleRouting g_routing = ConsoleRouting::kAllToStandardOutput;
 
 bool isProblem(std::string_view text) {
   constexpr std::array<std::string_view, 4> kPrefixes{
@@ -29,7 +29,7 @@ void emit(const std::string& text, bool problem) {
     return;
   }
   std::FILE* stream =
-      problem && g_routing == ConsoleRouting::ProblemsToStandardError ? stderr : stdout;
+      problem && g_routing == ConsoleRouting::kProblemsToStandardError ? stderr : stdout;
   std::fwrite(text.data(), 1, text.size(), stream);
   std::fflush(stream);
 }
@@ -60,4 +60,4 @@ ConsoleSink* setConsoleSink(ConsoleSink* sink) {
 
 void setConsoleRouting(ConsoleRouting routing) { g_routing = routing; }
 
-}  // namespace carousix
+}  // namespace carousix::text

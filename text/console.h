@@ -7,14 +7,14 @@
 #include <string>
 #include <string_view>
 
-namespace carousix {
+namespace carousix::text {
 
 [[gnu::format(printf, 1, 2)]] void consolePrint(const char* format, ...);
 
 // Where the console sends a message: everything to standard output; or a message that begins
 // with "ERROR: " or "WARNING: " (an INTERNAL ERROR too) to standard error, the rest to standard
 // output. A message of several lines goes whole where its first line goes.
-enum class ConsoleRouting { AllToStandardOutput, ProblemsToStandardError };
+enum class ConsoleRouting { kAllToStandardOutput, kProblemsToStandardError };
 
 // Chosen once, by a program's main(); the console starts with AllToStandardOutput.
 void setConsoleRouting(ConsoleRouting routing);
@@ -58,4 +58,4 @@ class ConsoleCapture final : public ConsoleSink {
   ConsoleSink* previous_;
 };
 
-}  // namespace carousix
+}  // namespace carousix::text

@@ -5,13 +5,13 @@
 
 #include "text/ascii.h"
 
-namespace carousix {
+namespace carousix::text {
 
 std::optional<Decimal> readDecimal(std::string_view text, DecimalSign sign, std::uint64_t limit) {
   std::size_t i = 0;
   while (i < text.size() && isCSpace(static_cast<unsigned char>(text[i]))) ++i;
   Decimal number;
-  if (sign == DecimalSign::Allowed && i < text.size() && (text[i] == '+' || text[i] == '-')) {
+  if (sign == DecimalSign::kAllowed && i < text.size() && (text[i] == '+' || text[i] == '-')) {
     number.negative = text[i++] == '-';
   }
   // from_chars itself takes no '+' and, for an unsigned number, no '-': only digits remain.
@@ -25,4 +25,4 @@ std::optional<Decimal> readDecimal(std::string_view text, DecimalSign sign, std:
   return number;
 }
 
-}  // namespace carousix
+}  // namespace carousix::text

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string_view>
 
-namespace carousix {
+namespace carousix::text {
 
-enum class DecimalSign { Forbidden, Allowed };
+enum class DecimalSign { kForbidden, kAllowed };
 
 struct Decimal {
   bool negative = false;
@@ -23,4 +23,4 @@ struct Decimal {
 // sign, where one is allowed).
 std::optional<Decimal> readDecimal(std::string_view text, DecimalSign sign, std::uint64_t limit);
 
-}  // namespace carousix
+}  // namespace carousix::text

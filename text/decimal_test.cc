@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace carousix {
+namespace carousix::text {
 namespace {
 
 TEST(DecimalTest, ReadsTheNumberAtTheFront) {
@@ -16,8 +16,8 @@ TEST(DecimalTest, ReadsTheNumberAtTheFront) {
     bool negative;
     bool beyondLimit;
   };
-  constexpr auto kSigned = DecimalSign::Allowed;
-  constexpr auto kUnsigned = DecimalSign::Forbidden;
+  constexpr auto kSigned = DecimalSign::kAllowed;
+  constexpr auto kUnsigned = DecimalSign::kForbidden;
   const std::vector<Case> cases = {
       {"42", kUnsigned, 100, 42, false, false},
       {" \t\r\n\v\f7 and more", kUnsigned, 100, 7, false, false},
@@ -50,4 +50,4 @@ TEST(DecimalTest, ReadsTheNumberAtTheFront) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::text

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <memory>
 
-namespace carousix {
+namespace carousix::text {
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-}  // namespace carousix
+}  // namespace carousix::text

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace carousix {
+namespace carousix::text {
 
 bool beginsLikeCcf(std::span<const std::uint8_t> head) {
   return head.size() >= kCcfIdentificationEnd &&
@@ -10,4 +10,4 @@ bool beginsLikeCcf(std::span<const std::uint8_t> head) {
                     head.begin() + kCcfIdentificationAt);
 }
 
-}  // namespace carousix
+}  // namespace carousix::text

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-namespace carousix {
+namespace carousix::text {
 
 // Where every CCF file's header holds its identification bytes, "@\xA5Z@_CCF".
 inline constexpr std::size_t kCcfIdentificationAt = 8;
@@ -22,4 +22,4 @@ inline constexpr std::size_t kCcfIdentificationEnd =
 // as a CCF file does: the identification bytes in their place.
 bool beginsLikeCcf(std::span<const std::uint8_t> head);
 
-}  // namespace carousix
+}  // namespace carousix::text

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace carousix {
+namespace carousix::text {
 namespace {
 
 std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
@@ -35,4 +35,4 @@ TEST(BeginsLikeCcfTest, WantsTheIdentificationBytesAtOffsetEight) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::text

@@ -13,7 +13,7 @@
 #include "text/report.h"
 #include "text/stream_text.h"
 
-namespace carousix {
+namespace carousix::text {
 
 // Calls `visit` with each line of `text`, line end included.
 template <typename Visit>
@@ -101,4 +101,4 @@ template <typename Visit>
       stream, texts, [](std::string_view) {}, visit);
 }
 
-}  // namespace carousix
+}  // namespace carousix::text

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace carousix {
+namespace carousix::text {
 namespace {
 
 std::vector<std::string> linesOf(std::string_view text) {
@@ -42,4 +42,4 @@ TEST(LineReaderTest, SignificantLinesOfAText) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::text

@@ -6,7 +6,7 @@
 #include "text/console.h"
 #include "text/text_format.h"
 
-namespace carousix {
+namespace carousix::text {
 namespace {
 
 constexpr const char* kError = "ERROR: ";
@@ -21,13 +21,13 @@ void printAt(const char* prefix, const Location& location, const std::string& me
   const char* file = location.file.data();
   const auto position = static_cast<unsigned long long>(location.position);
   switch (location.kind) {
-    case Location::Kind::FileOnly:
+    case Location::Kind::kFileOnly:
       consolePrint("%s%.*s: %s\n", prefix, fileSize, file, message.c_str());
       return;
-    case Location::Kind::Line:
+    case Location::Kind::kLine:
       consolePrint("%s%.*s:%llu: %s\n", prefix, fileSize, file, position, message.c_str());
       return;
-    case Location::Kind::Offset:
+    case Location::Kind::kOffset:
       consolePrint("%s%.*s: %s at offset 0x%llX\n", prefix, fileSize, file, message.c_str(),
                    position);
       return;
@@ -68,4 +68,4 @@ void reportWarningAt(const Location& location, const char* format, ...) {
   printAt(kWarning, location, message);
 }
 
-}  // namespace carousix
+}  // namespace carousix::text

@@ -6,23 +6,23 @@
 #include <cstdint>
 #include <string_view>
 
-namespace carousix {
+namespace carousix::text {
 
 // A place in an input file: the file alone ("file: ..."), a line of it, counted from 1
 // ("file:12: ..."), or a byte offset in it ("file: ... at offset 0x1C").
 struct Location {
-  enum class Kind { FileOnly, Line, Offset };
+  enum class Kind { kFileOnly, kLine, kOffset };
 
-  static Location inFile(std::string_view file) { return {file, Kind::FileOnly, 0}; }
+  static Location inFile(std::string_view file) { return {file, Kind::kFileOnly, 0}; }
   static Location atLine(std::string_view file, std::uint64_t line) {
-    return {file, Kind::Line, line};
+    return {file, Kind::kLine, line};
   }
   static Location atOffset(std::string_view file, std::uint64_t offset) {
-    return {file, Kind::Offset, offset};
+    return {file, Kind::kOffset, offset};
   }
 
   std::string_view file;
-  Kind kind = Kind::FileOnly;
+  Kind kind = Kind::kFileOnly;
   std::uint64_t position = 0;
 };
 
@@ -33,4 +33,4 @@ struct Location {
 [[gnu::format(printf, 2, 3)]] void reportWarningAt(const Location& location, const char* format,
                                                    ...);
 
-}  // namespace carousix
+}  // namespace carousix::text

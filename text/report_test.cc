@@ -6,7 +6,7 @@
 
 #include "tests/support/test_support.h"
 
-namespace carousix {
+namespace carousix::text {
 namespace {
 
 TEST(ReportTest, PrefixesAndEndsEachMessage) {
@@ -67,4 +67,4 @@ TEST(ReportTest, NeverCutsALongMessage) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::text

@@ -9,7 +9,7 @@
 
 #include "text/uninitialized.h"
 
-namespace carousix {
+namespace carousix::text {
 namespace {
 
 // The first piece for a stream of unknown size; the block doubles from there.
@@ -48,4 +48,4 @@ bool readWholeStream(std::FILE* stream, Arena& arena, std::string_view& text) {
   return std::ferror(stream) == 0;
 }
 
-}  // namespace carousix
+}  // namespace carousix::text

@@ -7,10 +7,10 @@
 
 #include "text/arena.h"
 
-namespace carousix {
+namespace carousix::text {
 
 // Reads the rest of `stream` into one block that `arena` keeps, and sets `text` to it. Returns
 // false on a read error, with `text` holding the bytes read before it.
 [[nodiscard]] bool readWholeStream(std::FILE* stream, Arena& arena, std::string_view& text);
 
-}  // namespace carousix
+}  // namespace carousix::text

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-namespace carousix {
+namespace carousix::text {
 
 std::string formatTextV(const char* format, va_list args) {
   // Most texts fit this buffer, and take one formatting pass instead of a measuring one and a
@@ -48,4 +48,4 @@ std::size_t formatBounded(std::string& destination, std::size_t size, const char
   return kept;
 }
 
-}  // namespace carousix
+}  // namespace carousix::text

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-namespace carousix {
+namespace carousix::text {
 
 [[gnu::format(printf, 1, 2)]] std::string formatText(const char* format, ...);
 [[gnu::format(printf, 1, 0)]] std::string formatTextV(const char* format, va_list args);
@@ -19,4 +19,4 @@ namespace carousix {
 [[gnu::format(printf, 3, 0)]] std::size_t formatBoundedV(std::string& destination, std::size_t size,
                                                          const char* format, va_list args);
 
-}  // namespace carousix
+}  // namespace carousix::text

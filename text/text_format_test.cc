@@ -9,7 +9,7 @@
 #include "text/ascii.h"
 #include "text/console.h"
 
-namespace carousix {
+namespace carousix::text {
 namespace {
 
 TEST(FormatBoundedTest, CutsToSizeMinusOne) {
@@ -85,4 +85,4 @@ TEST(AsciiTest, FoldsEightBytesAtOnceAsOneByOne) {
 }
 
 }  // namespace
-}  // namespace carousix
+}  // namespace carousix::text

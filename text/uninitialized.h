@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <memory>
 
-namespace carousix {
+namespace carousix::text {
 
 template <class T>
 std::unique_ptr<T[]> makeUninitializedArray(std::size_t size) {
@@ -18,4 +18,4 @@ std::unique_ptr<T[]> makeUninitializedArray(std::size_t size) {
 #endif
 }
 
-}  // namespace carousix
+}  // namespace carousix::text

@@ -2,7 +2,7 @@
 // Alphabet panels show them. The build writes them from the project's settings.
 #pragma once
 
-namespace carousix {
+namespace carousix::version {
 
 // The four numbers of the project's version joined by dots, such as 1.1.0.1.
 extern const char kProgramVersion[];
@@ -10,4 +10,4 @@ extern const char kContactEmail[];
 extern const char kHomePage[];
 extern const char kUpdatesSite[];
 
-}  // namespace carousix
+}  // namespace carousix::version

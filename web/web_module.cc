@@ -49,11 +49,11 @@ bool flagField(const val& object, const char* name) {
 }
 
 std::optional<job::Command> commandNamed(std::string_view name) {
-  if (name == "cdlist") return job::Command::CdList;
-  if (name == "carousix") return job::Command::Carousix;
-  if (name == "compile") return job::Command::Compile;
-  if (name == "decompile") return job::Command::Decompile;
-  if (name == "preview") return job::Command::Preview;
+  if (name == "cdlist") return job::Command::kCdList;
+  if (name == "carousix") return job::Command::kCarousix;
+  if (name == "compile") return job::Command::kCompile;
+  if (name == "decompile") return job::Command::kDecompile;
+  if (name == "preview") return job::Command::kPreview;
   return std::nullopt;
 }
 
@@ -99,7 +99,7 @@ val resultObject(const job::JobResult& result) {
   val messages = val::array();
   for (const job::JobMessage& message : result.messages) {
     val entry = val::object();
-    entry.set("stream", message.stream == job::Stream::Out ? "out" : "err");
+    entry.set("stream", message.stream == job::Stream::kOut ? "out" : "err");
     entry.set("text", message.text);
     messages.call<void>("push", entry);
   }
@@ -118,7 +118,7 @@ val resultObject(const job::JobResult& result) {
 val unknownCommand(const std::string& name) {
   job::JobResult result;
   result.status = 2;
-  result.messages.push_back({job::Stream::Err, "ERROR: Unknown command " + name});
+  result.messages.push_back({job::Stream::kErr, "ERROR: Unknown command " + name});
   return resultObject(result);
 }
 
@@ -152,7 +152,7 @@ val run(const val& request) {
 }  // namespace carousix::web
 
 // The program's version, such as 1.1.0.1, as a NUL-terminated text in the module's memory.
-extern "C" const char* carousix_version() { return carousix::kProgramVersion; }
+extern "C" const char* carousix_version() { return carousix::version::kProgramVersion; }
 
 EMSCRIPTEN_BINDINGS(carousix) {
   emscripten::function("describe", &carousix::web::describe);

@@ -36,7 +36,7 @@ std::vector<std::uint32_t> trailingNumbers(std::string_view fields, int count) {
 }
 
 // The picture statement of a Frame (Icon) or Button (ActiveIcons) with the element's size.
-void collectPicture(const CsfNode& element, std::vector<PlacedPicture>& placed) {
+void collectPicture(const csf::CsfNode& element, std::vector<PlacedPicture>& placed) {
   const std::string_view text = *element.text();
   std::string_view fields;
   std::string_view pictureStatement;
@@ -73,17 +73,17 @@ std::vector<PlacedPicture> picturesOfExampleRun(const testing::TempDir& dir) {
   const std::string base = CAROUSIX_EXAMPLES_DIR "/base.csf";
   const char* argv[] = {"carousix", cdList.c_str(), base.c_str(), output.c_str()};
   testing::ConsoleCapture console;
-  EXPECT_EQ(runCarousix(4, argv), kExitSuccess) << console.text();
+  EXPECT_EQ(app::runCarousix(4, argv), io::kExitSuccess) << console.text();
 
-  CsfLineList lines;
+  csf::CsfLineList lines;
   lines.addText(testing::readWholeFile(output));
-  CsfNode root;
+  csf::CsfNode root;
   std::size_t cursor = 0;
   EXPECT_TRUE(root.parse(lines.lines(), cursor));
   std::vector<PlacedPicture> placed;
-  std::vector<const CsfNode*> pending{&root};
+  std::vector<const csf::CsfNode*> pending{&root};
   while (!pending.empty()) {
-    const CsfNode* node = pending.back();
+    const csf::CsfNode* node = pending.back();
     pending.pop_back();
     if (node->text()) collectPicture(*node, placed);
     for (const auto& child : node->children()) pending.push_back(child);
@@ -95,7 +95,7 @@ TEST(ArtworkUsageTest, EveryPictureTheOutputNamesExistsAtItsPlacedSize) {
   const testing::TempDir dir;
   const std::vector<PlacedPicture> placed = picturesOfExampleRun(dir);
   ASSERT_FALSE(placed.empty());
-  std::map<std::string, DecodedBmp> decoded;
+  std::map<std::string, picture::DecodedBmp> decoded;
   for (const PlacedPicture& picture : placed) {
     SCOPED_TRACE(picture.element);
     auto found = decoded.find(picture.file);

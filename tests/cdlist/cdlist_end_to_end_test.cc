@@ -81,11 +81,11 @@ DeviceElements elementsOf(const Configuration& configuration, Index device) {
 
 // The disc numbers of the shipped CD list.
 std::multiset<std::string> exampleDiscNumbers() {
-  CdList list;
+  catalogue::CdList list;
   list.addText(testing::readWholeFile(kSource / "examples/cdlist.txt"));
   EXPECT_TRUE(list.parseAll());
   std::multiset<std::string> numbers;
-  for (const CdListEntry& entry : list.entries()) {
+  for (const catalogue::CdListEntry& entry : list.entries()) {
     if (entry.title()) numbers.insert(std::to_string(entry.discNumber()));
   }
   return numbers;

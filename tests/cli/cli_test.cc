@@ -354,7 +354,7 @@ struct Answer {
 };
 
 TEST_F(CommandLineTest, EveryToolAndCommandAnswersHelpAndVersion) {
-  const std::string version = kProgramVersion;
+  const std::string version = version::kProgramVersion;
   const std::string usage = "usage:\ncarousix-ccf info [--ignore-crc] HOME.ccf\n";
   const std::string previewUsage = "Carousix preview: writes one HTML page";
   std::vector<Answer> cases = {

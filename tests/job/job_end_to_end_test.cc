@@ -49,7 +49,7 @@ Seen seenOf(const JobResult& result) {
   Seen seen;
   seen.status = result.status;
   for (const JobMessage& message : result.messages) {
-    (message.stream == Stream::Out ? seen.out : seen.err) += message.text + "\n";
+    (message.stream == Stream::kOut ? seen.out : seen.err) += message.text + "\n";
   }
   seen.output = result.output;
   return seen;
@@ -106,7 +106,7 @@ void checkCase(const Case& c) {
   std::vector<std::string> arguments{request.discListName, request.configurationName,
                                      result.outputName};
   std::string tool = CAROUSIX_TOOL;
-  if (c.command == Command::CdList) {
+  if (c.command == Command::kCdList) {
     tool = CAROUSIX_CCF_TOOL;
     arguments.insert(arguments.begin(), "cdlist");
     if (!c.model.empty()) arguments.insert(arguments.end(), {"--model", c.model});
@@ -128,20 +128,20 @@ TEST(JobAgainstTheCommandLine, GivesTheSameBytesAndMessages) {
   const std::string noCdDevice = readWholeFile(kSource / "ccf/testdata/gray-timers.ccf");
   const std::string csfNoCdDevice = readWholeFile(kSource / "tests/golden/no-cd-device/base.csf");
   const Case cases[] = {
-      {"cdlist on the examples", Command::CdList, list, ccf, "base.ccf", "", 0},
-      {"carousix on the examples", Command::Carousix, list, csf, "base.csf", "", 0},
-      {"cdlist, a bad disc line", Command::CdList, badLine, ccf, "base.ccf", "", 1},
-      {"carousix, a bad disc line", Command::Carousix, badLine, csf, "base.csf", "", 1},
-      {"cdlist, no CD device", Command::CdList, list, noCdDevice, "gray-timers.ccf", "", 1},
-      {"carousix, no CD device", Command::Carousix, list, csfNoCdDevice, "base.csf", "", 1},
-      {"cdlist, the files swapped", Command::CdList, ccf, list, "base.ccf", "", 1},
-      {"cdlist, a CSF for the CCF", Command::CdList, list, csf, "base.csf", "", 1},
-      {"carousix, a CCF for the CSF", Command::Carousix, list, ccf, "base.ccf", "", 1},
+      {"cdlist on the examples", Command::kCdList, list, ccf, "base.ccf", "", 0},
+      {"carousix on the examples", Command::kCarousix, list, csf, "base.csf", "", 0},
+      {"cdlist, a bad disc line", Command::kCdList, badLine, ccf, "base.ccf", "", 1},
+      {"carousix, a bad disc line", Command::kCarousix, badLine, csf, "base.csf", "", 1},
+      {"cdlist, no CD device", Command::kCdList, list, noCdDevice, "gray-timers.ccf", "", 1},
+      {"carousix, no CD device", Command::kCarousix, list, csfNoCdDevice, "base.csf", "", 1},
+      {"cdlist, the files swapped", Command::kCdList, ccf, list, "base.ccf", "", 1},
+      {"cdlist, a CSF for the CCF", Command::kCdList, list, csf, "base.csf", "", 1},
+      {"carousix, a CCF for the CSF", Command::kCarousix, list, ccf, "base.ccf", "", 1},
       // A stream of no bytes cannot be made in memory; an empty file reads as it does from disk.
-      {"carousix, an empty base", Command::Carousix, list, "", "base.csf", "", 1},
-      {"carousix, an empty list", Command::Carousix, "", csf, "base.csf", "", 0},
-      {"cdlist, an empty list", Command::CdList, "", ccf, "base.ccf", "", 0},
-      {"cdlist, too many discs for the model", Command::CdList, longList(6000), ccf, "base.ccf",
+      {"carousix, an empty base", Command::kCarousix, list, "", "base.csf", "", 1},
+      {"carousix, an empty list", Command::kCarousix, "", csf, "base.csf", "", 0},
+      {"cdlist, an empty list", Command::kCdList, "", ccf, "base.ccf", "", 0},
+      {"cdlist, too many discs for the model", Command::kCdList, longList(6000), ccf, "base.ccf",
        "TS1000", 1},
   };
   for (const Case& c : cases) checkCase(c);
@@ -151,7 +151,7 @@ TEST(JobAgainstTheCommandLine, GivesTheSameBytesAndMessages) {
 // after it.
 TEST(JobAgainstTheCommandLine, RefusesAModelNotKnown) {
   JobRequest request;
-  request.command = Command::CdList;
+  request.command = Command::kCdList;
   request.discList = example("cdlist.txt");
   request.discListName = "cdlist.txt";
   request.configuration = example("base.ccf");
@@ -172,7 +172,7 @@ TEST(JobAgainstTheCommandLine, RefusesAModelNotKnown) {
 
 TEST(Job, GivesTheResultsPicturesAndPreview) {
   JobRequest request;
-  request.command = Command::Carousix;
+  request.command = Command::kCarousix;
   request.discList = example("cdlist.txt");
   request.discListName = "cdlist.txt";
   request.configuration = example("base.csf");
@@ -191,7 +191,7 @@ TEST(Job, GivesTheResultsPicturesAndPreview) {
 
   // Compiled with its pictures, the CSF made gives the cdlist job's CCF file.
   JobRequest compile;
-  compile.command = Command::Compile;
+  compile.command = Command::kCompile;
   compile.configuration = carousix.output;
   compile.configurationName = "base-with-cds.csf";
   compile.pictures = carousix.pictures;
@@ -201,7 +201,7 @@ TEST(Job, GivesTheResultsPicturesAndPreview) {
   EXPECT_TRUE(compiled.memoryReport.starts_with("Wrote base-with-cds.ccf: "));
 
   JobRequest decompile;
-  decompile.command = Command::Decompile;
+  decompile.command = Command::kDecompile;
   decompile.configuration = compiled.output;
   decompile.configurationName = "base-with-cds.ccf";
   const JobResult decompiled = runJob(decompile);
@@ -211,14 +211,14 @@ TEST(Job, GivesTheResultsPicturesAndPreview) {
   EXPECT_FALSE(decompiled.pictures.empty());
 
   JobRequest preview;
-  preview.command = Command::Preview;
+  preview.command = Command::kPreview;
   preview.configuration = "Pronto(\"Room\")\n{\n{\n";
   preview.configurationName = "nonsense.csf";
   const JobResult refused = runJob(preview);
   EXPECT_EQ(refused.status, 1);
   EXPECT_TRUE(refused.preview.empty());
   ASSERT_FALSE(refused.messages.empty());
-  EXPECT_EQ(refused.messages[0].stream, Stream::Err);
+  EXPECT_EQ(refused.messages[0].stream, Stream::kErr);
 }
 
 }  // namespace

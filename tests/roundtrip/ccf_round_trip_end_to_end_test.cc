@@ -101,7 +101,7 @@ class PatchedSample {
 };
 
 std::optional<ccf::Configuration> readQuietly(const Bytes& bytes) {
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   return ccf::readCcf(bytes, "file.ccf");
 }
 
@@ -217,9 +217,10 @@ RefusedCase deepFrames() {
     sample.add(frame);
   }
   set4(sample.bytes(), 0x945 + 10 + 4, first);  // the panel's first child record
-  return {"frames nested 100,000 deep", sample.finish(),
-          formatText("frame nested more than %zu levels deep at offset 0x%X", ccf::kMaxFrameDepth,
-                     first + static_cast<std::uint32_t>(ccf::kMaxFrameDepth) * kFrameBytes)};
+  return {
+      "frames nested 100,000 deep", sample.finish(),
+      text::formatText("frame nested more than %zu levels deep at offset 0x%X", ccf::kMaxFrameDepth,
+                       first + static_cast<std::uint32_t>(ccf::kMaxFrameDepth) * kFrameBytes)};
 }
 
 // VCR's panel chain cut off: its panel "Main" is reached only by timer 2's jump.
@@ -280,7 +281,7 @@ Bytes secondPanelOfOneName() {
   config.devices[1].panels = {3};
   config.deviceList = {0, 1};
   ccf::CcfImage image;
-  ConsoleCapture console;
+  text::ConsoleCapture console;
   ccf::WriterOptions options;
   options.capability = config.header.capability;
   EXPECT_TRUE(ccf::writeCcf(config, options, image)) << console.text();

@@ -27,15 +27,15 @@ inline std::string csfBlock(std::string_view header, std::string_view body) {
 }
 
 inline std::string buttonHeader(std::string_view name, std::uint64_t number) {
-  return formatText("Button(\"%.*s\",0,0,80,30,%llu)", static_cast<int>(name.size()), name.data(),
-                    static_cast<unsigned long long>(number));
+  return text::formatText("Button(\"%.*s\",0,0,80,30,%llu)", static_cast<int>(name.size()),
+                          name.data(), static_cast<unsigned long long>(number));
 }
 
 // A key that sends its own learnt IR code.
 inline std::string activeButton(std::string_view name, std::uint64_t number) {
   return csfBlock(buttonHeader(name, number),
-                  csfBlock("Action()", formatText("IR(\"0000 006D 0000 0022 %04llX\");\n",
-                                                  static_cast<unsigned long long>(number))));
+                  csfBlock("Action()", text::formatText("IR(\"0000 006D 0000 0022 %04llX\");\n",
+                                                        static_cast<unsigned long long>(number))));
 }
 
 // A key without any action.
@@ -85,10 +85,10 @@ inline std::string typicalBaseCsf() {
 }
 
 // Reads `text` as the tool reads a base file; the test fails when it is not well formed.
-inline std::unique_ptr<CsfNode> readCsfTree(std::string_view text) {
-  CsfLineList lines;
+inline std::unique_ptr<csf::CsfNode> readCsfTree(std::string_view text) {
+  csf::CsfLineList lines;
   lines.addText(text);
-  auto root = std::make_unique<CsfNode>();
+  auto root = std::make_unique<csf::CsfNode>();
   std::size_t cursor = 0;
   EXPECT_TRUE(root->parse(lines.lines(), cursor)) << text;
   EXPECT_EQ(cursor, lines.size()) << text;

@@ -10,7 +10,7 @@
 
 namespace carousix::testing {
 
-using carousix::ConsoleCapture;
+using carousix::text::ConsoleCapture;
 
 // A fresh directory under the system's temporary folder, removed with everything in it.
 class TempDir {

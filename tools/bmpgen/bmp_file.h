@@ -20,6 +20,6 @@ std::string encodeBmp(const GrayPicture& picture);
 
 // Reads an uncompressed BMP (see picture/bmp_reader.h). On a file that is not one, or is cut
 // short or inconsistent, prints why and gives nothing.
-std::optional<DecodedBmp> decodeBmp(std::string_view bytes);
+std::optional<picture::DecodedBmp> decodeBmp(std::string_view bytes);
 
 }  // namespace carousix

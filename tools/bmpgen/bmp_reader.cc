@@ -5,9 +5,9 @@
 
 namespace carousix {
 
-std::optional<DecodedBmp> decodeBmp(std::string_view bytes) {
+std::optional<picture::DecodedBmp> decodeBmp(std::string_view bytes) {
   const char* why = "";
-  std::optional<DecodedBmp> decoded = readBmp(bytes, why);
+  std::optional<picture::DecodedBmp> decoded = picture::readBmp(bytes, why);
   if (!decoded) reportArtworkError("not a usable BMP file: %s", why);
   return decoded;
 }

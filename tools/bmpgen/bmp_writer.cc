@@ -14,7 +14,8 @@ std::string encodeBmp(const GrayPicture& picture) {
       levels.push_back(static_cast<std::uint8_t>(picture.at(x, y)));
     }
   }
-  return encodeIndexedBmp(picture.width(), picture.height(), 4, grayPalette(), levels);
+  return picture::encodeIndexedBmp(picture.width(), picture.height(), 4, picture::grayPalette(),
+                                   levels);
 }
 
 }  // namespace carousix

@@ -24,25 +24,26 @@ std::string readBytes(const std::string& path) {
   return bytes.str();
 }
 
-std::uint32_t rgbOf(Gray gray) {
-  return kGrayIntensities[static_cast<std::size_t>(gray)] * 0x010101U;
+std::uint32_t rgbOf(picture::Gray gray) {
+  return picture::kGrayIntensities[static_cast<std::size_t>(gray)] * 0x010101U;
 }
 
 // A picture whose pixels run through the four grays along rows and columns.
 GrayPicture patternPicture(std::uint32_t width, std::uint32_t height) {
   GrayPicture picture(width, height);
   for (std::uint32_t y = 0; y < height; ++y) {
-    for (std::uint32_t x = 0; x < width; ++x) picture.set(x, y, static_cast<Gray>((x + 3 * y) % 4));
+    for (std::uint32_t x = 0; x < width; ++x)
+      picture.set(x, y, static_cast<picture::Gray>((x + 3 * y) % 4));
   }
   return picture;
 }
 
 TEST(BmpEncoding, WritesHeadersPaletteAndPaddedRowsBottomUp) {
   GrayPicture picture(3, 2);
-  picture.set(0, 0, Gray::Black);
-  picture.set(1, 0, Gray::DarkGray);
-  picture.set(2, 0, Gray::LightGray);
-  picture.set(1, 1, Gray::Black);
+  picture.set(0, 0, picture::Gray::kBlack);
+  picture.set(1, 0, picture::Gray::kDarkGray);
+  picture.set(2, 0, picture::Gray::kLightGray);
+  picture.set(1, 1, picture::Gray::kBlack);
   const std::string expected =
       "BM\x4E\0\0\0\0\0\0\0\x46\0\0\0"s              // file header: 78 bytes, pixels at 70
       "\x28\0\0\0\x03\0\0\0\x02\0\0\0\x01\0\x04\0"s  // 40-byte header, 3 by 2, 1 plane, 4 bits
@@ -58,7 +59,7 @@ TEST(BmpEncoding, DecodesBackAtEveryRowPadding) {
   for (const std::uint32_t width : {1U, 2U, 3U, 7U, 8U, 9U, 36U, 137U}) {
     SCOPED_TRACE(width);
     const GrayPicture picture = patternPicture(width, 3);
-    const std::optional<DecodedBmp> decoded = decodeBmp(encodeBmp(picture));
+    const std::optional<picture::DecodedBmp> decoded = decodeBmp(encodeBmp(picture));
     ASSERT_TRUE(decoded);
     ASSERT_EQ(decoded->width, width);
     ASSERT_EQ(decoded->height, 3U);
@@ -78,7 +79,7 @@ TEST(BmpDecoder, ReadsEightBitTopDownFiles) {
       "\x02\0\0\0\0\0\0\0"s                                // two colours used
       "\x30\x20\x10\0\xFF\xFF\xFF\0"s                      // blue 0x30, green 0x20, red 0x10; white
       "\x01\x00\0\0\x00\x01\0\0"s;                         // rows of indexes 1 0 and 0 1
-  const std::optional<DecodedBmp> decoded = decodeBmp(bytes);
+  const std::optional<picture::DecodedBmp> decoded = decodeBmp(bytes);
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->width, 2U);
   EXPECT_EQ(decoded->height, 2U);
@@ -112,8 +113,10 @@ TEST(BmpDecoder, RefusesBrokenFiles) {
 TEST(GrayGrid, ReadsEveryLevelWithEitherLineEnd) {
   const std::optional<GrayPicture> picture = readGrayGrid("#+.-\r\n-.+#", "test", 4, 2);
   ASSERT_TRUE(picture);
-  const Gray expected[2][4] = {{Gray::Black, Gray::DarkGray, Gray::LightGray, Gray::White},
-                               {Gray::White, Gray::LightGray, Gray::DarkGray, Gray::Black}};
+  const picture::Gray expected[2][4] = {{picture::Gray::kBlack, picture::Gray::kDarkGray,
+                                         picture::Gray::kLightGray, picture::Gray::kWhite},
+                                        {picture::Gray::kWhite, picture::Gray::kLightGray,
+                                         picture::Gray::kDarkGray, picture::Gray::kBlack}};
   for (std::uint32_t y = 0; y < 2; ++y) {
     for (std::uint32_t x = 0; x < 4; ++x) EXPECT_EQ(picture->at(x, y), expected[y][x]);
   }
@@ -153,7 +156,7 @@ std::vector<ArtworkSize> defaultList() {
   return list ? std::move(*list) : std::vector<ArtworkSize>{};
 }
 
-std::optional<DecodedBmp> decodeDefault(const std::string& name) {
+std::optional<picture::DecodedBmp> decodeDefault(const std::string& name) {
   return decodeBmp(readBytes(CAROUSIX_BMP_DIR "/" + name + ".bmp"));
 }
 
@@ -162,13 +165,13 @@ TEST(DefaultSet, EveryListedPictureDecodesAtItsSizeInTheFourGrays) {
   ASSERT_FALSE(list.empty());
   for (const ArtworkSize& entry : list) {
     SCOPED_TRACE(entry.name);
-    const std::optional<DecodedBmp> decoded = decodeDefault(entry.name);
+    const std::optional<picture::DecodedBmp> decoded = decodeDefault(entry.name);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->width, entry.width);
     EXPECT_EQ(decoded->height, entry.height);
     for (const std::uint32_t rgb : decoded->pixels) {
-      ASSERT_TRUE(rgb == rgbOf(Gray::Black) || rgb == rgbOf(Gray::DarkGray) ||
-                  rgb == rgbOf(Gray::LightGray) || rgb == rgbOf(Gray::White))
+      ASSERT_TRUE(rgb == rgbOf(picture::Gray::kBlack) || rgb == rgbOf(picture::Gray::kDarkGray) ||
+                  rgb == rgbOf(picture::Gray::kLightGray) || rgb == rgbOf(picture::Gray::kWhite))
           << std::hex << rgb;
     }
   }
@@ -181,20 +184,21 @@ TEST(DefaultSet, LabelsStandOutOnTheirPictures) {
   struct Case {
     const char* name;
     std::uint32_t left, top, right, bottom;  // the label area, right and bottom excluded
-    std::vector<Gray> tones;
+    std::vector<picture::Gray> tones;
   };
-  const std::vector<Gray> dark = {Gray::Black, Gray::DarkGray};
-  const std::vector<Gray> light = {Gray::LightGray, Gray::White};
-  const std::vector<Case> cases = {{"TwoDiscLeftStrip", 8, 4, 160, 13, dark},
-                                   {"TwoDiscRightStrip", 8, 4, 160, 13, light},
-                                   {"ArtistHeader", 24, 8, 216, 26, light},
-                                   {"ArtistContinuedHeader", 24, 8, 216, 26, light},
-                                   {"FinalBarLeft", 14, 3, 106, 12, light},
-                                   {"FinalBarRight", 14, 3, 106, 12, light},
-                                   {"SmallRoundBlackButton", 12, 10, 26, 25, {Gray::Black}}};
+  const std::vector<picture::Gray> dark = {picture::Gray::kBlack, picture::Gray::kDarkGray};
+  const std::vector<picture::Gray> light = {picture::Gray::kLightGray, picture::Gray::kWhite};
+  const std::vector<Case> cases = {
+      {"TwoDiscLeftStrip", 8, 4, 160, 13, dark},
+      {"TwoDiscRightStrip", 8, 4, 160, 13, light},
+      {"ArtistHeader", 24, 8, 216, 26, light},
+      {"ArtistContinuedHeader", 24, 8, 216, 26, light},
+      {"FinalBarLeft", 14, 3, 106, 12, light},
+      {"FinalBarRight", 14, 3, 106, 12, light},
+      {"SmallRoundBlackButton", 12, 10, 26, 25, {picture::Gray::kBlack}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::optional<DecodedBmp> decoded = decodeDefault(c.name);
+    const std::optional<picture::DecodedBmp> decoded = decodeDefault(c.name);
     ASSERT_TRUE(decoded);
     ASSERT_LE(c.right, decoded->width);
     ASSERT_LE(c.bottom, decoded->height);
@@ -202,7 +206,7 @@ TEST(DefaultSet, LabelsStandOutOnTheirPictures) {
       for (std::uint32_t x = c.left; x < c.right; ++x) {
         const std::uint32_t rgb = decoded->pixels[y * decoded->width + x];
         bool allowed = false;
-        for (const Gray tone : c.tones) allowed = allowed || rgb == rgbOf(tone);
+        for (const picture::Gray tone : c.tones) allowed = allowed || rgb == rgbOf(tone);
         ASSERT_TRUE(allowed) << "pixel " << x << "," << y << " is " << std::hex << rgb;
       }
     }

@@ -8,16 +8,16 @@
 namespace carousix {
 namespace {
 
-std::optional<Gray> grayOfGridChar(char c) {
+std::optional<picture::Gray> grayOfGridChar(char c) {
   switch (c) {
     case '#':
-      return Gray::Black;
+      return picture::Gray::kBlack;
     case '+':
-      return Gray::DarkGray;
+      return picture::Gray::kDarkGray;
     case '.':
-      return Gray::LightGray;
+      return picture::Gray::kLightGray;
     case '-':
-      return Gray::White;
+      return picture::Gray::kWhite;
     default:
       return std::nullopt;
   }
@@ -41,7 +41,7 @@ std::string_view nextGridRow(std::string_view& rest) {
     return false;
   }
   for (std::uint32_t x = 0; x < picture.width(); ++x) {
-    const std::optional<Gray> gray = grayOfGridChar(row[x]);
+    const std::optional<picture::Gray> gray = grayOfGridChar(row[x]);
     if (!gray) {
       reportArtworkError("%s line %u column %u: '%c' is not one of # + . -", label.c_str(), y + 1,
                          x + 1, row[x]);
@@ -55,7 +55,7 @@ std::string_view nextGridRow(std::string_view& rest) {
 }  // namespace
 
 GrayPicture::GrayPicture(std::uint32_t width, std::uint32_t height)
-    : width_(width), height_(height), pixels_(std::size_t{width} * height, Gray::White) {}
+    : width_(width), height_(height), pixels_(std::size_t{width} * height, picture::Gray::kWhite) {}
 
 std::size_t GrayPicture::index(std::uint32_t x, std::uint32_t y) const {
   assert(x < width_ && y < height_);

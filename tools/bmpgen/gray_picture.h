@@ -22,15 +22,15 @@ class GrayPicture {
   std::uint32_t width() const { return width_; }
   std::uint32_t height() const { return height_; }
   // Requires: x < width(), y < height() (y counts from the top row).
-  Gray at(std::uint32_t x, std::uint32_t y) const { return pixels_[index(x, y)]; }
-  void set(std::uint32_t x, std::uint32_t y, Gray gray) { pixels_[index(x, y)] = gray; }
+  picture::Gray at(std::uint32_t x, std::uint32_t y) const { return pixels_[index(x, y)]; }
+  void set(std::uint32_t x, std::uint32_t y, picture::Gray gray) { pixels_[index(x, y)] = gray; }
 
  private:
   std::size_t index(std::uint32_t x, std::uint32_t y) const;
 
   std::uint32_t width_;
   std::uint32_t height_;
-  std::vector<Gray> pixels_;  // row by row from the top
+  std::vector<picture::Gray> pixels_;  // row by row from the top
 };
 
 // Reads a text grid that must be exactly width by height pixels. A row may end in "\r\n"; the

@@ -93,11 +93,13 @@ void appendInitials(Random& random, std::string& out) {
 }
 
 void appendLowerCase(std::string& out, std::string_view text) {
-  for (const char c : text) out += static_cast<char>(asciiLower(static_cast<unsigned char>(c)));
+  for (const char c : text)
+    out += static_cast<char>(text::asciiLower(static_cast<unsigned char>(c)));
 }
 
 void appendUpperCase(std::string& out, std::string_view text) {
-  for (const char c : text) out += static_cast<char>(asciiUpper(static_cast<unsigned char>(c)));
+  for (const char c : text)
+    out += static_cast<char>(text::asciiUpper(static_cast<unsigned char>(c)));
 }
 
 void appendNumberedName(Random& random, std::string& out) {
@@ -232,7 +234,7 @@ std::string shortNameFor(std::string_view name) {
   bool wordStart = true;
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
-    if (wordStart && (isAsciiLetter(byte) || isAsciiDigit(byte))) initials += c;
+    if (wordStart && (text::isAsciiLetter(byte) || text::isAsciiDigit(byte))) initials += c;
     wordStart = c == ' ';
   }
   if (initials.size() >= 2) return initials.substr(0, 6);
@@ -470,7 +472,7 @@ void writeFrame(CsfText& csf, std::string_view label) {
   out += ')';
   csf.end();
   csf.open();
-  appendWords(csf.begin(), {"TextColor(", random.pick(kGrayNames), ")"});
+  appendWords(csf.begin(), {"TextColor(", random.pick(csf::kGrayNames), ")"});
   csf.end();
   csf.line(random.percent(50) ? "Font(8);" : "Font(10);");
   if (random.percent(40)) {
@@ -520,7 +522,8 @@ void writeButton(CsfText& csf, std::string_view device, std::string_view name) {
   csf.end();
   csf.open();
   if (random.percent(30)) {
-    appendWords(csf.begin(), {"ActiveUnselectedColor(LightGray,", random.pick(kGrayNames), ");"});
+    appendWords(csf.begin(),
+                {"ActiveUnselectedColor(LightGray,", random.pick(csf::kGrayNames), ");"});
     csf.end();
   }
   csf.line("Font(8);");
