@@ -41,7 +41,8 @@ enum class Outcome {
   kStopped,       // the user asked to stop: CAN CAN was sent to the other side
   kTooManyTries,  // a block was refused or unanswered `triesPerBlock` times
   kLineFailed,    // the line itself failed; `detail` holds the system's words
-  kBadBlock0,     // block 0 did not hold a name and a size
+  kBadBlock0,     // block 0 did not hold a name and a size (receiving), or the file ended short
+                  // of that size; the name does not fit block 0 (sending)
 };
 
 struct Result {
