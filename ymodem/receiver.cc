@@ -168,6 +168,8 @@ Result Receiver::receiveData(std::uint64_t size, bool keep) {
   while (true) {
     if (link_.stopRequested()) return stop();
     const Incoming incoming = nextIncoming(options_.answerTimeout);
+    // Block 0 again, before any data: the sender did not hear our answer to it.
+    const bool headerAgain = incoming.event == Event::kBlock && incoming.number == 0 && !blockSeen;
     unsigned char answer = kNak;
     if (incoming.event == Event::kBlock && incoming.number == expected) {
       if (keep) keepData(incoming.data, size);
@@ -200,7 +202,7 @@ Result Receiver::receiveData(std::uint64_t size, bool keep) {
     if (!link_.sendByte(repeatRequest ? kCrcRequest : answer)) {
       return ended(Event::kFailed, Outcome::kLineFailed, "");
     }
-    if (incoming.event == Event::kBlock && incoming.number == 0 && expected == 1) {
+    if (headerAgain) {
       if (!link_.sendByte(kCrcRequest)) return ended(Event::kFailed, Outcome::kLineFailed, "");
     }
   }

@@ -31,6 +31,7 @@ class Sender {
   Result awaitRequest(Milliseconds wait, Outcome noRequest);
   Result deliver(const std::vector<unsigned char>& frame, bool requestRepeats);
   Result deliverEndOfFile();
+  Result endBatch();
   Result ended(Answer answer, Outcome giveUp, const char* detail);
   Result stop();
 
@@ -137,6 +138,24 @@ Result Sender::deliverEndOfFile() {
                "the receiver did not take the end of the file");
 }
 
+// The empty block 0, sent again on a NAK. The file is already whole on the other side: a
+// receiver that closes the line as it answers (its answer then lost) or does not answer at all
+// leaves the transfer complete.
+Result Sender::endBatch() {
+  const std::vector<unsigned char> frame = endOfBatchFrame();
+  for (int attempt = 0; attempt < tries(); ++attempt) {
+    if (!link_.send(frame)) return ended(Answer::kFailed, Outcome::kLineFailed, "");
+    Answer answer = awaitAnswer(options_.answerTimeout);
+    while (answer == Answer::kRequest) answer = awaitAnswer(options_.answerTimeout);
+    if (answer == Answer::kAck || answer == Answer::kTimeout) {
+      return {Outcome::kDone, "", bytesDone_};
+    }
+    if (answer != Answer::kNak) return ended(answer, Outcome::kTooManyTries, "");
+  }
+  return ended(Answer::kTimeout, Outcome::kTooManyTries,
+               "the receiver did not take the end of the batch");
+}
+
 Result Sender::run() {
   const std::optional<std::vector<unsigned char>> header =
       headerFrame(file_.name, file_.bytes.size());
@@ -170,7 +189,7 @@ Result Sender::run() {
   if (Result r = awaitRequest(patience, Outcome::kTooManyTries); r.outcome != Outcome::kDone) {
     return r;
   }
-  return deliver(endOfBatchFrame(), true);
+  return endBatch();
 }
 
 }  // namespace

@@ -404,6 +404,23 @@ TEST(Receive, AnswersASessionAsTheProtocolHasIt) {
   EXPECT_EQ(got.file.name, "f.ccf");
 }
 
+TEST(Receive, AnswersEveryBlockOnceAcrossTheWrapOfItsNumber) {
+  constexpr std::size_t kBlocks = 300;
+  ScriptedSender script;
+  const std::string header = "f" + std::string(1, '\0') + std::to_string(kBlocks * kShortBlock);
+  script.header(header);
+  for (std::size_t block = 1; block <= kBlocks; ++block) {
+    script.block(static_cast<unsigned char>(block & 0xFFU), repeated(kShortBlock, 'x'),
+                 kShortBlock);
+  }
+  const Scripted got = receiveScript(script.endOfFile().endOfBatch());
+  EXPECT_EQ(got.result.outcome, Outcome::kDone) << got.result.detail;
+  std::string expected = "C ACK C ";
+  for (std::size_t block = 0; block < kBlocks; ++block) expected += "ACK ";
+  EXPECT_EQ(named(got.answers), expected + "NAK ACK C ACK ");
+  EXPECT_EQ(got.file.bytes.size(), kBlocks * kShortBlock);
+}
+
 TEST(Receive, KeepsTheBytesBlock0AnnouncesAndNoMore) {
   struct Case {
     const char* name;
