@@ -262,8 +262,21 @@ bool sendToRemote(serial::ByteChannel& line, const LinkOptions& link, const std:
   return false;
 }
 
+// The remote may take a moment after the transfer (it stores the file): an inquiry that gets no
+// reply at all is asked again, a few times.
+InquiryResult inquiryAfterTransfer(serial::ByteChannel& line, const LinkOptions& link) {
+  constexpr int kTries = 3;
+  InquiryResult reply;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    if (drainInput(line, link.times.replyPause) != Wait::kDone) break;
+    reply = askInquiry(line, link.times);
+    if (!reply.reply.empty() || reply.wait != Wait::kNoAnswer) break;
+  }
+  return reply;
+}
+
 bool checkSizeAfterwards(serial::ByteChannel& line, const LinkOptions& link, std::size_t sent) {
-  const InquiryResult reply = askInquiry(line, link.times);
+  const InquiryResult reply = inquiryAfterTransfer(line, link);
   if (reply.inquiry && reply.inquiry->size == sent) {
     consolePrint("The remote now holds %zu bytes, as sent\n", sent);
     return true;

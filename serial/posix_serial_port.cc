@@ -91,7 +91,10 @@ class PosixSerialPort final : public ByteChannel {
  public:
   PosixSerialPort(int fd, StopQuery stopQuery) : fd_(fd), stopQuery_(stopQuery) {}
   ~PosixSerialPort() override {
-    tcflush(fd_.get(), TCIOFLUSH);
+    // What was written goes out before the line is closed (a last command); what arrived unread
+    // is dropped.
+    tcdrain(fd_.get());
+    tcflush(fd_.get(), TCIFLUSH);
     flock(fd_.get(), LOCK_UN);
   }
 

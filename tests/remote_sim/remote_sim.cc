@@ -6,10 +6,11 @@
 // configuration it holds.
 //
 // remote_sim --file CCF [--answer '!'|'*'|none] [--dirty] [--malformed] [--echo] [--prompt]
-//            [--pace] [--cut N] [--received PATH] [--commands PATH]
+//            [--pace] [--cut-ul N] [--cut-dl N] [--received PATH] [--commands PATH]
 //
-// --pace sends no faster than 115,200 baud would in either direction; --cut N ends the remote
-// (both ends closed) once N bytes of a file have passed; --received writes the file a dl ccf
+// --pace sends no faster than 115,200 baud would in either direction; --cut-ul N and --cut-dl N
+// end the remote (both ends closed) once N bytes of a file sent by ul ccf or taken by dl ccf
+// have passed; --received writes the file a dl ccf
 // brought; --commands appends every command line received, and "data" when bytes arrived
 // during a dl ccf.
 
@@ -45,7 +46,8 @@ struct Settings {
   bool echo = false;
   bool prompt = false;
   bool pace = false;
-  long cut = -1;
+  long cutUl = -1;  // the remote's sending (ul ccf) ended after this many bytes
+  long cutDl = -1;  // its taking (dl ccf)
   std::string received;
   std::string commands;
 };
@@ -75,8 +77,10 @@ std::optional<Settings> parse(int argc, char** argv) {
       settings.prompt = true;
     } else if (option == "--pace") {
       settings.pace = true;
-    } else if (option == "--cut" && hasValue) {
-      settings.cut = std::atol(argv[++i]);
+    } else if (option == "--cut-ul" && hasValue) {
+      settings.cutUl = std::atol(argv[++i]);
+    } else if (option == "--cut-dl" && hasValue) {
+      settings.cutDl = std::atol(argv[++i]);
     } else if (option == "--received" && hasValue) {
       settings.received = argv[++i];
     } else if (option == "--commands" && hasValue) {
@@ -206,7 +210,7 @@ class Remote {
     const std::string folder = scratch_ + "/in";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directory(folder);
-    transfer({"rb", "--ymodem", "-q"}, false, folder);
+    transfer({"rb", "--ymodem", "-b", "-q"}, false, folder);
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       configuration_ = readFile(entry.path());
       if (!settings_.received.empty()) {
@@ -265,7 +269,7 @@ class Remote {
         if (got > 0) {
           toProgram.take(static_cast<std::size_t>(got));
           if (sending) fileBytes += got;
-          cutIfDue(fileBytes, child);
+          cutIfDue(fileBytes, sending, child);
           writeAll(line_, buffer, static_cast<std::size_t>(got));
         }
       }
@@ -275,7 +279,7 @@ class Remote {
           toLrzsz.take(static_cast<std::size_t>(got));
           if (!sending && fileBytes == 0) note("data");
           if (!sending) fileBytes += got;
-          cutIfDue(fileBytes, child);
+          cutIfDue(fileBytes, sending, child);
           writeAll(pty, buffer, static_cast<std::size_t>(got));
         }
       }
@@ -299,8 +303,9 @@ class Remote {
     }
   }
 
-  void cutIfDue(long fileBytes, pid_t child) {
-    if (settings_.cut < 0 || fileBytes < settings_.cut) return;
+  void cutIfDue(long fileBytes, bool sending, pid_t child) {
+    const long cut = sending ? settings_.cutUl : settings_.cutDl;
+    if (cut < 0 || fileBytes < cut) return;
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     close(line_);

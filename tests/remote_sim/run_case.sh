@@ -48,7 +48,7 @@ status 0
 OUT
     ;;
   receive-broken-off)
-    start --cut 1500
+    start --cut-ul 1500
     run receive "$PORT" got.ccf
     stop
     [ ! -e got.ccf ] || fail "a file was written"
@@ -117,6 +117,85 @@ OUT
     stop
     [ ! -s commands.txt ] || fail "the remote was called"
     grep -q "^ERROR: Nothing was sent: bad.ccf is not a CCF file the remote can take$" out.txt || fail "$(cat out.txt)"
+    ;;
+  send)
+    cp "$source/ccf/testdata/gray-ir.ccf" new.ccf
+    start --echo --prompt --received on-remote.ccf
+    unset CAROUSIX_ANSWER_MS
+    run send "$PORT" new.ccf --reboot
+    stop
+    cmp on-remote.ccf new.ccf || fail "the remote does not hold the file sent"
+    cmp new.on-remote-20240102-131415.ccf "$held" || fail "the backup is not what the remote held"
+    grep -q "^reboot$" commands.txt || fail "no reboot"
+    expect <<'OUT'
+Calling the remote on PORT
+The remote answered "*" (awaiting data)
+The remote holds 2776 bytes, changed 2024-01-02 13:14:15
+Receiving: 0 of 2776 bytes
+Receiving: 1024 of 2776 bytes
+Receiving: 2048 of 2776 bytes
+Receiving: 2304 of 2776 bytes
+Receiving: 2560 of 2776 bytes
+Receiving: 2776 of 2776 bytes
+Backed up the remote's configuration to new.on-remote-20240102-131415.ccf
+Sending: 1024 of 1880 bytes
+Sending: 1880 of 1880 bytes
+The remote now holds 1880 bytes, as sent
+Restarting the remote
+Sent new.ccf to the remote
+status 0
+OUT
+    ;;
+  send-forced-backup-numbered)
+    cp "$source/ccf/testdata/gray-ir.ccf" new.ccf
+    echo "an older backup" >new.on-remote-20240102-131415.ccf
+    start --dirty --received on-remote.ccf
+    unset CAROUSIX_ANSWER_MS
+    run send "$PORT" new.ccf --force
+    stop
+    cmp on-remote.ccf new.ccf || fail "the remote does not hold the file sent"
+    cmp new.on-remote-20240102-131415-1.ccf "$held" || fail "the backup is not what the remote held"
+    [ "$(cat new.on-remote-20240102-131415.ccf)" = "an older backup" ] || fail "the older backup was touched"
+    grep -q "^new.on-remote-20240102-131415.ccf exists: the backup is new.on-remote-20240102-131415-1.ccf$" out.txt || fail "$(cat out.txt)"
+    grep -q "^status 0$" out.txt || fail "$(cat out.txt)"
+    ;;
+  send-no-backup)
+    cp "$source/ccf/testdata/gray-ir.ccf" new.ccf
+    start --received on-remote.ccf
+    unset CAROUSIX_ANSWER_MS
+    run send "$PORT" new.ccf --no-backup
+    stop
+    cmp on-remote.ccf new.ccf || fail "the remote does not hold the file sent"
+    grep -q "ul ccf" commands.txt && fail "the remote's configuration was copied off"
+    ls new.on-remote-* 2>/dev/null && fail "a backup was made"
+    grep -q "^status 0$" out.txt || fail "$(cat out.txt)"
+    ;;
+  send-broken-off)
+    cp "$source/ccf/testdata/gray-ir.ccf" new.ccf
+    start --cut-dl 1100
+    run send "$PORT" new.ccf
+    stop
+    cmp new.on-remote-20240102-131415.ccf "$held" || fail "the backup is not whole"
+    grep -q "^ERROR: The remote broke off the transfer to the remote after [0-9]* of 1880 bytes (.*): the remote may now hold a partial configuration; send the file again to mend it. The backup new.on-remote-20240102-131415.ccf stands.$" out.txt || fail "$(cat out.txt)"
+    grep -q "^status 1$" out.txt || fail "status"
+    ;;
+  too-big)
+    for i in $(seq 1 1000); do echo "$i~Artist $i~A$i~Album number $i"; done >discs.txt
+    "$tool" cdlist discs.txt "$source/examples/base.ccf" big.ccf --force >/dev/null 2>&1 || fail "no large file"
+    start
+    run send "$PORT" big.ccf
+    stop
+    [ ! -s commands.txt ] || fail "the remote was called"
+    grep -q "^ERROR: big.ccf takes [0-9]* bytes, more than the 454656 bytes of a RAV2000: it does not fit the remote, and nothing was sent. Make it smaller (fewer discs, fewer pictures) and try again$" out.txt || fail "$(cat out.txt)"
+    ;;
+  cdlist-send)
+    start --received on-remote.ccf
+    unset CAROUSIX_ANSWER_MS
+    run cdlist "$source/examples/cdlist.txt" "$source/examples/base.ccf" out.ccf --send "$PORT" --no-backup
+    stop
+    cmp on-remote.ccf out.ccf || fail "the remote does not hold the file made"
+    grep -q "^Sent out.ccf to the remote$" out.txt || fail "$(cat out.txt)"
+    grep -q "^status 0$" out.txt || fail "$(cat out.txt)"
     ;;
   *) fail "no such case" ;;
 esac
