@@ -173,7 +173,9 @@ Received receiveFromRemote(serial::ByteChannel& line, const LinkOptions& link,
   const ymodem::Result result =
       ymodem::receiveFile(line, received.file, link.transfer, progressLines("Receiving"));
   if (result.outcome == ymodem::Outcome::kDone) {
-    received.ok = true;
+    // The remote's sender winds up before it reads a command again; what it sends meanwhile (a
+    // prompt) is dropped.
+    received.ok = drainInput(line, link.times.replyPause) != Wait::kLineFailed;
     return received;
   }
   const bool stopped = result.outcome == ymodem::Outcome::kStopped;

@@ -226,9 +226,13 @@ class Remote {
                 const std::string& folder = {}) {
     std::string slavePath;
     const int pty = openPty(slavePath);
+    // The slave held open here too, so that what lrzsz writes just before it ends stays readable
+    // on the master after it has closed its end.
+    const int held = open(slavePath.c_str(), O_RDWR | O_NOCTTY);
     const pid_t child = fork();
     if (child == 0) runChild(command, slavePath, folder);
     relay(pty, child, sending);
+    close(held);
     close(pty);
   }
 

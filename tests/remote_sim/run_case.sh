@@ -11,7 +11,6 @@ if ! command -v sb >/dev/null || ! command -v rb >/dev/null; then
 fi
 work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT && cd "$work" || exit 1
 held=$source/ccf/testdata/color.ccf
-export CAROUSIX_ANSWER_MS=1000
 
 # Starts the simulated remote with the given options; PORT is its line.
 start() {
@@ -121,7 +120,6 @@ OUT
   send)
     cp "$source/ccf/testdata/gray-ir.ccf" new.ccf
     start --echo --prompt --received on-remote.ccf
-    unset CAROUSIX_ANSWER_MS
     run send "$PORT" new.ccf --reboot
     stop
     cmp on-remote.ccf new.ccf || fail "the remote does not hold the file sent"
@@ -150,7 +148,6 @@ OUT
     cp "$source/ccf/testdata/gray-ir.ccf" new.ccf
     echo "an older backup" >new.on-remote-20240102-131415.ccf
     start --dirty --received on-remote.ccf
-    unset CAROUSIX_ANSWER_MS
     run send "$PORT" new.ccf --force
     stop
     cmp on-remote.ccf new.ccf || fail "the remote does not hold the file sent"
@@ -162,7 +159,6 @@ OUT
   send-no-backup)
     cp "$source/ccf/testdata/gray-ir.ccf" new.ccf
     start --received on-remote.ccf
-    unset CAROUSIX_ANSWER_MS
     run send "$PORT" new.ccf --no-backup
     stop
     cmp on-remote.ccf new.ccf || fail "the remote does not hold the file sent"
@@ -190,7 +186,6 @@ OUT
     ;;
   cdlist-send)
     start --received on-remote.ccf
-    unset CAROUSIX_ANSWER_MS
     run cdlist "$source/examples/cdlist.txt" "$source/examples/base.ccf" out.ccf --send "$PORT" --no-backup
     stop
     cmp on-remote.ccf out.ccf || fail "the remote does not hold the file made"
