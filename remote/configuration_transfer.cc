@@ -151,6 +151,13 @@ ymodem::ProgressFunction progressLines(const char* verb) {
   };
 }
 
+// The outcome's words, and the detail when it adds something to them.
+std::string outcomeText(const ymodem::Result& result) {
+  std::string text = ymodem::describeOutcome(result.outcome);
+  if (!result.detail.empty() && result.detail != text) text += ": " + result.detail;
+  return text;
+}
+
 struct Received {
   bool ok = false;
   ymodem::File file;
@@ -179,10 +186,9 @@ Received receiveFromRemote(serial::ByteChannel& line, const LinkOptions& link,
     return received;
   }
   const bool stopped = result.outcome == ymodem::Outcome::kStopped;
-  reportError("%s the transfer from the remote after %zu of %zu bytes (%s%s%s): %s",
+  reportError("%s the transfer from the remote after %zu of %zu bytes (%s): %s",
               stopped ? "Stopped" : "The remote broke off", result.bytesDone, inquiry.size,
-              ymodem::describeOutcome(result.outcome), result.detail.empty() ? "" : ": ",
-              result.detail.c_str(), afterwards);
+              outcomeText(result).c_str(), afterwards);
   return received;
 }
 
@@ -256,11 +262,10 @@ bool sendToRemote(serial::ByteChannel& line, const LinkOptions& link, const std:
   const bool stopped = result.outcome == ymodem::Outcome::kStopped;
   const std::string stands = backup.empty() ? "" : " The backup " + backup + " stands.";
   reportError(
-      "%s the transfer to the remote after %zu of %zu bytes (%s%s%s): the remote may now hold a "
+      "%s the transfer to the remote after %zu of %zu bytes (%s): the remote may now hold a "
       "partial configuration; send the file again to mend it.%s",
       stopped ? "Stopped" : "The remote broke off", result.bytesDone, bytes.size(),
-      ymodem::describeOutcome(result.outcome), result.detail.empty() ? "" : ": ",
-      result.detail.c_str(), stands.c_str());
+      outcomeText(result).c_str(), stands.c_str());
   return false;
 }
 
