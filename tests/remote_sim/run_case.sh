@@ -192,5 +192,20 @@ OUT
     grep -q "^Sent out.ccf to the remote$" out.txt || fail "$(cat out.txt)"
     grep -q "^status 0$" out.txt || fail "$(cat out.txt)"
     ;;
+  stopped)
+    for i in $(seq 1 100); do echo "$i~Artist $i~A$i~Album number $i"; done >discs.txt
+    "$tool" cdlist discs.txt "$source/examples/base.ccf" new.ccf >/dev/null 2>&1 || fail "no file"
+    start --pace --received on-remote.ccf
+    "$tool" send "$PORT" new.ccf --no-backup >out.txt 2>&1 &
+    tool_pid=$!
+    sleep 2
+    kill -TERM "$tool_pid"
+    wait "$tool_pid"
+    status=$?
+    stop
+    [ "$status" -eq 143 ] || fail "ended with status $status, not by SIGTERM"
+    [ ! -e on-remote.ccf ] || fail "the remote took the whole file"
+    grep -q "^ERROR: Stopped the transfer to the remote after [0-9]* of [0-9]* bytes (the transfer was stopped): the remote may now hold a partial configuration; send the file again to mend it.$" out.txt || fail "$(cat out.txt)"
+    ;;
   *) fail "no such case" ;;
 esac
