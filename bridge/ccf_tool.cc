@@ -39,6 +39,19 @@ constexpr OptionHelp kForceToFit{"--force", "write a file that does not fit the 
 constexpr OptionHelp kModel{"--model NAME",
                             "compile for that model (default: the CSF's Model(...), else TSU2000)"};
 
+constexpr OptionHelp kVerbose{"--verbose",
+                              "log every byte exchanged with the remote on standard error"};
+constexpr OptionHelp kRtsCts{"--rtscts", "hardware flow control (RTS/CTS) on the serial line"};
+constexpr OptionHelp kNoBackup{"--no-backup", "do not copy the remote's configuration off first"};
+constexpr OptionHelp kReboot{"--reboot", "restart the remote once the file is on it"};
+constexpr std::array kReceiveOptions{kVerbose, kRtsCts};
+constexpr std::array kSendOptions{
+    OptionHelp{"--force", "send over a configuration changed on the remote and not copied off"},
+    kNoBackup,
+    kReboot,
+    kVerbose,
+    kRtsCts,
+    kIgnoreCrc};
 constexpr std::array kInfoOptions{kIgnoreCrc};
 constexpr std::array kDecompileOptions{
     kIgnoreCrc,
@@ -54,7 +67,13 @@ constexpr std::array kCdListOptions{
     kForceToFit,
     OptionHelp{"--encoding E", "the CD list is utf-8 or cp1252 (default: utf-8 when it is valid"},
     OptionHelp{"", "UTF-8 beyond ASCII, else cp1252)"},
-    kLossy};
+    kLossy,
+    OptionHelp{"--send PORT", "then send OUT.ccf to the remote on PORT, as send does; --force"},
+    OptionHelp{"", "also sends over a configuration changed on the remote"},
+    kNoBackup,
+    kReboot,
+    kVerbose,
+    kRtsCts};
 // The tool's help lists every option once.
 constexpr std::array kAllOptions{
     OptionHelp{"--ignore-crc",
@@ -66,7 +85,14 @@ constexpr std::array kAllOptions{
     OptionHelp{"", "compile, cdlist: write a file that does not fit the model's memory"},
     OptionHelp{"--encoding E", "the CSF's texts (cdlist: the CD list's) are utf-8 or cp1252"},
     OptionHelp{"", "(default: utf-8 when valid UTF-8, else cp1252)"},
-    kLossy};
+    kLossy,
+    OptionHelp{"--force", "send, cdlist --send: send over a configuration changed on the"},
+    OptionHelp{"", "remote and not copied off"},
+    OptionHelp{"--send PORT", "cdlist: then send OUT.ccf to the remote on PORT"},
+    kNoBackup,
+    kReboot,
+    kVerbose,
+    kRtsCts};
 
 struct Command {
   std::string_view name;
@@ -90,9 +116,15 @@ constexpr std::array kCommands{
             kCompileOptions, runCompileCommand},
     Command{"cdlist",
             "CDS.txt HOME.ccf OUT.ccf [--ignore-crc] [--model NAME] [--force] "
-            "[--encoding utf-8|cp1252] [--lossy]",
+            "[--encoding utf-8|cp1252] [--lossy] [--send PORT ...]",
             "add the CD List device of a disc list to a CCF file, with its pictures, in one run",
             kCdListOptions, runCdListCommand},
+    Command{"receive", "PORT OUT.ccf [--verbose] [--rtscts]",
+            "copy the configuration of the remote on serial port PORT to a CCF file",
+            kReceiveOptions, runReceiveCommand},
+    Command{"send", "PORT FILE.ccf [--force] [--no-backup] [--reboot] [--verbose] [--rtscts]",
+            "send a CCF file to the remote on PORT, its own configuration backed up first",
+            kSendOptions, runSendCommand},
 };
 
 void printVersion() { consolePrint("carousix-ccf %s\n", version::kProgramVersion); }

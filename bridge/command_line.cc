@@ -15,8 +15,10 @@ struct Flag {
   unsigned option;
 };
 
-constexpr Flag kFlags[] = {
-    {"--ignore-crc", kIgnoreCrcOption}, {"--force", kForceOption}, {"--lossy", kLossyOption}};
+constexpr Flag kFlags[] = {{"--ignore-crc", kIgnoreCrcOption}, {"--force", kForceOption},
+                           {"--lossy", kLossyOption},          {"--no-backup", kLinkOption},
+                           {"--reboot", kLinkOption},          {"--verbose", kLinkOption},
+                           {"--rtscts", kLinkOption}};
 
 // Sets the flag `argument` names; false when it names none the command takes.
 bool setFlag(std::string_view argument, unsigned accepted, CommandLine& line) {
@@ -26,6 +28,10 @@ bool setFlag(std::string_view argument, unsigned accepted, CommandLine& line) {
   if (flag->option == kIgnoreCrcOption) line.read.ignoreCrc = true;
   if (flag->option == kForceOption) line.force = true;
   if (flag->option == kLossyOption) line.options.lossy = true;
+  if (argument == "--no-backup") line.link.noBackup = true;
+  if (argument == "--reboot") line.link.reboot = true;
+  if (argument == "--verbose") line.link.verbose = true;
+  if (argument == "--rtscts") line.link.rtsCts = true;
   return true;
 }
 
@@ -45,11 +51,14 @@ std::optional<CommandLine> parseCommandLine(Arguments arguments, unsigned accept
     const std::string_view argument = arguments[i];
     const bool model = argument == "--model" && (accepted & kModelOption) != 0;
     const bool encoding = argument == "--encoding" && (accepted & kEncodingOption) != 0;
-    if ((model || encoding) && i + 1 == arguments.size()) {
+    const bool send = argument == "--send" && (accepted & kSendOption) != 0;
+    if ((model || encoding || send) && i + 1 == arguments.size()) {
       text::reportError("%.*s needs a value", size(argument), argument.data());
       return std::nullopt;
     }
-    if (model || encoding) {
+    if (send) {
+      line.link.sendPort = std::string(arguments[++i]);
+    } else if (model || encoding) {
       const std::string_view value = arguments[++i];
       const bool set = model ? job::setModelOption(value, line.options)
                              : job::setEncodingOption(value, line.options);

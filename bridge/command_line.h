@@ -20,6 +20,18 @@ enum OptionSet : unsigned {
   kModelOption = 1u << 2,      // --model NAME
   kEncodingOption = 1u << 3,   // --encoding utf-8|cp1252
   kLossyOption = 1u << 4,      // --lossy
+  // --no-backup, --reboot, --verbose, --rtscts: the remote's configuration is sent
+  kLinkOption = 1u << 5,
+  kSendOption = 1u << 6,  // --send PORT
+};
+
+// What a command that talks to the remote is told of the line and of a send.
+struct LinkLine {
+  std::optional<std::string> sendPort;  // --send PORT
+  bool noBackup = false;
+  bool reboot = false;
+  bool verbose = false;
+  bool rtsCts = false;
 };
 
 struct CommandLine {
@@ -27,6 +39,7 @@ struct CommandLine {
   ccf::ReadOptions read;
   mapping::CompileOptions options;
   bool force = false;
+  LinkLine link;
 };
 
 // Whether `arguments` ask for the command's help: --help or -h among them.

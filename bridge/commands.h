@@ -24,4 +24,10 @@ int runCompileCommand(Arguments arguments);
 // [--encoding utf-8|cp1252] [--lossy]
 int runCdListCommand(Arguments arguments);
 
+// carousix-ccf receive PORT OUT.ccf [--verbose] [--rtscts]
+int runReceiveCommand(Arguments arguments);
+
+// carousix-ccf send PORT FILE.ccf [--force] [--no-backup] [--reboot] [--verbose] [--rtscts]
+int runSendCommand(Arguments arguments);
+
 }  // namespace carousix::bridge

@@ -1,6 +1,7 @@
 // What a terminating signal must not leave behind: the one file whose name the output writer
 // has put in the process's keeping. SIGINT, SIGTERM and SIGHUP remove that file, then end the
-// process as the signal itself would, so that its parent sees the usual signal status.
+// process as the signal itself would, so that its parent sees the usual signal status; or, for a
+// run that asked for it, the first of them only asks the run to stop.
 #pragma once
 
 #include <signal.h>
@@ -29,5 +30,19 @@ class SignalHold {
 // The file the handlers remove, or null for none. The text must stay alive and unchanged until
 // it is replaced; call this within a SignalHold.
 void removeOnSignal(const char* path);
+
+// Makes the first SIGINT, SIGTERM or SIGHUP only note that the run must stop, for a run that has
+// something to close and say first (the remote's line): a wait it interrupts ends early (the
+// handlers do not restart it), the run sees stopSignalReceived() and winds up. A second signal
+// ends the process at once, removing the file as above. Installs the handlers as
+// prepareSignalsForOutput() does.
+void stopOnFirstSignal();
+
+// The signal that asked the run to stop, or 0.
+int stopSignalReceived();
+
+// Ends the process by the signal that asked it to stop, as that signal would have, once the run
+// has wound up; returns at once when none did.
+void endByStopSignal();
 
 }  // namespace carousix::io

@@ -19,15 +19,15 @@ seconds=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/fuzz
 targets=(cd_list csf pipeline preview ccf ccf_write ccf_round_trip csf_compile list_table bmp
-  ymodem_receive)
+  ymodem_receive remote_inquiry)
 declare -A max_len=([cd_list]=4096 [csf]=8192 [pipeline]=8192 [preview]=8192 [ccf]=16384
   [ccf_write]=16384 [ccf_round_trip]=16384 [csf_compile]=8192 [list_table]=8192
-  [bmp]=8192 [ymodem_receive]=16384)
+  [bmp]=8192 [ymodem_receive]=16384 [remote_inquiry]=512)
 # The writer's and the round trip's targets read CCF files as the reader's does, with its
 # dictionary; the compiler's reads CSF.
 declare -A dict=([cd_list]=cd_list [csf]=csf [pipeline]=pipeline [preview]=preview [ccf]=ccf
   [ccf_write]=ccf [ccf_round_trip]=ccf [csf_compile]=csf [list_table]=list_table [bmp]=bmp
-  [ymodem_receive]=ymodem_receive)
+  [ymodem_receive]=ymodem_receive [remote_inquiry]=remote_inquiry)
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DCAROUSIX_FUZZ=ON -DBUILD_TESTING=OFF \
