@@ -169,7 +169,6 @@ bool Compiler::compileAction(const CsfNode& node, ActionPlace place, Index holde
       case Statement::kTextAlign:
       case Statement::kWordWrap:
       case Statement::kTextOptions:
-
         break;
     }
   }

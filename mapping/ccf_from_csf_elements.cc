@@ -254,7 +254,6 @@ bool Compiler::compilePanelStatement(const csf::CsfNode& node, std::optional<Sta
       case Statement::kBeep:
       case Statement::kNoAction:
       case Statement::kUnknownAction:
-
         break;
     }
   }
@@ -443,7 +442,6 @@ bool Compiler::compileFrameStatement(const csf::CsfNode& node, std::optional<Sta
       case Statement::kBeep:
       case Statement::kNoAction:
       case Statement::kUnknownAction:
-
         break;
     }
   }
@@ -486,103 +484,11 @@ bool Compiler::compileButton(const ElementTask& task, Index device, Index panel,
   Look look = defaults;
   csf::StatementFields& fields = elementFields_;
   GivenOnce once;
-  const auto describe = [&] { return quoted("button", header->name); };
   for (const csf::CsfNode* child : node.children()) {
-    if (!split(*child, fields)) return false;
-    const std::optional<Statement> statement = csf::findStatement(fields.keyword);
-    if (statement) {
-      switch (*statement) {
-        case Statement::kFont:
-        case Statement::kFontCode:
-        case Statement::kTextColor:
-        case Statement::kBackColor:
-        case Statement::kInactiveUnselectedColor:
-        case Statement::kInactiveSelectedColor:
-        case Statement::kActiveUnselectedColor:
-        case Statement::kActiveSelectedColor:
-        case Statement::kTextAlign:
-        case Statement::kWordWrap:
-        case Statement::kTextOptions:
-          if (!readLook(*child, fields, *statement, look, false)) return false;
-          continue;
-        case Statement::kIdTag:
-        case Statement::kInactiveIcons:
-        case Statement::kActiveIcons:
-        case Statement::kAction:
-          if (!givenOnce(once, fields.keyword, *child, describe) ||
-              !compileButtonStatement(*child, *statement, fields, index, device)) {
-            return false;
-          }
-          continue;
-          // The statements of other blocks.
-        case Statement::kPronto:
-        case Statement::kModel:
-        case Statement::kCapability:
-        case Statement::kDate:
-        case Statement::kAttributes:
-        case Statement::kChannelId:
-        case Statement::kNoTimersHeader:
-        case Statement::kTransparentColour:
-        case Statement::kScreen:
-        case Statement::kHome:
-        case Statement::kMacros:
-        case Statement::kTemplatePanel:
-        case Statement::kTimer:
-        case Statement::kDevice:
-        case Statement::kReadOnly:
-        case Statement::kTimerGroup:
-        case Statement::kNeedsProgramming:
-        case Statement::kSeparator:
-        case Statement::kTemplate:
-        case Statement::kDeviceAttributes:
-        case Statement::kRfExtender:
-        case Statement::kDeviceIcons:
-        case Statement::kOnSelect:
-        case Statement::kPanel:
-        case Statement::kLeft:
-        case Statement::kRight:
-        case Statement::kFarLeft:
-        case Statement::kFarRight:
-        case Statement::kVolumeUp:
-        case Statement::kVolumeDown:
-        case Statement::kChannelUp:
-        case Statement::kChannelDown:
-        case Statement::kMute:
-        case Statement::kMenu:
-        case Statement::kReturn:
-        case Statement::kExit:
-        case Statement::kUp:
-        case Statement::kLeftArrow:
-        case Statement::kRightArrow:
-        case Statement::kDown:
-        case Statement::kHidden:
-        case Statement::kFrame:
-        case Statement::kButton:
-        case Statement::kIcon:
-        case Statement::kStart:
-        case Statement::kEnd:
-        case Statement::kIR:
-        case Statement::kIRCode:
-        case Statement::kAliasDeviceButton:
-        case Statement::kJumpDevicePanel:
-        case Statement::kJumpForward:
-        case Statement::kJumpBack:
-        case Statement::kScrollDown:
-        case Statement::kScrollUp:
-        case Statement::kMouseMode:
-        case Statement::kDelay:
-        case Statement::kAliasDeviceKey:
-        case Statement::kAliasDevice:
-        case Statement::kSetTimer:
-        case Statement::kBeep:
-        case Statement::kNoAction:
-        case Statement::kUnknownAction:
-
-          break;
-      }
+    if (!split(*child, fields) ||
+        !compileButtonChild(*child, fields, index, device, header->name, look, once)) {
+      return false;
     }
-    return fail(*child, "unknown statement %.*s in a button", size(fields.keyword),
-                fields.keyword.data());
   }
   Button& stored = config_.buttons[index];
   stored.font = look.font;
@@ -590,6 +496,100 @@ bool Compiler::compileButton(const ElementTask& task, Index device, Index panel,
   stored.textOptions.bits = look.textOptions;
   checkOnScreen(node, "button", task.parent.x + x, task.parent.y + y, stored.width, stored.height);
   return true;
+}
+
+bool Compiler::compileButtonChild(const csf::CsfNode& node, const csf::StatementFields& fields,
+                                  Index index, Index device, std::optional<std::string_view> name,
+                                  Look& look, GivenOnce& once) {
+  const std::optional<Statement> statement = csf::findStatement(fields.keyword);
+  if (statement) {
+    switch (*statement) {
+      case Statement::kFont:
+      case Statement::kFontCode:
+      case Statement::kTextColor:
+      case Statement::kBackColor:
+      case Statement::kInactiveUnselectedColor:
+      case Statement::kInactiveSelectedColor:
+      case Statement::kActiveUnselectedColor:
+      case Statement::kActiveSelectedColor:
+      case Statement::kTextAlign:
+      case Statement::kWordWrap:
+      case Statement::kTextOptions:
+        return readLook(node, fields, *statement, look, false);
+      case Statement::kIdTag:
+      case Statement::kInactiveIcons:
+      case Statement::kActiveIcons:
+      case Statement::kAction:
+        return givenOnce(once, fields.keyword, node, [&] { return quoted("button", name); }) &&
+               compileButtonStatement(node, *statement, fields, index, device);
+      // The statements of other blocks.
+      case Statement::kPronto:
+      case Statement::kModel:
+      case Statement::kCapability:
+      case Statement::kDate:
+      case Statement::kAttributes:
+      case Statement::kChannelId:
+      case Statement::kNoTimersHeader:
+      case Statement::kTransparentColour:
+      case Statement::kScreen:
+      case Statement::kHome:
+      case Statement::kMacros:
+      case Statement::kTemplatePanel:
+      case Statement::kTimer:
+      case Statement::kDevice:
+      case Statement::kReadOnly:
+      case Statement::kTimerGroup:
+      case Statement::kNeedsProgramming:
+      case Statement::kSeparator:
+      case Statement::kTemplate:
+      case Statement::kDeviceAttributes:
+      case Statement::kRfExtender:
+      case Statement::kDeviceIcons:
+      case Statement::kOnSelect:
+      case Statement::kPanel:
+      case Statement::kLeft:
+      case Statement::kRight:
+      case Statement::kFarLeft:
+      case Statement::kFarRight:
+      case Statement::kVolumeUp:
+      case Statement::kVolumeDown:
+      case Statement::kChannelUp:
+      case Statement::kChannelDown:
+      case Statement::kMute:
+      case Statement::kMenu:
+      case Statement::kReturn:
+      case Statement::kExit:
+      case Statement::kUp:
+      case Statement::kLeftArrow:
+      case Statement::kRightArrow:
+      case Statement::kDown:
+      case Statement::kHidden:
+      case Statement::kFrame:
+      case Statement::kButton:
+      case Statement::kIcon:
+      case Statement::kStart:
+      case Statement::kEnd:
+      case Statement::kIR:
+      case Statement::kIRCode:
+      case Statement::kAliasDeviceButton:
+      case Statement::kJumpDevicePanel:
+      case Statement::kJumpForward:
+      case Statement::kJumpBack:
+      case Statement::kScrollDown:
+      case Statement::kScrollUp:
+      case Statement::kMouseMode:
+      case Statement::kDelay:
+      case Statement::kAliasDeviceKey:
+      case Statement::kAliasDevice:
+      case Statement::kSetTimer:
+      case Statement::kBeep:
+      case Statement::kNoAction:
+      case Statement::kUnknownAction:
+        break;
+    }
+  }
+  return fail(node, "unknown statement %.*s in a button", size(fields.keyword),
+              fields.keyword.data());
 }
 
 bool Compiler::compileButtonStatement(const csf::CsfNode& node, Statement statement,

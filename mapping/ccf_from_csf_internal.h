@@ -299,6 +299,10 @@ class Compiler {
                                            GivenOnce& once);
   [[nodiscard]] bool compileButton(const ElementTask& task, Index device, Index panel,
                                    const Look& defaults);
+  [[nodiscard]] bool compileButtonChild(const csf::CsfNode& node,
+                                        const csf::StatementFields& fields, Index button,
+                                        Index device, std::optional<std::string_view> name,
+                                        Look& look, GivenOnce& once);
   [[nodiscard]] bool compileButtonStatement(const csf::CsfNode& node, csf::Statement statement,
                                             const csf::StatementFields& fields, Index button,
                                             Index device);

@@ -154,7 +154,6 @@ bool Compiler::compileRootStatement(const CsfNode& node) {
       case Statement::kBeep:
       case Statement::kNoAction:
       case Statement::kUnknownAction:
-
         break;
     }
   }
@@ -325,7 +324,6 @@ bool Compiler::compileDeviceStatement(const CsfNode& node, Index index, GivenOnc
       case Statement::kBeep:
       case Statement::kNoAction:
       case Statement::kUnknownAction:
-
         break;
     }
   }
@@ -518,7 +516,6 @@ bool Compiler::compileTimerStatement(const CsfNode& node, Index index, std::uint
       case Statement::kBeep:
       case Statement::kNoAction:
       case Statement::kUnknownAction:
-
         break;
     }
   }
