@@ -35,15 +35,14 @@ std::vector<std::string> frameLookTexts(std::uint32_t font, Gray colour, std::st
 
 }  // namespace
 
-std::string colourStatement(std::string_view keyword, Gray colour) {
-  return std::string(
-      StatementBuilder().add(keyword).add("(").add(grayName(colour)).add(");").text());
+std::string colourStatement(Statement statement, Gray colour) {
+  return std::string(StatementBuilder().opening(statement).add(grayName(colour)).add(");").text());
 }
 
-std::string colourPairStatement(std::string_view keyword, Gray background, Gray text) {
-  StatementBuilder statement;
-  statement.add(keyword).add("(").add(grayName(background)).add(",").add(grayName(text));
-  return std::string(statement.add(");").text());
+std::string colourPairStatement(Statement statement, Gray background, Gray text) {
+  StatementBuilder texts;
+  texts.opening(statement).add(grayName(background)).add(",").add(grayName(text));
+  return std::string(texts.add(");").text());
 }
 
 ButtonAlias::ButtonAlias(std::string device, std::string panel, std::string button,
@@ -68,7 +67,10 @@ FrameLook::FrameLook(std::uint32_t font, Gray colour, std::string_view icon, Csf
 
 void addFrame(CsfSink& block, std::string_view text, std::uint32_t x, std::uint32_t y,
               std::uint32_t width, std::uint32_t height, const FrameLook& look) {
-  block.open(StatementBuilder().element("Frame", text, x, y, width, height).add(")").text());
+  block.open(StatementBuilder()
+                 .element(kKeywordText<Statement::kFrame>.text, text, x, y, width, height)
+                 .add(")")
+                 .text());
   block.addRun(look);
   block.close();
 }
@@ -77,23 +79,24 @@ ButtonHeader::ButtonHeader(std::string_view name, std::uint32_t x, std::uint32_t
                            std::uint32_t width, std::uint32_t height, std::uint32_t number) {
   // The number twice: in the header, and in the comment after it.
   const DecimalText numberText(number);
-  text_.element("Button", name, x, y, width, height).add(",").add(numberText);
+  text_.element(kKeywordText<Statement::kButton>.text, name, x, y, width, height)
+      .add(",")
+      .add(numberText);
   text_.add(") /* Button ").add(numberText).add(" */");
 }
 
 ButtonLook::ButtonLook(std::uint32_t font, Gray colour, std::string_view icons, CsfText use)
-    : CsfStatementRun({colourPairStatement(keywordOf(Statement::kActiveUnselectedColor),
-                                           Gray::kLightGray, colour),
-                       colourPairStatement(keywordOf(Statement::kActiveSelectedColor),
-                                           Gray::kLightGray, colour),
-                       fontStatement(font),
-                       std::string(StatementBuilder()
-                                       .opening(Statement::kActiveIcons)
-                                       .add("\"")
-                                       .add(icons)
-                                       .add("\");")
-                                       .text())},
-                      use) {}
+    : CsfStatementRun(
+          {colourPairStatement(Statement::kActiveUnselectedColor, Gray::kLightGray, colour),
+           colourPairStatement(Statement::kActiveSelectedColor, Gray::kLightGray, colour),
+           fontStatement(font),
+           std::string(StatementBuilder()
+                           .opening(Statement::kActiveIcons)
+                           .add("\"")
+                           .add(icons)
+                           .add("\");")
+                           .text())},
+          use) {}
 
 void openButton(CsfSink& block, const ButtonHeader& header, const ButtonLook& look) {
   // The number makes every header a text of its own.
@@ -103,7 +106,7 @@ void openButton(CsfSink& block, const ButtonHeader& header, const ButtonLook& lo
 
 void addJump(CsfSink& block, std::string_view device, std::string_view panel) {
   block.add(StatementBuilder()
-                .add(kJumpOpening)
+                .add(kJumpOpening.view())
                 .add(device)
                 .add(kJumpBetweenNames)
                 .add(panel)

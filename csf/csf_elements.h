@@ -16,10 +16,9 @@
 namespace carousix::csf {
 
 // <keyword>(<colour>); as a panel's BackColor and TextColor.
-std::string colourStatement(std::string_view keyword, picture::Gray colour);
+std::string colourStatement(Statement statement, picture::Gray colour);
 // <keyword>(<background>,<text>); the colours of a button in one of its states.
-std::string colourPairStatement(std::string_view keyword, picture::Gray background,
-                                picture::Gray text);
+std::string colourPairStatement(Statement statement, picture::Gray background, picture::Gray text);
 
 // An existing button of a device, with the statement that replays it from another device:
 //   AliasDeviceButton("<device>","<panel>","<button>",<number>); /* Reference to Button <number> */
@@ -82,7 +81,8 @@ void openButton(CsfSink& block, const ButtonHeader& header, const ButtonLook& lo
 inline constexpr char kThisDevice[] = "this";
 
 // The pieces of JumpDevicePanel("<device>", "<panel>"); around its two names.
-inline constexpr char kJumpOpening[] = "JumpDevicePanel(\"";
+inline constexpr auto kJumpOpening =
+    joinTexts(kKeywordText<Statement::kJumpDevicePanel>.text, "(\"");
 inline constexpr char kJumpBetweenNames[] = "\", \"";
 inline constexpr char kJumpClosing[] = "\");";
 
@@ -93,7 +93,7 @@ void addJump(CsfSink& block, std::string_view device, std::string_view panel);
 // The same statement's text made at compile time, for a jump between fixed names.
 template <std::size_t DeviceSize, std::size_t PanelSize>
 constexpr auto fixedJump(const char (&device)[DeviceSize], const char (&panel)[PanelSize]) {
-  return joinTexts(kJumpOpening, device, kJumpBetweenNames, panel, kJumpClosing);
+  return joinTexts(kJumpOpening.text, device, kJumpBetweenNames, panel, kJumpClosing);
 }
 
 }  // namespace carousix::csf

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "csf/statement_builder.h"
 #include "text/ascii.h"
 #include "text/byte_text.h"
 #include "text/decimal.h"
@@ -10,6 +11,12 @@
 
 namespace carousix::csf {
 namespace {
+
+// The openings of the headers read here, "Keyword(".
+constexpr auto kButtonOpening = joinTexts(kKeywordText<Statement::kButton>.text, "(");
+constexpr auto kDeviceOpening = joinTexts(kKeywordText<Statement::kDevice>.text, "(");
+constexpr auto kPanelOpening = joinTexts(kKeywordText<Statement::kPanel>.text, "(");
+constexpr auto kAliasOpening = joinTexts(kKeywordText<Statement::kAliasDeviceButton>.text, "(");
 
 // The text between the prefix and the first ")" after it, if the text is such a header.
 bool headerParameters(std::string_view text, std::string_view prefix, std::string_view& params) {
@@ -74,7 +81,7 @@ bool readNumberAfterName(std::string_view rest, std::uint32_t& number) {
 // header reading, quotes inside the name or not. Nothing when the name is not quoted or the
 // statement does not have that shape.
 std::optional<std::uint32_t> numberBehindQuotedName(std::string_view text) {
-  constexpr std::string_view kPrefix = "Button(";
+  constexpr std::string_view kPrefix = kButtonOpening.view();
   if (!text::startsWithFolded(text, kPrefix)) return std::nullopt;
   std::string_view rest = text::trimSpaces(text.substr(kPrefix.size()));
   if (rest.empty() || rest.front() != '"') return std::nullopt;
@@ -97,7 +104,7 @@ std::optional<std::uint32_t> numberBehindQuotedName(std::string_view text) {
 bool parseButtonText(std::optional<std::string_view> text, std::string* name,
                      std::uint32_t* number) {
   std::string_view rest;
-  if (!parseNamedHeader(text, "Button(", name, rest)) return false;
+  if (!parseNamedHeader(text, kButtonOpening.view(), name, rest)) return false;
   // Only the sixth field, the number, is kept.
   std::uint32_t value = 0;
   if (!readNumberAfterName(rest, value)) {
@@ -116,12 +123,12 @@ bool parseButtonHeader(const CsfNode& node, std::string* name, std::uint32_t* nu
 
 bool parseDeviceHeader(const CsfNode& node, std::string* name) {
   std::string_view rest;
-  return parseNamedHeader(node.text(), "Device(", name, rest);
+  return parseNamedHeader(node.text(), kDeviceOpening.view(), name, rest);
 }
 
 bool parsePanelHeader(const CsfNode& node, std::string* name) {
   std::string_view rest;
-  return parseNamedHeader(node.text(), "Panel(", name, rest);
+  return parseNamedHeader(node.text(), kPanelOpening.view(), name, rest);
 }
 
 std::optional<std::uint32_t> buttonNumberInUse(const CsfNode& node) {
@@ -189,10 +196,10 @@ bool buttonQualifies(const CsfNode& button, ButtonSearchType type) {
     case ButtonSearchType::kAnyButton:
       return true;
     case ButtonSearchType::kInactiveButton:
-      return findChild(button, "Action()") == nullptr;
+      return findChild(button, kActionStatement.view()) == nullptr;
     case ButtonSearchType::kAliasFreeButton: {
-      const CsfNode* action = findChild(button, "Action()");
-      return action != nullptr && findChildByPrefix(*action, "AliasDeviceButton(") == nullptr;
+      const CsfNode* action = findChild(button, kActionStatement.view());
+      return action != nullptr && findChildByPrefix(*action, kAliasOpening.view()) == nullptr;
     }
   }
   text::reportWarning("Internal error, unknown button search type");

@@ -252,7 +252,65 @@ constexpr bool isKeywordOf(std::string_view keyword, Statement statement) {
 std::string statementCall(Statement statement, std::string_view arguments = {});
 std::string statementLine(Statement statement, std::string_view arguments = {});
 
-// The statement a keyword names, letter case ignored; none for a keyword of no statement.
-std::optional<Statement> findStatement(std::string_view keyword);
+namespace statements_detail {
+
+inline constexpr std::size_t kLongestKeyword = 32;
+
+// The statements ordered by the length of their keyword, and where each length begins: a
+// keyword is compared only with those of its own length.
+struct KeywordIndex {
+  std::array<std::uint8_t, kStatements.size()> byLength{};
+  std::array<std::uint8_t, kLongestKeyword + 2> firstOfLength{};
+};
+
+constexpr KeywordIndex makeKeywordIndex() {
+  KeywordIndex index;
+  std::size_t next = 0;
+  for (std::size_t length = 0; length <= kLongestKeyword; ++length) {
+    index.firstOfLength[length] = static_cast<std::uint8_t>(next);
+    for (std::size_t i = 0; i < kStatements.size(); ++i) {
+      if (kStatements[i].keyword.size() == length)
+        index.byLength[next++] = static_cast<std::uint8_t>(i);
+    }
+  }
+  index.firstOfLength[kLongestKeyword + 1] = static_cast<std::uint8_t>(next);
+  return index;
+}
+
+inline constexpr KeywordIndex kKeywordIndex = makeKeywordIndex();
+
+// Whether two texts of one length hold the same bytes: compared in place, as keywords are a few
+// bytes long and most differ in their first.
+constexpr bool sameBytes(std::string_view a, std::string_view b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+static_assert(kKeywordIndex.firstOfLength[kLongestKeyword + 1] == kStatements.size(),
+              "a keyword is longer than kLongestKeyword");
+
+}  // namespace statements_detail
+
+// The statement a keyword names, letter case ignored; none for a keyword of no statement. The
+// compiler looks up every statement it reads: inline, and most keywords are found on their
+// first letter and one comparison, as most files spell them as the table does.
+constexpr std::optional<Statement> findStatement(std::string_view keyword) {
+  using statements_detail::kKeywordIndex;
+  using statements_detail::sameBytes;
+  if (keyword.size() > statements_detail::kLongestKeyword) return std::nullopt;
+  const std::size_t first = kKeywordIndex.firstOfLength[keyword.size()];
+  const std::size_t last = kKeywordIndex.firstOfLength[keyword.size() + 1];
+  for (std::size_t at = first; at < last; ++at) {
+    const std::uint8_t i = kKeywordIndex.byLength[at];
+    const std::string_view name = kStatements[i].keyword;
+    if (sameBytes(name, keyword)) return static_cast<Statement>(i);
+  }
+  for (std::size_t at = first; at < last; ++at) {
+    const std::uint8_t i = kKeywordIndex.byLength[at];
+    if (text::equalsFolded(keyword, kStatements[i].keyword)) return static_cast<Statement>(i);
+  }
+  return std::nullopt;
+}
 
 }  // namespace carousix::csf

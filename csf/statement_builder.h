@@ -30,6 +30,18 @@ constexpr FixedText<((Sizes - 1) + ... + 0)> joinTexts(const char (&... pieces)[
   return joined;
 }
 
+// A statement's keyword as a character array, for joinTexts: kKeywordText<Statement::kAction>.text.
+template <Statement statement>
+inline constexpr auto kKeywordText = [] {
+  constexpr std::string_view keyword = keywordOf(statement);
+  FixedText<keyword.size()> text;
+  std::copy_n(keyword.data(), keyword.size(), text.text);
+  return text;
+}();
+
+// Action(), the opening of a button's action list.
+inline constexpr auto kActionStatement = joinTexts(kKeywordText<Statement::kAction>.text, "()");
+
 // Writes `value` in decimal at `out`, which has room for ten digits; returns the end. The small
 // numbers of positions and sizes take the short ways.
 inline char* putDecimal(char* out, std::uint32_t value) {

@@ -17,9 +17,13 @@ using csf::colourStatement;
 using csf::CsfSink;
 using csf::FrameLook;
 
+using csf::Statement;
 using picture::Gray;
 
 namespace {
+
+// Font(8), the Credits panel's font.
+constexpr auto kCreditsFont = csf::joinTexts(csf::kKeywordText<Statement::kFont>.text, "(8)");
 
 constexpr std::uint32_t kKeyWidth = 38;
 constexpr std::uint32_t kKeyHeight = 35;
@@ -87,13 +91,14 @@ void CreditsPanel::render(CsfSink& device, PageButtons& buttons) const {
   device.open(kCreditsPanelStatement.view());
   // What follows goes into the panel's block, up to its close().
   CsfSink& panel = device;
-  panel.add("Font(8)");
-  panel.add(colourStatement("BackColor", Gray::kWhite));
-  panel.add(colourStatement("TextColor", Gray::kDarkGray));
-  panel.add(colourPairStatement("InactiveUnselectedColor", Gray::kLightGray, Gray::kDarkGray));
-  panel.add(colourPairStatement("InactiveSelectedColor", Gray::kDarkGray, Gray::kBlack));
-  panel.add(colourPairStatement("ActiveUnselectedColor", Gray::kLightGray, Gray::kBlack));
-  panel.add(colourPairStatement("ActiveSelectedColor", Gray::kLightGray, Gray::kWhite));
+  panel.add(kCreditsFont.view());
+  panel.add(colourStatement(Statement::kBackColor, Gray::kWhite));
+  panel.add(colourStatement(Statement::kTextColor, Gray::kDarkGray));
+  panel.add(
+      colourPairStatement(Statement::kInactiveUnselectedColor, Gray::kLightGray, Gray::kDarkGray));
+  panel.add(colourPairStatement(Statement::kInactiveSelectedColor, Gray::kDarkGray, Gray::kBlack));
+  panel.add(colourPairStatement(Statement::kActiveUnselectedColor, Gray::kLightGray, Gray::kBlack));
+  panel.add(colourPairStatement(Statement::kActiveSelectedColor, Gray::kLightGray, Gray::kWhite));
   addFrame(panel, "", 37, 15, 167, 71, FrameLook(0, Gray::kBlack, "BMP\\TansyPronto.bmp"));
   const FrameLook plain(8, Gray::kBlack, "");
   addFrame(panel, "Carousix by the Carousix authors", 10, 90, 221, 21,

@@ -45,10 +45,14 @@ inline constexpr char kDiscButton[] = "Disc";
 inline constexpr char kEnterButton[] = "Enter";
 
 // The statements made of these names alone.
-inline constexpr auto kCdListDeviceStatement = csf::joinTexts("Device(\"", kCdListDevice, "\")");
-inline constexpr auto kCdDeviceStatement = csf::joinTexts("Device(\"", kCdDevice, "\")");
-inline constexpr auto kAlphabetPanelStatement = csf::joinTexts("Panel(\"", kAlphabetPanel, "\")");
-inline constexpr auto kCreditsPanelStatement = csf::joinTexts("Panel(\"", kCreditsPanel, "\")");
+inline constexpr auto kCdListDeviceStatement =
+    csf::joinTexts(csf::kKeywordText<csf::Statement::kDevice>.text, "(\"", kCdListDevice, "\")");
+inline constexpr auto kCdDeviceStatement =
+    csf::joinTexts(csf::kKeywordText<csf::Statement::kDevice>.text, "(\"", kCdDevice, "\")");
+inline constexpr auto kAlphabetPanelStatement =
+    csf::joinTexts(csf::kKeywordText<csf::Statement::kPanel>.text, "(\"", kAlphabetPanel, "\")");
+inline constexpr auto kCreditsPanelStatement =
+    csf::joinTexts(csf::kKeywordText<csf::Statement::kPanel>.text, "(\"", kCreditsPanel, "\")");
 inline constexpr auto kJumpToCdMain = csf::fixedJump(kCdDevice, kCdMainPanel);
 
 }  // namespace carousix::layout

@@ -9,9 +9,13 @@
 
 namespace carousix::layout {
 
+using csf::Statement;
 using picture::Gray;
 
 namespace {
+
+// Font(0), the list panels' font.
+constexpr auto kNoTextFont = csf::joinTexts(csf::kKeywordText<Statement::kFont>.text, "(0)");
 
 // The text up to its first NUL byte, where a C text would end.
 std::string_view upToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
@@ -105,12 +109,15 @@ void ListPage::addRow(const PageRow& row) {
 void addListPanelStatements(csf::CsfSink& panel) {
   // Made once for the program's life: a tree may keep the texts as they are.
   static const csf::CsfStatementRun statements(
-      {"Font(0)", csf::colourStatement("BackColor", Gray::kDarkGray),
-       csf::colourStatement("TextColor", Gray::kBlack),
-       csf::colourPairStatement("InactiveUnselectedColor", Gray::kLightGray, Gray::kDarkGray),
-       csf::colourPairStatement("InactiveSelectedColor", Gray::kDarkGray, Gray::kBlack),
-       csf::colourPairStatement("ActiveUnselectedColor", Gray::kLightGray, Gray::kBlack),
-       csf::colourPairStatement("ActiveSelectedColor", Gray::kLightGray, Gray::kDarkGray)},
+      {std::string(kNoTextFont.view()),
+       csf::colourStatement(Statement::kBackColor, Gray::kDarkGray),
+       csf::colourStatement(Statement::kTextColor, Gray::kBlack),
+       csf::colourPairStatement(Statement::kInactiveUnselectedColor, Gray::kLightGray,
+                                Gray::kDarkGray),
+       csf::colourPairStatement(Statement::kInactiveSelectedColor, Gray::kDarkGray, Gray::kBlack),
+       csf::colourPairStatement(Statement::kActiveUnselectedColor, Gray::kLightGray, Gray::kBlack),
+       csf::colourPairStatement(Statement::kActiveSelectedColor, Gray::kLightGray,
+                                Gray::kDarkGray)},
       csf::CsfText::kKept);
   panel.addRun(statements);
 }
@@ -132,7 +139,11 @@ void ListPage::prefetchTexts() const {
 
 void ListPage::render(csf::CsfSink& device, PageButtons& buttons) const {
   csf::StatementBuilder header;
-  header.add("Panel(\"").add(std::string_view(&letter_, 1)).number(number_).add("\")");
+  header.opening(Statement::kPanel)
+      .add("\"")
+      .add(std::string_view(&letter_, 1))
+      .number(number_)
+      .add("\")");
   device.open(header.text());
   // What follows goes into the panel's block, up to its close().
   csf::CsfSink& panel = device;

@@ -27,7 +27,7 @@ class PageName {
 };
 
 void addJumpAction(csf::CsfSink& button, std::string_view panel) {
-  button.openKept("Action()");
+  button.openKept(csf::kActionStatement.view());
   csf::addJump(button, csf::kThisDevice, panel);
   button.close();
 }
@@ -37,7 +37,7 @@ void addAction(PageButtons& buttons, csf::CsfSink& button, ActionKind kind, std:
     case ActionKind::kNoAction:
       return;
     case ActionKind::kPlayDisc:
-      button.openKept("Action()");
+      button.openKept(csf::kActionStatement.view());
       buttons.addPlayDisc(button, target);
       button.close();
       return;

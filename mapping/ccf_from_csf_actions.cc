@@ -31,7 +31,7 @@ bool Compiler::compileActions(const CsfNode& block, ActionPlace place, Index hol
 
 namespace {
 
-std::optional<SpecialJump> specialJumpNamed(std::string_view keyword) {
+SpecialJump specialJumpOf(Statement statement) {
   static constexpr std::array<std::pair<Statement, SpecialJump>, 5> kJumps{{
       {Statement::kJumpForward, SpecialJump::kForward},
       {Statement::kJumpBack, SpecialJump::kBack},
@@ -40,9 +40,9 @@ std::optional<SpecialJump> specialJumpNamed(std::string_view keyword) {
       {Statement::kMouseMode, SpecialJump::kMouseMode},
   }};
   for (const auto& [name, jump] : kJumps) {
-    if (isStatement(keyword, name)) return jump;
+    if (name == statement) return jump;
   }
-  return std::nullopt;
+  return SpecialJump::kForward;
 }
 
 }  // namespace
@@ -51,46 +51,134 @@ bool Compiler::compileAction(const CsfNode& node, ActionPlace place, Index holde
                              StatementFields& fields, std::optional<Action>& action) {
   if (!split(node, fields)) return false;
   const std::string_view keyword = fields.keyword;
-  Action made;
-  using Kind = PendingReference::Kind;
-  if (isStatement(keyword, Statement::kIR) || isStatement(keyword, Statement::kIRCode)) {
-    if (!compileIr(node, fields, made)) return false;
-  } else if (const std::optional<SpecialJump> jump = specialJumpNamed(keyword)) {
-    if (!expectArguments(node, fields, 0, 0)) return false;
-    made.type = ActionType::kJump;
-    made.special = jump;
-  } else if (isStatement(keyword, Statement::kDelay)) {
-    made.type = ActionType::kDelay;
-    if (!expectArguments(node, fields, 1, 1) ||
-        !numberArgument(node, fields, 0, 0xFFFFFFFFu, made.value)) {
-      return false;
+  const std::optional<Statement> statement = csf::findStatement(keyword);
+  if (statement) {
+    Action made;
+    using Kind = PendingReference::Kind;
+    switch (*statement) {
+      case Statement::kIR:
+      case Statement::kIRCode:
+        if (!compileIr(node, fields, made)) return false;
+        action = made;
+        return true;
+      case Statement::kJumpForward:
+      case Statement::kJumpBack:
+      case Statement::kScrollDown:
+      case Statement::kScrollUp:
+      case Statement::kMouseMode:
+        if (!expectArguments(node, fields, 0, 0)) return false;
+        made.type = ActionType::kJump;
+        made.special = specialJumpOf(*statement);
+        action = made;
+        return true;
+      case Statement::kDelay:
+        made.type = ActionType::kDelay;
+        if (!expectArguments(node, fields, 1, 1) ||
+            !numberArgument(node, fields, 0, 0xFFFFFFFFu, made.value)) {
+          return false;
+        }
+        action = made;
+        return true;
+      case Statement::kBeep:
+        if (!compileBeep(node, fields, made)) return false;
+        action = made;
+        return true;
+      case Statement::kNoAction:
+        if (!expectArguments(node, fields, 0, 0)) return false;
+        made.value = kDummyActionValue;
+        action = made;
+        return true;
+      case Statement::kUnknownAction:
+        warn(node, "an action of a kind the remote does not define is left out");
+        return true;
+      case Statement::kAliasDeviceButton:
+        made.type = ActionType::kButtonAlias;
+        return referringAction(node, fields, Kind::kButton, place, holder, made, action);
+      case Statement::kJumpDevicePanel:
+        made.type = ActionType::kJump;
+        return referringAction(node, fields, Kind::kPanel, place, holder, made, action);
+      case Statement::kAliasDeviceKey:
+        made.type = ActionType::kKeyAlias;
+        return referringAction(node, fields, Kind::kKey, place, holder, made, action);
+      case Statement::kAliasDevice:
+        made.type = ActionType::kDeviceAlias;
+        made.value = kDummyActionValue;
+        return referringAction(node, fields, Kind::kDevice, place, holder, made, action);
+      case Statement::kSetTimer:
+        made.type = ActionType::kTimer;
+        return referringAction(node, fields, Kind::kTimer, place, holder, made, action);
+      // The statements of other blocks.
+      case Statement::kPronto:
+      case Statement::kModel:
+      case Statement::kCapability:
+      case Statement::kDate:
+      case Statement::kAttributes:
+      case Statement::kChannelId:
+      case Statement::kNoTimersHeader:
+      case Statement::kTransparentColour:
+      case Statement::kScreen:
+      case Statement::kHome:
+      case Statement::kMacros:
+      case Statement::kTemplatePanel:
+      case Statement::kTimer:
+      case Statement::kDevice:
+      case Statement::kReadOnly:
+      case Statement::kTimerGroup:
+      case Statement::kNeedsProgramming:
+      case Statement::kSeparator:
+      case Statement::kTemplate:
+      case Statement::kDeviceAttributes:
+      case Statement::kRfExtender:
+      case Statement::kDeviceIcons:
+      case Statement::kOnSelect:
+      case Statement::kPanel:
+      case Statement::kLeft:
+      case Statement::kRight:
+      case Statement::kFarLeft:
+      case Statement::kFarRight:
+      case Statement::kVolumeUp:
+      case Statement::kVolumeDown:
+      case Statement::kChannelUp:
+      case Statement::kChannelDown:
+      case Statement::kMute:
+      case Statement::kMenu:
+      case Statement::kReturn:
+      case Statement::kExit:
+      case Statement::kUp:
+      case Statement::kLeftArrow:
+      case Statement::kRightArrow:
+      case Statement::kDown:
+      case Statement::kHidden:
+      case Statement::kFrame:
+      case Statement::kButton:
+      case Statement::kIcon:
+      case Statement::kIdTag:
+      case Statement::kInactiveIcons:
+      case Statement::kActiveIcons:
+      case Statement::kAction:
+      case Statement::kStart:
+      case Statement::kEnd:
+      case Statement::kFont:
+      case Statement::kFontCode:
+      case Statement::kTextColor:
+      case Statement::kBackColor:
+      case Statement::kInactiveUnselectedColor:
+      case Statement::kInactiveSelectedColor:
+      case Statement::kActiveUnselectedColor:
+      case Statement::kActiveSelectedColor:
+      case Statement::kTextAlign:
+      case Statement::kWordWrap:
+      case Statement::kTextOptions:
+        break;
     }
-  } else if (isStatement(keyword, Statement::kBeep)) {
-    if (!compileBeep(node, fields, made)) return false;
-  } else if (isStatement(keyword, Statement::kNoAction)) {
-    if (!expectArguments(node, fields, 0, 0)) return false;
-    made.value = kDummyActionValue;
-  } else if (isStatement(keyword, Statement::kUnknownAction)) {
-    warn(node, "an action of a kind the remote does not define is left out");
-    return true;
-  } else {
-    Kind kind = Kind::kDevice;
-    if (isStatement(keyword, Statement::kAliasDeviceButton)) {
-      kind = Kind::kButton, made.type = ActionType::kButtonAlias;
-    } else if (isStatement(keyword, Statement::kJumpDevicePanel)) {
-      kind = Kind::kPanel, made.type = ActionType::kJump;
-    } else if (isStatement(keyword, Statement::kAliasDeviceKey)) {
-      kind = Kind::kKey, made.type = ActionType::kKeyAlias;
-    } else if (isStatement(keyword, Statement::kAliasDevice)) {
-      kind = Kind::kDevice, made.type = ActionType::kDeviceAlias;
-      made.value = kDummyActionValue;
-    } else if (isStatement(keyword, Statement::kSetTimer)) {
-      kind = Kind::kTimer, made.type = ActionType::kTimer;
-    } else {
-      return fail(node, "unknown action %.*s", size(keyword), keyword.data());
-    }
-    if (!refer(node, fields, kind, place, holder)) return false;
   }
+  return fail(node, "unknown action %.*s", size(keyword), keyword.data());
+}
+
+bool Compiler::referringAction(const CsfNode& node, const StatementFields& fields,
+                               PendingReference::Kind kind, ActionPlace place, Index holder,
+                               const Action& made, std::optional<Action>& action) {
+  if (!refer(node, fields, kind, place, holder)) return false;
   action = made;
   return true;
 }

@@ -6,6 +6,7 @@
 
 namespace carousix::mapping::compiler {
 
+using csf::Statement;
 using picture::Gray;
 using picture::grayIndex;
 
@@ -38,23 +39,20 @@ bool Compiler::colourArgument(const csf::CsfNode& node, const csf::Argument& arg
   return true;
 }
 
-bool Compiler::readLook(const csf::CsfNode& node, const csf::StatementFields& fields, Look& look,
-                        bool inPanel, bool& handled) const {
-  handled = true;
-  const std::string_view keyword = fields.keyword;
-  static constexpr std::array<csf::Statement, kButtonStateCount> kPairs{
-      csf::Statement::kInactiveUnselectedColor, csf::Statement::kInactiveSelectedColor,
-      csf::Statement::kActiveUnselectedColor, csf::Statement::kActiveSelectedColor};
+bool Compiler::readLook(const csf::CsfNode& node, const csf::StatementFields& fields,
+                        Statement statement, Look& look, bool inPanel) const {
+  static constexpr std::array<Statement, kButtonStateCount> kPairs{
+      Statement::kInactiveUnselectedColor, Statement::kInactiveSelectedColor,
+      Statement::kActiveUnselectedColor, Statement::kActiveSelectedColor};
   for (std::size_t state = 0; state < kPairs.size(); ++state) {
-    if (!isStatement(keyword, kPairs[state])) continue;
+    if (statement != kPairs[state]) continue;
     ColourPair& pair = look.pairs[state];
     return expectArguments(node, fields, 2, 2) &&
            colourArgument(node, fields.arguments[0], pair.background) &&
            colourArgument(node, fields.arguments[1], pair.foreground);
   }
-  if (isStatement(keyword, csf::Statement::kTextColor) ||
-      isStatement(keyword, csf::Statement::kBackColor)) {
-    const bool back = isStatement(keyword, csf::Statement::kBackColor);
+  if (statement == Statement::kTextColor || statement == Statement::kBackColor) {
+    const bool back = statement == Statement::kBackColor;
     if (!expectArguments(node, fields, 1, 1) ||
         !colourArgument(node, fields.arguments[0], back ? look.back : look.text)) {
       return false;
@@ -62,63 +60,59 @@ bool Compiler::readLook(const csf::CsfNode& node, const csf::StatementFields& fi
     if (back && inPanel) look.backSet = true;
     return true;
   }
-  if (isStatement(keyword, csf::Statement::kFont)) {
-    if (!expectArguments(node, fields, 1, 1)) return false;
-    const std::optional<std::uint32_t> number = csf::parseNumber(fields.arguments[0].text);
-    const auto* found =
-        number ? std::find(kFontPoints.begin(), kFontPoints.end(), *number) : kFontPoints.end();
-    if (found == kFontPoints.end()) {
-      return fail(node, "Font(%.*s): the sizes are 0 (no text), 8, 10, 12, 14, 16 and 18",
-                  size(fields.arguments[0].text), fields.arguments[0].text.data());
-    }
-    look.font = static_cast<std::uint8_t>(found - kFontPoints.begin());
-    return true;
-  }
-  if (isStatement(keyword, csf::Statement::kTextAlign)) {
-    if (!expectArguments(node, fields, 1, 1)) return false;
-    const std::string_view align = fields.arguments[0].text;
-    std::uint8_t bits = 0;
-    if (sameName(align, "Left")) {
-      bits = 1;
-    } else if (sameName(align, "Right")) {
-      bits = 2;
-    } else if (!sameName(align, "Centre") && !sameName(align, "Center")) {
-      return fail(node, "TextAlign(%.*s): the alignments are Left, Centre and Right", size(align),
-                  align.data());
-    }
-    look.textOptions = static_cast<std::uint8_t>((look.textOptions & ~3u) | bits);
-    return true;
-  }
-  if (isStatement(keyword, csf::Statement::kWordWrap)) {
+  if (statement == Statement::kFont) return readFont(node, fields, look);
+  if (statement == Statement::kTextAlign) return readTextAlign(node, fields, look);
+  if (statement == Statement::kWordWrap) {
     look.textOptions |= kWordWrap;
     return expectArguments(node, fields, 0, 0);
   }
-  const bool fontCode = isStatement(keyword, csf::Statement::kFontCode);
-  if (fontCode || isStatement(keyword, csf::Statement::kTextOptions)) {
-    std::uint32_t value = 0;
-    if (!expectArguments(node, fields, 1, 1) || !numberArgument(node, fields, 0, 0xFF, value)) {
-      return false;
-    }
-    (fontCode ? look.font : look.textOptions) = static_cast<std::uint8_t>(value);
-    return true;
+  // FontCode and TextOptions: the font and text option bytes as numbers.
+  std::uint32_t value = 0;
+  if (!expectArguments(node, fields, 1, 1) || !numberArgument(node, fields, 0, 0xFF, value)) {
+    return false;
   }
-  handled = false;
+  (statement == Statement::kFontCode ? look.font : look.textOptions) =
+      static_cast<std::uint8_t>(value);
+  return true;
+}
+
+bool Compiler::readFont(const csf::CsfNode& node, const csf::StatementFields& fields,
+                        Look& look) const {
+  if (!expectArguments(node, fields, 1, 1)) return false;
+  const std::optional<std::uint32_t> number = csf::parseNumber(fields.arguments[0].text);
+  const auto* found =
+      number ? std::find(kFontPoints.begin(), kFontPoints.end(), *number) : kFontPoints.end();
+  if (found == kFontPoints.end()) {
+    return fail(node, "Font(%.*s): the sizes are 0 (no text), 8, 10, 12, 14, 16 and 18",
+                size(fields.arguments[0].text), fields.arguments[0].text.data());
+  }
+  look.font = static_cast<std::uint8_t>(found - kFontPoints.begin());
+  return true;
+}
+
+bool Compiler::readTextAlign(const csf::CsfNode& node, const csf::StatementFields& fields,
+                             Look& look) const {
+  if (!expectArguments(node, fields, 1, 1)) return false;
+  const std::string_view align = fields.arguments[0].text;
+  std::uint8_t bits = 0;
+  if (sameName(align, "Left")) {
+    bits = 1;
+  } else if (sameName(align, "Right")) {
+    bits = 2;
+  } else if (!sameName(align, "Centre") && !sameName(align, "Center")) {
+    return fail(node, "TextAlign(%.*s): the alignments are Left, Centre and Right", size(align),
+                align.data());
+  }
+  look.textOptions = static_cast<std::uint8_t>((look.textOptions & ~3u) | bits);
   return true;
 }
 
 namespace {
 
-// The statements of a button's block that stand once.
-bool givenOnceInButton(std::string_view keyword) {
-  return isStatement(keyword, csf::Statement::kAction) ||
-         isStatement(keyword, csf::Statement::kIdTag) ||
-         isStatement(keyword, csf::Statement::kInactiveIcons) ||
-         isStatement(keyword, csf::Statement::kActiveIcons);
-}
-
-bool isElement(std::string_view keyword) {
-  return isStatement(keyword, csf::Statement::kFrame) ||
-         isStatement(keyword, csf::Statement::kButton);
+// A panel's or frame's statement that is an element: read from the element stack, its header
+// from the right, not split as a statement.
+bool isElement(std::optional<Statement> statement) {
+  return statement == Statement::kFrame || statement == Statement::kButton;
 }
 
 }  // namespace
@@ -141,19 +135,14 @@ bool Compiler::compilePanel(const csf::CsfNode& node, Index device, Index& index
   const ElementParent parent{false, index, &node, 0, 0};
   csf::StatementFields& statement = elementFields_;
   for (const csf::CsfNode* child : node.children()) {
-    if (isElement(csf::statementKeyword(statementText(*child)))) {
+    const std::optional<Statement> kind =
+        csf::findStatement(csf::statementKeyword(statementText(*child)));
+    if (isElement(kind)) {
       stack.push_back({child, parent});
       continue;
     }
-    if (!split(*child, statement)) return false;
-    bool handled = false;
-    if (isStatement(statement.keyword, csf::Statement::kHidden)) {
-      config_.panels[index].hidden = true;
-    } else if (!readLook(*child, statement, look, true, handled)) {
+    if (!split(*child, statement) || !compilePanelStatement(*child, kind, statement, index, look)) {
       return false;
-    } else if (!handled) {
-      return fail(*child, "unknown statement %.*s in a panel", size(statement.keyword),
-                  statement.keyword.data());
     }
   }
   if (look.backSet) {
@@ -177,6 +166,99 @@ bool Compiler::compilePanel(const csf::CsfNode& node, Index device, Index& index
     if (!compileElement(task, device, index, look, stack)) return false;
   }
   return true;
+}
+
+bool Compiler::compilePanelStatement(const csf::CsfNode& node, std::optional<Statement> statement,
+                                     const csf::StatementFields& fields, Index index, Look& look) {
+  if (statement) {
+    switch (*statement) {
+      case Statement::kHidden:
+        config_.panels[index].hidden = true;
+        return true;
+      case Statement::kFont:
+      case Statement::kFontCode:
+      case Statement::kTextColor:
+      case Statement::kBackColor:
+      case Statement::kInactiveUnselectedColor:
+      case Statement::kInactiveSelectedColor:
+      case Statement::kActiveUnselectedColor:
+      case Statement::kActiveSelectedColor:
+      case Statement::kTextAlign:
+      case Statement::kWordWrap:
+      case Statement::kTextOptions:
+        return readLook(node, fields, *statement, look, true);
+      case Statement::kFrame:
+      case Statement::kButton:
+        return true;  // on the element stack already
+        // The statements of other blocks.
+      case Statement::kPronto:
+      case Statement::kModel:
+      case Statement::kCapability:
+      case Statement::kDate:
+      case Statement::kAttributes:
+      case Statement::kChannelId:
+      case Statement::kNoTimersHeader:
+      case Statement::kTransparentColour:
+      case Statement::kScreen:
+      case Statement::kHome:
+      case Statement::kMacros:
+      case Statement::kTemplatePanel:
+      case Statement::kTimer:
+      case Statement::kDevice:
+      case Statement::kReadOnly:
+      case Statement::kTimerGroup:
+      case Statement::kNeedsProgramming:
+      case Statement::kSeparator:
+      case Statement::kTemplate:
+      case Statement::kDeviceAttributes:
+      case Statement::kRfExtender:
+      case Statement::kDeviceIcons:
+      case Statement::kOnSelect:
+      case Statement::kPanel:
+      case Statement::kLeft:
+      case Statement::kRight:
+      case Statement::kFarLeft:
+      case Statement::kFarRight:
+      case Statement::kVolumeUp:
+      case Statement::kVolumeDown:
+      case Statement::kChannelUp:
+      case Statement::kChannelDown:
+      case Statement::kMute:
+      case Statement::kMenu:
+      case Statement::kReturn:
+      case Statement::kExit:
+      case Statement::kUp:
+      case Statement::kLeftArrow:
+      case Statement::kRightArrow:
+      case Statement::kDown:
+      case Statement::kIcon:
+      case Statement::kIdTag:
+      case Statement::kInactiveIcons:
+      case Statement::kActiveIcons:
+      case Statement::kAction:
+      case Statement::kStart:
+      case Statement::kEnd:
+      case Statement::kIR:
+      case Statement::kIRCode:
+      case Statement::kAliasDeviceButton:
+      case Statement::kJumpDevicePanel:
+      case Statement::kJumpForward:
+      case Statement::kJumpBack:
+      case Statement::kScrollDown:
+      case Statement::kScrollUp:
+      case Statement::kMouseMode:
+      case Statement::kDelay:
+      case Statement::kAliasDeviceKey:
+      case Statement::kAliasDevice:
+      case Statement::kSetTimer:
+      case Statement::kBeep:
+      case Statement::kNoAction:
+      case Statement::kUnknownAction:
+        break;
+    }
+  }
+  return fail(node, "unknown statement %.*s in a panel", size(fields.keyword),
+              fields.keyword.data());
 }
 
 bool Compiler::addChild(const ElementParent& parent, Child child) {
@@ -245,25 +327,15 @@ bool Compiler::compileFrame(const ElementTask& task, const Look& defaults,
   csf::StatementFields& fields = elementFields_;
   GivenOnce once;
   for (const csf::CsfNode* child : node.children()) {
-    if (isElement(csf::statementKeyword(statementText(*child)))) {
+    const std::optional<Statement> kind =
+        csf::findStatement(csf::statementKeyword(statementText(*child)));
+    if (isElement(kind)) {
       stack.push_back({child, self, task.depth + 1});
       continue;
     }
-    if (!split(*child, fields)) return false;
-    bool handled = false;
-    if (isStatement(fields.keyword, csf::Statement::kIcon)) {
-      Index icon = kNone;
-      if (!givenOnce(once, fields.keyword, *child, [&] { return quoted("frame", header->name); }) ||
-          !expectArguments(*child, fields, 1, 1) ||
-          !picture(*child, fields.arguments[0].text, icon)) {
-        return false;
-      }
-      config_.frames[index].icon = icon;
-    } else if (!readLook(*child, fields, look, false, handled)) {
+    if (!split(*child, fields) ||
+        !compileFrameStatement(*child, kind, fields, index, header->name, look, once)) {
       return false;
-    } else if (!handled) {
-      return fail(*child, "unknown statement %.*s in a frame", size(fields.keyword),
-                  fields.keyword.data());
     }
   }
   std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(firstChild), stack.end());
@@ -273,6 +345,108 @@ bool Compiler::compileFrame(const ElementTask& task, const Look& defaults,
   stored.textOptions.bits = look.textOptions;
   checkOnScreen(node, "frame", self.x, self.y, stored.width, stored.height);
   return true;
+}
+
+bool Compiler::compileFrameStatement(const csf::CsfNode& node, std::optional<Statement> statement,
+                                     const csf::StatementFields& fields, Index index,
+                                     std::optional<std::string_view> name, Look& look,
+                                     GivenOnce& once) {
+  if (statement) {
+    switch (*statement) {
+      case Statement::kIcon: {
+        Index icon = kNone;
+        if (!givenOnce(once, fields.keyword, node, [&] { return quoted("frame", name); }) ||
+            !expectArguments(node, fields, 1, 1) ||
+            !picture(node, fields.arguments[0].text, icon)) {
+          return false;
+        }
+        config_.frames[index].icon = icon;
+        return true;
+      }
+      case Statement::kFont:
+      case Statement::kFontCode:
+      case Statement::kTextColor:
+      case Statement::kBackColor:
+      case Statement::kInactiveUnselectedColor:
+      case Statement::kInactiveSelectedColor:
+      case Statement::kActiveUnselectedColor:
+      case Statement::kActiveSelectedColor:
+      case Statement::kTextAlign:
+      case Statement::kWordWrap:
+      case Statement::kTextOptions:
+        return readLook(node, fields, *statement, look, false);
+      case Statement::kFrame:
+      case Statement::kButton:
+        return true;  // on the element stack already
+        // The statements of other blocks.
+      case Statement::kPronto:
+      case Statement::kModel:
+      case Statement::kCapability:
+      case Statement::kDate:
+      case Statement::kAttributes:
+      case Statement::kChannelId:
+      case Statement::kNoTimersHeader:
+      case Statement::kTransparentColour:
+      case Statement::kScreen:
+      case Statement::kHome:
+      case Statement::kMacros:
+      case Statement::kTemplatePanel:
+      case Statement::kTimer:
+      case Statement::kDevice:
+      case Statement::kReadOnly:
+      case Statement::kTimerGroup:
+      case Statement::kNeedsProgramming:
+      case Statement::kSeparator:
+      case Statement::kTemplate:
+      case Statement::kDeviceAttributes:
+      case Statement::kRfExtender:
+      case Statement::kDeviceIcons:
+      case Statement::kOnSelect:
+      case Statement::kPanel:
+      case Statement::kLeft:
+      case Statement::kRight:
+      case Statement::kFarLeft:
+      case Statement::kFarRight:
+      case Statement::kVolumeUp:
+      case Statement::kVolumeDown:
+      case Statement::kChannelUp:
+      case Statement::kChannelDown:
+      case Statement::kMute:
+      case Statement::kMenu:
+      case Statement::kReturn:
+      case Statement::kExit:
+      case Statement::kUp:
+      case Statement::kLeftArrow:
+      case Statement::kRightArrow:
+      case Statement::kDown:
+      case Statement::kHidden:
+      case Statement::kIdTag:
+      case Statement::kInactiveIcons:
+      case Statement::kActiveIcons:
+      case Statement::kAction:
+      case Statement::kStart:
+      case Statement::kEnd:
+      case Statement::kIR:
+      case Statement::kIRCode:
+      case Statement::kAliasDeviceButton:
+      case Statement::kJumpDevicePanel:
+      case Statement::kJumpForward:
+      case Statement::kJumpBack:
+      case Statement::kScrollDown:
+      case Statement::kScrollUp:
+      case Statement::kMouseMode:
+      case Statement::kDelay:
+      case Statement::kAliasDeviceKey:
+      case Statement::kAliasDevice:
+      case Statement::kSetTimer:
+      case Statement::kBeep:
+      case Statement::kNoAction:
+      case Statement::kUnknownAction:
+        break;
+    }
+  }
+  return fail(node, "unknown statement %.*s in a frame", size(fields.keyword),
+              fields.keyword.data());
 }
 
 bool Compiler::compileButton(const ElementTask& task, Index device, Index panel,
@@ -310,16 +484,11 @@ bool Compiler::compileButton(const ElementTask& task, Index device, Index panel,
   Look look = defaults;
   csf::StatementFields& fields = elementFields_;
   GivenOnce once;
-  const auto describe = [&] { return quoted("button", header->name); };
   for (const csf::CsfNode* child : node.children()) {
-    if (!split(*child, fields)) return false;
-    bool handled = false;
-    if (!readLook(*child, fields, look, false, handled)) return false;
-    if (handled) continue;
-    if (givenOnceInButton(fields.keyword) && !givenOnce(once, fields.keyword, *child, describe)) {
+    if (!split(*child, fields) ||
+        !compileButtonChild(*child, fields, index, device, header->name, look, once)) {
       return false;
     }
-    if (!compileButtonStatement(*child, fields, index, device)) return false;
   }
   Button& stored = config_.buttons[index];
   stored.font = look.font;
@@ -329,31 +498,111 @@ bool Compiler::compileButton(const ElementTask& task, Index device, Index panel,
   return true;
 }
 
-bool Compiler::compileButtonStatement(const csf::CsfNode& node, const csf::StatementFields& fields,
-                                      Index index, Index device) {
-  const std::string_view keyword = fields.keyword;
-  if (isStatement(keyword, csf::Statement::kIdTag)) {
+bool Compiler::compileButtonChild(const csf::CsfNode& node, const csf::StatementFields& fields,
+                                  Index index, Index device, std::optional<std::string_view> name,
+                                  Look& look, GivenOnce& once) {
+  const std::optional<Statement> statement = csf::findStatement(fields.keyword);
+  if (statement) {
+    switch (*statement) {
+      case Statement::kFont:
+      case Statement::kFontCode:
+      case Statement::kTextColor:
+      case Statement::kBackColor:
+      case Statement::kInactiveUnselectedColor:
+      case Statement::kInactiveSelectedColor:
+      case Statement::kActiveUnselectedColor:
+      case Statement::kActiveSelectedColor:
+      case Statement::kTextAlign:
+      case Statement::kWordWrap:
+      case Statement::kTextOptions:
+        return readLook(node, fields, *statement, look, false);
+      case Statement::kIdTag:
+      case Statement::kInactiveIcons:
+      case Statement::kActiveIcons:
+      case Statement::kAction:
+        return givenOnce(once, fields.keyword, node, [&] { return quoted("button", name); }) &&
+               compileButtonStatement(node, *statement, fields, index, device);
+      // The statements of other blocks.
+      case Statement::kPronto:
+      case Statement::kModel:
+      case Statement::kCapability:
+      case Statement::kDate:
+      case Statement::kAttributes:
+      case Statement::kChannelId:
+      case Statement::kNoTimersHeader:
+      case Statement::kTransparentColour:
+      case Statement::kScreen:
+      case Statement::kHome:
+      case Statement::kMacros:
+      case Statement::kTemplatePanel:
+      case Statement::kTimer:
+      case Statement::kDevice:
+      case Statement::kReadOnly:
+      case Statement::kTimerGroup:
+      case Statement::kNeedsProgramming:
+      case Statement::kSeparator:
+      case Statement::kTemplate:
+      case Statement::kDeviceAttributes:
+      case Statement::kRfExtender:
+      case Statement::kDeviceIcons:
+      case Statement::kOnSelect:
+      case Statement::kPanel:
+      case Statement::kLeft:
+      case Statement::kRight:
+      case Statement::kFarLeft:
+      case Statement::kFarRight:
+      case Statement::kVolumeUp:
+      case Statement::kVolumeDown:
+      case Statement::kChannelUp:
+      case Statement::kChannelDown:
+      case Statement::kMute:
+      case Statement::kMenu:
+      case Statement::kReturn:
+      case Statement::kExit:
+      case Statement::kUp:
+      case Statement::kLeftArrow:
+      case Statement::kRightArrow:
+      case Statement::kDown:
+      case Statement::kHidden:
+      case Statement::kFrame:
+      case Statement::kButton:
+      case Statement::kIcon:
+      case Statement::kStart:
+      case Statement::kEnd:
+      case Statement::kIR:
+      case Statement::kIRCode:
+      case Statement::kAliasDeviceButton:
+      case Statement::kJumpDevicePanel:
+      case Statement::kJumpForward:
+      case Statement::kJumpBack:
+      case Statement::kScrollDown:
+      case Statement::kScrollUp:
+      case Statement::kMouseMode:
+      case Statement::kDelay:
+      case Statement::kAliasDeviceKey:
+      case Statement::kAliasDevice:
+      case Statement::kSetTimer:
+      case Statement::kBeep:
+      case Statement::kNoAction:
+      case Statement::kUnknownAction:
+        break;
+    }
+  }
+  return fail(node, "unknown statement %.*s in a button", size(fields.keyword),
+              fields.keyword.data());
+}
+
+bool Compiler::compileButtonStatement(const csf::CsfNode& node, Statement statement,
+                                      const csf::StatementFields& fields, Index index,
+                                      Index device) {
+  if (statement == Statement::kIdTag) {
     if (!expectArguments(node, fields, 1, 1)) return false;
     std::string tag;
     if (!storeText(node, fields.arguments[0].text, tag)) return false;
     config_.buttons[index].idTag = std::move(tag);
     return true;
   }
-  const bool inactive = isStatement(keyword, csf::Statement::kInactiveIcons);
-  if (inactive || isStatement(keyword, csf::Statement::kActiveIcons)) {
-    if (!expectArguments(node, fields, 1, 2)) return false;
-    Index unselected = kNone;
-    Index selected = kNone;
-    if (!picture(node, fields.arguments[0].text, unselected) ||
-        !picture(node, fields.arguments.back().text, selected)) {
-      return false;
-    }
-    const std::size_t first = inactive ? 0 : 2;
-    config_.buttons[index].icons[first] = unselected;
-    config_.buttons[index].icons[first + 1] = selected;
-    return true;
-  }
-  if (isStatement(keyword, csf::Statement::kAction)) {
+  if (statement == Statement::kAction) {
     ActionList list;
     const ActionPlace place{ActionPlace::Owner::kButton, index, 0, 0};
     if (!expectArguments(node, fields, 0, 0) || !compileActions(node, place, device, list)) {
@@ -362,7 +611,18 @@ bool Compiler::compileButtonStatement(const csf::CsfNode& node, const csf::State
     config_.buttons[index].actions = std::move(list);
     return true;
   }
-  return fail(node, "unknown statement %.*s in a button", size(keyword), keyword.data());
+  // InactiveIcons and ActiveIcons.
+  if (!expectArguments(node, fields, 1, 2)) return false;
+  Index unselected = kNone;
+  Index selected = kNone;
+  if (!picture(node, fields.arguments[0].text, unselected) ||
+      !picture(node, fields.arguments.back().text, selected)) {
+    return false;
+  }
+  const std::size_t first = statement == Statement::kInactiveIcons ? 0 : 2;
+  config_.buttons[index].icons[first] = unselected;
+  config_.buttons[index].icons[first + 1] = selected;
+  return true;
 }
 
 }  // namespace carousix::mapping::compiler

@@ -29,11 +29,12 @@ bool Compiler::readHeader(const CsfNode& root) {
   const CsfNode* modelNode = nullptr;
   std::optional<std::uint32_t> capability;
   for (const CsfNode* node : root.children()) {
-    const std::string_view keyword = statementKeyword(statementText(*node));
-    if (isStatement(keyword, Statement::kModel) || isStatement(keyword, Statement::kCapability)) {
+    const std::optional<Statement> kind =
+        csf::findStatement(statementKeyword(statementText(*node)));
+    if (kind == Statement::kModel || kind == Statement::kCapability) {
       StatementFields statement;
       if (!split(*node, statement) || !expectArguments(*node, statement, 1, 1)) return false;
-      if (isStatement(keyword, Statement::kCapability)) {
+      if (kind == Statement::kCapability) {
         std::uint32_t value = 0;
         if (!numberArgument(*node, statement, 0, 0xFFFFFFFFu, value)) return false;
         capability = value;
@@ -107,45 +108,30 @@ bool Compiler::readDate(const CsfNode& node, const StatementFields& fields) {
   return true;
 }
 
-bool Compiler::readHeaderStatement(const CsfNode& node, const StatementFields& fields,
-                                   bool& handled) {
-  handled = true;
-  const std::string_view keyword = fields.keyword;
-  Header& header = config_.header;
-  std::uint32_t value = 0;
-  if (isStatement(keyword, Statement::kModel) || isStatement(keyword, Statement::kCapability))
-    return true;
-  if (isStatement(keyword, Statement::kDate)) return readDate(node, fields);
-  if (isStatement(keyword, Statement::kNoTimersHeader)) {
-    // The timers header is always written: editors and remotes read it for every model.
-    return expectArguments(node, fields, 0, 0);
+bool Compiler::readScreen(const CsfNode& node, const StatementFields& fields) {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  if (!expectArguments(node, fields, 2, 2) ||
+      !numberArgument(node, fields, 0, kMaxCoordinate, width) ||
+      !numberArgument(node, fields, 1, kMaxCoordinate, height)) {
+    return false;
   }
-  if (isStatement(keyword, Statement::kScreen)) {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    if (!expectArguments(node, fields, 2, 2) ||
-        !numberArgument(node, fields, 0, kMaxCoordinate, width) ||
-        !numberArgument(node, fields, 1, kMaxCoordinate, height)) {
-      return false;
-    }
-    header.screenSize = width << 16 | height;
-    return true;
-  }
+  config_.header.screenSize = width << 16 | height;
+  return true;
+}
+
+bool Compiler::readHeaderNumber(const CsfNode& node, const StatementFields& fields,
+                                Statement statement) {
   // The header attributes have three bits: factory, read-only, home read-only.
-  const std::uint32_t most = isStatement(keyword, Statement::kAttributes) ? 0x7 : 0xFF;
-  if (!isStatement(keyword, Statement::kAttributes) &&
-      !isStatement(keyword, Statement::kChannelId) &&
-      !isStatement(keyword, Statement::kTransparentColour)) {
-    handled = false;
-    return true;
-  }
+  const std::uint32_t most = statement == Statement::kAttributes ? 0x7 : 0xFF;
+  std::uint32_t value = 0;
   if (!expectArguments(node, fields, 1, 1) || !numberArgument(node, fields, 0, most, value)) {
     return false;
   }
-  if (isStatement(keyword, Statement::kAttributes)) header.attributes = value;
-  if (isStatement(keyword, Statement::kChannelId))
-    header.channelId = static_cast<std::uint8_t>(value);
-  if (isStatement(keyword, Statement::kTransparentColour)) {
+  Header& header = config_.header;
+  if (statement == Statement::kAttributes) header.attributes = value;
+  if (statement == Statement::kChannelId) header.channelId = static_cast<std::uint8_t>(value);
+  if (statement == Statement::kTransparentColour) {
     header.transparentColour = static_cast<std::uint8_t>(value);
   }
   return true;

@@ -248,8 +248,9 @@ class Compiler {
 
   // The header.
   [[nodiscard]] bool readHeader(const csf::CsfNode& root);
-  [[nodiscard]] bool readHeaderStatement(const csf::CsfNode& node,
-                                         const csf::StatementFields& fields, bool& handled);
+  [[nodiscard]] bool readScreen(const csf::CsfNode& node, const csf::StatementFields& fields);
+  [[nodiscard]] bool readHeaderNumber(const csf::CsfNode& node, const csf::StatementFields& fields,
+                                      csf::Statement statement);
   [[nodiscard]] bool chooseModel(std::string_view modelName, const csf::CsfNode* modelNode,
                                  std::optional<std::uint32_t> capability);
   [[nodiscard]] bool readDate(const csf::CsfNode& node, const csf::StatementFields& fields);
@@ -261,24 +262,48 @@ class Compiler {
   [[nodiscard]] bool compileDevice(const csf::CsfNode& node, Index& index);
   [[nodiscard]] bool compileDeviceStatement(const csf::CsfNode& node, Index device,
                                             GivenOnce& once);
+  [[nodiscard]] bool compileDeviceNumber(const csf::CsfNode& node,
+                                         const csf::StatementFields& fields,
+                                         csf::Statement statement, Index device);
+  [[nodiscard]] bool compileDeviceIcons(const csf::CsfNode& node,
+                                        const csf::StatementFields& fields, Index device);
   [[nodiscard]] bool compileHardKey(const csf::CsfNode& node, const csf::StatementFields& fields,
                                     HardKey key, Index device);
   [[nodiscard]] bool compileTimer(const csf::CsfNode& node);
+  [[nodiscard]] bool compileTimerStatement(const csf::CsfNode& node, Index timer,
+                                           std::uint32_t number, GivenOnce& once, bool& hidden);
   [[nodiscard]] bool compileTimerAction(const csf::CsfNode& node, Index timer, bool start);
 
   // Panels and their elements.
   [[nodiscard]] bool compilePanel(const csf::CsfNode& node, Index device, Index& index);
+  [[nodiscard]] bool compilePanelStatement(const csf::CsfNode& node,
+                                           std::optional<csf::Statement> statement,
+                                           const csf::StatementFields& fields, Index panel,
+                                           Look& look);
   [[nodiscard]] bool readLook(const csf::CsfNode& node, const csf::StatementFields& fields,
-                              Look& look, bool inPanel, bool& handled) const;
+                              csf::Statement statement, Look& look, bool inPanel) const;
+  [[nodiscard]] bool readFont(const csf::CsfNode& node, const csf::StatementFields& fields,
+                              Look& look) const;
+  [[nodiscard]] bool readTextAlign(const csf::CsfNode& node, const csf::StatementFields& fields,
+                                   Look& look) const;
   [[nodiscard]] bool colourArgument(const csf::CsfNode& node, const csf::Argument& argument,
                                     std::uint8_t& colour) const;
   [[nodiscard]] bool compileElement(const ElementTask& task, Index device, Index panel,
                                     const Look& defaults, std::vector<ElementTask>& stack);
   [[nodiscard]] bool compileFrame(const ElementTask& task, const Look& defaults,
                                   std::vector<ElementTask>& stack);
+  [[nodiscard]] bool compileFrameStatement(const csf::CsfNode& node,
+                                           std::optional<csf::Statement> statement,
+                                           const csf::StatementFields& fields, Index frame,
+                                           std::optional<std::string_view> name, Look& look,
+                                           GivenOnce& once);
   [[nodiscard]] bool compileButton(const ElementTask& task, Index device, Index panel,
                                    const Look& defaults);
-  [[nodiscard]] bool compileButtonStatement(const csf::CsfNode& node,
+  [[nodiscard]] bool compileButtonChild(const csf::CsfNode& node,
+                                        const csf::StatementFields& fields, Index button,
+                                        Index device, std::optional<std::string_view> name,
+                                        Look& look, GivenOnce& once);
+  [[nodiscard]] bool compileButtonStatement(const csf::CsfNode& node, csf::Statement statement,
                                             const csf::StatementFields& fields, Index button,
                                             Index device);
   [[nodiscard]] bool addChild(const ElementParent& parent, Child child);
@@ -294,6 +319,9 @@ class Compiler {
                                     ActionList& list);
   [[nodiscard]] bool compileAction(const csf::CsfNode& node, ActionPlace place, Index holder,
                                    csf::StatementFields& fields, std::optional<Action>& action);
+  [[nodiscard]] bool referringAction(const csf::CsfNode& node, const csf::StatementFields& fields,
+                                     PendingReference::Kind kind, ActionPlace place, Index holder,
+                                     const Action& made, std::optional<Action>& action);
   [[nodiscard]] bool compileIr(const csf::CsfNode& node, const csf::StatementFields& fields,
                                Action& action);
   [[nodiscard]] bool compileBeep(const csf::CsfNode& node, const csf::StatementFields& fields,

@@ -54,23 +54,108 @@ bool Compiler::compileRootStatement(const CsfNode& node) {
   StatementFields fields;
   if (!split(node, fields)) return false;
   const std::string_view keyword = fields.keyword;
-  bool handled = false;
-  if (!readHeaderStatement(node, fields, handled)) return false;
-  if (handled) return true;
-  if (isStatement(keyword, Statement::kDevice)) {
-    Index device = kNone;
-    if (!compileDevice(node, device)) return false;
-    config_.deviceList.push_back(device);
-    return true;
-  }
-  if (isStatement(keyword, Statement::kHome)) return compileDeviceList(node, config_.home);
-  if (isStatement(keyword, Statement::kMacros)) return compileDeviceList(node, config_.macros);
-  if (isStatement(keyword, Statement::kTimer)) return compileTimer(node);
-  if (isStatement(keyword, Statement::kTemplatePanel)) {
-    Index panel = kNone;
-    if (!compilePanel(node, kNone, panel)) return false;
-    config_.templatePanels.push_back(panel);
-    return true;
+  const std::optional<Statement> statement = csf::findStatement(keyword);
+  if (statement) {
+    switch (*statement) {
+      case Statement::kModel:
+      case Statement::kCapability:
+        return true;  // read with the header, before the root's other statements
+      case Statement::kDate:
+        return readDate(node, fields);
+      case Statement::kNoTimersHeader:
+        // The timers header is always written: editors and remotes read it for every model.
+        return expectArguments(node, fields, 0, 0);
+      case Statement::kScreen:
+        return readScreen(node, fields);
+      case Statement::kAttributes:
+      case Statement::kChannelId:
+      case Statement::kTransparentColour:
+        return readHeaderNumber(node, fields, *statement);
+      case Statement::kDevice: {
+        Index device = kNone;
+        if (!compileDevice(node, device)) return false;
+        config_.deviceList.push_back(device);
+        return true;
+      }
+      case Statement::kHome:
+        return compileDeviceList(node, config_.home);
+      case Statement::kMacros:
+        return compileDeviceList(node, config_.macros);
+      case Statement::kTimer:
+        return compileTimer(node);
+      case Statement::kTemplatePanel: {
+        Index panel = kNone;
+        if (!compilePanel(node, kNone, panel)) return false;
+        config_.templatePanels.push_back(panel);
+        return true;
+      }
+        // The statements of other blocks.
+      case Statement::kPronto:
+      case Statement::kReadOnly:
+      case Statement::kTimerGroup:
+      case Statement::kNeedsProgramming:
+      case Statement::kSeparator:
+      case Statement::kTemplate:
+      case Statement::kDeviceAttributes:
+      case Statement::kRfExtender:
+      case Statement::kDeviceIcons:
+      case Statement::kOnSelect:
+      case Statement::kPanel:
+      case Statement::kLeft:
+      case Statement::kRight:
+      case Statement::kFarLeft:
+      case Statement::kFarRight:
+      case Statement::kVolumeUp:
+      case Statement::kVolumeDown:
+      case Statement::kChannelUp:
+      case Statement::kChannelDown:
+      case Statement::kMute:
+      case Statement::kMenu:
+      case Statement::kReturn:
+      case Statement::kExit:
+      case Statement::kUp:
+      case Statement::kLeftArrow:
+      case Statement::kRightArrow:
+      case Statement::kDown:
+      case Statement::kHidden:
+      case Statement::kFrame:
+      case Statement::kButton:
+      case Statement::kIcon:
+      case Statement::kIdTag:
+      case Statement::kInactiveIcons:
+      case Statement::kActiveIcons:
+      case Statement::kAction:
+      case Statement::kStart:
+      case Statement::kEnd:
+      case Statement::kFont:
+      case Statement::kFontCode:
+      case Statement::kTextColor:
+      case Statement::kBackColor:
+      case Statement::kInactiveUnselectedColor:
+      case Statement::kInactiveSelectedColor:
+      case Statement::kActiveUnselectedColor:
+      case Statement::kActiveSelectedColor:
+      case Statement::kTextAlign:
+      case Statement::kWordWrap:
+      case Statement::kTextOptions:
+      case Statement::kIR:
+      case Statement::kIRCode:
+      case Statement::kAliasDeviceButton:
+      case Statement::kJumpDevicePanel:
+      case Statement::kJumpForward:
+      case Statement::kJumpBack:
+      case Statement::kScrollDown:
+      case Statement::kScrollUp:
+      case Statement::kMouseMode:
+      case Statement::kDelay:
+      case Statement::kAliasDeviceKey:
+      case Statement::kAliasDevice:
+      case Statement::kSetTimer:
+      case Statement::kBeep:
+      case Statement::kNoAction:
+      case Statement::kUnknownAction:
+        break;
+    }
   }
   return fail(node, "unknown statement %.*s in the configuration", size(keyword), keyword.data());
 }
@@ -108,19 +193,10 @@ bool Compiler::compileDevice(const CsfNode& node, Index& index) {
   return true;
 }
 
-bool Compiler::compileDeviceStatement(const CsfNode& node, Index index, GivenOnce& once) {
-  StatementFields fields;
-  if (!split(node, fields)) return false;
-  const std::string_view keyword = fields.keyword;
-  const std::optional<HardKey> key = hardKeyByName(keyword);
-  if (key || isStatement(keyword, Statement::kOnSelect) ||
-      isStatement(keyword, Statement::kDeviceIcons) ||
-      isStatement(keyword, Statement::kRfExtender)) {
-    const std::string_view name = key ? hardKeyName(*key) : keyword;
-    if (!givenOnce(once, name, node, [&] { return quoted("device", deviceNames_[index]); })) {
-      return false;
-    }
-  }
+namespace {
+
+// The attribute bit of a flag statement of a device.
+std::uint8_t deviceFlag(Statement statement) {
   static constexpr std::array<std::pair<Statement, std::uint8_t>, 5> kFlags{{
       {Statement::kReadOnly, kDeviceReadOnly},
       {Statement::kTimerGroup, kDeviceTimerGroup},
@@ -129,57 +205,162 @@ bool Compiler::compileDeviceStatement(const CsfNode& node, Index index, GivenOnc
       {Statement::kTemplate, kDeviceTemplate},
   }};
   for (const auto& [flag, bit] : kFlags) {
-    if (!isStatement(keyword, flag)) continue;
-    if (!expectArguments(node, fields, 0, 0)) return false;
-    config_.devices[index].attributes |= bit;
-    return true;
+    if (flag == statement) return bit;
   }
-  std::uint32_t value = 0;
-  if (isStatement(keyword, Statement::kDeviceAttributes)) {
-    if (!expectArguments(node, fields, 1, 1) || !numberArgument(node, fields, 0, 0xFF, value)) {
+  return 0;
+}
+
+}  // namespace
+
+bool Compiler::compileDeviceStatement(const CsfNode& node, Index index, GivenOnce& once) {
+  StatementFields fields;
+  if (!split(node, fields)) return false;
+  const std::string_view keyword = fields.keyword;
+  const std::optional<Statement> statement = csf::findStatement(keyword);
+  const std::optional<HardKey> key = hardKeyByName(keyword);
+  if (key || statement == Statement::kOnSelect || statement == Statement::kDeviceIcons ||
+      statement == Statement::kRfExtender) {
+    const std::string_view name = key ? hardKeyName(*key) : keyword;
+    if (!givenOnce(once, name, node, [&] { return quoted("device", deviceNames_[index]); })) {
       return false;
     }
-    config_.devices[index].attributes |= static_cast<std::uint8_t>(value);
-    return true;
   }
-  if (isStatement(keyword, Statement::kRfExtender)) {
-    if (!expectArguments(node, fields, 1, 1) || !numberArgument(node, fields, 0, 0xFF, value)) {
-      return false;
+  if (statement) {
+    switch (*statement) {
+      case Statement::kReadOnly:
+      case Statement::kTimerGroup:
+      case Statement::kNeedsProgramming:
+      case Statement::kSeparator:
+      case Statement::kTemplate:
+        if (!expectArguments(node, fields, 0, 0)) return false;
+        config_.devices[index].attributes |= deviceFlag(*statement);
+        return true;
+      case Statement::kDeviceAttributes:
+      case Statement::kRfExtender:
+        return compileDeviceNumber(node, fields, *statement, index);
+      case Statement::kDeviceIcons:
+        return compileDeviceIcons(node, fields, index);
+      case Statement::kOnSelect: {
+        ActionList list;
+        const ActionPlace place{ActionPlace::Owner::kOnSelect, index, 0, 0};
+        if (!expectArguments(node, fields, 0, 0) || !compileActions(node, place, index, list)) {
+          return false;
+        }
+        config_.devices[index].onSelect = std::move(list);
+        return true;
+      }
+      case Statement::kPanel: {
+        Index panel = kNone;
+        if (!compilePanel(node, index, panel)) return false;
+        config_.devices[index].panels.push_back(panel);
+        return true;
+      }
+      case Statement::kLeft:
+      case Statement::kRight:
+      case Statement::kFarLeft:
+      case Statement::kFarRight:
+      case Statement::kVolumeUp:
+      case Statement::kVolumeDown:
+      case Statement::kChannelUp:
+      case Statement::kChannelDown:
+      case Statement::kMute:
+      case Statement::kMenu:
+      case Statement::kReturn:
+      case Statement::kExit:
+      case Statement::kUp:
+      case Statement::kLeftArrow:
+      case Statement::kRightArrow:
+      case Statement::kDown:
+        break;  // a hard key, below
+        // The statements of other blocks.
+      case Statement::kPronto:
+      case Statement::kModel:
+      case Statement::kCapability:
+      case Statement::kDate:
+      case Statement::kAttributes:
+      case Statement::kChannelId:
+      case Statement::kNoTimersHeader:
+      case Statement::kTransparentColour:
+      case Statement::kScreen:
+      case Statement::kHome:
+      case Statement::kMacros:
+      case Statement::kTemplatePanel:
+      case Statement::kTimer:
+      case Statement::kDevice:
+      case Statement::kHidden:
+      case Statement::kFrame:
+      case Statement::kButton:
+      case Statement::kIcon:
+      case Statement::kIdTag:
+      case Statement::kInactiveIcons:
+      case Statement::kActiveIcons:
+      case Statement::kAction:
+      case Statement::kStart:
+      case Statement::kEnd:
+      case Statement::kFont:
+      case Statement::kFontCode:
+      case Statement::kTextColor:
+      case Statement::kBackColor:
+      case Statement::kInactiveUnselectedColor:
+      case Statement::kInactiveSelectedColor:
+      case Statement::kActiveUnselectedColor:
+      case Statement::kActiveSelectedColor:
+      case Statement::kTextAlign:
+      case Statement::kWordWrap:
+      case Statement::kTextOptions:
+      case Statement::kIR:
+      case Statement::kIRCode:
+      case Statement::kAliasDeviceButton:
+      case Statement::kJumpDevicePanel:
+      case Statement::kJumpForward:
+      case Statement::kJumpBack:
+      case Statement::kScrollDown:
+      case Statement::kScrollUp:
+      case Statement::kMouseMode:
+      case Statement::kDelay:
+      case Statement::kAliasDeviceKey:
+      case Statement::kAliasDevice:
+      case Statement::kSetTimer:
+      case Statement::kBeep:
+      case Statement::kNoAction:
+      case Statement::kUnknownAction:
+        break;
     }
-    noteUndefinedValue(node, fields, "extender id", value, 15);
-    config_.devices[index].rfExtender = static_cast<std::uint8_t>(value);
-    return true;
   }
-  if (isStatement(keyword, Statement::kDeviceIcons)) {
-    if (!expectArguments(node, fields, 1, 2)) return false;
-    const std::string_view selected = fields.arguments.back().text;
-    Index unselectedIcon = kNone;
-    Index selectedIcon = kNone;
-    if (!picture(node, fields.arguments[0].text, unselectedIcon) ||
-        !picture(node, selected, selectedIcon)) {
-      return false;
-    }
-    config_.devices[index].iconUnselected = unselectedIcon;
-    config_.devices[index].iconSelected = selectedIcon;
-    return true;
-  }
-  if (isStatement(keyword, Statement::kOnSelect)) {
-    ActionList list;
-    const ActionPlace place{ActionPlace::Owner::kOnSelect, index, 0, 0};
-    if (!expectArguments(node, fields, 0, 0) || !compileActions(node, place, index, list)) {
-      return false;
-    }
-    config_.devices[index].onSelect = std::move(list);
-    return true;
-  }
-  if (isStatement(keyword, Statement::kPanel)) {
-    Index panel = kNone;
-    if (!compilePanel(node, index, panel)) return false;
-    config_.devices[index].panels.push_back(panel);
-    return true;
-  }
+  // A key's name alone (Home, Light, Back and Ahead too: key names no device has a key of) is
+  // refused by the model's keys.
   if (key) return compileHardKey(node, fields, *key, index);
   return fail(node, "unknown statement %.*s in a device", size(keyword), keyword.data());
+}
+
+bool Compiler::compileDeviceNumber(const CsfNode& node, const StatementFields& fields,
+                                   Statement statement, Index index) {
+  std::uint32_t value = 0;
+  if (!expectArguments(node, fields, 1, 1) || !numberArgument(node, fields, 0, 0xFF, value)) {
+    return false;
+  }
+  Device& device = config_.devices[index];
+  if (statement == Statement::kDeviceAttributes) {
+    device.attributes |= static_cast<std::uint8_t>(value);
+  } else {
+    noteUndefinedValue(node, fields, "extender id", value, 15);
+    device.rfExtender = static_cast<std::uint8_t>(value);
+  }
+  return true;
+}
+
+bool Compiler::compileDeviceIcons(const CsfNode& node, const StatementFields& fields, Index index) {
+  if (!expectArguments(node, fields, 1, 2)) return false;
+  const std::string_view selected = fields.arguments.back().text;
+  Index unselectedIcon = kNone;
+  Index selectedIcon = kNone;
+  if (!picture(node, fields.arguments[0].text, unselectedIcon) ||
+      !picture(node, selected, selectedIcon)) {
+    return false;
+  }
+  config_.devices[index].iconUnselected = unselectedIcon;
+  config_.devices[index].iconSelected = selectedIcon;
+  return true;
 }
 
 bool Compiler::compileHardKey(const CsfNode& node, const StatementFields& fields, HardKey key,
@@ -239,22 +420,106 @@ bool Compiler::compileTimer(const CsfNode& node) {
   noteLine(ElementKind::kTimer, &node);
   bool hidden = false;
   GivenOnce once;
-  const auto timer = [&] { return "timer " + std::to_string(number); };
   for (const CsfNode* child : node.children()) {
-    const std::string_view keyword = statementKeyword(statementText(*child));
-    if (isStatement(keyword, Statement::kHidden)) {
-      hidden = true;
-    } else if (isStatement(keyword, Statement::kStart) || isStatement(keyword, Statement::kEnd)) {
-      if (!givenOnce(once, keyword, *child, timer) ||
-          !compileTimerAction(*child, index, isStatement(keyword, Statement::kStart))) {
-        return false;
-      }
-    } else {
-      return fail(*child, "unknown statement %.*s in a timer", size(keyword), keyword.data());
-    }
+    if (!compileTimerStatement(*child, index, number, once, hidden)) return false;
   }
   if (!hidden) config_.timerChain.push_back(index);
   return true;
+}
+
+bool Compiler::compileTimerStatement(const CsfNode& node, Index index, std::uint32_t number,
+                                     GivenOnce& once, bool& hidden) {
+  const std::string_view keyword = statementKeyword(statementText(node));
+  if (const std::optional<Statement> statement = csf::findStatement(keyword)) {
+    switch (*statement) {
+      case Statement::kHidden:
+        hidden = true;
+        return true;
+      case Statement::kStart:
+      case Statement::kEnd: {
+        const auto timer = [&] { return "timer " + std::to_string(number); };
+        return givenOnce(once, keyword, node, timer) &&
+               compileTimerAction(node, index, *statement == Statement::kStart);
+      }
+        // The statements of other blocks.
+      case Statement::kPronto:
+      case Statement::kModel:
+      case Statement::kCapability:
+      case Statement::kDate:
+      case Statement::kAttributes:
+      case Statement::kChannelId:
+      case Statement::kNoTimersHeader:
+      case Statement::kTransparentColour:
+      case Statement::kScreen:
+      case Statement::kHome:
+      case Statement::kMacros:
+      case Statement::kTemplatePanel:
+      case Statement::kTimer:
+      case Statement::kDevice:
+      case Statement::kReadOnly:
+      case Statement::kTimerGroup:
+      case Statement::kNeedsProgramming:
+      case Statement::kSeparator:
+      case Statement::kTemplate:
+      case Statement::kDeviceAttributes:
+      case Statement::kRfExtender:
+      case Statement::kDeviceIcons:
+      case Statement::kOnSelect:
+      case Statement::kPanel:
+      case Statement::kLeft:
+      case Statement::kRight:
+      case Statement::kFarLeft:
+      case Statement::kFarRight:
+      case Statement::kVolumeUp:
+      case Statement::kVolumeDown:
+      case Statement::kChannelUp:
+      case Statement::kChannelDown:
+      case Statement::kMute:
+      case Statement::kMenu:
+      case Statement::kReturn:
+      case Statement::kExit:
+      case Statement::kUp:
+      case Statement::kLeftArrow:
+      case Statement::kRightArrow:
+      case Statement::kDown:
+      case Statement::kFrame:
+      case Statement::kButton:
+      case Statement::kIcon:
+      case Statement::kIdTag:
+      case Statement::kInactiveIcons:
+      case Statement::kActiveIcons:
+      case Statement::kAction:
+      case Statement::kFont:
+      case Statement::kFontCode:
+      case Statement::kTextColor:
+      case Statement::kBackColor:
+      case Statement::kInactiveUnselectedColor:
+      case Statement::kInactiveSelectedColor:
+      case Statement::kActiveUnselectedColor:
+      case Statement::kActiveSelectedColor:
+      case Statement::kTextAlign:
+      case Statement::kWordWrap:
+      case Statement::kTextOptions:
+      case Statement::kIR:
+      case Statement::kIRCode:
+      case Statement::kAliasDeviceButton:
+      case Statement::kJumpDevicePanel:
+      case Statement::kJumpForward:
+      case Statement::kJumpBack:
+      case Statement::kScrollDown:
+      case Statement::kScrollUp:
+      case Statement::kMouseMode:
+      case Statement::kDelay:
+      case Statement::kAliasDeviceKey:
+      case Statement::kAliasDevice:
+      case Statement::kSetTimer:
+      case Statement::kBeep:
+      case Statement::kNoAction:
+      case Statement::kUnknownAction:
+        break;
+    }
+  }
+  return fail(node, "unknown statement %.*s in a timer", size(keyword), keyword.data());
 }
 
 bool Compiler::compileTimerAction(const CsfNode& node, Index index, bool start) {

@@ -39,7 +39,7 @@ unsigned linkInactiveListButtons(csf::CsfNode& device) {
   unsigned count = 0;
   forEachListButton(device, [&count](csf::CsfNode& button) {
     if (!csf::buttonQualifies(button, csf::ButtonSearchType::kInactiveButton)) return;
-    csf::CsfTreeSink action(button.addChildText("Action()"));
+    csf::CsfTreeSink action(button.addChildText(csf::kActionStatement.view()));
     csf::addJump(action, kCdListDevice, kAlphabetPanel);
     ++count;
   });
@@ -51,7 +51,7 @@ unsigned linkInactiveListButtons(csf::CsfNode& device) {
 void stripNonAliasListButtons(csf::CsfNode& device) {
   forEachListButton(device, [](csf::CsfNode& button) {
     while (csf::buttonQualifies(button, csf::ButtonSearchType::kAliasFreeButton)) {
-      button.removeChild(*csf::findChild(button, "Action()"));
+      button.removeChild(*csf::findChild(button, csf::kActionStatement.view()));
     }
   });
 }

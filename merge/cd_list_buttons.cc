@@ -13,6 +13,15 @@ using csf::ButtonAlias;
 using csf::CsfSink;
 using csf::CsfText;
 using csf::putDecimal;
+using csf::Statement;
+
+namespace {
+
+// The pause between two presses of one digit key.
+constexpr auto kPauseBetweenPresses =
+    csf::joinTexts(csf::kKeywordText<Statement::kDelay>.text, "(200);");
+
+}  // namespace
 
 const ButtonAlias* CdAliases::digit(unsigned digit) const {
   return digit < digits_.size() ? digits_[digit].get() : nullptr;
@@ -57,7 +66,7 @@ void CdListButtons::addPlayDisc(CsfSink& action, std::uint32_t disc) {
   char previous = '\0';
   for (const char digit : digits.text()) {
     // The changer takes two quick presses of one key as one; pause between them.
-    if (digit == previous) press("Delay(200);");
+    if (digit == previous) press(kPauseBetweenPresses.view());
     press(aliases.digits[static_cast<unsigned>(digit - '0')]);
     previous = digit;
   }

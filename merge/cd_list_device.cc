@@ -13,7 +13,10 @@ using csf::CsfNode;
 using csf::CsfSink;
 using csf::CsfTreeSink;
 using csf::findChild;
+using csf::joinTexts;
+using csf::kKeywordText;
 using csf::kThisDevice;
+using csf::Statement;
 
 namespace {
 
@@ -30,17 +33,23 @@ void renderPages(const std::vector<std::unique_ptr<layout::ListPage>>& pages,
 }  // namespace
 
 void addHardKeys(CsfSink& device) {
-  device.open("Left(\"CD\")");
+  static constexpr auto kLeftKey = joinTexts(kKeywordText<Statement::kLeft>.text, "(\"CD\")");
+  static constexpr auto kRightKey = joinTexts(kKeywordText<Statement::kRight>.text, "(\"A-Z\")");
+  static constexpr auto kPageUpKey = joinTexts(kKeywordText<Statement::kChannelUp>.text, "()");
+  static constexpr auto kPageDownKey = joinTexts(kKeywordText<Statement::kChannelDown>.text, "()");
+  static constexpr auto kScrollUp = joinTexts(kKeywordText<Statement::kScrollUp>.text, "();");
+  static constexpr auto kScrollDown = joinTexts(kKeywordText<Statement::kScrollDown>.text, "();");
+  device.open(kLeftKey.view());
   addJump(device, layout::kCdDevice, layout::kCdMainPanel);
   device.close();
-  device.open("Right(\"A-Z\")");
+  device.open(kRightKey.view());
   addJump(device, kThisDevice, layout::kAlphabetPanel);
   device.close();
-  device.open("Chan+()");
-  device.add("ScrollUp();");
+  device.open(kPageUpKey.view());
+  device.add(kScrollUp.view());
   device.close();
-  device.open("Chan-()");
-  device.add("ScrollDown();");
+  device.open(kPageDownKey.view());
+  device.add(kScrollDown.view());
   device.close();
 }
 

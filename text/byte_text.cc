@@ -65,11 +65,4 @@ bool nextFieldView(std::string_view& cursor, std::string_view delimiters, std::s
   return true;
 }
 
-std::size_t copyBounded(std::string& destination, std::string_view source, std::size_t size) {
-  if (size == 0) return 0;
-  const std::size_t copied = source.size() < size - 1 ? source.size() : size - 1;
-  destination.assign(source.substr(0, copied));
-  return copied;
-}
-
 }  // namespace carousix::text

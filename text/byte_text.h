@@ -34,8 +34,4 @@ bool nextField(std::string_view& cursor, std::string_view delimiters, std::strin
 bool nextFieldView(std::string_view& cursor, std::string_view delimiters, std::string_view* field,
                    std::size_t size = kUnbounded, bool skipDelimiters = false);
 
-// Copies at most size - 1 bytes of `source` into `destination`; returns how many were copied.
-// A size of 0 leaves the destination as it was.
-std::size_t copyBounded(std::string& destination, std::string_view source, std::size_t size);
-
 }  // namespace carousix::text

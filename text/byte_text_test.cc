@@ -78,16 +78,5 @@ TEST(NextFieldTest, SizeOfOneGivesAnEmptyFieldAndPassesTheWholeField) {
   EXPECT_EQ(cursor, "def");
 }
 
-TEST(CopyBoundedTest, KeepsSizeMinusOneBytes) {
-  std::string destination = "before";
-  EXPECT_EQ(copyBounded(destination, "0123456789", 4), 3u);
-  EXPECT_EQ(destination, "012");
-  EXPECT_EQ(copyBounded(destination, "0123456789", 1), 0u);
-  EXPECT_EQ(destination, "");
-  destination = "before";
-  EXPECT_EQ(copyBounded(destination, "0123456789", 0), 0u);
-  EXPECT_EQ(destination, "before");
-}
-
 }  // namespace
 }  // namespace carousix::text
