@@ -97,10 +97,11 @@ class Peer {
   Peer(const Peer&) = delete;
   Peer& operator=(const Peer&) = delete;
 
-  // The program's exit status, after waiting for it a while; -1 when it had to be killed.
+  // The program's exit status, after waiting for it (a bound on a failure, well past any
+  // session's length on a loaded machine); -1 when it had to be killed.
   int finish() {
     if (pid_ <= 0) return status_;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     int raw = 0;
     while (::waitpid(pid_, &raw, WNOHANG) == 0) {
       if (std::chrono::steady_clock::now() > deadline) {
@@ -120,13 +121,11 @@ class Peer {
   int status_ = -1;
 };
 
-Options quickOptions() {
-  Options options;
-  options.answerTimeout = Milliseconds{2'000};
-  options.startTimeout = Milliseconds{10'000};
-  options.triesPerBlock = 5;
-  return options;
-}
+// The protocol's own waits: lrzsz takes a second at a few steps of a session and longer on a
+// loaded machine, and an answer we give up on too soon is sent again, its late first answer then
+// taken for the answer to the next block. A fault is met by lrzsz's NAK after its own 1 s
+// timeout (`-t 10`), so that no case waits out ours; they only bound a failure.
+Options patientOptions() { return Options{}; }
 
 File patterned(std::size_t size, const std::string& name) {
   File file{name, {}};
@@ -168,7 +167,7 @@ TEST_P(AgainstLrzsz, RbReceivesWhatWeSend) {
   const File sent = file();
   Peer rb(*rb_, {"--ymodem", "-b", "-q"}, terminal, folder.path() / "in", log);
   testing::FdChannel line(terminal.ours());
-  const Result result = sendFile(line, sent, quickOptions(), {});
+  const Result result = sendFile(line, sent, patientOptions(), {});
   EXPECT_EQ(rb.finish(), 0) << testing::readWholeFile(log);
   EXPECT_EQ(result.outcome, Outcome::kDone) << result.detail << testing::readWholeFile(log);
   EXPECT_EQ(result.bytesDone, sent.bytes.size());
@@ -192,7 +191,7 @@ TEST_P(AgainstLrzsz, WeReceiveWhatSbSends) {
     Peer sb(*sb_, arguments, terminal, folder.path(), log);
     testing::FdChannel line(terminal.ours());
     File got;
-    const Result result = receiveFile(line, got, quickOptions(), {});
+    const Result result = receiveFile(line, got, patientOptions(), {});
     EXPECT_EQ(sb.finish(), 0) << testing::readWholeFile(log);
     EXPECT_EQ(result.outcome, Outcome::kDone) << result.detail << testing::readWholeFile(log);
     EXPECT_EQ(got.name, sent.name);
@@ -289,7 +288,7 @@ TEST_P(RbFaults, RbThroughAFault) {
     return true;
   });
   self = &line;
-  const Result result = sendFile(line, sent, quickOptions(), {});
+  const Result result = sendFile(line, sent, patientOptions(), {});
   const int status = rb.finish();
   EXPECT_EQ(result.outcome, c.outcome) << result.detail << testing::readWholeFile(log);
   EXPECT_EQ(status == 0, c.peerSucceeds) << testing::readWholeFile(log);
@@ -337,7 +336,7 @@ TEST_F(AgainstLrzszFaults, SbThroughAFault) {
     });
     self = &line;
     File got;
-    const Result result = receiveFile(line, got, quickOptions(), {});
+    const Result result = receiveFile(line, got, patientOptions(), {});
     const int status = sb.finish();
     EXPECT_EQ(result.outcome, c.outcome) << result.detail << testing::readWholeFile(log);
     EXPECT_EQ(status == 0, c.peerSucceeds) << testing::readWholeFile(log);

@@ -143,7 +143,7 @@ Result Sender::endBatch() {
   const std::vector<unsigned char> frame = endOfBatchFrame();
   for (int attempt = 0; attempt < tries(); ++attempt) {
     if (!link_.send(frame)) return ended(Answer::kFailed, Outcome::kLineFailed, "");
-    const Answer answer = awaitAnswer(options_.answerTimeout, false);
+    const Answer answer = awaitAnswer(options_.endOfBatchTimeout, false);
     if (answer == Answer::kAck || answer == Answer::kTimeout) {
       return {Outcome::kDone, "", bytesDone_};
     }
