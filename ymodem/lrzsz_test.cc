@@ -121,11 +121,27 @@ class Peer {
   int status_ = -1;
 };
 
-// The protocol's own waits: lrzsz takes a second at a few steps of a session and longer on a
-// loaded machine, and an answer we give up on too soon is sent again, its late first answer then
-// taken for the answer to the next block. A fault is met by lrzsz's NAK after its own 1 s
-// timeout (`-t 10`), so that no case waits out ours; they only bound a failure.
-Options patientOptions() { return Options{}; }
+// lrzsz empties its input just after each answer it writes, so that a block we send at once can
+// be lost in between (often, on a loaded machine); lrzsz asks for it again when its timeout runs
+// out: 1 s (`-t 10`, its shortest) inside a file, 10 s for block 0 and the first data block
+// whatever `-t` says. Ours are longer than both, so that a block is sent again on lrzsz's
+// answer only, never also on our timeout, whose late double answer would be taken for the
+// answer to the next block. The empty block 0 that ends the batch, lost so, is asked for again
+// after 10 s: the wait for its answer spans that. Ours only bound a failure, but for the
+// answer lrzsz's exit leaves unsent.
+const std::vector<std::string> kQuickTimeout{"-t", "10"};
+
+Options patientOptions() {
+  Options options;
+  options.answerTimeout = Milliseconds{20'000};
+  options.endOfBatchTimeout = Milliseconds{12'000};
+  return options;
+}
+
+std::vector<std::string> lrzszArguments(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin() + 1, kQuickTimeout.begin(), kQuickTimeout.end());
+  return arguments;
+}
 
 File patterned(std::size_t size, const std::string& name) {
   File file{name, {}};
@@ -165,7 +181,7 @@ TEST_P(AgainstLrzsz, RbReceivesWhatWeSend) {
   Terminal terminal;
   ASSERT_TRUE(terminal.open());
   const File sent = file();
-  Peer rb(*rb_, {"--ymodem", "-b", "-q"}, terminal, folder.path() / "in", log);
+  Peer rb(*rb_, lrzszArguments({"--ymodem", "-b", "-q"}), terminal, folder.path() / "in", log);
   testing::FdChannel line(terminal.ours());
   const Result result = sendFile(line, sent, patientOptions(), {});
   EXPECT_EQ(rb.finish(), 0) << testing::readWholeFile(log);
@@ -188,7 +204,7 @@ TEST_P(AgainstLrzsz, WeReceiveWhatSbSends) {
     std::vector<std::string> arguments{"--ymodem", "-q"};
     if (longBlocks) arguments.emplace_back("-k");
     arguments.push_back(sent.name);
-    Peer sb(*sb_, arguments, terminal, folder.path(), log);
+    Peer sb(*sb_, lrzszArguments(arguments), terminal, folder.path(), log);
     testing::FdChannel line(terminal.ours());
     File got;
     const Result result = receiveFile(line, got, patientOptions(), {});
@@ -266,8 +282,7 @@ TEST_P(RbFaults, RbThroughAFault) {
   const fs::path log = folder.path() / "rb.log";
   Terminal terminal;
   ASSERT_TRUE(terminal.open());
-  // rb's shortest timeout, 1 s, for the lost block.
-  Peer rb(*rb_, {"--ymodem", "-b", "-q", "-t", "10"}, terminal, folder.path(), log);
+  Peer rb(*rb_, lrzszArguments({"--ymodem", "-b", "-q"}), terminal, folder.path(), log);
   testing::FdChannel fd(terminal.ours());
   int sendsOfBlock3 = 0;
   HookedLine* self = nullptr;
@@ -319,7 +334,8 @@ TEST_F(AgainstLrzszFaults, SbThroughAFault) {
     folder.write(sent.name, std::string(sent.bytes.begin(), sent.bytes.end()));
     Terminal terminal;
     ASSERT_TRUE(terminal.open());
-    Peer sb(*sb_, {"--ymodem", "-q", "-k", "-t", "10", sent.name}, terminal, folder.path(), log);
+    Peer sb(*sb_, lrzszArguments({"--ymodem", "-q", "-k", sent.name}), terminal, folder.path(),
+            log);
     testing::FdChannel fd(terminal.ours());
     int acks = 0;
     HookedLine* self = nullptr;

@@ -274,10 +274,15 @@ TEST(Transfer, GivesUpWhenTheOtherSideIsMissingOrABlockNeverArrives) {
 }
 
 // The file is whole once the EOT is acknowledged: the answer to the empty block 0 that ends the
-// batch is waited for briefly, not for the answer timeout, and a NAK still gets the block again.
+// batch is waited for briefly, not for the answer timeout, and a NAK or a C still gets the block
+// again.
 TEST(Transfer, EndsTheBatchWithoutWaitingOutAnAnswerThatNeverComes) {
   const auto toNak = [](std::vector<unsigned char>& bytes) {
     bytes[0] = kNak;
+    return true;
+  };
+  const auto toRequest = [](std::vector<unsigned char>& bytes) {
+    bytes[0] = kCrcRequest;
     return true;
   };
   const auto drop = [](std::vector<unsigned char>&) { return false; };
@@ -291,6 +296,7 @@ TEST(Transfer, EndsTheBatchWithoutWaitingOutAnAnswerThatNeverComes) {
       {"answered", {}, 1},
       {"its answer lost", breakOnce(4, singleByte(kAck), drop), 1},
       {"NAKed, then unanswered", breakOnce(4, singleByte(kAck), toNak), 2},
+      {"asked for again with C, then unanswered", breakOnce(4, singleByte(kAck), toRequest), 2},
   };
   Options forSender = senderOptions();
   forSender.answerTimeout = Milliseconds{10'000};
