@@ -4,7 +4,7 @@
 #   tools/perf/send.sh [BUILD_FOLDER]   (default build/ci; needs lrzsz)
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$root/build/ci}
+build=$(cd "${1:-$root/build/ci}" && pwd)
 tool=$build/bridge/carousix-ccf
 sim=$build/tests/remote_sim/remote_sim
 command -v rb >/dev/null || { echo "lrzsz is missing (rb)"; exit 1; }
