@@ -97,6 +97,14 @@ class Peer {
   Peer(const Peer&) = delete;
   Peer& operator=(const Peer&) = delete;
 
+  // Whether the program has ended, its status left for finish().
+  bool ended() const {
+    if (pid_ <= 0) return true;
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid != 0;
+  }
+
   // The program's exit status, after waiting for it (a bound on a failure, well past any
   // session's length on a loaded machine); -1 when it had to be killed.
   int finish() {
@@ -127,9 +135,38 @@ class Peer {
 // whatever `-t` says. Ours are longer than both, so that a block is sent again on lrzsz's
 // answer only, never also on our timeout, whose late double answer would be taken for the
 // answer to the next block. The empty block 0 that ends the batch, lost so, is asked for again
-// after 10 s: the wait for its answer spans that. Ours only bound a failure, but for the
-// answer lrzsz's exit leaves unsent.
+// after 10 s: the wait for its answer spans that. Ours only bound a failure: the line ends a
+// wait once lrzsz has ended.
 const std::vector<std::string> kQuickTimeout{"-t", "10"};
+
+// The line to lrzsz, whose reads end as a timeout at once when lrzsz has ended and nothing more
+// is waiting: no wait of ours outlasts the other side, so a generous one costs nothing.
+class PeerLine final : public serial::ByteChannel {
+ public:
+  PeerLine(int fd, const Peer& peer) : line_(fd), peer_(peer) {}
+
+  serial::ReadResult read(std::span<unsigned char> buffer, Milliseconds timeout) override {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+      const bool ended = peer_.ended();
+      const auto left =
+          std::chrono::duration_cast<Milliseconds>(deadline - std::chrono::steady_clock::now());
+      const Milliseconds slice = ended ? Milliseconds{0} : std::min(left, Milliseconds{20});
+      const serial::ReadResult result = line_.read(buffer, std::max(slice, Milliseconds{0}));
+      if (result.status != serial::ReadStatus::kTimeout || ended || left <= Milliseconds{0}) {
+        return result;
+      }
+    }
+  }
+  bool write(std::span<const unsigned char> bytes) override { return line_.write(bytes); }
+  void discardInput() override { line_.discardInput(); }
+  bool stopRequested() const override { return false; }
+  std::string lastError() const override { return line_.lastError(); }
+
+ private:
+  testing::FdChannel line_;
+  const Peer& peer_;
+};
 
 Options patientOptions() {
   Options options;
@@ -182,7 +219,7 @@ TEST_P(AgainstLrzsz, RbReceivesWhatWeSend) {
   ASSERT_TRUE(terminal.open());
   const File sent = file();
   Peer rb(*rb_, lrzszArguments({"--ymodem", "-b", "-q"}), terminal, folder.path() / "in", log);
-  testing::FdChannel line(terminal.ours());
+  PeerLine line(terminal.ours(), rb);
   const Result result = sendFile(line, sent, patientOptions(), {});
   EXPECT_EQ(rb.finish(), 0) << testing::readWholeFile(log);
   EXPECT_EQ(result.outcome, Outcome::kDone) << result.detail << testing::readWholeFile(log);
@@ -205,7 +242,7 @@ TEST_P(AgainstLrzsz, WeReceiveWhatSbSends) {
     if (longBlocks) arguments.emplace_back("-k");
     arguments.push_back(sent.name);
     Peer sb(*sb_, lrzszArguments(arguments), terminal, folder.path(), log);
-    testing::FdChannel line(terminal.ours());
+    PeerLine line(terminal.ours(), sb);
     File got;
     const Result result = receiveFile(line, got, patientOptions(), {});
     EXPECT_EQ(sb.finish(), 0) << testing::readWholeFile(log);
@@ -283,7 +320,7 @@ TEST_P(RbFaults, RbThroughAFault) {
   Terminal terminal;
   ASSERT_TRUE(terminal.open());
   Peer rb(*rb_, lrzszArguments({"--ymodem", "-b", "-q"}), terminal, folder.path(), log);
-  testing::FdChannel fd(terminal.ours());
+  PeerLine fd(terminal.ours(), rb);
   int sendsOfBlock3 = 0;
   HookedLine* self = nullptr;
   HookedLine line(fd, [&](std::vector<unsigned char>& bytes) {
@@ -336,7 +373,7 @@ TEST_F(AgainstLrzszFaults, SbThroughAFault) {
     ASSERT_TRUE(terminal.open());
     Peer sb(*sb_, lrzszArguments({"--ymodem", "-q", "-k", sent.name}), terminal, folder.path(),
             log);
-    testing::FdChannel fd(terminal.ours());
+    PeerLine fd(terminal.ours(), sb);
     int acks = 0;
     HookedLine* self = nullptr;
     // ACKs: block 0, then blocks 1, 2 and 3.
