@@ -97,10 +97,19 @@ class Peer {
   Peer(const Peer&) = delete;
   Peer& operator=(const Peer&) = delete;
 
-  // The program's exit status, after waiting for it a while; -1 when it had to be killed.
+  // Whether the program has ended, its status left for finish().
+  bool ended() const {
+    if (pid_ <= 0) return true;
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid != 0;
+  }
+
+  // The program's exit status, after waiting for it (a bound on a failure, well past any
+  // session's length on a loaded machine); -1 when it had to be killed.
   int finish() {
     if (pid_ <= 0) return status_;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     int raw = 0;
     while (::waitpid(pid_, &raw, WNOHANG) == 0) {
       if (std::chrono::steady_clock::now() > deadline) {
@@ -120,12 +129,55 @@ class Peer {
   int status_ = -1;
 };
 
-Options quickOptions() {
+// lrzsz empties its input just after each answer it writes, so that a block we send at once can
+// be lost in between (often, on a loaded machine); lrzsz asks for it again when its timeout runs
+// out: 1 s (`-t 10`, its shortest) inside a file, 10 s for block 0 and the first data block
+// whatever `-t` says. Ours are longer than both, so that a block is sent again on lrzsz's
+// answer only, never also on our timeout, whose late double answer would be taken for the
+// answer to the next block. The empty block 0 that ends the batch, lost so, is asked for again
+// after 10 s: the wait for its answer spans that. Ours only bound a failure: the line ends a
+// wait once lrzsz has ended.
+const std::vector<std::string> kQuickTimeout{"-t", "10"};
+
+// The line to lrzsz, whose reads end as a timeout at once when lrzsz has ended and nothing more
+// is waiting: no wait of ours outlasts the other side, so a generous one costs nothing.
+class PeerLine final : public serial::ByteChannel {
+ public:
+  PeerLine(int fd, const Peer& peer) : line_(fd), peer_(peer) {}
+
+  serial::ReadResult read(std::span<unsigned char> buffer, Milliseconds timeout) override {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+      const bool ended = peer_.ended();
+      const auto left =
+          std::chrono::duration_cast<Milliseconds>(deadline - std::chrono::steady_clock::now());
+      const Milliseconds slice = ended ? Milliseconds{0} : std::min(left, Milliseconds{20});
+      const serial::ReadResult result = line_.read(buffer, std::max(slice, Milliseconds{0}));
+      if (result.status != serial::ReadStatus::kTimeout || ended || left <= Milliseconds{0}) {
+        return result;
+      }
+    }
+  }
+  bool write(std::span<const unsigned char> bytes) override { return line_.write(bytes); }
+  void discardInput() override { line_.discardInput(); }
+  bool stopRequested() const override { return false; }
+  std::string lastError() const override { return line_.lastError(); }
+
+ private:
+  testing::FdChannel line_;
+  const Peer& peer_;
+};
+
+Options patientOptions() {
   Options options;
-  options.answerTimeout = Milliseconds{2'000};
-  options.startTimeout = Milliseconds{10'000};
-  options.triesPerBlock = 5;
+  options.answerTimeout = Milliseconds{20'000};
+  options.endOfBatchTimeout = Milliseconds{12'000};
   return options;
+}
+
+std::vector<std::string> lrzszArguments(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin() + 1, kQuickTimeout.begin(), kQuickTimeout.end());
+  return arguments;
 }
 
 File patterned(std::size_t size, const std::string& name) {
@@ -166,9 +218,9 @@ TEST_P(AgainstLrzsz, RbReceivesWhatWeSend) {
   Terminal terminal;
   ASSERT_TRUE(terminal.open());
   const File sent = file();
-  Peer rb(*rb_, {"--ymodem", "-b", "-q"}, terminal, folder.path() / "in", log);
-  testing::FdChannel line(terminal.ours());
-  const Result result = sendFile(line, sent, quickOptions(), {});
+  Peer rb(*rb_, lrzszArguments({"--ymodem", "-b", "-q"}), terminal, folder.path() / "in", log);
+  PeerLine line(terminal.ours(), rb);
+  const Result result = sendFile(line, sent, patientOptions(), {});
   EXPECT_EQ(rb.finish(), 0) << testing::readWholeFile(log);
   EXPECT_EQ(result.outcome, Outcome::kDone) << result.detail << testing::readWholeFile(log);
   EXPECT_EQ(result.bytesDone, sent.bytes.size());
@@ -189,10 +241,10 @@ TEST_P(AgainstLrzsz, WeReceiveWhatSbSends) {
     std::vector<std::string> arguments{"--ymodem", "-q"};
     if (longBlocks) arguments.emplace_back("-k");
     arguments.push_back(sent.name);
-    Peer sb(*sb_, arguments, terminal, folder.path(), log);
-    testing::FdChannel line(terminal.ours());
+    Peer sb(*sb_, lrzszArguments(arguments), terminal, folder.path(), log);
+    PeerLine line(terminal.ours(), sb);
     File got;
-    const Result result = receiveFile(line, got, quickOptions(), {});
+    const Result result = receiveFile(line, got, patientOptions(), {});
     EXPECT_EQ(sb.finish(), 0) << testing::readWholeFile(log);
     EXPECT_EQ(result.outcome, Outcome::kDone) << result.detail << testing::readWholeFile(log);
     EXPECT_EQ(got.name, sent.name);
@@ -267,9 +319,8 @@ TEST_P(RbFaults, RbThroughAFault) {
   const fs::path log = folder.path() / "rb.log";
   Terminal terminal;
   ASSERT_TRUE(terminal.open());
-  // rb's shortest timeout, 1 s, for the lost block.
-  Peer rb(*rb_, {"--ymodem", "-b", "-q", "-t", "10"}, terminal, folder.path(), log);
-  testing::FdChannel fd(terminal.ours());
+  Peer rb(*rb_, lrzszArguments({"--ymodem", "-b", "-q"}), terminal, folder.path(), log);
+  PeerLine fd(terminal.ours(), rb);
   int sendsOfBlock3 = 0;
   HookedLine* self = nullptr;
   HookedLine line(fd, [&](std::vector<unsigned char>& bytes) {
@@ -289,7 +340,7 @@ TEST_P(RbFaults, RbThroughAFault) {
     return true;
   });
   self = &line;
-  const Result result = sendFile(line, sent, quickOptions(), {});
+  const Result result = sendFile(line, sent, patientOptions(), {});
   const int status = rb.finish();
   EXPECT_EQ(result.outcome, c.outcome) << result.detail << testing::readWholeFile(log);
   EXPECT_EQ(status == 0, c.peerSucceeds) << testing::readWholeFile(log);
@@ -320,8 +371,9 @@ TEST_F(AgainstLrzszFaults, SbThroughAFault) {
     folder.write(sent.name, std::string(sent.bytes.begin(), sent.bytes.end()));
     Terminal terminal;
     ASSERT_TRUE(terminal.open());
-    Peer sb(*sb_, {"--ymodem", "-q", "-k", "-t", "10", sent.name}, terminal, folder.path(), log);
-    testing::FdChannel fd(terminal.ours());
+    Peer sb(*sb_, lrzszArguments({"--ymodem", "-q", "-k", sent.name}), terminal, folder.path(),
+            log);
+    PeerLine fd(terminal.ours(), sb);
     int acks = 0;
     HookedLine* self = nullptr;
     // ACKs: block 0, then blocks 1, 2 and 3.
@@ -337,7 +389,7 @@ TEST_F(AgainstLrzszFaults, SbThroughAFault) {
     });
     self = &line;
     File got;
-    const Result result = receiveFile(line, got, quickOptions(), {});
+    const Result result = receiveFile(line, got, patientOptions(), {});
     const int status = sb.finish();
     EXPECT_EQ(result.outcome, c.outcome) << result.detail << testing::readWholeFile(log);
     EXPECT_EQ(status == 0, c.peerSucceeds) << testing::readWholeFile(log);

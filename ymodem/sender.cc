@@ -136,18 +136,20 @@ Result Sender::deliverEndOfFile() {
                "the receiver did not take the end of the file");
 }
 
-// The empty block 0, sent again on a NAK. The file is already whole on the other side: a
-// receiver that closes the line as it answers (its answer then lost) or does not answer at all
-// leaves the transfer complete.
+// The empty block 0, sent again on a NAK or a `C` (a receiver that lost it asks again that way).
+// The file is already whole on the other side: a receiver that closes the line as it answers
+// (its answer then lost) or does not answer at all leaves the transfer complete.
 Result Sender::endBatch() {
   const std::vector<unsigned char> frame = endOfBatchFrame();
   for (int attempt = 0; attempt < tries(); ++attempt) {
     if (!link_.send(frame)) return ended(Answer::kFailed, Outcome::kLineFailed, "");
-    const Answer answer = awaitAnswer(options_.answerTimeout, false);
+    const Answer answer = awaitAnswer(options_.endOfBatchTimeout);
     if (answer == Answer::kAck || answer == Answer::kTimeout) {
       return {Outcome::kDone, "", bytesDone_};
     }
-    if (answer != Answer::kNak) return ended(answer, Outcome::kTooManyTries, "");
+    if (answer != Answer::kNak && answer != Answer::kRequest) {
+      return ended(answer, Outcome::kTooManyTries, "");
+    }
   }
   return ended(Answer::kTimeout, Outcome::kTooManyTries,
                "the receiver did not take the end of the batch");

@@ -29,6 +29,10 @@ struct Options {
   // How long the sender waits for the receiver's first `C` in all, and the receiver (asking with
   // `C` every 3 s, or every `answerTimeout` when shorter) for block 0.
   serial::Milliseconds startTimeout{60'000};
+  // How long the sender waits for the answer to the empty block 0 that ends the batch. The file
+  // is whole on the other side once its EOT is acknowledged, and a receiver may end without its
+  // last answer reaching the line: a short wait, a NAK still answered by sending it again.
+  serial::Milliseconds endOfBatchTimeout{1'000};
 };
 
 // Bytes moved so far of `total` (total 0 while block 0 is not yet in), called after every block.

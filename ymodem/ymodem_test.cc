@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -269,6 +270,55 @@ TEST(Transfer, GivesUpWhenTheOtherSideIsMissingOrABlockNeverArrives) {
     EXPECT_EQ(session.sent.outcome, Outcome::kTooManyTries);
     EXPECT_EQ(session.sent.bytesDone, 1024U);
     EXPECT_EQ(session.received.outcome, Outcome::kCancelled);
+  }
+}
+
+// The file is whole once the EOT is acknowledged: the answer to the empty block 0 that ends the
+// batch is waited for briefly, not for the answer timeout, and a NAK or a C still gets the block
+// again.
+TEST(Transfer, EndsTheBatchWithoutWaitingOutAnAnswerThatNeverComes) {
+  const auto toNak = [](std::vector<unsigned char>& bytes) {
+    bytes[0] = kNak;
+    return true;
+  };
+  const auto toRequest = [](std::vector<unsigned char>& bytes) {
+    bytes[0] = kCrcRequest;
+    return true;
+  };
+  const auto drop = [](std::vector<unsigned char>&) { return false; };
+  struct Case {
+    const char* name;
+    testing::WriteHook receiverHook;
+    int sendsOfTheEnd;
+  };
+  // ACKs: block 0, block 1, the EOT, the empty block 0.
+  const std::vector<Case> cases{
+      {"answered", {}, 1},
+      {"its answer lost", breakOnce(4, singleByte(kAck), drop), 1},
+      {"NAKed, then unanswered", breakOnce(4, singleByte(kAck), toNak), 2},
+      {"asked for again with C, then unanswered", breakOnce(4, singleByte(kAck), toRequest), 2},
+  };
+  Options forSender = senderOptions();
+  forSender.answerTimeout = Milliseconds{10'000};
+  forSender.endOfBatchTimeout = Milliseconds{300};
+  const std::vector<unsigned char> theEnd = endOfBatchFrame();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryLine line;
+    int sendsOfTheEnd = 0;
+    line.a.setWriteHook([&](std::vector<unsigned char>& bytes) {
+      if (bytes == theEnd) ++sendsOfTheEnd;
+      return true;
+    });
+    if (c.receiverHook) line.b.setWriteHook(c.receiverHook);
+    const auto began = std::chrono::steady_clock::now();
+    const Session session = runBoth(line, patterned(100), forSender);
+    const auto took = std::chrono::steady_clock::now() - began;
+    EXPECT_EQ(session.sent.outcome, Outcome::kDone) << session.sent.detail;
+    EXPECT_EQ(session.received.outcome, Outcome::kDone) << session.received.detail;
+    EXPECT_EQ(session.sent.bytesDone, 100U);
+    EXPECT_EQ(sendsOfTheEnd, c.sendsOfTheEnd);
+    EXPECT_LT(took, forSender.answerTimeout / 2);
   }
 }
 

@@ -9,15 +9,24 @@ if ! command -v sb >/dev/null || ! command -v rb >/dev/null; then
   echo "lrzsz is missing (sb, rb): the simulated remote cannot move files; skipped"
   exit 77
 fi
-work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT && cd "$work" || exit 1
+work=$(mktemp -d) && trap 'rm -rf "$work"; [ -z "${sim_pid:-}" ] || kill "$sim_pid" 2>/dev/null' EXIT && cd "$work" || exit 1
 held=$source/ccf/testdata/color.ccf
 
-# Starts the simulated remote with the given options; PORT is its line.
+# Starts the simulated remote with the given options; PORT is its line, once the remote has
+# written it (a loaded machine may take seconds to start it).
 start() {
   "$sim" --file "$held" --commands commands.txt "$@" >port.txt &
   sim_pid=$!
-  for _ in $(seq 50); do [ -s port.txt ] && break; sleep 0.05; done
+  await "the simulated remote's port" test -s port.txt
   PORT=$(cat port.txt)
+}
+# Runs the check in "$@" every 50 ms until it holds; fails the case after 60 s (a bound on a
+# failure only).
+await() {
+  local what=$1
+  shift
+  for _ in $(seq 1200); do "$@" && return 0; sleep 0.05; done
+  fail "gave up waiting for $what"
 }
 stop() { kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; }
 run() { "$tool" "$@" >out.txt 2>&1; echo "status $?" >>out.txt; sed -i "s|$PORT|PORT|g" out.txt; }
@@ -75,7 +84,8 @@ OUT
     CAROUSIX_ATTENTION_MS=1000 run receive "$PORT" got.ccf
     took=$(( ($(date +%s%N) - began) / 1000000 ))
     stop
-    [ "$took" -ge 900 ] && [ "$took" -lt 3000 ] || fail "gave up after $took ms"
+    # Given up after the attention time of 1 s, not the 10 s it lasts otherwise.
+    [ "$took" -ge 900 ] && [ "$took" -lt 6000 ] || fail "gave up after $took ms"
     expect <<'OUT'
 Calling the remote on PORT
 ERROR: The remote does not answer on PORT: is it switched on, the cable in? To make it wait for data, hold its left and right keys while you plug the cable in
@@ -198,7 +208,9 @@ OUT
     start --pace --received on-remote.ccf
     "$tool" send "$PORT" new.ccf --no-backup >out.txt 2>&1 &
     tool_pid=$!
-    sleep 2
+    # Stopped mid-transfer: once the first block is acknowledged (the transfer, paced, lasts
+    # seconds more).
+    await "the first block sent" grep -q "^Sending: " out.txt
     kill -TERM "$tool_pid"
     wait "$tool_pid"
     status=$?

@@ -4,7 +4,7 @@
 #   tools/perf/send.sh [BUILD_FOLDER]   (default build/ci; needs lrzsz)
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$root/build/ci}
+build=$(cd "${1:-$root/build/ci}" && pwd)
 tool=$build/bridge/carousix-ccf
 sim=$build/tests/remote_sim/remote_sim
 command -v rb >/dev/null || { echo "lrzsz is missing (rb)"; exit 1; }
@@ -14,7 +14,7 @@ for i in $(seq 1 310); do echo "$i~Artist $i~A$i~Album number $i"; done >discs.t
 bytes=$(stat -c %s send.ccf)
 "$sim" --file "$root/ccf/testdata/color.ccf" --pace --received on-remote.ccf >port.txt &
 sim_pid=$!
-for _ in $(seq 50); do [ -s port.txt ] && break; sleep 0.05; done
+for _ in $(seq 1200); do [ -s port.txt ] && break; sleep 0.05; done
 # Each line of the run with the time it came, to take the transfer's own span from.
 "$tool" send "$(cat port.txt)" send.ccf --no-backup 2>&1 | while IFS= read -r line; do
   echo "$(date +%s.%N) $line"
