@@ -94,12 +94,13 @@ async function startRemote(folder, options) {
   })};
 }
 
-// carousix-ccf send on new.ccf in `folder` against a simulated remote started with `options`:
+// carousix-ccf send with `sendOptions` on new.ccf in `folder` against a simulated remote started
+// with `options`:
 // its lines by stream, the port's path written PORT.
-async function commandLineSend(folder, options) {
+async function commandLineSend(folder, options, sendOptions = []) {
   const remote = await startRemote(folder, options);
   const result = await new Promise((resolve) => {
-    const child = spawn(carousixCcf, ['send', remote.port, SENT_NAME], {cwd: folder});
+    const child = spawn(carousixCcf, ['send', ...sendOptions, remote.port, SENT_NAME], {cwd: folder});
     const out = {stdout: '', stderr: ''};
     child.stdout.on('data', (chunk) => out.stdout += chunk);
     child.stderr.on('data', (chunk) => out.stderr += chunk);
@@ -135,8 +136,16 @@ function fakeSerial() {
   });
 }
 
+// The test's end of the page's port: opened on the pseudo-terminal when the page opens the port,
+// closed when it closes it; what the port's settings were and how often it was closed.
 async function relay(page, portPath, record) {
   const ends = {};
+  const close = () => {
+    ends.reader?.destroy();
+    if (ends.writeFd !== undefined) fs.closeSync(ends.writeFd);
+    ends.reader = ends.writeFd = undefined;
+  };
+  record.closed = 0;
   await page.exposeFunction('serialOpened', (settings) => {
     record.settings = settings;
     ends.writeFd = fs.openSync(portPath, 'r+');
@@ -148,12 +157,10 @@ async function relay(page, portPath, record) {
     fs.writeSync(ends.writeFd, Buffer.from(bytes));
   });
   await page.exposeFunction('serialClosed', () => {
-    record.closed = true;
+    record.closed++;
+    close();
   });
-  return () => {
-    ends.reader?.destroy();
-    if (ends.writeFd !== undefined) fs.closeSync(ends.writeFd);
-  };
+  return close;
 }
 
 // A browser without Web Serial, as Firefox and Safari are: Chromium's taken away.
@@ -231,7 +238,7 @@ test('a send from the page leaves the file on the remote and offers its old one 
       assert.equal(await page.locator('#send-console .command').textContent(),
                    `$ carousix-ccf send PORT ${SENT_NAME}`);
       assert.deepEqual(record.settings, {baudRate: 115200, dataBits: 8, parity: 'none', stopBits: 1});
-      assert.ok(record.closed, 'the port is closed at the end');
+      assert.equal(record.closed, 1, 'the port is closed at the end');
       const file = await backup;
       assert.equal(file.suggestedFilename(), BACKUP_NAME);
       assert.ok(fs.readFileSync(await file.path()).equals(fs.readFileSync(held)),
@@ -246,25 +253,36 @@ test('a send from the page leaves the file on the remote and offers its old one 
             'the remote holds the file sent, byte for byte');
 });
 
-test('a remote changed on itself and not copied off gets the command line\'s message and nothing', async () => {
+test('a remote changed on itself and not copied off gets the command line\'s message and nothing; sent again with --force, the file goes', async () => {
   const expected = await commandLineSend(freshFolder('dirty-command-line'), ['--dirty']);
   assert.equal(expected.status, 1);
+  const forced = await commandLineSend(freshFolder('forced-command-line'), ['--dirty'], ['--force']);
+  assert.equal(forced.status, 0, forced.stderr.join('\n'));
   const folder = freshFolder('dirty-page');
   const remote = await startRemote(folder, ['--dirty']);
   try {
-    await withPage(remote.port, async (page) => {
+    await withPage(remote.port, async (page, record) => {
       await chooseFile(page, path.join(folder, SENT_NAME));
       const shown = await send(page);
       assert.deepEqual(shown, {stdout: expected.stdout, stderr: expected.stderr});
       assert.match(shown.stderr[0], /^ERROR: The configuration on the remote was changed on the remote itself/);
       assert.equal(await page.locator('#send-downloads a').count(), 0, 'no backup');
       assert.equal(await page.locator('#send-what').textContent(), 'Stopped: see the messages.');
+      assert.ok(!commands(folder).includes('dl ccf'), 'nothing was sent');
+
+      // The same page and module again, the port opened anew.
+      await page.locator('#send-force').check();
+      const backup = page.waitForEvent('download');
+      assert.deepEqual(await send(page), {stdout: forced.stdout, stderr: forced.stderr});
+      assert.equal(await page.locator('#send-console .command').textContent(),
+                   `$ carousix-ccf send --force PORT ${SENT_NAME}`);
+      assert.equal((await backup).suggestedFilename(), BACKUP_NAME);
+      assert.equal(record.closed, 2);
     });
   } finally {
     await remote.stop();
   }
-  assert.ok(!commands(folder).includes('dl ccf'), 'nothing was sent');
-  assert.ok(!fs.existsSync(path.join(folder, 'received.ccf')));
+  assert.ok(fs.readFileSync(path.join(folder, 'received.ccf')).equals(fs.readFileSync(sent)));
 });
 
 test('Cancel during the transfer stops it, the remote told, the backup offered', async () => {

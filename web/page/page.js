@@ -782,6 +782,7 @@
     }
     const session = {stop: false, wakeUp: null};
     sending = session;
+    document.body.dataset.send = 'sending';
     const options = {force: ui.sendForce.checked ? 1 : 0, reboot: ui.sendReboot.checked ? 1 : 0,
                      ignoreCrc: ui.ignoreCrc.checked ? 1 : 0};
     ui.send.disabled = true;
@@ -803,13 +804,20 @@
     }
     if (port) {
       const line = serialLine(port, session);
-      const link = await loadLinkModule();
-      link.serial = line;
-      link.onLine = (text, problem) => {
-        for (const each of text.replace(/\n$/, '').split('\n')) sendLine(each, problem ? 'err' : 'out');
-      };
-      link.onBackup = offerBackup;
-      status = await runSend(link, file, options);
+      try {
+        const link = await loadLinkModule();
+        link.serial = line;
+        link.onLine = (text, problem) => {
+          for (const each of text.replace(/\n$/, '').split('\n')) sendLine(each, problem ? 'err' : 'out');
+        };
+        link.onBackup = offerBackup;
+        status = await runSend(link, file, options);
+      } catch (error) {
+        // The module ended itself (its memory exhausted): the next send starts a fresh one.
+        linkModule = null;
+        sendLine(/memory|alloc/i.test(error?.message ?? '') ? OUT_OF_MEMORY :
+                 `ERROR: ${error?.message || 'the link to the remote stopped'}`, 'err');
+      }
       await line.close();
     }
     sending = null;
