@@ -253,6 +253,30 @@ test('a send from the page leaves the file on the remote and offers its old one 
             'the remote holds the file sent, byte for byte');
 });
 
+test('the file a run has made is the one sent', async () => {
+  const folder = freshFolder('run-page');
+  const remote = await startRemote(folder, []);
+  try {
+    await withPage(remote.port, async (page) => {
+      await page.setInputFiles('#list-file', path.join(sourceDir, 'examples', 'cdlist.txt'));
+      await chooseFile(page, path.join(sourceDir, 'examples', 'base.ccf'));
+      assert.equal(await page.locator('#send-what').textContent(), 'Sends base.ccf to the remote.');
+      await page.locator('#run').click();
+      await page.waitForFunction(() => document.body.dataset.state === 'done');
+      const made = 'base-with-cds.ccf';
+      assert.equal(await page.locator('#send-what').textContent(), `Sends ${made} to the remote.`);
+      const link = page.locator(`#downloads a[data-name="${made}"]`);
+      const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
+      const shown = await send(page);
+      assert.equal(shown.stdout.at(-1), `Sent ${made} to the remote`, shown.stderr.join('\n'));
+      assert.ok(fs.readFileSync(path.join(folder, 'received.ccf')).equals(fs.readFileSync(await download.path())),
+                'the remote holds the file the run made');
+    });
+  } finally {
+    await remote.stop();
+  }
+});
+
 test('a remote changed on itself and not copied off gets the command line\'s message and nothing; sent again with --force, the file goes', async () => {
   const expected = await commandLineSend(freshFolder('dirty-command-line'), ['--dirty']);
   assert.equal(expected.status, 1);
@@ -287,8 +311,12 @@ test('a remote changed on itself and not copied off gets the command line\'s mes
 
 test('Cancel during the transfer stops it, the remote told, the backup offered', async () => {
   const folder = freshFolder('cancel-page');
-  // The file sent is large enough, at the line's pace, to be cancelled half way.
-  fs.copyFileSync(path.join(sourceDir, 'examples', 'base.ccf'), path.join(folder, SENT_NAME));
+  // The file sent takes seconds at the line's pace: a hundred discs added to the example.
+  const discs = Array.from({length: 100}, (_, i) => `${i + 1}~Artist ${i + 1}~A${i + 1}~Album number ${i + 1}\n`);
+  fs.writeFileSync(path.join(folder, 'discs.txt'), discs.join(''));
+  const made = spawnSync(carousixCcf, ['cdlist', 'discs.txt', path.join(sourceDir, 'examples', 'base.ccf'), SENT_NAME],
+                         {cwd: folder, encoding: 'utf8'});
+  assert.equal(made.status, 0, made.stderr);
   const remote = await startRemote(folder, ['--pace']);
   try {
     await withPage(remote.port, async (page) => {
