@@ -1,32 +1,16 @@
 #pragma once
 
-// The remote's configuration copied off it and put on it, step by step, each step's line printed
-// as it is reached: the line opened, the attention, `q ccf`, the transfer by YMODEM, and for a
-// send the backup of what the remote held beside the file and `q ccf` again to check the size.
-// Every failure says what to do; nothing is written half.
+// The command line's flows: the serial port opened by its name, Ctrl-C seen, and the files
+// written whole (the configuration received; a send's backup beside the file, numbered -1, -2
+// when its name is taken). Every failure says what to do; nothing is written half.
 
 #include <cstdint>
 #include <span>
 #include <string>
 
-#include "remote/remote_link.h"
-#include "ymodem/ymodem.h"
+#include "remote/configuration_flow.h"
 
 namespace carousix::remote {
-
-struct LinkOptions {
-  std::string port;
-  bool rtsCts = false;
-  bool verbose = false;  // every byte exchanged logged on standard error
-  LinkTimes times;
-  ymodem::Options transfer;
-};
-
-struct SendOptions {
-  bool force = false;     // sent over a configuration changed on the remote and not copied off
-  bool noBackup = false;  // the remote's configuration not copied off first
-  bool reboot = false;    // the remote restarted at the end
-};
 
 // Copies the remote's configuration to `outputName`, checked by the reader. Returns the exit
 // status.
@@ -37,10 +21,6 @@ struct SendOptions {
 [[nodiscard]] int sendConfiguration(const LinkOptions& link, const std::string& fileName,
                                     std::span<const std::uint8_t> bytes,
                                     const SendOptions& options);
-
-// The backup's name for a file and the remote's date and time:
-// "<folder>/<name>.on-remote-<date>-<time>.ccf", a ".ccf" ending of the file's name dropped.
-[[nodiscard]] std::string backupName(const std::string& fileName, const Inquiry& inquiry);
 
 // The end of the process once a flow has wound up after Ctrl-C: by that signal, as it would.
 void endIfStopped();

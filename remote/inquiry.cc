@@ -46,7 +46,8 @@ std::string_view numbersPart(std::string_view line) {
   const auto first = std::find_if(line.begin(), line.end(), isDigit);
   if (first == line.end()) return {};
   const auto last = std::find_if(line.rbegin(), line.rend(), isDigit).base();
-  return std::string_view(first, last);
+  const auto begin = static_cast<std::size_t>(first - line.begin());
+  return line.substr(begin, static_cast<std::size_t>(last - first));
 }
 
 std::vector<std::string_view> fields(std::string_view text) {

@@ -4,15 +4,19 @@
 // WebAssembly held as text in elements that never run, from which the page starts its worker.
 // The content policy admits the style sheet and the two scripts by their digests.
 //
-//   node make_page.mjs <source folder> <glue .js> <module .wasm> <fflate umd .js> <out .html>
+//   node make_page.mjs <source folder> <glue .js> <module .wasm> <fflate umd .js> <link glue .js>
+//                      <link module .wasm> <out .html>
+//
+// The second module, the remote's link, runs in the page itself (Web Serial is there): its glue
+// goes before the page's script in the one element, and its WebAssembly is held as text too.
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 
-const [sourceDir, glue, wasm, zipLibrary, out] = process.argv.slice(2);
+const [sourceDir, glue, wasm, zipLibrary, linkGlue, linkWasm, out] = process.argv.slice(2);
 if (!out) {
   console.error('usage: node make_page.mjs <source folder> <glue .js> <module .wasm> <fflate umd .js> ' +
-                '<out .html>');
+                '<link glue .js> <link module .wasm> <out .html>');
   process.exit(2);
 }
 const pageDir = path.join(sourceDir, 'web', 'page');
@@ -40,7 +44,8 @@ const digest = (text) => `'sha256-${crypto.createHash('sha256').update(`\n${text
 const style = inlined('the style sheets',
                       read(path.join(previewDir, 'preview.css')) + read(path.join(pageDir, 'page.css')));
 const previewScript = inlined('preview.js', read(path.join(previewDir, 'preview.js')));
-const pageScript = inlined('page.js', read(path.join(pageDir, 'page.js')));
+const pageScript = [inlined('the link module glue', read(linkGlue)),
+                    inlined('page.js', read(path.join(pageDir, 'page.js')))].join('\n');
 // The worker warms the module up on the shipped example.
 const warmUp = `self.carousixWarmUp = ${JSON.stringify({
   csf: read(path.join(examples, 'base.csf')), discs: read(path.join(examples, 'cdlist.txt'))})};`;
@@ -56,6 +61,7 @@ const workerScript = [
   inlined('worker.js', read(path.join(pageDir, 'worker.js'))),
 ].join('\n');
 const module = fs.readFileSync(wasm).toString('base64');
+const linkModule = fs.readFileSync(linkWasm).toString('base64');
 
 // The worker is made from a blob: address of the page's own text (worker-src blob:), through
 // the one Trusted Types policy the page makes, which admits only that address; the module
@@ -77,6 +83,7 @@ const parts = {
   style,
   worker: workerScript,
   wasm: module,
+  linkwasm: linkModule,
   preview: previewScript,
   page: pageScript,
 };

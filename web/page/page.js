@@ -3,9 +3,11 @@
 // drawn by the preview's own script (drawCarousixPreview) and offered for download. The files are
 // read here and go nowhere: the page makes no request at all. Every text from a file reaches the
 // page through textContent or an attribute setter, never as markup.
-'use strict';
-
+// The page's own script follows the glue of the remote's link module in one element: strict mode
+// is asked for here, where it covers this script alone.
 (() => {
+  'use strict';
+
   const WORKER_POLICY = 'carousix-worker';
   const GENERATED_DEVICE = 'CD List';
   // The progress line that ends the reading of the disc list.
@@ -39,6 +41,9 @@
     report: $('report'), progress: $('progress'), console: $('console'), memory: $('memory'),
     downloads: $('downloads'), resultSection: $('result-section'), resultName: $('result-name'),
     result: $('result'),
+    noSerial: $('no-serial'), serial: $('serial'), send: $('send'), sendCancel: $('send-cancel'),
+    sendWhat: $('send-what'), sendForce: $('send-force'), sendReboot: $('send-reboot'),
+    sendConsole: $('send-console'), sendDownloads: $('send-downloads'),
   };
 
   // ---- The worker, and the module inside it ----
@@ -197,12 +202,14 @@
     slot.version++;
     slot.refused = false;
     inputs[which] = null;
+    lastCcf = null;
     slot.input.value = '';
     if (slot.folder) slot.folder.value = '';
     showChosen(which, null);
     showMessages(which, []);
     if (which === 'configuration') fillModels(null);
     updateAction();
+    updateSend();
   }
 
   // The bytes of a file, or the command line's message when it cannot be had.
@@ -220,6 +227,7 @@
     const slot = slots.list;
     const version = ++slot.version;
     if (files.length === 0) return;
+    lastCcf = null;
     slot.refused = false;
     const file = files[0];
     const notes = files.length > 1 ?
@@ -305,6 +313,7 @@
     const slot = slots.configuration;
     const version = ++slot.version;
     if (chosen.length === 0) return;
+    lastCcf = null;
     slot.refused = false;
     inputs.configuration = null;
     fillModels(null);
@@ -354,6 +363,7 @@
       fillModels(description);
     }
     updateAction();
+    updateSend();
   }
 
   function fillModels(description) {
@@ -451,6 +461,8 @@
   // ---- A run ----
 
   function clearReport() {
+    lastCcf = null;
+    updateSend();
     for (const link of ui.downloads.querySelectorAll('a')) URL.revokeObjectURL(link.href);
     ui.downloads.replaceChildren();
     ui.console.replaceChildren();
@@ -571,6 +583,7 @@
     for (const download of answer.downloads ?? []) {
       addDownload(download, download.name.endsWith('.zip') ? ', the .csf file and its pictures' : '');
     }
+    lastCcf = (answer.downloads ?? []).findLast((download) => /\.ccf$/i.test(download.name)) ?? null;
     const preview = answer.results.map((result) => result.preview).find(Boolean);
     if (preview) drawResult(preview, job.start, answer.results.at(-1));
     const failed = answer.results.some((result) => result.status !== 0);
@@ -584,6 +597,7 @@
     ui.what.textContent = answer.stopped ?? (failed ? 'Stopped: see the messages.' : 'Done.');
     setState(failed || answer.stopped ? 'failed' : 'done');
     updateAction();
+    updateSend();
   }
 
   function drawResult(preview, start, last) {
@@ -606,6 +620,227 @@
     ui.what.textContent = 'Cancelled.';
     setState('ready');
     updateAction();
+  }
+
+  // ---- Sending to the remote ----
+
+  // carousix-ccf send's own steps, run by the remote's link module here in the page (Web Serial
+  // lives here, not in a worker) on the port the user chooses: its reads and writes are this
+  // script's, over the port's streams. The module's messages name the port as the command line
+  // shown above them does: PORT.
+  const PORT_NAME = 'PORT';
+  const LINE_SETTINGS = {baudRate: 115200, dataBits: 8, parity: 'none', stopBits: 1};
+  const SEND_STOPPED = 'Stopped: see the messages.';
+  let lastCcf = null;
+  let sending = null;
+  let linkModule = null;
+
+  // The file a send takes: the last run's .ccf download, else the .ccf file chosen.
+  function sendable() {
+    if (lastCcf) return lastCcf;
+    const {configuration} = inputs;
+    return configuration?.description.kind === 'ccf' ? configuration : null;
+  }
+
+  function updateSend() {
+    if (!navigator.serial || sending) return;
+    const file = sendable();
+    ui.send.disabled = !file;
+    ui.sendWhat.textContent = file ? `Sends ${file.name} to the remote.` :
+        'Choose a .ccf file, or make one, to send it.';
+  }
+
+  function loadLinkModule() {
+    linkModule ??= WebAssembly.compile(decodeBase64($('carousix-link-wasm').textContent))
+        .then((module) => loadCarousixLink({
+          instantiateWasm(imports, done) {
+            WebAssembly.instantiate(module, imports).then((instance) => done(instance));
+            return {};
+          },
+          print() {},
+          printErr() {},
+        }));
+    return linkModule;
+  }
+
+  // The port's bytes as the module reads them: whatever has arrived, else a wait of at most
+  // `timeout` ms that data, a failure of the port or a Cancel ends.
+  function serialLine(port, session) {
+    const reader = port.readable.getReader();
+    const writer = port.writable.getWriter();
+    const queue = [];
+    let failed = null;
+    let wake = null;
+    const wakeUp = () => {
+      const waiting = wake;
+      wake = null;
+      waiting?.();
+    };
+    session.wakeUp = wakeUp;
+    const pumped = (async () => {
+      try {
+        for (;;) {
+          const {value, done} = await reader.read();
+          if (done) break;
+          if (value?.length) queue.push(value);
+          wakeUp();
+        }
+        failed ??= 'the port was closed';
+      } catch (error) {
+        failed ??= error?.message || 'the port failed';
+      }
+      wakeUp();
+    })();
+    const take = (size) => {
+      const first = queue[0];
+      if (first.length <= size) return queue.shift();
+      queue[0] = first.subarray(size);
+      return first.subarray(0, size);
+    };
+    return {
+      async read(size, timeout) {
+        const deadline = performance.now() + timeout;
+        for (;;) {
+          if (session.stop) return {stopped: true};
+          if (queue.length > 0) return {bytes: take(size)};
+          if (failed) return {failed};
+          const left = deadline - performance.now();
+          if (left <= 0) return {};
+          await new Promise((resolve) => {
+            wake = resolve;
+            setTimeout(resolve, left);
+          });
+        }
+      },
+      async write(bytes) {
+        try {
+          await writer.write(bytes);
+          return '';
+        } catch (error) {
+          return error?.message || 'the port failed';
+        }
+      },
+      discardInput() {
+        queue.length = 0;
+      },
+      stopRequested: () => session.stop,
+      async close() {
+        failed ??= 'the port was closed';
+        try {
+          await reader.cancel();
+          await pumped;
+          reader.releaseLock();
+          await writer.close();
+          writer.releaseLock();
+          await port.close();
+        } catch {
+          // The port is gone already (unplugged): nothing is left to close.
+        }
+      },
+    };
+  }
+
+  function sendLine(text, stream) {
+    const line = make('span', lineClass({stream, text}), text);
+    line.dataset.stream = stream;
+    ui.sendConsole.append(line, '\n');
+  }
+
+  function offerBackup(name, bytes) {
+    const link = make('a', 'download', `Download ${name}`);
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    link.download = name;
+    link.dataset.name = name;
+    ui.sendDownloads.append(link, make('span', 'download-note',
+                                       ` ${bytesText(bytes.length)}, what the remote held`));
+    link.click();
+  }
+
+  // The module's run of the send: the file's bytes in its memory, the names and options.
+  async function runSend(link, file, options) {
+    const at = link._malloc(Math.max(file.bytes.length, 1));
+    link.HEAPU8.set(file.bytes, at);
+    try {
+      return await link.ccall('carousix_send', 'number',
+                              ['number', 'number', 'string', 'string', 'number', 'number', 'number'],
+                              [at, file.bytes.length, file.name, PORT_NAME, options.force,
+                               options.reboot, options.ignoreCrc], {async: true});
+    } finally {
+      link._free(at);
+    }
+  }
+
+  async function startSend() {
+    const file = sendable();
+    if (!file || sending) return;
+    let port;
+    try {
+      port = await navigator.serial.requestPort();
+    } catch {
+      ui.sendWhat.textContent = 'No port was chosen: nothing was sent.';
+      return;
+    }
+    const session = {stop: false, wakeUp: null};
+    sending = session;
+    document.body.dataset.send = 'sending';
+    const options = {force: ui.sendForce.checked ? 1 : 0, reboot: ui.sendReboot.checked ? 1 : 0,
+                     ignoreCrc: ui.ignoreCrc.checked ? 1 : 0};
+    ui.send.disabled = true;
+    ui.sendCancel.hidden = false;
+    ui.sendWhat.textContent = `Sending ${file.name}…`;
+    for (const link of ui.sendDownloads.querySelectorAll('a')) URL.revokeObjectURL(link.href);
+    ui.sendDownloads.replaceChildren();
+    ui.sendConsole.replaceChildren();
+    ui.sendConsole.hidden = false;
+    const words = `${options.force ? ' --force' : ''}${options.reboot ? ' --reboot' : ''}` +
+        `${options.ignoreCrc ? ' --ignore-crc' : ''}`;
+    ui.sendConsole.append(make('span', 'command', `$ carousix-ccf send${words} ${PORT_NAME} ${file.name}`), '\n');
+    let status = 1;
+    try {
+      await port.open(LINE_SETTINGS);
+    } catch (error) {
+      sendLine(`ERROR: Cannot open the serial port ${PORT_NAME} (${error?.message || 'refused'})`, 'err');
+      port = null;
+    }
+    if (port) {
+      const line = serialLine(port, session);
+      try {
+        const link = await loadLinkModule();
+        link.serial = line;
+        link.onLine = (text, problem) => {
+          for (const each of text.replace(/\n$/, '').split('\n')) sendLine(each, problem ? 'err' : 'out');
+        };
+        link.onBackup = offerBackup;
+        status = await runSend(link, file, options);
+      } catch (error) {
+        // The module ended itself (its memory exhausted): the next send starts a fresh one.
+        linkModule = null;
+        sendLine(/memory|alloc/i.test(error?.message ?? '') ? OUT_OF_MEMORY :
+                 `ERROR: ${error?.message || 'the link to the remote stopped'}`, 'err');
+      }
+      await line.close();
+    }
+    sending = null;
+    ui.sendCancel.hidden = true;
+    updateSend();
+    ui.sendWhat.textContent = status === 0 ? 'Sent.' : SEND_STOPPED;
+    document.body.dataset.send = status === 0 ? 'done' : 'failed';
+  }
+
+  // Cancel is Ctrl-C: the module sees the stop at its next read, or between two blocks of a
+  // transfer, and tells the remote.
+  function cancelSend() {
+    if (!sending) return;
+    sending.stop = true;
+    sending.wakeUp?.();
+  }
+
+  if (navigator.serial) {
+    ui.serial.hidden = false;
+    ui.send.addEventListener('click', startSend);
+    ui.sendCancel.addEventListener('click', cancelSend);
+  } else {
+    ui.noSerial.hidden = false;
   }
 
   // ---- Wiring ----
