@@ -29,7 +29,9 @@ await() {
   fail "gave up waiting for $what"
 }
 stop() { kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; }
-run() { "$tool" "$@" >out.txt 2>&1; echo "status $?" >>out.txt; sed -i "s|$PORT|PORT|g" out.txt; }
+# Runs carousix-ccf (as another user when as_user holds a command to that end).
+as_user=()
+run() { "${as_user[@]}" "$tool" "$@" >out.txt 2>&1; echo "status $?" >>out.txt; sed -i "s|$PORT|PORT|g" out.txt; }
 expect() {
   if ! diff -u - out.txt; then echo "case $case: output differs"; exit 1; fi
 }
@@ -218,6 +220,50 @@ OUT
     [ "$status" -eq 143 ] || fail "ended with status $status, not by SIGTERM"
     [ ! -e on-remote.ccf ] || fail "the remote took the whole file"
     grep -q "^ERROR: Stopped the transfer to the remote after [0-9]* of [0-9]* bytes (the transfer was stopped): the remote may now hold a partial configuration; send the file again to mend it.$" out.txt || fail "$(cat out.txt)"
+    ;;
+  port-busy)
+    # Another program holds the port's lock the whole time (the shell becomes the sleep, keeping
+    # the locked descriptor); neither command may reach the remote.
+    cp "$source/ccf/testdata/gray-ir.ccf" new.ccf
+    start
+    ( exec 9<"$PORT" && flock 9 && : >held.txt && exec sleep 60 ) &
+    holder_pid=$!
+    trap 'kill "$holder_pid" 2>/dev/null; rm -rf "$work"; kill "$sim_pid" 2>/dev/null' EXIT
+    await "the port held" test -e held.txt
+    for command in "receive PORT got.ccf" "send PORT new.ccf"; do
+      run ${command/PORT/$PORT}
+      expect <<'OUT'
+ERROR: The serial port PORT is in use by another program (Resource temporarily unavailable): close that program and try again
+status 1
+OUT
+    done
+    stop
+    [ ! -s commands.txt ] || fail "the remote was called: $(cat commands.txt)"
+    [ ! -e got.ccf ] || fail "a file was written"
+    ;;
+  port-forbidden)
+    [ "$(id -u)" -eq 0 ] || { echo "not root: cannot run carousix-ccf as another user; skipped"; exit 77; }
+    command -v setpriv >/dev/null || { echo "setpriv (util-linux) is missing; skipped"; exit 77; }
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    "${as_user[@]}" test -x "$tool" || { echo "user 65534 cannot run $tool; skipped"; exit 77; }
+    chmod 755 "$work"
+    mkdir -m 777 scratch && cd scratch || fail "no scratch folder"
+    cp "$source/ccf/testdata/gray-ir.ccf" new.ccf && chmod 644 new.ccf
+    start --commands ../commands.txt
+    # As a serial port usually is: the owner and its group may use it, the others not.
+    if getent group tty >/dev/null; then chgrp tty "$PORT" || fail "chgrp"; fi
+    chmod 0620 "$PORT" || fail "chmod"
+    group=$(stat -c %G "$PORT")
+    for command in "receive PORT got.ccf" "send PORT new.ccf"; do
+      run ${command/PORT/$PORT}
+      expect <<OUT
+ERROR: You may not use the serial port PORT (Permission denied): it is for the members of the group $group. Add yourself to it with: sudo usermod -aG $group \$USER, then log out and in again
+status 1
+OUT
+    done
+    stop
+    [ ! -s ../commands.txt ] || fail "the remote was called: $(cat ../commands.txt)"
+    [ ! -e got.ccf ] || fail "a file was written"
     ;;
   *) fail "no such case" ;;
 esac
