@@ -20,7 +20,8 @@ constexpr std::size_t kMostReserved = std::size_t{16} << 20U;
 
 class ScriptedLine final : public serial::ByteChannel {
  public:
-  ScriptedLine(std::span<const std::uint8_t> said, std::size_t chunk) : said_(said), chunk_(chunk) {}
+  ScriptedLine(std::span<const std::uint8_t> said, std::size_t chunk)
+      : said_(said), chunk_(chunk) {}
 
   serial::ReadResult read(std::span<unsigned char> buffer, serial::Milliseconds) override {
     if (said_.empty()) {

@@ -654,10 +654,10 @@ void CsfBuilder::resolveAliases() {
           "a button alias names button %s, which stands on no panel: written with number 0",
           shown.c_str());
     }
-    alias.node->setText(
-        statementLine(Statement::kAliasDeviceButton, deviceText + "," + panelText + "," +
-                                                        buttonText + commaNumbers({place.number})) +
-        " /* Reference to Button " + std::to_string(place.number) + " */");
+    alias.node->setText(statementLine(Statement::kAliasDeviceButton,
+                                      deviceText + "," + panelText + "," + buttonText +
+                                          commaNumbers({place.number})) +
+                        " /* Reference to Button " + std::to_string(place.number) + " */");
   }
 }
 

@@ -24,6 +24,7 @@ using io::stopSignalReceived;
 using io::writeWholeOutput;
 using text::consolePrint;
 using text::reportError;
+
 namespace {
 
 constexpr std::string_view kCcfEnding = ".ccf";

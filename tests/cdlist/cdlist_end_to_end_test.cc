@@ -285,8 +285,7 @@ TEST(CdListDecompiled, TheDefaultPicturesKeepTheirNames) {
     const std::optional<Configuration> again = readBack(back);
     ASSERT_TRUE(original && again);
     std::string difference;
-    EXPECT_TRUE(ccf::configurationsEqual(*original, *again, &difference))
-        << difference;
+    EXPECT_TRUE(ccf::configurationsEqual(*original, *again, &difference)) << difference;
   }
 }
 
